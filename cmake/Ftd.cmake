@@ -1,0 +1,68 @@
+# Build helpers shared by every folder.
+#
+# Deploy tree (build/<preset>/deploy) is shaped like the installed system:
+#   deploy/            console folder (Save/ beside the console program)
+#   deploy/Strandel/   host server and its cfg.ini
+#   deploy/Fennick/    bezel bridge and F1_CFG.ini
+#   deploy/Plugin/     in-simulator module
+#   deploy/lib/        shared libraries of the system
+#   deploy/standins/   stand-ins for hardware and outside programs
+set(FTD_DEPLOY_DIR ${CMAKE_BINARY_DIR}/deploy)
+set(FTD_LIB_DIR ${FTD_DEPLOY_DIR}/lib)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${FTD_LIB_DIR})
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/archive)
+file(MAKE_DIRECTORY ${FTD_LIB_DIR})
+
+# ftd_shared_library(<name> SOURCES ... [LIBS ...])
+# A deliverable shared library: lib<name>.so in deploy/lib, hidden visibility.
+function(ftd_shared_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${A_INCLUDES})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${FTD_LIB_DIR}
+    BUILD_RPATH "$ORIGIN")
+endfunction()
+
+# ftd_program(<name> FOLDER <deploy subfolder or .> SOURCES ... [LIBS ...])
+# A deliverable program placed in its folder of the deploy tree.
+function(ftd_program name)
+  cmake_parse_arguments(A "" "FOLDER" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${FTD_DEPLOY_DIR}/${A_FOLDER}
+    BUILD_RPATH "$ORIGIN/lib;$ORIGIN/../lib;$ORIGIN/../../lib;${FTD_LIB_DIR}")
+endfunction()
+
+# ftd_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# A GoogleTest program run through CTest. The test sees the build folders as
+# compile definitions: FTD_TEST_BUILD_DIR, FTD_TEST_BIN_DIR (tools and
+# stand-ins), FTD_TEST_DEPLOY_DIR and FTD_TEST_LIB_DIR.
+function(ftd_test name)
+  if(NOT FTD_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    FTD_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    FTD_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    FTD_TEST_DEPLOY_DIR="${FTD_DEPLOY_DIR}"
+    FTD_TEST_LIB_DIR="${FTD_LIB_DIR}")
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "${FTD_LIB_DIR}")
+  set(props TIMEOUT ${A_TIMEOUT})
+  if(A_LABELS)
+    list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()

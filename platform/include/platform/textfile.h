@@ -1,0 +1,21 @@
+// Text files as the system writes them: CRLF line ends, replaced atomically.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// "\n" becomes "\r\n" (an existing "\r\n" is kept as it is).
+std::string ToCrlf(std::string_view text);
+
+// Writes the bytes to a temporary file beside `path`, flushes it and renames
+// it over `path`. False (and the old file untouched) on any failure.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// WriteFileAtomic(path, ToCrlf(text)).
+bool WriteTextFileCrlf(const std::string& path, std::string_view text);
+
+// Reads a whole file. False when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+}  // namespace plat

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <thread>
+
+#include "platform/bytes.h"
+#include "platform/clock.h"
+#include "platform/crt_rand.h"
+#include "platform/event.h"
+#include "platform/numeric.h"
+#include "platform/textfile.h"
+
+namespace {
+
+TEST(Clock, TickCountAdvancesWithSleep) {
+  uint32_t t0 = plat::TickCount();
+  plat::SleepMs(30);
+  uint32_t d = plat::TicksSince(t0);
+  EXPECT_GE(d, 29u);
+  EXPECT_LT(d, 2000u);
+}
+
+TEST(Clock, UnsignedDifferenceSurvivesWrap) {
+  uint32_t then = 0xFFFFFFF0u;
+  uint32_t now = 0x00000010u;
+  EXPECT_EQ(now - then, 0x20u);
+}
+
+TEST(Event, AutoResetReleasesOneWait) {
+  plat::Event e(false, false);
+  EXPECT_FALSE(e.Wait(0));
+  e.Set();
+  EXPECT_TRUE(e.Wait(0));
+  EXPECT_FALSE(e.Wait(0));
+}
+
+TEST(Event, ManualResetStaysSetUntilReset) {
+  plat::Event e(true, true);
+  EXPECT_TRUE(e.Wait(0));
+  EXPECT_TRUE(e.Wait(0));
+  e.Reset();
+  EXPECT_FALSE(e.Wait(10));
+}
+
+TEST(Event, WakesAWaiterOnAnotherThread) {
+  plat::Event e;
+  std::thread t([&] { plat::SleepMs(20); e.Set(); });
+  EXPECT_TRUE(e.Wait(5000));
+  t.join();
+}
+
+TEST(Numeric, TruncationLikeX86) {
+  struct Case { double in; int32_t out; } cases[] = {
+      {1.9, 1}, {-1.9, -1}, {0.0, 0}, {2147483647.0, 2147483647}, {-2147483648.0, INT32_MIN},
+      {2147483648.0, INT32_MIN}, {-2147483649.0, INT32_MIN}, {1e300, INT32_MIN},
+      {std::numeric_limits<double>::quiet_NaN(), INT32_MIN},
+      {std::numeric_limits<double>::infinity(), INT32_MIN},
+  };
+  for (auto c : cases) EXPECT_EQ(plat::TruncToInt32(c.in), c.out) << c.in;
+  EXPECT_EQ(plat::TruncToUInt32(4294967295.0), 4294967295u);
+  EXPECT_EQ(plat::TruncToUInt8(300.7), 44);
+}
+
+TEST(CrtRand, MatchesTheRuntimeSequence) {
+  plat::CrtSrand(1);
+  // First values of the C run-time's rand() with seed 1.
+  EXPECT_EQ(plat::CrtRand(), 41);
+  EXPECT_EQ(plat::CrtRand(), 18467);
+  EXPECT_EQ(plat::CrtRand(), 6334);
+  EXPECT_EQ(plat::CrtRand(), 26500);
+}
+
+TEST(Bytes, EndianAccessors) {
+  unsigned char b[8] = {};
+  plat::StoreLE<uint32_t>(b, 0x11223344u);
+  EXPECT_EQ(b[0], 0x44);
+  EXPECT_EQ(plat::LoadLE<uint32_t>(b), 0x11223344u);
+  plat::StoreBE32(b, 0x11223344u);
+  EXPECT_EQ(b[0], 0x11);
+  EXPECT_EQ(plat::LoadBE32(b), 0x11223344u);
+  plat::StoreBE16(b + 4, 0xABCD);
+  EXPECT_EQ(plat::LoadBE16(b + 4), 0xABCD);
+  plat::StoreLE<double>(b, 1.5);
+  EXPECT_EQ(plat::LoadLE<double>(b), 1.5);
+}
+
+TEST(TextFile, CrlfConversionKeepsExistingCrlf) {
+  EXPECT_EQ(plat::ToCrlf("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(plat::ToCrlf("\n"), "\r\n");
+}
+
+TEST(TextFile, AtomicWriteReplacesAndFailsCleanly) {
+  auto dir = std::filesystem::temp_directory_path() / ("ftd_textfile_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "x.ini").string();
+  ASSERT_TRUE(plat::WriteTextFileCrlf(path, "a=1\n"));
+  std::string got;
+  ASSERT_TRUE(plat::ReadWholeFile(path, got));
+  EXPECT_EQ(got, "a=1\r\n");
+  EXPECT_FALSE(plat::WriteTextFileCrlf((dir / "missing" / "y.ini").string(), "z\n"));
+  ASSERT_TRUE(plat::ReadWholeFile(path, got));
+  EXPECT_EQ(got, "a=1\r\n");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
