@@ -1,0 +1,55 @@
+// Processes by executable name: find them over /proc, end them by id or by
+// name, start a program in its own folder.
+//
+// A process's executable name is the basename of /proc/PID/exe (the " (deleted)"
+// mark of a removed file dropped), or else the basename of its argv[0]. The
+// kernel's comm field is never used: it is cut at 15 characters.
+// A wanted name "X.exe" matches an executable named "X.exe" or "X"; every
+// comparison is exact and case-sensitive.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// True when a process whose executable basename is `actual` answers to the
+// wanted name. An empty wanted name matches nothing.
+bool ExecutableNameMatches(std::string_view wanted, std::string_view actual);
+
+// Ids of the live processes (zombies excluded) whose executable name matches
+// `name`, in /proc order, never the calling process; at most `max` of them.
+// Empty when /proc cannot be read or the name is empty.
+std::vector<uint32_t> FindProcessesByName(std::string_view name,
+                                          size_t max = static_cast<size_t>(-1));
+
+// Sends SIGKILL to the process. When it is a child of this process it is
+// reaped (waiting up to a few seconds for it to die). Id 0 and ids that are
+// not a single process id (above INT32_MAX, which kill() would read as a
+// process group) are ignored.
+void EndProcess(uint32_t pid);
+
+// Ends every process FindProcessesByName(name) returns (up to 256 of them).
+void EndProcessesByName(std::string_view name);
+
+// Splits a command-line parameter text into arguments the way Windows
+// programs split theirs: blanks separate, double quotes group, backslashes
+// escape a quote. No shell is involved.
+std::vector<std::string> SplitCommandLine(std::string_view params);
+
+// The folder part of `path` ("" when it has none) and its file name.
+std::string PathFolder(std::string_view path);
+std::string PathFileName(std::string_view path);
+
+// Starts `path` with the arguments of `params` (see SplitCommandLine), with
+// the program's own folder as working folder (the caller's when the path has
+// no folder part; a bare name is then looked up on PATH). When `path` ends in
+// ".exe" and no such file exists, the same path without ".exe" is started.
+// The child is reaped by this library when it exits, so it never stays a
+// zombie. Returns 0 and the child's id in *pid_out, or an errno value.
+int RunProgram(const std::string& path, std::string_view params,
+               uint32_t* pid_out = nullptr);
+
+}  // namespace plat

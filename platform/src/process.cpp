@@ -1,0 +1,290 @@
+#include "platform/process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace plat {
+namespace {
+
+constexpr std::string_view kExe = ".exe";
+constexpr std::string_view kDeleted = " (deleted)";
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+std::string_view BaseName(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Reads a small /proc file whole (at most `limit` bytes). False when it
+// cannot be opened.
+bool ReadProcFile(const std::string& path, std::string& out, size_t limit) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.clear();
+  char buf[4096];
+  while (out.size() < limit) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (out.size() > limit) out.resize(limit);
+  return true;
+}
+
+// Zombies and dead processes have no executable any more.
+bool IsDead(const std::string& dir) {
+  std::string stat;
+  if (!ReadProcFile(dir + "/stat", stat, 4096)) return true;
+  // "pid (comm) S ...": comm may itself hold ")", so take the last one.
+  size_t close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return true;
+  char state = stat[close + 2];
+  return state == 'Z' || state == 'X' || state == 'x';
+}
+
+bool ExeBaseName(const std::string& dir, std::string& out) {
+  char buf[PATH_MAX + 64];
+  ssize_t n = ::readlink((dir + "/exe").c_str(), buf, sizeof buf);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return false;
+  std::string_view target(buf, static_cast<size_t>(n));
+  if (EndsWith(target, kDeleted)) target.remove_suffix(kDeleted.size());
+  out.assign(BaseName(target));
+  return true;
+}
+
+bool Argv0BaseName(const std::string& dir, std::string& out) {
+  std::string cmdline;
+  if (!ReadProcFile(dir + "/cmdline", cmdline, 65536) || cmdline.empty()) return false;
+  size_t nul = cmdline.find('\0');
+  std::string_view argv0(cmdline.data(), nul == std::string::npos ? cmdline.size() : nul);
+  out.assign(BaseName(argv0));
+  return true;
+}
+
+std::vector<pid_t> ListProcessIds(bool& ok) {
+  std::vector<pid_t> ids;
+  DIR* d = ::opendir("/proc");
+  ok = d != nullptr;
+  if (!d) return ids;
+  while (dirent* e = ::readdir(d)) {
+    const char* s = e->d_name;
+    if (*s < '1' || *s > '9') continue;
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (*end != '\0' || v <= 0 || v > INT_MAX) continue;
+    ids.push_back(static_cast<pid_t>(v));
+  }
+  ::closedir(d);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// Reaps a child we started once it exits, so that it never stays a zombie.
+void ReapInBackground(pid_t pid) {
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (...) {
+    // No thread to spare: EndProcess still reaps it when it is ended.
+  }
+}
+
+std::string CurrentFolder() {
+  std::string buf(PATH_MAX, '\0');
+  if (!::getcwd(buf.data(), buf.size())) return std::string();
+  buf.resize(std::char_traits<char>::length(buf.c_str()));
+  return buf;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool ExecutableNameMatches(std::string_view wanted, std::string_view actual) {
+  if (wanted.empty() || actual.empty()) return false;
+  if (actual == wanted) return true;
+  if (EndsWith(wanted, kExe) && wanted.size() > kExe.size()) {
+    return actual == wanted.substr(0, wanted.size() - kExe.size());
+  }
+  return false;
+}
+
+std::vector<uint32_t> FindProcessesByName(std::string_view name, size_t max) {
+  std::vector<uint32_t> found;
+  if (name.empty() || max == 0) return found;
+  bool ok = false;
+  std::vector<pid_t> ids = ListProcessIds(ok);
+  const pid_t self = ::getpid();
+  std::string base;
+  for (pid_t pid : ids) {
+    if (pid == self) continue;
+    std::string dir = "/proc/" + std::to_string(pid);
+    bool match = (ExeBaseName(dir, base) && ExecutableNameMatches(name, base)) ||
+                 (Argv0BaseName(dir, base) && ExecutableNameMatches(name, base));
+    if (!match || IsDead(dir)) continue;
+    found.push_back(static_cast<uint32_t>(pid));
+    if (found.size() >= max) break;
+  }
+  return found;
+}
+
+void EndProcess(uint32_t pid) {
+  if (pid == 0 || pid > static_cast<uint32_t>(INT_MAX)) return;
+  const pid_t p = static_cast<pid_t>(pid);
+  if (::kill(p, SIGKILL) != 0) return;
+  // Reap it when it is our own child; waitpid says ECHILD at once otherwise.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    int status = 0;
+    pid_t r = ::waitpid(p, &status, WNOHANG);
+    if (r == p) return;
+    if (r < 0 && errno != EINTR) return;
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void EndProcessesByName(std::string_view name) {
+  for (uint32_t pid : FindProcessesByName(name, 256)) EndProcess(pid);
+}
+
+std::vector<std::string> SplitCommandLine(std::string_view p) {
+  std::vector<std::string> args;
+  size_t i = 0;
+  const size_t n = p.size();
+  for (;;) {
+    while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+    if (i >= n) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < n) {
+      char c = p[i];
+      if (!quoted && (c == ' ' || c == '\t')) break;
+      if (c == '\\') {
+        size_t count = 0;
+        while (i < n && p[i] == '\\') {
+          ++count;
+          ++i;
+        }
+        if (i < n && p[i] == '"') {
+          arg.append(count / 2, '\\');
+          if (count % 2 == 1) {
+            arg.push_back('"');
+            ++i;
+          }
+        } else {
+          arg.append(count, '\\');
+        }
+        continue;
+      }
+      if (c == '"') {
+        if (quoted && i + 1 < n && p[i + 1] == '"') {
+          arg.push_back('"');
+          i += 2;
+          continue;
+        }
+        quoted = !quoted;
+        ++i;
+        continue;
+      }
+      arg.push_back(c);
+      ++i;
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+std::string PathFolder(std::string_view path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return std::string();
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+std::string PathFileName(std::string_view path) { return std::string(BaseName(path)); }
+
+int RunProgram(const std::string& path, std::string_view params, uint32_t* pid_out) {
+  if (pid_out) *pid_out = 0;
+  if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
+  std::string prog = path;
+  if (EndsWith(prog, kExe) && !FileExists(prog)) {
+    std::string bare = prog.substr(0, prog.size() - kExe.size());
+    if (!PathFileName(bare).empty() && FileExists(bare)) prog = bare;
+  }
+  const bool has_folder = prog.find('/') != std::string::npos;
+  if (has_folder && prog.front() != '/') {
+    // The child changes folder before exec, so a relative path would then
+    // point elsewhere.
+    std::string cwd = CurrentFolder();
+    if (cwd.empty()) return errno ? errno : ENOENT;
+    prog = cwd + "/" + prog;
+  }
+  const std::string folder = PathFolder(prog);
+
+  std::vector<std::string> args = SplitCommandLine(params);
+  std::vector<char*> argv;
+  argv.push_back(prog.data());
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  if (int rc = posix_spawn_file_actions_init(&actions); rc != 0) return rc;
+  if (int rc = posix_spawnattr_init(&attr); rc != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return rc;
+  }
+  int rc = 0;
+  if (!folder.empty()) rc = posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  // The new program starts with no blocked signals and default handling of
+  // the signals this process may ignore.
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) {
+    sigaddset(&defaults, sig);
+  }
+  if (rc == 0) rc = posix_spawnattr_setsigmask(&attr, &none);
+  if (rc == 0) rc = posix_spawnattr_setsigdefault(&attr, &defaults);
+  if (rc == 0) rc = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  if (rc == 0) rc = posix_spawnp(&pid, prog.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return rc;
+  if (pid_out) *pid_out = static_cast<uint32_t>(pid);
+  ReapInBackground(pid);
+  return 0;
+}
+
+}  // namespace plat

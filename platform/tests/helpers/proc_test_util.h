@@ -1,0 +1,108 @@
+// Test support for the process tests: a private temporary folder holding
+// copies of the helper program under names unique to this test run. Every
+// process still running from that folder is ended by id when the sandbox
+// goes away, so a failed test leaves nothing behind.
+#pragma once
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace proctest {
+
+inline std::string HelperProgram() { return std::string(FTD_TEST_BIN_DIR) + "/ftd_proc_helper"; }
+
+// Polls `done` until it holds or `timeout_ms` passes.
+inline bool WaitFor(const std::function<bool()>& done, int timeout_ms = 15000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+inline bool ProcessExists(uint32_t pid) {
+  struct stat st {};
+  return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0;
+}
+
+class Sandbox {
+ public:
+  Sandbox() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/ftdproc.XXXXXX";
+    if (::mkdtemp(tmpl.data())) dir_ = tmpl;
+  }
+  ~Sandbox() {
+    EndEverythingStartedHere();
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  bool ok() const { return !dir_.empty(); }
+  const std::string& dir() const { return dir_; }
+
+  // A file name of exactly `length` characters that no other run uses.
+  std::string UniqueName(size_t length) {
+    static int counter = 0;
+    std::string name = "fp" + std::to_string(::getpid()) + "n" + std::to_string(counter++);
+    if (name.size() < length) name.append(length - name.size(), 'q');
+    return name;
+  }
+
+  // Copies the helper program into the sandbox as `file_name`.
+  std::string Install(const std::string& file_name) {
+    std::string to = dir_ + "/" + file_name;
+    std::filesystem::copy_file(HelperProgram(), to,
+                               std::filesystem::copy_options::overwrite_existing);
+    ::chmod(to.c_str(), 0755);
+    return to;
+  }
+
+  // Ids of live processes whose executable lies in the sandbox.
+  std::vector<uint32_t> Running() const {
+    std::vector<uint32_t> ids;
+    if (dir_.empty()) return ids;
+    DIR* d = ::opendir("/proc");
+    if (!d) return ids;
+    while (dirent* e = ::readdir(d)) {
+      char* end = nullptr;
+      long pid = std::strtol(e->d_name, &end, 10);
+      if (*end != '\0' || pid <= 0 || pid > INT_MAX) continue;
+      char buf[PATH_MAX];
+      std::string link = std::string("/proc/") + e->d_name + "/exe";
+      ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+      if (n <= 0) continue;
+      std::string target(buf, static_cast<size_t>(n));
+      if (target.rfind(dir_ + "/", 0) == 0) ids.push_back(static_cast<uint32_t>(pid));
+    }
+    ::closedir(d);
+    return ids;
+  }
+
+  void EndEverythingStartedHere() {
+    for (uint32_t pid : Running()) {
+      ::kill(static_cast<pid_t>(pid), SIGKILL);
+      ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG);
+    }
+  }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace proctest

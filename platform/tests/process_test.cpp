@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "helpers/proc_test_util.h"
+#include "platform/process.h"
+#include "platform/textfile.h"
+
+namespace {
+
+using proctest::ProcessExists;
+using proctest::Sandbox;
+using proctest::WaitFor;
+
+bool Contains(const std::vector<uint32_t>& ids, uint32_t pid) {
+  return std::find(ids.begin(), ids.end(), pid) != ids.end();
+}
+
+TEST(ProcessNames, ExeNameMatching) {
+  struct Case {
+    const char* wanted;
+    const char* actual;
+    bool match;
+  } cases[] = {
+      {"Prepar3D.exe", "Prepar3D.exe", true},
+      {"Prepar3D.exe", "Prepar3D", true},
+      {"Prepar3D", "Prepar3D", true},
+      {"Prepar3D", "Prepar3D.exe", false},
+      {"prepar3d.exe", "Prepar3D", false},
+      {"Prepar3D.EXE", "Prepar3D", false},
+      {"Prepar3D.exe", "Prepar3D.ex", false},
+      {"", "", false},
+      {".exe", "", false},
+      {"G1000.exe", "G1000Pro", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::ExecutableNameMatches(c.wanted, c.actual), c.match)
+        << c.wanted << " vs " << c.actual;
+  }
+}
+
+TEST(ProcessNames, CommandLineSplitting) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"", {}},
+      {"   \t ", {}},
+      {"a b\tc", {"a", "b", "c"}},
+      {"  \"two words\"  x", {"two words", "x"}},
+      {"\"\"", {""}},
+      {"a\"b c\"d", {"ab cd"}},
+      {"C:\\dir\\file.cfg", {"C:\\dir\\file.cfg"}},
+      {"\\\"quoted\\\"", {"\"quoted\""}},
+      {"\"ends in slash\\\\\" next", {"ends in slash\\", "next"}},
+      {"\"a \"\"b\"\" c\"", {"a \"b\" c"}},
+      {"; rm -rf / $(x) `y` | z", {";", "rm", "-rf", "/", "$(x)", "`y`", "|", "z"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::SplitCommandLine(c.text), c.args) << c.text;
+}
+
+TEST(ProcessNames, PathParts) {
+  EXPECT_EQ(plat::PathFolder("/opt/sim/Prepar3D.exe"), "/opt/sim");
+  EXPECT_EQ(plat::PathFileName("/opt/sim/Prepar3D.exe"), "Prepar3D.exe");
+  EXPECT_EQ(plat::PathFolder("Prepar3D.exe"), "");
+  EXPECT_EQ(plat::PathFileName("Prepar3D.exe"), "Prepar3D.exe");
+  EXPECT_EQ(plat::PathFolder("/init"), "/");
+  EXPECT_EQ(plat::PathFolder("Strandel/Strandel"), "Strandel");
+}
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(box.ok()); }
+  Sandbox box;
+};
+
+TEST_F(ProcessTest, SixteenCharacterNameIsFoundAndEnded) {
+  const std::string name = box.UniqueName(16);
+  ASSERT_EQ(name.size(), 16u);
+  const std::string path = box.Install(name);
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(path, "", &pid), 0);
+  ASSERT_NE(pid, 0u);
+
+  EXPECT_EQ(plat::FindProcessesByName(name), std::vector<uint32_t>{pid});
+  EXPECT_EQ(plat::FindProcessesByName(name + ".exe"), std::vector<uint32_t>{pid});
+  // The kernel's 15-character comm is not the name; neither is another case.
+  EXPECT_TRUE(plat::FindProcessesByName(name.substr(0, 15)).empty());
+  std::string upper = name;
+  upper[0] = 'F';
+  EXPECT_TRUE(plat::FindProcessesByName(upper).empty());
+
+  plat::EndProcessesByName(name + ".exe");
+  // Our own child is killed and reaped before the call returns.
+  EXPECT_FALSE(ProcessExists(pid));
+  EXPECT_TRUE(plat::FindProcessesByName(name).empty());
+}
+
+TEST_F(ProcessTest, ExeFileNameIsFoundOnlyByItsFullName) {
+  const std::string name = box.UniqueName(12);
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(box.Install(name + ".exe"), "", &pid), 0);
+  EXPECT_EQ(plat::FindProcessesByName(name + ".exe"), std::vector<uint32_t>{pid});
+  EXPECT_TRUE(plat::FindProcessesByName(name).empty());
+  plat::EndProcess(pid);
+  EXPECT_FALSE(ProcessExists(pid));
+}
+
+TEST_F(ProcessTest, MaxLimitsTheIdsReturned) {
+  const std::string name = box.UniqueName(14);
+  const std::string path = box.Install(name);
+  uint32_t a = 0, b = 0;
+  ASSERT_EQ(plat::RunProgram(path, "", &a), 0);
+  ASSERT_EQ(plat::RunProgram(path, "", &b), 0);
+  std::vector<uint32_t> both = plat::FindProcessesByName(name);
+  EXPECT_EQ(both.size(), 2u);
+  EXPECT_TRUE(Contains(both, a) && Contains(both, b));
+  EXPECT_EQ(plat::FindProcessesByName(name, 1).size(), 1u);
+  plat::EndProcessesByName(name);
+  EXPECT_TRUE(plat::FindProcessesByName(name).empty());
+}
+
+TEST_F(ProcessTest, DeletedExecutableIsStillFound) {
+  const std::string name = box.UniqueName(13);
+  const std::string path = box.Install(name);
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(path, "", &pid), 0);
+  std::filesystem::remove(path);
+  EXPECT_EQ(plat::FindProcessesByName(name), std::vector<uint32_t>{pid});
+  plat::EndProcess(pid);
+  EXPECT_FALSE(ProcessExists(pid));
+}
+
+TEST_F(ProcessTest, StartedThroughLinkIsFoundByArgv0) {
+  const std::string real = box.UniqueName(12);
+  const std::string link = box.UniqueName(15);
+  box.Install(real);
+  std::filesystem::create_symlink(box.dir() + "/" + real, box.dir() + "/" + link);
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(box.dir() + "/" + link, "", &pid), 0);
+  EXPECT_EQ(plat::FindProcessesByName(link), std::vector<uint32_t>{pid});
+  EXPECT_EQ(plat::FindProcessesByName(real), std::vector<uint32_t>{pid});
+  plat::EndProcess(pid);
+}
+
+TEST_F(ProcessTest, CallerIsNeverFound) {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  ASSERT_GT(n, 0);
+  std::string own = plat::PathFileName(std::string(buf, static_cast<size_t>(n)));
+  EXPECT_FALSE(Contains(plat::FindProcessesByName(own), static_cast<uint32_t>(::getpid())));
+  EXPECT_TRUE(plat::FindProcessesByName("").empty());
+}
+
+TEST_F(ProcessTest, RunsInItsOwnFolderWithSplitArguments) {
+  const std::string name = box.UniqueName(12);
+  std::filesystem::create_directory(box.dir() + "/bin dir");
+  std::string path = box.dir() + "/bin dir/" + name;
+  std::filesystem::copy_file(proctest::HelperProgram(), path);
+  const std::string record = box.dir() + "/record.txt";
+  // A relative path: the program must still start after the folder change.
+  std::string cwd = std::filesystem::current_path();
+  std::string rel = std::filesystem::relative(path, cwd);
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(rel, "--record \"" + record + "\" \"two words\" $HOME;x", &pid), 0);
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record); }));
+  std::string text;
+  ASSERT_TRUE(plat::ReadWholeFile(record, text));
+  EXPECT_EQ(text, box.dir() + "/bin dir\ntwo words\n$HOME;x\n");
+  plat::EndProcess(pid);
+}
+
+TEST_F(ProcessTest, ExePathStartsTheProgramWithoutSuffix) {
+  const std::string name = box.UniqueName(12);
+  box.Install(name);
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(box.dir() + "/" + name + ".exe", "", &pid), 0);
+  EXPECT_EQ(plat::FindProcessesByName(name + ".exe"), std::vector<uint32_t>{pid});
+  plat::EndProcess(pid);
+}
+
+TEST_F(ProcessTest, ExitedChildIsReaped) {
+  const std::string path = box.Install(box.UniqueName(12));
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(path, "--exit", &pid), 0);
+  // No zombie stays behind: the entry disappears once the child exits.
+  EXPECT_TRUE(WaitFor([&] { return !ProcessExists(pid); }));
+}
+
+TEST_F(ProcessTest, StartFailuresGiveTheError) {
+  EXPECT_EQ(plat::RunProgram(box.dir() + "/missing", ""), ENOENT);
+  EXPECT_EQ(plat::RunProgram("", ""), ENOENT);
+  const std::string plain = box.dir() + "/" + box.UniqueName(12);
+  std::ofstream(plain) << "not a program\n";
+  ::chmod(plain.c_str(), 0644);
+  EXPECT_EQ(plat::RunProgram(plain, ""), EACCES);
+}
+
+}  // namespace
