@@ -228,7 +228,14 @@ TEST_F(IniFileTest, LoadAndSaveFailures) {
   EXPECT_EQ(fresh.Save(), -1);  // never loaded: no file name
   EXPECT_EQ(fresh.Save(dir + "/no/such/folder/x.ini"), -1);
 
-  // A failed save leaves the old file as it was.
+  // Saving over something that is no file fails and leaves it there.
+  std::filesystem::create_directory(dir + "/folder.ini");
+  std::filesystem::create_directory(dir + "/folder.ini/inside");
+  EXPECT_EQ(fresh.Save(dir + "/folder.ini"), -1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder.ini/inside"));
+
+  // A failed save leaves the old file as it was (permissions bind only
+  // when not running as root).
   if (::geteuid() != 0) {
     std::string path = Write("keep.ini", "[Old]\nK=1\n");
     ::chmod(dir.c_str(), 0500);
