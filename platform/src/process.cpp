@@ -75,13 +75,38 @@ bool ExeBaseName(const std::string& dir, std::string& out) {
   return true;
 }
 
-bool Argv0BaseName(const std::string& dir, std::string& out) {
+// The first `count` arguments of a process's command line.
+std::vector<std::string> FirstArgs(const std::string& dir, size_t count) {
+  std::vector<std::string> args;
   std::string cmdline;
-  if (!ReadProcFile(dir + "/cmdline", cmdline, 65536) || cmdline.empty()) return false;
-  size_t nul = cmdline.find('\0');
-  std::string_view argv0(cmdline.data(), nul == std::string::npos ? cmdline.size() : nul);
-  out.assign(BaseName(argv0));
-  return true;
+  if (!ReadProcFile(dir + "/cmdline", cmdline, 65536)) return args;
+  size_t pos = 0;
+  while (pos < cmdline.size() && args.size() < count) {
+    size_t nul = cmdline.find('\0', pos);
+    if (nul == std::string::npos) nul = cmdline.size();
+    args.emplace_back(cmdline, pos, nul - pos);
+    pos = nul + 1;
+  }
+  return args;
+}
+
+bool MatchesProcess(const std::string& dir, std::string_view name) {
+  std::string base;
+  if (ExeBaseName(dir, base) && ExecutableNameMatches(name, base)) return true;
+  std::vector<std::string> args = FirstArgs(dir, 3);
+  if (args.empty()) return false;
+  if (ExecutableNameMatches(name, BaseName(args[0]))) return true;
+  // A script runs in its interpreter, which gets the script's path as an
+  // argument; the kernel names the process after the script file.
+  for (size_t k = 1; k < args.size(); ++k) {
+    std::string_view script = BaseName(args[k]);
+    if (!ExecutableNameMatches(name, script)) continue;
+    std::string comm;
+    if (!ReadProcFile(dir + "/comm", comm, 64)) return false;
+    while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    return comm == script.substr(0, 15);
+  }
+  return false;
 }
 
 std::vector<pid_t> ListProcessIds(bool& ok) {
@@ -144,13 +169,10 @@ std::vector<uint32_t> FindProcessesByName(std::string_view name, size_t max) {
   bool ok = false;
   std::vector<pid_t> ids = ListProcessIds(ok);
   const pid_t self = ::getpid();
-  std::string base;
   for (pid_t pid : ids) {
     if (pid == self) continue;
     std::string dir = "/proc/" + std::to_string(pid);
-    bool match = (ExeBaseName(dir, base) && ExecutableNameMatches(name, base)) ||
-                 (Argv0BaseName(dir, base) && ExecutableNameMatches(name, base));
-    if (!match || IsDead(dir)) continue;
+    if (!MatchesProcess(dir, name) || IsDead(dir)) continue;
     found.push_back(static_cast<uint32_t>(pid));
     if (found.size() >= max) break;
   }
@@ -242,6 +264,9 @@ int RunProgram(const std::string& path, std::string_view params, uint32_t* pid_o
     if (!PathFileName(bare).empty() && FileExists(bare)) prog = bare;
   }
   const bool has_folder = prog.find('/') != std::string::npos;
+  // A bare name is taken from the current folder when it is there, else
+  // looked up on PATH; the working folder stays the caller's.
+  if (!has_folder && FileExists(prog)) prog = "./" + prog;
   if (has_folder && prog.front() != '/') {
     // The child changes folder before exec, so a relative path would then
     // point elsewhere.
@@ -249,7 +274,7 @@ int RunProgram(const std::string& path, std::string_view params, uint32_t* pid_o
     if (cwd.empty()) return errno ? errno : ENOENT;
     prog = cwd + "/" + prog;
   }
-  const std::string folder = PathFolder(prog);
+  const std::string folder = has_folder ? PathFolder(prog) : std::string();
 
   std::vector<std::string> args = SplitCommandLine(params);
   std::vector<char*> argv;

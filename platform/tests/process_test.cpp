@@ -147,6 +147,37 @@ TEST_F(ProcessTest, StartedThroughLinkIsFoundByArgv0) {
   plat::EndProcess(pid);
 }
 
+TEST_F(ProcessTest, ScriptIsFoundByItsFileName) {
+  const std::string name = box.UniqueName(17);
+  const std::string path = box.dir() + "/" + name;
+  {
+    std::ofstream script(path);
+    script << "#!/bin/sh\nwhile :; do sleep 1; done\n";
+  }
+  ::chmod(path.c_str(), 0755);
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(path, "", &pid), 0);
+  box.Track(pid);
+  // The interpreter's own name comes from its argv[0] and exe; the script's
+  // name only once the shell has taken over the process.
+  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(name) == std::vector<uint32_t>{pid}; }));
+  plat::EndProcess(pid);
+  EXPECT_FALSE(ProcessExists(pid));
+}
+
+TEST_F(ProcessTest, BareNameRunsFromTheCurrentFolder) {
+  const std::string name = box.UniqueName(12);
+  box.Install(name);
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(box.dir());
+  uint32_t pid = 0;
+  int rc = plat::RunProgram(name, "", &pid);
+  std::filesystem::current_path(before);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(plat::FindProcessesByName(name), std::vector<uint32_t>{pid});
+  plat::EndProcess(pid);
+}
+
 TEST_F(ProcessTest, CallerIsNeverFound) {
   char buf[4096];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);

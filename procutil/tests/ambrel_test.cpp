@@ -23,7 +23,7 @@ TEST(Ambrel, ExportsExactlyItsFunctions) {
   }
   // The shared code behind them stays hidden.
   for (const char* name : {"_ZN9procfuncs11RunProcessAEPKcS1_ii", "_ZN4plat10EndProcessEj",
-                           "_ZN8textconv11Utf8ToUtf16ESt17basic_string_viewIcSt11char_traitsIcEERNSt7__cxx1112basic_stringIDsS0_IDsESaIDsEEE"}) {
+                           "_ZN8textconv11Utf8ToUtf16ESt17basic_string_viewIcSt11char_traitsIcEERNSt7__cxx1112basic_stringIDsS1_IDsESaIDsEEE"}) {
     EXPECT_EQ(::dlsym(lib, name), nullptr) << name;
   }
   ::dlclose(lib);

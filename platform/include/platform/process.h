@@ -2,8 +2,11 @@
 // name, start a program in its own folder.
 //
 // A process's executable name is the basename of /proc/PID/exe (the " (deleted)"
-// mark of a removed file dropped), or else the basename of its argv[0]. The
-// kernel's comm field is never used: it is cut at 15 characters.
+// mark of a removed file dropped), or else the basename of its argv[0]. A
+// script answers to its file name too: the interpreter's process whose
+// argv[1] or argv[2] names the script and whose comm (the kernel's name of
+// the process, cut at 15 characters) is that file name. comm alone is never
+// taken as the name.
 // A wanted name "X.exe" matches an executable named "X.exe" or "X"; every
 // comparison is exact and case-sensitive.
 #pragma once
@@ -45,7 +48,8 @@ std::string PathFileName(std::string_view path);
 
 // Starts `path` with the arguments of `params` (see SplitCommandLine), with
 // the program's own folder as working folder (the caller's when the path has
-// no folder part; a bare name is then looked up on PATH). When `path` ends in
+// no folder part; a bare name is then taken from the current folder, or else
+// looked up on PATH). When `path` ends in
 // ".exe" and no such file exists, the same path without ".exe" is started.
 // The child is reaped by this library when it exits, so it never stays a
 // zombie. Returns 0 and the child's id in *pid_out, or an errno value.

@@ -94,8 +94,15 @@ class Sandbox {
     return ids;
   }
 
+  // A process started from the sandbox whose executable lies elsewhere (a
+  // script's interpreter): ended by id with the rest.
+  void Track(uint32_t pid) { tracked_.push_back(pid); }
+
   void EndEverythingStartedHere() {
-    for (uint32_t pid : Running()) {
+    std::vector<uint32_t> ids = Running();
+    ids.insert(ids.end(), tracked_.begin(), tracked_.end());
+    tracked_.clear();
+    for (uint32_t pid : ids) {
       ::kill(static_cast<pid_t>(pid), SIGKILL);
       ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG);
     }
@@ -103,6 +110,7 @@ class Sandbox {
 
  private:
   std::string dir_;
+  std::vector<uint32_t> tracked_;
 };
 
 }  // namespace proctest
