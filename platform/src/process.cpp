@@ -109,10 +109,9 @@ bool MatchesProcess(const std::string& dir, std::string_view name) {
   return false;
 }
 
-std::vector<pid_t> ListProcessIds(bool& ok) {
+std::vector<pid_t> ListProcessIds() {
   std::vector<pid_t> ids;
   DIR* d = ::opendir("/proc");
-  ok = d != nullptr;
   if (!d) return ids;
   while (dirent* e = ::readdir(d)) {
     const char* s = e->d_name;
@@ -166,8 +165,7 @@ bool ExecutableNameMatches(std::string_view wanted, std::string_view actual) {
 std::vector<uint32_t> FindProcessesByName(std::string_view name, size_t max) {
   std::vector<uint32_t> found;
   if (name.empty() || max == 0) return found;
-  bool ok = false;
-  std::vector<pid_t> ids = ListProcessIds(ok);
+  std::vector<pid_t> ids = ListProcessIds();
   const pid_t self = ::getpid();
   for (pid_t pid : ids) {
     if (pid == self) continue;
