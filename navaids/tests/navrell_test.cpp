@@ -417,7 +417,8 @@ std::vector<RefEntry> ReferenceSearch(const std::vector<NavaidSpec>& navaids, fl
 }
 
 TEST_F(NavrellTest, SearchGivesTheStepByStepResult) {
-  // A dense cluster (more than 25 within reach), a sparse spread, NDBs
+  // A dense cluster (more than 25 within reach), a cluster of about two VORs
+  // per cell (the search runs several rings), a sparse spread, NDBs
   // among them, and navaids on cell borders; queries at random positions,
   // at cell centres and corners, and around the date line.
   std::mt19937 rng(20261216);
@@ -434,6 +435,9 @@ TEST_F(NavrellTest, SearchGivesTheStepByStepResult) {
     v.push_back(Vor("B" + std::to_string(i), 174.0f + 2.0f * (i % 6) - 180.0f * (i % 2),
                     -4.0f + 2.0f * (i % 5), 11500 + i));
   }
+  for (int i = 0; i < 150; ++i) {
+    v.push_back(Vor("M" + std::to_string(i), -100.0f + 20.0f * u(rng), 30.0f + 14.0f * u(rng), 11700 + i));
+  }
   for (int i = 0; i < 20; ++i) {
     v.push_back(Vor("P" + std::to_string(i), -180.0f + 18.0f * i, i % 2 ? 89.0f + u(rng) : -90.0f + u(rng)));
   }
@@ -448,6 +452,7 @@ TEST_F(NavrellTest, SearchGivesTheStepByStepResult) {
       {179.5f, 10.0f}, {-179.5f, 10.0f}, {180.0f, 10.0f}, {-180.0f, 10.0f}, {0.0f, 0.0f},
       {45.0f, 90.0f}, {-100.0f, -90.0f}, {0.2f, 89.9f}, {-36.0f, 89.5f}, {180.0f, 90.0f}, {-180.0f, -90.0f}};
   for (int i = 0; i < 150; ++i) queries.push_back({14.0f + 6.0f * u(rng), 46.0f + 4.0f * u(rng)});
+  for (int i = 0; i < 150; ++i) queries.push_back({-100.0f + 20.0f * u(rng), 30.0f + 14.0f * u(rng)});
   for (int i = 0; i < 150; ++i) queries.push_back({-180.0f + 360.0f * u(rng), -70.0f + 150.0f * u(rng)});
   for (int i = 0; i < 50; ++i) queries.push_back({177.0f + 6.0f * u(rng) - (i % 2) * 360.0f, 8.0f + 4.0f * u(rng)});
 
