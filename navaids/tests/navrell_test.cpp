@@ -302,12 +302,14 @@ TEST_F(NavrellTest, SearchCrossesTheDateLine) {
 }
 
 TEST_F(NavrellTest, VorUnderTheAircraftIsListed) {
-  Load({Vor("HERE", 16.5f, 47.9f, 11350)});
-  Navrell::GetNRSTVOR(16.5f, 47.9f);
+  // At 10 E 40 N the cosine of a position with itself rounds above 1.
+  Load({Vor("HERE", 10.0f, 40.0f, 11350), Vor("NEXT", 10.2f, 40.1f, 11360)});
+  Navrell::GetNRSTVOR(10.0f, 40.0f);
   const NAVAIDS n = Navrell::CheckIS_F_VORNRST(11350);
   ASSERT_EQ(IdentOf(n), "HERE");
   EXPECT_EQ(n.distance, 0.0f);
-  EXPECT_FALSE(std::isnan(n.bearing));
+  EXPECT_EQ(n.bearing, 0.0f);
+  EXPECT_EQ(IdentOf(Navrell::GetVOR_NRST25(0)), "HERE");
 }
 
 TEST_F(NavrellTest, RangeLimitAndPendingVors) {
