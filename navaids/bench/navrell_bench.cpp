@@ -41,7 +41,7 @@ const Region kRegions[] = {
 };
 
 struct Data {
-  std::vector<navrell::NavaidSpec> navaids;
+  std::vector<navrell::NavaidEntry> navaids;
   std::vector<std::pair<float, float>> queries;  // longitude, latitude
   // The VORs with their position vectors, for the brute-force scan.
   std::vector<navrell::EarthVector> vorVectors;
@@ -75,7 +75,7 @@ Data Generate(size_t count, size_t queries) {
   for (size_t i = 0; i < count; ++i) {
     const size_t region = pickRegion(rng);
     const auto& hub = hubs[region][rng() % hubs[region].size()];
-    navrell::NavaidSpec n;
+    navrell::NavaidEntry n;
     n.ident = "N" + std::to_string(i);
     n.name = n.ident;
     n.longitude = wrapLon(hub.first + spread(rng));

@@ -20,7 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using navrell::NavaidSpec;
+using navrell::NavaidEntry;
 using Navrell::NAVAIDS;
 
 bool IsZero(const NAVAIDS& n) {
@@ -40,8 +40,8 @@ std::vector<NAVAIDS> NearestList() {
   return out;
 }
 
-NavaidSpec Vor(std::string ident, float lon, float lat, int32_t freq = 11000, char type = '1') {
-  NavaidSpec n;
+NavaidEntry Vor(std::string ident, float lon, float lat, int32_t freq = 11000, char type = '1') {
+  NavaidEntry n;
   n.ident = std::move(ident);
   n.name = n.ident + " VOR";
   n.longitude = lon;
@@ -70,10 +70,10 @@ class NavrellTest : public ::testing::Test {
     EXPECT_TRUE(plat::WriteFileAtomic(path, bytes));
     return path;
   }
-  std::string Write(const std::vector<NavaidSpec>& navaids) {
+  std::string Write(const std::vector<NavaidEntry>& navaids) {
     return WriteBytes(navrell::BuildNavaidFile(navaids));
   }
-  void Load(const std::vector<NavaidSpec>& navaids) {
+  void Load(const std::vector<NavaidEntry>& navaids) {
     ASSERT_TRUE(Navrell::LoadNavaidsFile(Write(navaids).c_str()));
   }
 
@@ -118,7 +118,7 @@ TEST_F(NavrellTest, WrongMagicIsRefusedSilentlyAndTheFileClosed) {
 // Every malformed file is refused with false and leaves an empty database,
 // even where a good one was loaded before.
 TEST_F(NavrellTest, MalformedFilesAreRefused) {
-  const std::vector<NavaidSpec> good = {Vor("AAA", 16.5f, 47.9f, 11350), Vor("BBB", 16.6f, 48.0f),
+  const std::vector<NavaidEntry> good = {Vor("AAA", 16.5f, 47.9f, 11350), Vor("BBB", 16.6f, 48.0f),
                                         Vor("CCC", 16.7f, 48.1f)};
   const std::string base = navrell::BuildNavaidFile(good);
   auto record = [](std::string& b, size_t i) { return b.data() + navrell::kHeaderSize + i * 72; };
@@ -197,7 +197,7 @@ TEST_F(NavrellTest, BytesAfterTheLastRecordAreIgnored) {
 }
 
 TEST_F(NavrellTest, RecordIndexesMayComeInAnyOrder) {
-  std::vector<NavaidSpec> v = {Vor("AAA", 16.5f, 47.9f), Vor("BBB", 16.6f, 48.0f), Vor("CCC", 16.7f, 48.1f)};
+  std::vector<NavaidEntry> v = {Vor("AAA", 16.5f, 47.9f), Vor("BBB", 16.6f, 48.0f), Vor("CCC", 16.7f, 48.1f)};
   v[0].recordIndex = 2;
   v[1].recordIndex = 0;
   v[2].recordIndex = 1;
@@ -231,7 +231,7 @@ TEST_F(NavrellTest, ASecondLoadReplacesTheFirst) {
 // ---------------------------------------------------------------- queries
 
 TEST_F(NavrellTest, AnswerCarriesTheRecordFields) {
-  NavaidSpec v = Vor("WXYZ123", 16.0f, 49.0f, 11350);
+  NavaidEntry v = Vor("WXYZ123", 16.0f, 49.0f, 11350);
   Load({v});
   Navrell::GetNRSTVOR(16.0f, 48.0f);
   const NAVAIDS n = Navrell::GetVOR_NRST25(0);
@@ -250,7 +250,7 @@ TEST_F(NavrellTest, ThirtyVorsGiveTheTwentyFiveNearestInStableOrder) {
   // query's own cell and is met first, though the west one comes first in
   // the file.
   const float qlon = 0.0f, qlat = 45.3f;
-  std::vector<NavaidSpec> v;
+  std::vector<NavaidEntry> v;
   for (int i = 0; i < 13; ++i) {
     const float off = 0.05f + 0.06f * static_cast<float>(i);
     v.push_back(Vor("W" + std::to_string(i), -off, qlat, 11000 + i));
@@ -369,7 +369,7 @@ struct RefEntry {
   float distance;
 };
 
-std::vector<RefEntry> ReferenceSearch(const std::vector<NavaidSpec>& navaids, float lon, float lat) {
+std::vector<RefEntry> ReferenceSearch(const std::vector<NavaidEntry>& navaids, float lon, float lat) {
   std::vector<std::vector<size_t>> grid(navrell::kGridCells);
   for (size_t i = 0; i < navaids.size(); ++i) {
     grid[navrell::CellOfNavaid(navaids[i].longitude, navaids[i].latitude).Number()].push_back(i);
@@ -425,7 +425,7 @@ TEST_F(NavrellTest, SearchGivesTheStepByStepResult) {
   // at cell centres and corners, and around the date line.
   std::mt19937 rng(20261216);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);
-  std::vector<NavaidSpec> v;
+  std::vector<NavaidEntry> v;
   for (int i = 0; i < 300; ++i) {
     const char type = "1133579X"[i % 8];
     v.push_back(Vor("C" + std::to_string(i), 14.0f + 6.0f * u(rng), 46.0f + 4.0f * u(rng), 10800 + i, type));
@@ -467,7 +467,7 @@ TEST_F(NavrellTest, SearchGivesTheStepByStepResult) {
     const auto got = NearestList();
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
-      const NavaidSpec& s = v[want[i].navaid];
+      const NavaidEntry& s = v[want[i].navaid];
       EXPECT_EQ(IdentOf(got[i]), s.ident);
       EXPECT_EQ(got[i].distance, want[i].distance);
       EXPECT_EQ(got[i].bearing, navrell::BearingDeg(lon, lat, s.longitude, s.latitude));

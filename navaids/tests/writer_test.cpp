@@ -10,7 +10,7 @@ namespace navrell {
 namespace {
 
 TEST(NavaidWriter, FileLayout) {
-  NavaidSpec n;
+  NavaidEntry n;
   n.ident = "ABCDEFGHIJ";  // cut to 7 characters and a NUL
   n.name = "Name";
   n.latitude = 47.5f;
@@ -33,7 +33,7 @@ TEST(NavaidWriter, FileLayout) {
 }
 
 TEST(NavaidWriter, ParsesListsAndNamesBadLines) {
-  std::vector<NavaidSpec> out;
+  std::vector<NavaidEntry> out;
   std::string error;
   ASSERT_TRUE(ParseNavaidList("# comment\r\n\nKVA,1,48.11,16.57,113.00,KAVLA VOR, DME\r\n"
                               "OBR, 5 , -48.09 , -16.48 , 404 , OBERAU NDB\n",

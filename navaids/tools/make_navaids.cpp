@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "MakeNavaids: cannot read %s\n", argv[1]);
     return 1;
   }
-  std::vector<navrell::NavaidSpec> navaids;
+  std::vector<navrell::NavaidEntry> navaids;
   std::string error;
   if (!navrell::ParseNavaidList(text, navaids, error)) {
     std::fprintf(stderr, "MakeNavaids: %s: %s\n", argv[1], error.c_str());

@@ -11,13 +11,13 @@
 
 namespace navrell {
 
-std::string BuildNavaidFile(const std::vector<NavaidSpec>& navaids) {
+std::string BuildNavaidFile(const std::vector<NavaidEntry>& navaids) {
   std::string out(kHeaderSize + navaids.size() * kRecordSize, '\0');
   auto* p = reinterpret_cast<uint8_t*>(out.data());
   std::memcpy(p, kNavaidMagic, kMagicSize);
   plat::StoreLE<uint32_t>(p + kCountOffset, static_cast<uint32_t>(navaids.size()));
   for (size_t i = 0; i < navaids.size(); ++i) {
-    const NavaidSpec& n = navaids[i];
+    const NavaidEntry& n = navaids[i];
     uint8_t* rec = p + kHeaderSize + i * kRecordSize;
     std::memcpy(rec + kRecName, n.name.data(), std::min(n.name.size(), kRecNameSize - 1));
     std::memcpy(rec + kRecIdent, n.ident.data(), std::min(n.ident.size(), kRecIdentSize - 1));
@@ -30,7 +30,7 @@ std::string BuildNavaidFile(const std::vector<NavaidSpec>& navaids) {
   return out;
 }
 
-bool WriteNavaidFile(const std::string& path, const std::vector<NavaidSpec>& navaids) {
+bool WriteNavaidFile(const std::string& path, const std::vector<NavaidEntry>& navaids) {
   return plat::WriteFileAtomic(path, BuildNavaidFile(navaids));
 }
 
@@ -52,7 +52,7 @@ bool ParseFloat(std::string_view s, double& v) {
 
 }  // namespace
 
-bool ParseNavaidList(std::string_view text, std::vector<NavaidSpec>& out, std::string& error) {
+bool ParseNavaidList(std::string_view text, std::vector<NavaidEntry>& out, std::string& error) {
   size_t lineNo = 0;
   while (!text.empty()) {
     const size_t eol = text.find('\n');
@@ -69,7 +69,7 @@ bool ParseNavaidList(std::string_view text, std::vector<NavaidSpec>& out, std::s
       line.remove_prefix(comma + 1);
     }
     f.push_back(Trim(line));
-    NavaidSpec n;
+    NavaidEntry n;
     double lat = 0, lon = 0, freq = 0;
     const bool ok = f.size() == 6 && !f[0].empty() && f[0].size() < kRecIdentSize &&
                     f[1].size() == 1 && ParseFloat(f[2], lat) && ParseFloat(f[3], lon) &&

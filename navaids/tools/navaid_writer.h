@@ -9,7 +9,7 @@
 
 namespace navrell {
 
-struct NavaidSpec {
+struct NavaidEntry {
   std::string ident;  // up to 7 characters
   std::string name;   // up to 39 characters
   float latitude = 0.0f;
@@ -21,16 +21,16 @@ struct NavaidSpec {
 
 // The bytes of a navaid file holding the navaids in list order. Longer
 // idents and names are cut to fit their fields.
-std::string BuildNavaidFile(const std::vector<NavaidSpec>& navaids);
+std::string BuildNavaidFile(const std::vector<NavaidEntry>& navaids);
 
 // BuildNavaidFile written to `path` (replacing it atomically).
-bool WriteNavaidFile(const std::string& path, const std::vector<NavaidSpec>& navaids);
+bool WriteNavaidFile(const std::string& path, const std::vector<NavaidEntry>& navaids);
 
 // Parses a navaid list: one navaid per line,
 //   ident,type,latitude,longitude,frequency,name
 // with the frequency in 10 kHz units (11350) or in MHz with a point
 // (113.50). Empty lines and lines starting with '#' are skipped. On a bad
 // line returns false and names it in `error`.
-bool ParseNavaidList(std::string_view text, std::vector<NavaidSpec>& out, std::string& error);
+bool ParseNavaidList(std::string_view text, std::vector<NavaidEntry>& out, std::string& error);
 
 }  // namespace navrell
