@@ -1,0 +1,54 @@
+// Positions on the earth as the navaid database computes with them: single
+// precision throughout, the transcendental functions evaluated in double
+// precision and rounded to single.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace navrell {
+
+inline constexpr float kDegToRad = 0.017453292f;
+inline constexpr float kRadToDeg = 57.295776f;
+inline constexpr float kEarthRadiusM = 6378137.0f;
+inline constexpr float kMetresPerNm = 1852.0f;
+inline constexpr float kSearchLimitNm = 200.0f;
+inline constexpr size_t kNearestMax = 25;
+
+inline constexpr int kGridRows = 90;     // 2 degrees of latitude each
+inline constexpr int kGridColumns = 180; // 2 degrees of longitude each
+inline constexpr int kGridCells = kGridRows * kGridColumns;
+
+// The unit vector of a position and its length as computed (not exactly 1).
+struct EarthVector {
+  float x, y, z;
+  float norm;
+};
+
+EarthVector ToVector(float longitude, float latitude);
+
+// Great-circle distance in nautical miles between two positions. The cosine
+// ratio is kept within [-1, 1], so two equal positions are 0 apart.
+float DistanceNm(const EarthVector& a, const EarthVector& b);
+float DistanceNm(float lon1, float lat1, float lon2, float lat2);
+
+// Bearing in degrees (0 < b <= 360; due north is 360) from position 1 to
+// position 2, from the normals of the great circle through both and of the
+// meridian through position 1. The longitude difference is taken across the
+// shorter way round. Where no direction exists (equal positions, or position
+// 1 at a pole) the bearing is 0.
+float BearingDeg(float lon1, float lat1, float lon2, float lat2);
+
+// Grid cell of a stored navaid: row from latitude, column from longitude,
+// values beyond the earth clamped to the edge rows and columns.
+struct Cell {
+  int row;
+  int column;
+  int Number() const { return row * kGridColumns + column; }
+};
+Cell CellOfNavaid(float longitude, float latitude);
+
+// A visited grid position (row, column) wrapped onto the grid: columns
+// around the earth, rows likewise past either pole.
+int WrapCellNumber(int64_t row, int64_t column);
+
+}  // namespace navrell
