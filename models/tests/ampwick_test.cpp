@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +50,8 @@ struct Case {
   InBytes in;
   OutBytes want;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Battery connected to B1 (i1, i2): B1 and so B3.
 const InBytes kB1In = In({1, 2});

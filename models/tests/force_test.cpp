@@ -7,6 +7,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <ostream>
 #include <limits>
 #include <string>
 #include <thread>
@@ -60,6 +62,11 @@ struct ForceCase {
 
 using PitchCase = ForceCase<Pitch>;
 using RollCase = ForceCase<Roll>;
+
+template <typename X>
+void PrintTo(const ForceCase<X>& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<PitchCase> PitchCases() {
   return {
@@ -180,6 +187,11 @@ struct BadCase {
   X in;
 };
 
+template <typename X>
+void PrintTo(const BadCase<X>& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::vector<BadCase<Pitch>> BadPitch() {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -234,6 +246,71 @@ TEST_P(RollBad, GivesBadParameterAndZeroForce) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, RollBad, ::testing::ValuesIn(BadRoll()),
                          [](const ::testing::TestParamInfo<BadCase<Roll>>& i) { return i.param.name; });
+
+// The formulas written out term by term, left to right as they are summed,
+// in double precision. The models must agree to the last bit, so that a
+// force can be compared exactly with the reference system's.
+double PitchReference(const Pitch& x) {
+  const double T = 273.15 + x[21];
+  const double rho = 351.8513 * std::exp(-5.2523 * std::log(288.15 / T)) / T;
+  const double q = 0.5 * (x[5] * x[5]) * rho;
+  const double v = (x[0] - x[1]) / x[3];
+  const double vp = (x[1] - x[2]) / x[3];
+  const double a = (v - vp) / x[3];
+  const double s = x[0] >= 0.0 ? 1.0 : -1.0;
+  double f = x[16] * x[8] * std::cos(x[6]);
+  f = f + x[0] * (0.01111 * x[4] * q * x[13] + x[11] + x[6] * q * x[15] + x[7] * q * x[14]);
+  f = f + (x[17] / 9.8 + 1.0) * x[18];
+  f = f + x[20] * x[19];
+  f = f + s * x[10];
+  f = f + x[12] * v;
+  f = f + x[9] * a;
+  return f;
+}
+
+double RollReference(const Roll& x) {
+  const double T = 273.15 + x[13];
+  const double rho = 351.8513 * std::exp(-5.2523 * std::log(288.15 / T)) / T;
+  const double q = 0.5 * (x[5] * x[5]) * rho;
+  const double v = (x[0] - x[1]) / x[3];
+  const double vp = (x[1] - x[2]) / x[3];
+  const double a = (v - vp) / x[3];
+  const double s = x[0] >= 0.0 ? 1.0 : -1.0;
+  double f = x[0] * (0.0111 * x[4] * q * x[11] + x[9] + x[6] * q * x[12]);
+  f = f + x[7] * a;
+  f = f + s * x[8];
+  f = f + x[10] * v;
+  return f;
+}
+
+// A spread of plausible flight states and coefficients (fixed seed).
+template <size_t N>
+std::array<double, N> Draw(uint64_t& state, size_t dtIndex, size_t tempIndex) {
+  std::array<double, N> x{};
+  for (size_t k = 0; k < N; ++k) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double u = static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    x[k] = (u * 2.0 - 1.0) * (k < 3 ? 1.0 : 97.3);
+  }
+  x[dtIndex] = 0.001;
+  x[tempIndex] = std::fmod(std::fabs(x[tempIndex]), 80.0) - 40.0;
+  return x;
+}
+
+TEST(Force, BitExactAgainstTheFormulas) {
+  uint64_t state = 20261216;
+  for (int n = 0; n < 2000; ++n) {
+    const Pitch p = Draw<22>(state, 3, 21);
+    double f = 0.0;
+    ASSERT_EQ(HOLVET_Calculate(p.data(), &f), 0);
+    const double want = PitchReference(p);
+    ASSERT_EQ(std::memcmp(&f, &want, sizeof f), 0) << "pitch draw " << n << ": " << f << " vs " << want;
+    const Roll r = Draw<14>(state, 3, 13);
+    ASSERT_EQ(HOLVIN_Calculate(r.data(), &f), 0);
+    const double wantRoll = RollReference(r);
+    ASSERT_EQ(std::memcmp(&f, &wantRoll, sizeof f), 0) << "roll draw " << n << ": " << f << " vs " << wantRoll;
+  }
+}
 
 TEST(Force, GoodStepAfterABadOne) {
   double f = 0.0;
