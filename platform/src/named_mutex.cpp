@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <climits>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -89,9 +90,10 @@ void NamedMutex::Close() {
     if (held_->owner.load() == gettid()) {
       while (held_->depth.load() > 0 && Release()) {
       }
-    } else {
-      // Another thread of this process owns it through this handle: leave
-      // the mapping in place rather than break that thread's robust list.
+    } else if (syscall(SYS_tgkill, getpid(), held_->owner.load(), 0) == 0) {
+      // Another live thread of this process owns it through this handle:
+      // leave the mapping in place rather than break that thread's robust
+      // list. (An owner thread that has ended took its list with it.)
       (void)seg_.release();
       seg_ = std::make_unique<detail::IpcSegment>();
       held_ = std::make_unique<Held>();
