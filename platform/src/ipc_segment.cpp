@@ -73,7 +73,7 @@ bool IpcSegment::Open(const std::string& posixName, size_t size, bool create, co
       return fail(ENOENT);
     }
     fresh = true;
-    if (ftruncate(fd, 0) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    if (fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
       int e = errno;
       shm_unlink(posixName.c_str());
       return fail(e);

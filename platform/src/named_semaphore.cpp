@@ -63,6 +63,7 @@ bool NamedSemaphore::Create(std::string_view name, int32_t initialCount, int32_t
   };
   if (!seg_->Open(PosixObjectName("semctl", name), sizeof(SemBlock), true, init)) return false;
   sem_ = sem;
+  semName_ = semName;
   return true;
 }
 
@@ -80,22 +81,19 @@ bool NamedSemaphore::Open(std::string_view name) {
   };
   if (!seg_->Open(PosixObjectName("semctl", name), sizeof(SemBlock), false, init)) return false;
   sem_ = sem;
+  semName_ = semName;
   return true;
 }
 
 void NamedSemaphore::Close() {
   if (!seg_->IsOpen()) return;
-  std::string semName = seg_->Name();
-  // Name of the semaphore: the segment's name with the kind "semctl"
-  // replaced by "sem".
-  size_t k = semName.find(".semctl.");
-  if (k != std::string::npos) semName.replace(k, 8, ".sem.");
   sem_t* sem = static_cast<sem_t*>(sem_);
   seg_->Close([&](void*, bool last) {
     if (sem) sem_close(sem);
-    if (last) sem_unlink(semName.c_str());
+    if (last) sem_unlink(semName_.c_str());
   });
   sem_ = nullptr;
+  semName_.clear();
 }
 
 bool NamedSemaphore::IsOpen() const { return seg_->IsOpen() && sem_ != nullptr; }

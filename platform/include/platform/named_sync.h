@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/event.h"  // kInfinite
@@ -94,6 +95,7 @@ class NamedSemaphore {
  private:
   std::unique_ptr<detail::IpcSegment> seg_;
   void* sem_ = nullptr;
+  std::string semName_;
 };
 
 // An event in shared memory, manual or automatic reset, that processes wait
