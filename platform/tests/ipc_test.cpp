@@ -240,6 +240,37 @@ TEST_F(NamedMutexTest, KilledWhileAnotherProcessWaitsHandsItOver) {
   EXPECT_EQ(waiter.Wait(), 0);
 }
 
+TEST_F(NamedMutexTest, ExcludesAcrossProcesses) {
+  plat::SharedMemory mem;
+  ASSERT_TRUE(mem.Create("counter", 8));
+  plat::NamedMutex m;
+  ASSERT_TRUE(m.Create("counter"));
+  auto body = [](Child& self) {
+    plat::SharedMemory cmem;
+    plat::NamedMutex cm;
+    if (!cmem.Open("counter", 8) || !cm.Open("counter")) return 10;
+    volatile uint32_t* counter = reinterpret_cast<volatile uint32_t*>(cmem.Data());
+    self.Signal();
+    if (!self.AwaitSignal()) return 13;  // both start together
+    for (int i = 0; i < 20000; ++i) {
+      if (cm.Wait(20000) != WaitResult::Signaled) return 11;
+      uint32_t v = *counter;
+      if (i % 100 == 0) sched_yield();
+      *counter = v + 1;
+      if (!cm.Release()) return 12;
+    }
+    return 0;
+  };
+  Child a(body), b(body);
+  ASSERT_TRUE(a.AwaitSignal());
+  ASSERT_TRUE(b.AwaitSignal());
+  a.Signal();
+  b.Signal();
+  EXPECT_EQ(a.Wait(), 0);
+  EXPECT_EQ(b.Wait(), 0);
+  EXPECT_EQ(*reinterpret_cast<uint32_t*>(mem.Data()), 40000u);
+}
+
 TEST_F(NamedMutexTest, ThreadEndingWhileOwningAbandonsIt) {
   plat::NamedMutex m;
   ASSERT_TRUE(m.Create("thread"));
@@ -417,6 +448,25 @@ TEST_F(NamedEventTest, SetByOneProcessWakesAnotherAndSurvivesAKilledWaiter) {
   plat::SleepMs(50);
   ASSERT_TRUE(e.Set());
   EXPECT_EQ(waiter.Wait(), 0);
+}
+
+TEST_F(NamedEventTest, AutomaticResetWakesOneProcessPerSet) {
+  plat::NamedEvent e;
+  ASSERT_TRUE(e.Create("one", false, false));
+  auto body = [](Child& self) {
+    plat::NamedEvent ce;
+    if (!ce.Open("one")) return 10;
+    self.Signal();
+    return ce.Wait(3000) == WaitResult::Signaled ? 0 : 1;
+  };
+  Child a(body), b(body);
+  ASSERT_TRUE(a.AwaitSignal());
+  ASSERT_TRUE(b.AwaitSignal());
+  plat::SleepMs(50);
+  ASSERT_TRUE(e.Set());
+  int ra = a.Wait(), rb = b.Wait();
+  EXPECT_EQ(ra + rb, 1) << ra << " " << rb;  // one took it, the other timed out
+  EXPECT_EQ(e.Wait(0), WaitResult::Timeout);
 }
 
 TEST_F(NamedEventTest, OpenOnlyOfMissingFails) {
