@@ -92,7 +92,7 @@ TEST(PowerCommandSplit, SplitsWithoutAShell) {
     const char* command;
     std::vector<std::string> args;
   } cases[] = {
-      {"systemctl poweroff", {"systemctl", "poweroff"}},
+      {"power-recorder off", {"power-recorder", "off"}},
       {"  a\t b  ", {"a", "b"}},
       {"echo $(rm -rf x); ls | cat > f", {"echo", "$(rm", "-rf", "x);", "ls", "|", "cat", ">", "f"}},
       {"x 'a \"b\" c' \"d 'e'\"", {"x", "a \"b\" c", "d 'e'"}},
