@@ -18,6 +18,15 @@ int32_t ClockMs() {
   return static_cast<int32_t>(TickCount() - start);
 }
 
+timespec MonotonicDeadlineAfter(uint32_t ms) {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  int64_t ns = static_cast<int64_t>(ts.tv_nsec) + static_cast<int64_t>(ms % 1000) * 1000000;
+  ts.tv_sec += static_cast<time_t>(ms / 1000) + static_cast<time_t>(ns / 1000000000);
+  ts.tv_nsec = static_cast<long>(ns % 1000000000);
+  return ts;
+}
+
 void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace plat

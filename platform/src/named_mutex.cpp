@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "ipc_segment.h"
+#include "platform/clock.h"
 #include "platform/named_sync.h"
 #include "platform/runtime.h"
 
@@ -46,14 +47,6 @@ bool InitMutexBlock(void* mem, bool fresh) {
   return true;
 }
 
-timespec DeadlineAfter(uint32_t ms) {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  int64_t ns = static_cast<int64_t>(ts.tv_nsec) + static_cast<int64_t>(ms % 1000) * 1000000;
-  ts.tv_sec += static_cast<time_t>(ms / 1000) + static_cast<time_t>(ns / 1000000000);
-  ts.tv_nsec = static_cast<long>(ns % 1000000000);
-  return ts;
-}
 
 }  // namespace
 
@@ -118,7 +111,7 @@ WaitResult NamedMutex::Wait(uint32_t timeoutMs) {
   } else if (timeoutMs == kInfinite) {
     rc = pthread_mutex_lock(m);
   } else {
-    timespec deadline = DeadlineAfter(timeoutMs);
+    timespec deadline = MonotonicDeadlineAfter(timeoutMs);
     rc = pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
   }
   WaitResult result;

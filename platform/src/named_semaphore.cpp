@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "ipc_segment.h"
+#include "platform/clock.h"
 #include "platform/named_sync.h"
 #include "platform/runtime.h"
 
@@ -21,14 +22,6 @@ struct SemBlock {
   int32_t maxCount;
 };
 
-timespec DeadlineAfter(uint32_t ms) {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  int64_t ns = static_cast<int64_t>(ts.tv_nsec) + static_cast<int64_t>(ms % 1000) * 1000000;
-  ts.tv_sec += static_cast<time_t>(ms / 1000) + static_cast<time_t>(ns / 1000000000);
-  ts.tv_nsec = static_cast<long>(ns % 1000000000);
-  return ts;
-}
 
 }  // namespace
 
@@ -109,7 +102,7 @@ WaitResult NamedSemaphore::Wait(uint32_t timeoutMs) {
   }
   sem_t* sem = static_cast<sem_t*>(sem_);
   timespec deadline{};
-  if (timeoutMs != 0 && timeoutMs != kInfinite) deadline = DeadlineAfter(timeoutMs);
+  if (timeoutMs != 0 && timeoutMs != kInfinite) deadline = MonotonicDeadlineAfter(timeoutMs);
   for (;;) {
     int rc;
     if (timeoutMs == 0) rc = sem_trywait(sem);

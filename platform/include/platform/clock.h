@@ -1,6 +1,7 @@
 // Millisecond clock and sleeps.
 #pragma once
 #include <cstdint>
+#include <time.h>
 
 namespace plat {
 
@@ -14,6 +15,10 @@ uint32_t TickCount();
 int32_t ClockMs();
 
 void SleepMs(uint32_t ms);
+
+// Absolute CLOCK_MONOTONIC time `ms` milliseconds from now, for timed waits
+// that take a deadline (pthread_mutex_clocklock, sem_clockwait).
+timespec MonotonicDeadlineAfter(uint32_t ms);
 
 inline uint32_t TicksSince(uint32_t then) { return TickCount() - then; }
 
