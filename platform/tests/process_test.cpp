@@ -142,7 +142,9 @@ TEST_F(ProcessTest, StartedThroughLinkIsFoundByArgv0) {
   std::filesystem::create_symlink(box.dir() + "/" + real, box.dir() + "/" + link);
   uint32_t pid = 0;
   ASSERT_EQ(plat::RunProgram(box.dir() + "/" + link, "", &pid), 0);
-  EXPECT_EQ(plat::FindProcessesByName(link), std::vector<uint32_t>{pid});
+  box.Track(pid);
+  // Until the child has called exec it still shows the test's own names.
+  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(link) == std::vector<uint32_t>{pid}; }));
   EXPECT_EQ(plat::FindProcessesByName(real), std::vector<uint32_t>{pid});
   plat::EndProcess(pid);
 }
