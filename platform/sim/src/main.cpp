@@ -2,7 +2,9 @@
 //
 //   Prepar3D [--socket PATH] [--control PATH] [--module PATH]... [--not-running] [-v]
 //
-// Settings (README): FTD_SIM_SOCKET, FTD_SIM_CONTROL_SOCKET, FTD_SIM_MODULES.
+// Settings (README): FTD_SIM_SOCKET, FTD_SIM_CONTROL_SOCKET, FTD_SIM_ADDONS,
+// FTD_SIM_MODULES. Modules load in this order: the add-on list, then
+// FTD_SIM_MODULES, then --module.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "addons.h"
 #include "simulator.h"
 #include "wire.h"
 
@@ -52,6 +55,18 @@ int main(int argc, char** argv) {
   simstandin::Options opt;
   opt.simSocket = simwire::SimSocketPath();
   opt.controlSocket = simwire::ControlSocketPath();
+  std::string simDir = ".";
+  {
+    char exe[4096];
+    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+      std::string p(exe, static_cast<size_t>(n));
+      simDir = p.substr(0, p.rfind('/'));
+    }
+  }
+  std::string addons = simDir + "/dll.xml";
+  if (const char* a = std::getenv("FTD_SIM_ADDONS"); a && *a) addons = a;
+  opt.modules = simstandin::ReadAddonModules(addons, simDir);
   if (const char* m = std::getenv("FTD_SIM_MODULES"); m && *m) {
     std::string all = m;
     size_t start = 0;

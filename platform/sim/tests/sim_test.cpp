@@ -221,6 +221,50 @@ TEST_F(SimTest, ChangedOnlyRequestIsAnsweredOnceAndThenOnlyOnChange) {
   EXPECT_EQ(count(11), 2);
 }
 
+struct VarSeed {
+  const char* name;
+  const char* unit;
+  double start;
+};
+const VarSeed kAllVariables[] = {
+#include "../src/sim_variables.inc"
+};
+const char* const kAllEvents[] = {
+#include "../src/sim_event_names.inc"
+};
+
+// A client that registers every known variable and event, as the simulator
+// link does at each connect, gets every value once and no exception.
+TEST_F(SimTest, FullRegistrationIsAnsweredOncePerVariable) {
+  ASSERT_TRUE(StartSim());
+  Client c;
+  ASSERT_EQ(c.Open("TVLVantor"), S_OK);
+  DWORD n = 0;
+  for (const auto& v : kAllVariables) {
+    ++n;
+    ASSERT_EQ(SimConnect_AddToDataDefinition(c.h(), 20000 + n, v.name, v.unit), S_OK);
+  }
+  for (DWORD i = 1; i <= n; ++i)
+    ASSERT_EQ(SimConnect_RequestDataOnSimObject(c.h(), 10000 + i, 20000 + i, SIMCONNECT_OBJECT_ID_USER,
+                                                SIMCONNECT_PERIOD_VISUAL_FRAME, SIMCONNECT_DATA_REQUEST_FLAG_CHANGED),
+              S_OK);
+  DWORD e = 30007;
+  for (const char* name : kAllEvents) ASSERT_EQ(SimConnect_MapClientEventToSimEvent(c.h(), e++, name), S_OK);
+  std::set<DWORD> seen;
+  ASSERT_TRUE(c.WaitFor([&](Msg& m) {
+    if (m.id() == SIMCONNECT_RECV_ID_SIMOBJECT_DATA)
+      seen.insert(static_cast<SIMCONNECT_RECV_SIMOBJECT_DATA*>(m.rec())->dwRequestID);
+    return seen.size() == n;
+  }));
+  c.Drain(500ms);
+  size_t data = 0;
+  for (auto& m : c.msgs) {
+    EXPECT_NE(m.id(), static_cast<DWORD>(SIMCONNECT_RECV_ID_EXCEPTION));
+    data += m.id() == SIMCONNECT_RECV_ID_SIMOBJECT_DATA;
+  }
+  EXPECT_EQ(data, n);
+}
+
 TEST_F(SimTest, ValuesComeInTheRequestedUnitAndType) {
   ASSERT_TRUE(StartSim());
   Client c;
@@ -533,6 +577,29 @@ TEST_F(SimTest, ModuleIsStartedCalledEveryFrameAndStopped) {
   EXPECT_EQ(control.Number("lvar-get TestFrames"), frames);  // its connection is closed
   EXPECT_TRUE(QuitSim());
   EXPECT_NE(Log().find("Module stopped:"), std::string::npos);
+}
+
+TEST_F(SimTest, ModulesOfTheAddOnListAreLoaded) {
+  std::filesystem::create_directories(dir_ + "/Modules");
+  std::filesystem::copy_file(SIM_TEST_MODULE, dir_ + "/Modules/libTestIn.so");
+  std::string xml = dir_ + "/dll.xml";
+  FILE* f = std::fopen(xml.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f,
+               "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n"
+               "<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
+               "  <Launch.Addon><Name>Off</Name><Disabled>True</Disabled><Path>/nowhere/x.dll</Path></Launch.Addon>\r\n"
+               "  <Launch.Addon><Name>Test In</Name><Disabled>False</Disabled><Path>%s\\Modules\\TestIn.dll</Path>"
+               "</Launch.Addon>\r\n"
+               "</SimBase.Document>\r\n",
+               dir_.c_str());
+  std::fclose(f);
+  setenv("FTD_SIM_ADDONS", xml.c_str(), 1);
+  bool started = StartSim();
+  unsetenv("FTD_SIM_ADDONS");
+  ASSERT_TRUE(started);
+  EXPECT_EQ(control.List("modules"), (std::vector<std::string>{dir_ + "/Modules/libTestIn.so|started"}));
+  EXPECT_TRUE(Eventually([&] { return control.Number("lvar-get TestFrames") >= 3; }));
 }
 
 TEST_F(SimTest, FrozenSimulatorSendsNothingUntilThawed) {
