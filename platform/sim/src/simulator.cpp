@@ -878,9 +878,14 @@ struct Simulator::Impl {
         size_t off = 0;
         for (const auto& d : def->second) {
           Var* v = FindVar(d.key);
+          size_t fixed = d.type == SIMCONNECT_DATATYPE_STRINGV ? 1 : TypeSize(d.type);
+          if (blob.size() - off < fixed) {  // a text before it took the room
+            SendException(s, SIMCONNECT_EXCEPTION_SIZE_MISMATCH, sendId, 6);
+            break;
+          }
           if (IsTextType(d.type)) {
             size_t sz = d.type == SIMCONNECT_DATATYPE_STRINGV ? blob.size() - off : TypeSize(d.type);
-            const char* t = reinterpret_cast<const char*>(&blob[off]);
+            const char* t = reinterpret_cast<const char*>(blob.data() + off);
             std::string text(t, strnlen(t, sz));
             if (v && v->text) v->str = text;
             writesLog.push_back(s.name + "|" + d.key + "||" + text);
@@ -889,10 +894,10 @@ struct Simulator::Impl {
           }
           double x = 0;
           switch (d.type) {
-            case SIMCONNECT_DATATYPE_INT32: x = plat::LoadLE<int32_t>(&blob[off]); break;
-            case SIMCONNECT_DATATYPE_INT64: x = static_cast<double>(plat::LoadLE<int64_t>(&blob[off])); break;
-            case SIMCONNECT_DATATYPE_FLOAT32: x = plat::LoadLE<float>(&blob[off]); break;
-            default: x = plat::LoadLE<double>(&blob[off]);
+            case SIMCONNECT_DATATYPE_INT32: x = plat::LoadLE<int32_t>(blob.data() + off); break;
+            case SIMCONNECT_DATATYPE_INT64: x = static_cast<double>(plat::LoadLE<int64_t>(blob.data() + off)); break;
+            case SIMCONNECT_DATATYPE_FLOAT32: x = plat::LoadLE<float>(blob.data() + off); break;
+            default: x = plat::LoadLE<double>(blob.data() + off);
           }
           off += TypeSize(d.type);
           if (v && !v->text) v->value = d.unit ? Convert(x, *d.unit, *v->unit) : x;

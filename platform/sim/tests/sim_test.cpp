@@ -405,6 +405,26 @@ TEST_F(SimTest, DataWritesChangeTheVariableAndAreRecorded) {
   EXPECT_EQ(writes[0], "Writer|AILERON TRIM PCT|percent|25");
 }
 
+TEST_F(SimTest, ShortDataWritesGiveAnExceptionAndWriteNothingPastTheData) {
+  ASSERT_TRUE(StartSim());
+  Client c;
+  ASSERT_EQ(c.Open("Writer"), S_OK);
+  ASSERT_EQ(SimConnect_AddToDataDefinition(c.h(), 1, "TITLE", nullptr, SIMCONNECT_DATATYPE_STRINGV), S_OK);
+  ASSERT_EQ(SimConnect_AddToDataDefinition(c.h(), 1, "PLANE ALTITUDE", "Feet"), S_OK);
+  ASSERT_EQ(SimConnect_AddToDataDefinition(c.h(), 2, "PLANE ALTITUDE", "Feet"), S_OK);
+  char text[9] = "abcdefgh";  // the text takes all 9 bytes: no room for the altitude
+  ASSERT_EQ(SimConnect_SetDataOnSimObject(c.h(), 1, SIMCONNECT_OBJECT_ID_USER, 0, 0, sizeof text, text), S_OK);
+  float four = 1;
+  ASSERT_EQ(SimConnect_SetDataOnSimObject(c.h(), 2, SIMCONNECT_OBJECT_ID_USER, 0, 0, sizeof four, &four), S_OK);
+  int exceptions = 0;
+  EXPECT_TRUE(c.WaitFor([&](Msg& m) {
+    exceptions += m.id() == SIMCONNECT_RECV_ID_EXCEPTION &&
+                  static_cast<SIMCONNECT_RECV_EXCEPTION*>(m.rec())->dwException == SIMCONNECT_EXCEPTION_SIZE_MISMATCH;
+    return exceptions == 2;
+  }));
+  EXPECT_EQ(control.Number("get \"PLANE ALTITUDE\" feet"), 433);
+}
+
 TEST_F(SimTest, PauseSimStopAndQuitReachTheClientAsSystemEvents) {
   ASSERT_TRUE(StartSim());
   Client c;
