@@ -7,7 +7,8 @@
 //   SimModuleImport  ImportTable[2];     (0x0F, gauge interface), then (0, 0)
 //   SimGaugeInterface* Panels;           set by the simulator before init
 //   void DLLStart(void); void DLLStop(void);
-// The simulator loads the module, sets Panels, calls Linkage.ModuleInit (or
+// The simulator loads the module, sets Panels and the 0x0F entries of
+// ImportTable (up to its (0, 0) end mark), calls Linkage.ModuleInit (or
 // DLLStart when that is empty) once on its own thread, runs the module's
 // SimConnect dispatch after every visual frame, and calls Linkage.ModuleDeinit
 // (or DLLStop) at its end.

@@ -1219,12 +1219,30 @@ struct Simulator::Impl {
 
   // ---- module host -----------------------------------------------------
   void LoadModules();
+  // Runs on the simulator's thread, the only one that changes the module
+  // list; the module's own calls into the simulator take the state lock, so
+  // none is held around them.
   void StopModules() {
-    for (auto& m : modules) {
-      if (!m.started || m.stopped) continue;
-      if (m.deinit) m.deinit();
-      m.stopped = true;
-      std::printf("Module stopped: %s\n", m.path.c_str());
+    size_t count;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      count = modules.size();
+    }
+    for (size_t i = 0; i < count; ++i) {
+      void (*deinit)() = nullptr;
+      std::string path;
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        if (!modules[i].started || modules[i].stopped) continue;
+        deinit = modules[i].deinit;
+        path = modules[i].path;
+      }
+      if (deinit) deinit();
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        modules[i].stopped = true;
+      }
+      std::printf("Module stopped: %s\n", path.c_str());
       std::fflush(stdout);
     }
   }
@@ -1297,6 +1315,7 @@ void Simulator::Impl::LoadModules() {
     m.handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m.handle) {
       std::fprintf(stderr, "Module not loaded: %s (%s)\n", path.c_str(), ::dlerror());
+      std::lock_guard<std::mutex> lock(mu);
       modules.push_back(m);
       continue;
     }
@@ -1307,10 +1326,17 @@ void Simulator::Impl::LoadModules() {
     if (!init) init = reinterpret_cast<void (*)()>(::dlsym(m.handle, "DLLStart"));
     if (!m.deinit) m.deinit = reinterpret_cast<void (*)()>(::dlsym(m.handle, "DLLStop"));
     if (panels) *panels = &gGauge;
+    // Fill the gauge interface into the module's import table, as far as
+    // its end mark (looked at for at most 64 entries).
+    if (auto* imports = static_cast<SimModuleImport*>(::dlsym(m.handle, "ImportTable"))) {
+      for (int i = 0; i < 64 && imports[i].fnID != 0; ++i)
+        if (imports[i].fnID == kSimImportGaugeInterface) imports[i].fnptr = &gGauge;
+    }
     if (init) init();
     m.started = true;
     std::printf("Module started: %s\n", path.c_str());
     std::fflush(stdout);
+    std::lock_guard<std::mutex> lock(mu);
     modules.push_back(m);
   }
 }

@@ -75,6 +75,7 @@ __attribute__((visibility("default"))) SimGaugeInterface* Panels = nullptr;
 __attribute__((visibility("default"))) SimModuleImport ImportTable[2] = {{kSimImportGaugeInterface, nullptr},
                                                                          {0, nullptr}};
 __attribute__((visibility("default"))) void DLLStart(void) {
+  if (ImportTable[0].fnptr != Panels) return;  // the simulator fills both
   ImportTable[0].fnptr = Panels;
   Start();
 }
