@@ -171,6 +171,13 @@ struct SIMCONNECT_RECV_EVENT : SIMCONNECT_RECV {
 };
 static_assert(sizeof(SIMCONNECT_RECV_EVENT) == 24);
 
+// "AircraftLoaded", "FlightLoaded", "FlightPlanActivated" and the like.
+struct SIMCONNECT_RECV_EVENT_FILENAME : SIMCONNECT_RECV_EVENT {
+  char szFileName[260];
+  DWORD dwFlags;
+};
+static_assert(sizeof(SIMCONNECT_RECV_EVENT_FILENAME) == 288);
+
 struct SIMCONNECT_RECV_SIMOBJECT_DATA : SIMCONNECT_RECV {
   DWORD dwRequestID;
   DWORD dwObjectID;

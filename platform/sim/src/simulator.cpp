@@ -301,12 +301,28 @@ struct Simulator::Impl {
     e.dwData = data;
     Append(s, &e, sizeof e);
   }
-  void SystemEvent(const std::string& name, uint32_t data) {
+  // Sends a system event to its subscribers; events about a file carry its
+  // name (receive id EVENT_FILENAME).
+  void SystemEvent(const std::string& name, uint32_t data, const std::string* file = nullptr) {
     std::string key = Upper(name);
     for (auto& s : sessions) {
       if (!s->open) continue;
-      for (auto& [id, sub] : s->subs)
-        if (sub == key) SendEvent(*s, id, data);
+      for (auto& [id, sub] : s->subs) {
+        if (sub != key) continue;
+        if (!file) {
+          SendEvent(*s, id, data);
+          continue;
+        }
+        SIMCONNECT_RECV_EVENT_FILENAME e{};
+        e.dwSize = sizeof e;
+        e.dwVersion = kRecvVersion;
+        e.dwID = SIMCONNECT_RECV_ID_EVENT_FILENAME;
+        e.uGroupID = SIMCONNECT_UNUSED;
+        e.uEventID = id;
+        e.dwData = data;
+        std::snprintf(e.szFileName, sizeof e.szFileName, "%s", file->c_str());
+        Append(*s, &e, sizeof e);
+      }
       Flush(*s);
     }
   }
@@ -910,7 +926,7 @@ struct Simulator::Impl {
         if (!r.ok()) return;
         flightPlan = path;
         planLog.push_back(s.name + "|" + path);
-        SystemEvent("FlightPlanActivated", 0);
+        SystemEvent("FlightPlanActivated", 0, &path);
         break;
       }
       default:
@@ -993,7 +1009,7 @@ struct Simulator::Impl {
     }
     if (c == "aircraft" && t.size() == 2) {
       aircraftPath = t[1];
-      SystemEvent("AircraftLoaded", 0);
+      SystemEvent("AircraftLoaded", 0, &aircraftPath);
       return "OK\n";
     }
     if (c == "state") {

@@ -486,8 +486,17 @@ TEST_F(SimTest, SystemStatesAndTheAircraftTitle) {
   ASSERT_TRUE(StartSim());
   Client c;
   ASSERT_EQ(c.Open(), S_OK);
+  ASSERT_EQ(SimConnect_SubscribeToSystemEvent(c.h(), 9, "AircraftLoaded"), S_OK);
+  // An answered request shows the subscription before it has been taken.
+  ASSERT_EQ(SimConnect_RequestSystemState(c.h(), 77, "Sim"), S_OK);
+  ASSERT_TRUE(c.WaitFor([](Msg& m) { return m.id() == SIMCONNECT_RECV_ID_SYSTEM_STATE; }));
   ASSERT_TRUE(control.Ok("fullscreen 1"));
   ASSERT_TRUE(control.Ok("aircraft \"SimObjects\\Airplanes\\A2A C172\\c172.air\""));
+  EXPECT_TRUE(c.WaitFor([](Msg& m) {
+    return m.id() == SIMCONNECT_RECV_ID_EVENT_FILENAME &&
+           std::string(static_cast<SIMCONNECT_RECV_EVENT_FILENAME*>(m.rec())->szFileName) ==
+               "SimObjects\\Airplanes\\A2A C172\\c172.air";
+  }));
   ASSERT_TRUE(control.Ok("settext TITLE \"A2A Cessna 172R\""));
   ASSERT_EQ(SimConnect_RequestSystemState(c.h(), 30006, "FullScreenMode"), S_OK);
   ASSERT_EQ(SimConnect_RequestSystemState(c.h(), 2, "AircraftLoaded"), S_OK);
