@@ -591,9 +591,9 @@ TEST_F(SimTest, ModuleIsStartedCalledEveryFrameAndStopped) {
   double before = control.Number("lvar-get TestFrames");
   EXPECT_TRUE(Eventually([&] { return control.Number("lvar-get TestFrames") > before; }));
   auto lvarWrites = control.List("lvar-writes");
-  ASSERT_GE(lvarWrites.size(), 10u);
+  ASSERT_GE(lvarWrites.size(), 20u);
   EXPECT_EQ(lvarWrites[0], "TestFrames|1");
-  EXPECT_NEAR(control.Number("lvar-get TestAltitudeMeters"), 304.8, 1e-6);
+  EXPECT_TRUE(Eventually([&] { return std::fabs(control.Number("lvar-get TestAltitudeMeters") - 304.8) < 1e-6; }));
   EXPECT_EQ(control.List("gps-writes"),
             (std::vector<std::string>{"FlightPlanWaypointIndex|1", "FlightPlanWaypointIndex|KSEA"}));
   EXPECT_EQ(control.List("keys"), (std::vector<std::string>{"65541|7"}));

@@ -14,7 +14,7 @@ HANDLE gSim = nullptr;
 int32_t gFramesId = -1;
 int32_t gStoppedId = -1;
 int32_t gAltitudeId = -1;
-int32_t gFeetId = -1;
+int32_t gMetersId = -1;
 int32_t gGpsWaypointId = -1;
 SimGaugeCCallback* gGps = nullptr;
 double gFrames = 0;
@@ -30,7 +30,7 @@ void OnMessage(SIMCONNECT_RECV* rec, DWORD, void*) {
       gFramesId = g->register_named_variable("TestFrames");
       gStoppedId = g->register_named_variable("TestStopped");
       gAltitudeId = g->get_aircraft_var_enum("PLANE ALTITUDE");
-      gFeetId = g->get_units_enum("meters");
+      gMetersId = g->get_units_enum("meters");
       SimPanelCCallback* panel = g->panel_get_registered_c_callback("fs9gps");
       if (panel) {
         SimAircraftCCallback* aircraft = panel->CreateAircraftCCallback(0);
@@ -41,9 +41,9 @@ void OnMessage(SIMCONNECT_RECV* rec, DWORD, void*) {
   } else if (rec->dwID == SIMCONNECT_RECV_ID_SIMOBJECT_DATA) {
     gFrames += 1;
     g->set_named_variable_typed_value(gFramesId, gFrames, -1);
+    double meters = g->aircraft_varget(gAltitudeId, gMetersId, 0);
+    g->set_named_variable_typed_value(g->register_named_variable("TestAltitudeMeters"), meters, -1);
     if (gFrames == 3) {
-      double meters = g->aircraft_varget(gAltitudeId, gFeetId, 0);
-      g->set_named_variable_typed_value(g->register_named_variable("TestAltitudeMeters"), meters, -1);
       double index = 0;
       if (gGps && gGps->GetPropertyValue(gGpsWaypointId, &index)) {
         gGps->SetPropertyValue(gGpsWaypointId, index + 1);
