@@ -1369,11 +1369,6 @@ Simulator::~Simulator() { gSim = nullptr; }
 int Simulator::Run() {
   Impl& d = *d_;
   if (::pipe2(d.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
-  d.controlFd = Listen(d.opt.controlSocket, SOCK_STREAM);
-  if (d.controlFd < 0) {
-    std::fprintf(stderr, "Cannot listen on %s\n", d.opt.controlSocket.c_str());
-    return 1;
-  }
   d.accepting = d.opt.startRunning;
   if (d.accepting) {
     d.listenFd = Listen(d.opt.simSocket, SOCK_SEQPACKET);
@@ -1385,6 +1380,17 @@ int Simulator::Run() {
   d.server = std::thread([&d] { d.ServerLoop(); });
   FtdSimHost_EnableInProcessDispatch();
   d.LoadModules();
+  // The control socket opens once the modules are in: a controller that
+  // reaches it sees the simulator fully started.
+  {
+    std::lock_guard<std::mutex> lock(d.mu);
+    d.controlFd = Listen(d.opt.controlSocket, SOCK_STREAM);
+  }
+  d.Wake();
+  if (d.controlFd < 0) {
+    std::fprintf(stderr, "Cannot listen on %s\n", d.opt.controlSocket.c_str());
+    d.quit = true;
+  }
 
   auto next = std::chrono::steady_clock::now();
   while (!d.quit && !gTerminate) {
@@ -1438,6 +1444,7 @@ int Simulator::Run() {
     ::close(d.listenFd);
     ::unlink(d.opt.simSocket.c_str());
   }
+  if (d.controlFd < 0) return 1;
   ::close(d.controlFd);
   ::unlink(d.opt.controlSocket.c_str());
   return 0;
