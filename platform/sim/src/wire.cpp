@@ -1,5 +1,7 @@
 #include "wire.h"
 
+#include "platform/runtime.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,15 +9,9 @@
 
 namespace simwire {
 
-std::string RuntimeDir() {
-  if (const char* d = std::getenv("FTD_RUNTIME_DIR"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) return std::string(x) + "/ftd";
-  return "/tmp/ftd-" + std::to_string(getuid());
-}
-
 static std::string FromEnv(const char* name, const char* file) {
   if (const char* p = std::getenv(name); p && *p) return p;
-  return RuntimeDir() + "/" + file;
+  return plat::RuntimeDir() + "/" + file;
 }
 
 std::string SimSocketPath() { return FromEnv("FTD_SIM_SOCKET", "simconnect.sock"); }

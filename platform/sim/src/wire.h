@@ -125,8 +125,6 @@ class Reader {
   bool ok_ = true;
 };
 
-// Socket paths from the settings (README: FTD_SIM_SOCKET, FTD_SIM_CONTROL_SOCKET).
-std::string RuntimeDir();
 std::string SimSocketPath();
 std::string ControlSocketPath();
 
