@@ -178,6 +178,45 @@ bool Driver::Version(uint32_t code, uint16_t* out) const {
   return true;
 }
 
+int32_t Driver::RequestFullReport(uint32_t code) {
+  const uint8_t payload[] = {kStatusFullReport};
+  return QueueCanMessage(DeviceChannel(code), code, payload, 1) ? 1 : 0;
+}
+
+int32_t Driver::CircuitBreakerTrip(uint32_t breakerMessageId) {
+  const uint32_t id = breakerMessageId & 0xFFFF;
+  const uint32_t owner = BreakerOwner(id);  // nothing but a breaker id is sent
+  if (owner == 0 || !IsDevicePresent(owner)) return 0;
+  const uint8_t payload[] = {0x01};
+  return QueueCanMessage(0, id, payload, 1) ? 1 : 0;
+}
+
+int32_t Driver::CalibrateMaxBackLight(uint32_t code) {
+  const DeviceInfo* info = FindDevice(code);
+  if (!info || info->backlightMessage == 0 || !IsDevicePresent(code)) return 0;
+  const uint8_t payload[] = {0x01};
+  return QueueCanMessage(0, info->backlightMessage, payload, 1) ? 1 : 0;
+}
+
+int32_t Driver::CalibrateMode(uint32_t code, bool enter) {
+  if (!IsDevicePresent(code)) return 0;
+  const uint8_t payload[] = {kStatusCalibrationMode, static_cast<uint8_t>(enter ? 1 : 0)};
+  return QueueCanMessage(DeviceChannel(code), code, payload, 2) ? 1 : 0;
+}
+
+int32_t Driver::SameDeviceNumber(uint32_t code) const {
+  std::lock_guard lk(tableMu_);
+  auto has = [this](uint32_t c) { return table_.count(c) != 0; };
+  switch (code) {
+    case kYoke:
+      return (has(kYoke) || (has(kPitchLoadUnit) && has(kRollLoadUnit))) ? 1 : 0;
+    case kRudderPedals:
+      return (has(kRudderPedals) || has(kRudderLoadUnit)) ? 1 : 0;
+    default:
+      return has(code) ? 1 : 0;
+  }
+}
+
 void Driver::TransmitLoop(int channel) {
   tOnDriverThread = true;
   std::vector<VciCanFrame> batch;

@@ -8,6 +8,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <span>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -70,6 +72,15 @@ class Driver {
   size_t DeviceCount() const;
   bool SerialNumber(uint32_t code, char out[20]) const;
   bool Version(uint32_t code, uint16_t* out) const;
+
+  // Commands to a device as a whole: 1 queued, 0 refused.
+  int32_t RequestFullReport(uint32_t code);
+  int32_t CircuitBreakerTrip(uint32_t breakerMessageId);
+  int32_t CalibrateMaxBackLight(uint32_t code);
+  int32_t CalibrateMode(uint32_t code, bool enter);
+  // Presence as the host asks it: the yoke counts as there when both pitch
+  // and roll units are, the rudder pedals when the rudder unit is.
+  int32_t SameDeviceNumber(uint32_t code) const;
 
   // One received frame of a channel, as the receive thread hands it on.
   void HandleFrame(int channel, const VciCanFrame& frame);
@@ -152,6 +163,15 @@ constexpr CommandSpec MakeSpec(Need need, uint32_t device, uint32_t device2, Cha
                      static_cast<uint16_t>(chanOf), static_cast<uint16_t>(messageId),
                      static_cast<uint8_t>(sizeof...(Ops)), {static_cast<uint16_t>(ops)...}};
 }
+
+// The catalogue by export name (form '0', '1', '2' or 'F' as the catalogue lines).
+struct NamedCommand {
+  const char* name;
+  char form;
+  CommandSpec spec;
+};
+std::span<const NamedCommand> CommandTable();
+const NamedCommand* FindCommand(std::string_view name);
 
 // Tests the required device, builds the payload from the arguments and
 // queues it: 1 queued, 0 refused.
