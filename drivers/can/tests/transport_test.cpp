@@ -1,4 +1,5 @@
 #include <atomic>
+#include <thread>
 #include <cstring>
 
 #include "rig.h"
@@ -430,6 +431,42 @@ TEST(BusLoad, TheBusCountsWhatTheDriverCarries) {
   plat::SleepMs(500);  // the burst itself went faster than a real bus could carry it
   EXPECT_GT(rig.bus->LoadPercent(0), 0.0);
   EXPECT_LT(rig.bus->LoadPercent(0), 100.0);
+}
+
+}  // namespace
+}  // namespace qncan::test
+
+namespace qncan::test {
+namespace {
+
+TEST(Transmit, MessagesFromManyThreadsStayWholeAndBigPassesAllGoOut) {
+  Rig rig;
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 150;  // 3 frames each: 1800 frames, more than one transmit call takes
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&rig, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        Bytes p(15, static_cast<uint8_t>(t));
+        p[1] = static_cast<uint8_t>(i);
+        EXPECT_TRUE(rig.driver.QueueCanMessage(0, 0x2110, p.data(), p.size()));
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  ASSERT_TRUE(WaitUntil([&] {
+    return rig.port.Count([](const vcan::Message& m) { return m.messageId == 0x2110; }) >= kThreads * kPerThread;
+  }));
+  int next[kThreads] = {};
+  for (const vcan::Message& m : rig.port.Messages()) {
+    if (m.messageId != 0x2110) continue;
+    ASSERT_EQ(m.payload.size(), 15u);
+    const int t = m.payload[0];
+    ASSERT_LT(t, kThreads);
+    for (size_t k = 2; k < 15; ++k) ASSERT_EQ(m.payload[k], t) << "frames of two messages mixed";
+    EXPECT_EQ(m.payload[1], next[t]++) << "a thread's messages out of order";
+  }
 }
 
 }  // namespace
