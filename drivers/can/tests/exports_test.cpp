@@ -407,6 +407,9 @@ TEST(Exports, GoldenCommandTable) {
   auto bus = vcan::VirtualBus::InProcess();
   vcan::MessagePort port(*bus);
   Reports reports;
+  struct CloseAtEnd {
+    ~CloseAtEnd() { CloseAllQNDevice(); }
+  } closeAtEnd;
   ASSERT_EQ(OpenAllQNDevice(&Reports::Callback, &reports, 3, nullptr), 0);
 
   // Nothing present: every command refuses and sends nothing.

@@ -259,13 +259,15 @@ TEST(Presence, ADeviceComingOnlineGivesOneConnectAndOneFullReportRequest) {
 
 // A device that answers the watch's polls on its channel as `answer` says.
 struct PollAnswerer {
-  PollAnswerer(Rig& rig, uint32_t code, int channel, std::function<bool(int)> answer) {
+  PollAnswerer(Rig& rig, uint32_t code, int channel, std::function<bool(int)> answer) : rig_(rig) {
     rig.port.SetHandler([&rig, code, channel, answer, this](const vcan::Message& m) {
       if (m.messageId != kAllDevices || m.channel != channel || m.payload != Bytes{0x00}) return;
       int index = polls++;
       if (answer(index)) rig.port.SendMessage(channel, code, {0x00});
     });
   }
+  ~PollAnswerer() { rig_.port.SetHandler(nullptr); }
+  Rig& rig_;
   std::atomic<int> polls{0};
 };
 

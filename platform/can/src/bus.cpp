@@ -96,6 +96,9 @@ struct VirtualBus::Impl {
   bool collect = true;
   std::deque<std::pair<int, Frame>> sent;
   std::vector<int> pending;  // in-process connections waiting to be adopted
+
+  // The handler, held while it runs so that replacing it waits for the call.
+  std::recursive_mutex handlerMu;
   FrameHandler handler;
 
   void Run();
@@ -199,7 +202,6 @@ void VirtualBus::Impl::HandleMessage(const uint8_t* msg, size_t len) {
       }
       int ch = batch->channel;
       std::vector<Frame> carried;
-      FrameHandler h;
       {
         std::lock_guard lk(mu);
         if (started[ch]) {
@@ -215,12 +217,12 @@ void VirtualBus::Impl::HandleMessage(const uint8_t* msg, size_t len) {
             carried.push_back(f);
           }
         }
-        h = handler;
         cv.notify_all();
       }
       Write(wire::EncodeReply(type, true, static_cast<uint32_t>(carried.size())));
-      if (h)
-        for (const Frame& f : carried) h(ch, f);
+      std::lock_guard hl(handlerMu);
+      if (handler)
+        for (const Frame& f : carried) handler(ch, f);
       return;
     }
     default:
@@ -365,7 +367,7 @@ VirtualBus::~VirtualBus() {
 const std::string& VirtualBus::Path() const { return impl_->path; }
 
 void VirtualBus::SetFrameHandler(FrameHandler handler) {
-  std::lock_guard lk(impl_->mu);
+  std::lock_guard lk(impl_->handlerMu);
   impl_->handler = std::move(handler);
 }
 

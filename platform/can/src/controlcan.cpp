@@ -52,6 +52,9 @@ struct Session {
   std::atomic<bool> stop{false};
   std::thread reader;
 
+  ~Session() {
+    if (fd >= 0) ::close(fd);
+  }
   void ReadLoop();
   std::optional<Reply> Request(const std::vector<uint8_t>& msg);
   bool Send(const std::vector<uint8_t>& msg) {
@@ -152,7 +155,7 @@ void EndSession(const std::shared_ptr<Session>& s) {
   s->stop = true;
   ::shutdown(s->fd, SHUT_RDWR);
   if (s->reader.joinable()) s->reader.join();
-  ::close(s->fd);
+  // The descriptor closes with the last user of the session.
 }
 
 bool ValidChannel(uint32_t channel) { return channel < vcan::wire::kChannels; }

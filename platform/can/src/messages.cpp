@@ -51,24 +51,23 @@ std::optional<Message> Reassembler::Add(int channel, const Frame& frame) {
 
 MessagePort::MessagePort(VirtualBus& bus) : bus_(bus) {
   bus_.SetFrameHandler([this](int channel, const Frame& f) {
-    MessageHandler h;
     std::optional<Message> m;
     {
       std::lock_guard lk(mu_);
       m = reassembler_.Add(channel, f);
       if (!m) return;
       messages_.push_back(*m);
-      h = handler_;
     }
     cv_.notify_all();
-    if (h) h(*m);
+    std::lock_guard hl(handlerMu_);
+    if (handler_) handler_(*m);
   });
 }
 
 MessagePort::~MessagePort() { bus_.SetFrameHandler(nullptr); }
 
 void MessagePort::SetHandler(MessageHandler handler) {
-  std::lock_guard lk(mu_);
+  std::lock_guard lk(handlerMu_);
   handler_ = std::move(handler);
 }
 

@@ -77,7 +77,8 @@ class VirtualBus {
   const std::string& Path() const;
 
   // Called on the bus thread for every frame the adapter transmits (after
-  // the adapter has its answer). The handler may call Send.
+  // the adapter has its answer). The handler may call Send. Replacing it
+  // waits until a call of the old one has returned.
   void SetFrameHandler(FrameHandler handler);
 
   // Frames to the adapter's channel. False when no adapter is open, the

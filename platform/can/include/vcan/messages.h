@@ -60,6 +60,7 @@ class MessagePort {
   explicit MessagePort(VirtualBus& bus);
   ~MessagePort();
 
+  // Replacing the handler waits until a call of the old one has returned.
   void SetHandler(MessageHandler handler);
   // Sends a message from a device: CAN identifier = messageId.
   bool SendMessage(int channel, uint32_t messageId, const std::vector<uint8_t>& payload);
@@ -77,6 +78,7 @@ class MessagePort {
   std::condition_variable cv_;
   Reassembler reassembler_;
   std::vector<Message> messages_;
+  std::recursive_mutex handlerMu_;  // held while the handler runs
   MessageHandler handler_;
 };
 
