@@ -150,7 +150,7 @@ TEST_F(Commands, TwoArgumentCommands) {
   EXPECT_EQ(m->payload, (Bytes{0x03, 0x01, 0x34, 0x12}));
 }
 
-TEST_F(Commands, BreakerTripsOnlyBreakersOfAPresentCockpit) {
+TEST(CommandsBreakers, BreakerTripsOnlyBreakersOfAPresentCockpit) {
   struct Case {
     uint32_t id;
     int32_t withC172Panel;
@@ -160,23 +160,29 @@ TEST_F(Commands, BreakerTripsOnlyBreakersOfAPresentCockpit) {
       {0x2500, 1, 0}, {0x2522, 1, 0}, {0x2523, 0, 1}, {0x254F, 0, 1},
       {0x24FF, 0, 0}, {0x2550, 0, 0}, {0x2A02, 0, 0}, {0x3101, 0, 0}, {0x12500, 1, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(rig.driver.CircuitBreakerTrip(c.id), 0) << std::hex << c.id;
-  rig.Announce(0x2002);
-  Sent();
-  for (const Case& c : cases) {
-    EXPECT_EQ(rig.driver.CircuitBreakerTrip(c.id), c.withC172Panel) << std::hex << c.id;
-    auto m = Sent();
-    EXPECT_EQ(m.has_value(), c.withC172Panel == 1) << std::hex << c.id;
-    if (m) {
-      EXPECT_EQ(m->messageId, c.id & 0xFFFF);
-      EXPECT_EQ(m->payload, Bytes{0x01});
-      EXPECT_EQ(m->channel, 0);
+  // One adapter per process: one cockpit after the other.
+  for (uint32_t cockpit : {0x2002u, 0x2027u}) {
+    Rig rig;
+    ASSERT_EQ(rig.Open(), kOpenOk);
+    for (const Case& c : cases) EXPECT_EQ(rig.driver.CircuitBreakerTrip(c.id), 0) << std::hex << c.id;
+    rig.Announce(cockpit);
+    plat::SleepMs(60);
+    rig.port.TakeMessages();
+    for (const Case& c : cases) {
+      const int32_t want = cockpit == 0x2002 ? c.withC172Panel : c.withDA42NG;
+      EXPECT_EQ(rig.driver.CircuitBreakerTrip(c.id), want) << std::hex << c.id;
+      if (want) {
+        auto m = rig.Next(c.id & 0xFFFF);
+        ASSERT_TRUE(m) << std::hex << c.id;
+        EXPECT_EQ(m->payload, Bytes{0x01});
+        EXPECT_EQ(m->channel, 0);
+      }
     }
+    plat::SleepMs(60);
+    size_t sent = 0;
+    for (auto& m : rig.Commands()) sent += (m.messageId >= 0x2500 && m.messageId <= 0x254F) ? 1 : 0;
+    EXPECT_EQ(sent, cockpit == 0x2002 ? 3u : 2u) << "refused trips sent nothing";
   }
-  Rig other;
-  ASSERT_EQ(other.Open(), kOpenOk);
-  other.Announce(0x2027);
-  for (const Case& c : cases) EXPECT_EQ(other.driver.CircuitBreakerTrip(c.id), c.withDA42NG) << std::hex << c.id;
 }
 
 TEST_F(Commands, SameDeviceNumberCountsTheUnitsForTheControls) {

@@ -30,6 +30,7 @@ using wire::WireFrame;
 
 namespace {
 constexpr size_t kMaxCollected = 1000000;
+std::atomic<bool> gInProcessBusLive{false};
 
 WireFrame ToWire(const Frame& f) {
   WireFrame w;
@@ -335,6 +336,8 @@ std::unique_ptr<VirtualBus> VirtualBus::Listen(const std::string& pathIn, uint32
 }
 
 std::unique_ptr<VirtualBus> VirtualBus::InProcess() {
+  bool expected = false;
+  if (!gInProcessBusLive.compare_exchange_strong(expected, true)) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->inProcess = true;
   impl->path = "(in-process)";
@@ -362,6 +365,7 @@ VirtualBus::~VirtualBus() {
     ::unlink(impl_->path.c_str());
   }
   ::close(impl_->wakeFd);
+  if (impl_->inProcess) gInProcessBusLive = false;
 }
 
 const std::string& VirtualBus::Path() const { return impl_->path; }

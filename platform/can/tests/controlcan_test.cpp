@@ -133,6 +133,8 @@ TEST(ControlCan, FramesTravelBothWaysAndAreCounted) {
 
 TEST(ControlCan, FaultsTheBusInjects) {
   auto bus = vcan::VirtualBus::InProcess();
+  ASSERT_TRUE(bus);
+  EXPECT_FALSE(vcan::VirtualBus::InProcess()) << "one in-process bus at a time";
   auto cfg = Config250k();
   bus->FailOpen(true);
   EXPECT_EQ(VCI_OpenDevice(kType, 0, 0), 0);

@@ -67,7 +67,7 @@ class VirtualBus {
   static std::unique_ptr<VirtualBus> Listen(const std::string& path = {}, uint32_t devIndex = 0,
                                             std::string* error = nullptr);
   // Serves the adapter library loaded in this process, without a socket
-  // file. One in-process bus at a time.
+  // file. One in-process bus at a time: nullptr while another one lives.
   static std::unique_ptr<VirtualBus> InProcess();
 
   ~VirtualBus();
