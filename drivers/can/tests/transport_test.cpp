@@ -143,6 +143,19 @@ TEST(Reassembly, BadHeadersAndLengthsAreDropped) {
   EXPECT_EQ(d.reports.All()[0].payload, Bytes{9});
 }
 
+TEST(Reassembly, UnfinishedMessagesOfManyIdentifiersDoNotCrowdOutNewOnes) {
+  Direct d;
+  for (uint32_t id = 0x10000; id < 0x10000 + 3000; ++id) d.driver.HandleFrame(0, RawFrame(id, {0x21, 1}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x21, 1, 2, 3, 4, 5, 6, 7}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x22, 8}));
+  ASSERT_EQ(d.reports.All().size(), 1u);
+  EXPECT_EQ(d.reports.All()[0].payload, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+  // The latest unfinished ones are still there.
+  d.driver.HandleFrame(0, RawFrame(0x10000 + 2999, {0x22, 2}));
+  ASSERT_EQ(d.reports.All().size(), 2u);
+  EXPECT_EQ(d.reports.All()[1].payload, (Bytes{1, 0, 0, 0, 0, 0, 0, 2}));
+}
+
 TEST(Reassembly, ChannelsKeepTheirOwnMessages) {
   Direct d;
   d.driver.HandleFrame(0, RawFrame(0x2110, {0x21, 1, 2, 3, 4, 5, 6, 7}));
