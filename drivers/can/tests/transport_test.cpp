@@ -1,0 +1,488 @@
+#include <atomic>
+#include <thread>
+#include <cstring>
+
+#include "rig.h"
+
+namespace qncan::test {
+namespace {
+
+VciCanFrame RawFrame(uint32_t id, std::initializer_list<uint8_t> data) {
+  VciCanFrame f{};
+  f.id = id;
+  f.externFlag = 1;
+  f.dataLen = static_cast<uint8_t>(data.size());
+  int i = 0;
+  for (uint8_t b : data) f.data[i++] = b;
+  return f;
+}
+
+// A driver whose connection has ended: frames go straight into HandleFrame
+// and the reports come back on the calling thread.
+struct Direct : Rig {
+  Direct() {
+    EXPECT_EQ(Open(), kOpenOk);
+    driver.Close();
+    reports.Clear();
+  }
+};
+
+// ---- Segmentation ------------------------------------------------------
+
+struct SegCase {
+  size_t length;
+  std::vector<uint8_t> dlcs;
+};
+
+TEST(Segmentation, PayloadsBecomeTheFramesOfTheirLength) {
+  Rig rig;
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  const SegCase cases[] = {
+      {1, {2}}, {7, {8}}, {8, {8, 2}}, {105, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8}},
+  };
+  uint32_t id = 0x3101;
+  for (const SegCase& c : cases) {
+    Bytes payload(c.length);
+    for (size_t i = 0; i < c.length; ++i) payload[i] = static_cast<uint8_t>(0x40 + i);
+    rig.bus->TakeSent();
+    ASSERT_TRUE(rig.driver.QueueCanMessage(0, id, payload.data(), payload.size()));
+    ASSERT_TRUE(WaitUntil([&] { return rig.bus->SentCount() >= c.dlcs.size(); }));
+    plat::SleepMs(30);
+    std::vector<vcan::Frame> frames;
+    for (auto& [ch, f] : rig.bus->TakeSent())
+      if (f.id == id - kDriverIdOffset) frames.push_back(f);
+    ASSERT_EQ(frames.size(), c.dlcs.size()) << "length " << c.length;
+    const size_t count = c.dlcs.size();
+    Bytes joined;
+    for (size_t n = 0; n < count; ++n) {
+      EXPECT_EQ(frames[n].dlc, c.dlcs[n]);
+      EXPECT_EQ(frames[n].data[0], count * 16 + n + 1);
+      EXPECT_EQ(frames[n].sendType, 1);
+      EXPECT_TRUE(frames[n].ext);
+      joined.insert(joined.end(), frames[n].data.begin() + 1, frames[n].data.begin() + frames[n].dlc);
+    }
+    EXPECT_EQ(joined, payload);
+  }
+  Bytes big(106, 1);
+  EXPECT_FALSE(rig.driver.QueueCanMessage(0, id, big.data(), 0));
+  EXPECT_FALSE(rig.driver.QueueCanMessage(0, id, big.data(), 106));
+  plat::SleepMs(50);
+  for (auto& [ch, f] : rig.bus->TakeSent()) EXPECT_NE(f.id, id - kDriverIdOffset) << "a refused message went out";
+}
+
+TEST(Segmentation, IdentifierAndSendTypeFollowTheMessageId) {
+  Rig rig;
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  const uint8_t one[] = {0x00, 0x05};
+  ASSERT_TRUE(rig.driver.QueueCanMessage(0, 0x2A02, one, 2));
+  ASSERT_EQ(rig.driver.RequestFullReport(0x2007), 1);
+  auto backlight = rig.Next(0x2A02);
+  auto full = rig.port.WaitFor([](const vcan::Message& m) { return m.messageId == 0x2007; }, 5000);
+  ASSERT_TRUE(backlight && full);
+  EXPECT_EQ(backlight->canId, 0xB02u);
+  EXPECT_EQ(backlight->sendType, 1);
+  EXPECT_EQ(full->canId, 0x107u);
+  EXPECT_EQ(full->sendType, 0);
+  EXPECT_EQ(full->payload, Bytes{0x02});
+}
+
+// ---- Reassembly --------------------------------------------------------
+
+TEST(Reassembly, SegmentsOutOfOrderComeTogetherInPositionOrder) {
+  Direct d;
+  // 0x2D06 from the yoke: 16 bytes in three segments, sent 1, 3, 2.
+  d.driver.HandleFrame(0, RawFrame(0x2D06, {0x31, 1, 2, 3, 4, 5, 6, 7}));
+  d.driver.HandleFrame(0, RawFrame(0x2D06, {0x33, 15, 16}));
+  EXPECT_TRUE(d.reports.All().empty());
+  d.driver.HandleFrame(0, RawFrame(0x2D06, {0x32, 8, 9, 10, 11, 12, 13, 14}));
+  auto all = d.reports.All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].id, 0x2D06u);
+  EXPECT_EQ(all[0].payload, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+  EXPECT_EQ(all[0].user, &d.reports);
+}
+
+TEST(Reassembly, ALostSegmentNeverCorruptsTheNextMessage) {
+  Direct d;
+  // Segment 2 of the first message is lost; the next one starts at segment 1.
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x31, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x33, 0xAF}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x21, 1, 2, 3, 4, 5, 6, 7}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x22, 8}));
+  auto all = d.reports.All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].payload, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+
+  // A message whose first segment was lost: the new count starts afresh too.
+  d.reports.Clear();
+  d.driver.HandleFrame(0, RawFrame(0x2111, {0x32, 0xB8}));
+  d.driver.HandleFrame(0, RawFrame(0x2111, {0x11, 0x55}));
+  all = d.reports.All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].payload, Bytes{0x55});
+}
+
+TEST(Reassembly, BadHeadersAndLengthsAreDropped) {
+  Direct d;
+  const VciCanFrame bad[] = {
+      RawFrame(0x2110, {0x01, 1}),  // count 0
+      RawFrame(0x2110, {0x10, 1}),  // number 0
+      RawFrame(0x2110, {0x13, 1}),  // number above count
+      RawFrame(0x2110, {}),         // no header byte
+      RawFrame(0x2110, {0x11}),     // a whole message without a byte
+  };
+  for (const VciCanFrame& f : bad) d.driver.HandleFrame(0, f);
+  VciCanFrame tooLong = RawFrame(0x2110, {0x11, 1, 2, 3, 4, 5, 6, 7});
+  tooLong.dataLen = 9;
+  d.driver.HandleFrame(0, tooLong);
+  d.driver.HandleFrame(2, RawFrame(0x2110, {0x11, 1}));  // no such channel
+  EXPECT_TRUE(d.reports.All().empty());
+  // The store is still sound afterwards.
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x11, 9}));
+  ASSERT_EQ(d.reports.All().size(), 1u);
+  EXPECT_EQ(d.reports.All()[0].payload, Bytes{9});
+}
+
+TEST(Reassembly, UnfinishedMessagesOfManyIdentifiersDoNotCrowdOutNewOnes) {
+  Direct d;
+  for (uint32_t id = 0x10000; id < 0x10000 + 3000; ++id) d.driver.HandleFrame(0, RawFrame(id, {0x21, 1}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x21, 1, 2, 3, 4, 5, 6, 7}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x22, 8}));
+  ASSERT_EQ(d.reports.All().size(), 1u);
+  EXPECT_EQ(d.reports.All()[0].payload, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+  // The latest unfinished ones are still there.
+  d.driver.HandleFrame(0, RawFrame(0x10000 + 2999, {0x22, 2}));
+  ASSERT_EQ(d.reports.All().size(), 2u);
+  EXPECT_EQ(d.reports.All()[1].payload, (Bytes{1, 0, 0, 0, 0, 0, 0, 2}));
+}
+
+TEST(Reassembly, ChannelsKeepTheirOwnMessages) {
+  Direct d;
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x21, 1, 2, 3, 4, 5, 6, 7}));
+  d.driver.HandleFrame(1, RawFrame(0x2110, {0x21, 9, 9, 9, 9, 9, 9, 9}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x22, 8}));
+  ASSERT_EQ(d.reports.All().size(), 1u);
+  EXPECT_EQ(d.reports.All()[0].payload, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// ---- Status messages ---------------------------------------------------
+
+TEST(Status, SerialAndVersionTexts) {
+  Direct d;
+  d.driver.HandleFrame(0, RawFrame(0x2007, {0x11, 0x02}));  // full report: the record
+  d.reports.Clear();
+  d.driver.HandleFrame(0, RawFrame(0x2007, {0x11, 0x03, 0x12, 0xAB, 0x00, 0x9F, 0x05}));
+  char serial[20];
+  std::memset(serial, 0x7F, sizeof(serial));
+  ASSERT_TRUE(d.driver.SerialNumber(0x2007, serial));
+  EXPECT_STREQ(serial, "12AB009F05");
+  for (int i = 10; i < 20; ++i) EXPECT_EQ(serial[i], 0);
+  EXPECT_EQ(d.reports.Count(IdIs(0x2007, {0x03, 0x12, 0xAB, 0x00, 0x9F, 0x05})), 1u);
+
+  // Other lengths are dropped and change nothing.
+  d.reports.Clear();
+  d.driver.HandleFrame(0, RawFrame(0x2007, {0x11, 0x03, 1, 2, 3, 4}));
+  d.driver.HandleFrame(0, RawFrame(0x2007, {0x11, 0x03, 1, 2, 3, 4, 5, 6}));
+  d.driver.HandleFrame(0, RawFrame(0x2007, {0x11, 0x05, 1}));
+  d.driver.HandleFrame(0, RawFrame(0x2007, {0x11, 0x05, 1, 2, 3}));
+  EXPECT_TRUE(d.reports.All().empty());
+  ASSERT_TRUE(d.driver.SerialNumber(0x2007, serial));
+  EXPECT_STREQ(serial, "12AB009F05");
+
+  d.driver.HandleFrame(0, RawFrame(0x2007, {0x11, 0x05, 0x01, 0x23}));
+  uint16_t version = 0;
+  ASSERT_TRUE(d.driver.Version(0x2007, &version));
+  EXPECT_EQ(version, 0x0123);
+  EXPECT_EQ(d.reports.Count(IdIs(0x2007, {0x05, 0x01, 0x23})), 1u);
+
+  // A device without a record: serial and version are dropped.
+  d.reports.Clear();
+  d.driver.HandleFrame(0, RawFrame(0x2008, {0x11, 0x05, 0x01, 0x23}));
+  d.driver.HandleFrame(0, RawFrame(0x2008, {0x11, 0x03, 1, 2, 3, 4, 5}));
+  EXPECT_TRUE(d.reports.All().empty());
+  EXPECT_FALSE(d.driver.IsDevicePresent(0x2008));
+}
+
+TEST(Status, OtherStatusAndInputMessagesAreHandedOn) {
+  Direct d;
+  d.driver.HandleFrame(0, RawFrame(0x2007, {0x11, 0x08, 0x01}));
+  d.driver.HandleFrame(0, RawFrame(0x2D06, {0x11, 0x00, 0x10, 0x27}));
+  EXPECT_EQ(d.reports.Count(IdIs(0x2007, {0x08, 0x01})), 1u);
+  EXPECT_EQ(d.reports.Count(IdIs(0x2D06, {0x00, 0x10, 0x27})), 1u);
+  EXPECT_FALSE(d.driver.IsDevicePresent(0x2007)) << "only presence and full reports make a record";
+}
+
+TEST(Status, ChannelFollowsEveryStatusMessage) {
+  Direct d;
+  // A channel-1 device whose first message is a full report.
+  d.driver.HandleFrame(1, RawFrame(0x201E, {0x11, 0x02}));
+  EXPECT_TRUE(d.driver.IsDevicePresent(0x201E));
+  EXPECT_EQ(d.driver.DeviceChannel(0x201E), 1);
+  EXPECT_EQ(d.reports.Count([](const Report& r) { return r.payload == Bytes{0x00, 0x01}; }), 0u)
+      << "a full report makes no connect report";
+  EXPECT_EQ(d.reports.Count(IdIs(0x201E, {0x02})), 1u);
+  // It moves when its messages come on the other channel.
+  d.driver.HandleFrame(0, RawFrame(0x201E, {0x11, 0x08, 0x00}));
+  EXPECT_EQ(d.driver.DeviceChannel(0x201E), 0);
+  EXPECT_EQ(d.driver.DeviceChannel(0x2004), 0) << "no record counts as channel 0";
+  EXPECT_FALSE(d.driver.IsDevicePresent(0x2004)) << "the lookup creates no record";
+}
+
+TEST(Status, EltCarrierIsLearnedFromItsChannelOnly) {
+  Direct d;
+  EXPECT_EQ(d.driver.CarrierCode(), kAllDevices);
+  d.driver.HandleFrame(1, RawFrame(0x211A, {0x11, 0x01, 0x01, 0x20, 0x00, 0x00}));
+  EXPECT_EQ(d.driver.CarrierCode(), kAllDevices);
+  EXPECT_EQ(d.reports.Count(IdIs(0x211A, {0x01, 0x01, 0x20, 0x00, 0x00})), 1u);
+  d.driver.HandleFrame(0, RawFrame(0x211A, {0x11, 0x01, 0x01, 0x20, 0x00, 0x00}));
+  EXPECT_EQ(d.driver.CarrierCode(), 0x2001u);
+  d.driver.HandleFrame(1, RawFrame(0x211B, {0x11, 0x00, 0x03, 0x20, 0x00, 0x00}));
+  EXPECT_EQ(d.driver.CarrierCode(), 0x2003u);
+  // Too short to carry a code: handed on, the carrier stays.
+  d.driver.HandleFrame(0, RawFrame(0x211A, {0x11, 0x01, 0x06, 0x20}));
+  EXPECT_EQ(d.driver.CarrierCode(), 0x2003u);
+  EXPECT_EQ(d.reports.Count(IdIs(0x211A, {0x01, 0x06, 0x20})), 1u);
+}
+
+// ---- Presence ----------------------------------------------------------
+
+TEST(Presence, ADeviceComingOnlineGivesOneConnectAndOneFullReportRequest) {
+  Rig rig;
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  rig.Announce(0x2007, 0);
+  rig.Announce(0x201F, 1);
+  ASSERT_TRUE(rig.reports.WaitFor(IdIs(0x2007, {0x00, 0x01})));
+  ASSERT_TRUE(rig.reports.WaitFor(IdIs(0x201F, {0x00, 0x01})));
+  ASSERT_TRUE(rig.port.SendMessage(0, 0x2007, {0x00}));
+  ASSERT_TRUE(rig.port.SendMessage(1, 0x201F, {0x00}));
+  plat::SleepMs(200);
+  EXPECT_EQ(rig.reports.Count(IdIs(0x2007, {0x00, 0x01})), 1u);
+  EXPECT_EQ(rig.reports.Count(IdIs(0x201F, {0x00, 0x01})), 1u);
+  EXPECT_EQ(rig.reports.Count([](const Report& r) { return r.payload == Bytes{0x00}; }), 0u)
+      << "presence messages are not handed on";
+  auto requests = [&](uint32_t code, int ch) {
+    size_t n = 0;
+    for (auto& m : rig.port.Messages()) n += (m.messageId == code && m.channel == ch && m.payload == Bytes{0x02}) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(requests(0x2007, 0), 1u);
+  EXPECT_EQ(requests(0x201F, 1), 1u);
+  EXPECT_EQ(rig.driver.DeviceCount(), 2u);
+}
+
+// A device that answers the watch's polls on its channel as `answer` says.
+struct PollAnswerer {
+  PollAnswerer(Rig& rig, uint32_t code, int channel, std::function<bool(int)> answer) : rig_(rig) {
+    rig.port.SetHandler([&rig, code, channel, answer, this](const vcan::Message& m) {
+      if (m.messageId != kAllDevices || m.channel != channel || m.payload != Bytes{0x00}) return;
+      int index = polls++;
+      if (answer(index)) rig.port.SendMessage(channel, code, {0x00});
+    });
+  }
+  ~PollAnswerer() { rig_.port.SetHandler(nullptr); }
+  Rig& rig_;
+  std::atomic<int> polls{0};
+};
+
+struct SilenceCase {
+  int channel;
+  uint32_t code;
+  int unansweredPolls;
+};
+
+TEST(Presence, ASilentDeviceIsReportedGoneOnceAfterItsPolls) {
+  for (SilenceCase c : {SilenceCase{0, 0x2007, 3}, SilenceCase{1, 0x2020, 2}}) {
+    Rig rig(FastTiming(300));
+    const int answered = 3;
+    PollAnswerer device(rig, c.code, c.channel, [&](int i) { return i < answered; });
+    std::atomic<int> pollsAtDisconnect{-1};
+    rig.reports.SetHook([&](const Report& r) {
+      if (r.id == c.code && r.payload == Bytes{0x00, 0x00}) pollsAtDisconnect = device.polls.load();
+    });
+    ASSERT_EQ(rig.Open(), kOpenOk);
+    ASSERT_TRUE(rig.reports.WaitFor(IdIs(c.code, {0x00, 0x00}), 20000)) << "channel " << c.channel;
+    EXPECT_FALSE(rig.driver.IsDevicePresent(c.code));
+    EXPECT_EQ(rig.driver.DeviceCount(), 0u);
+    EXPECT_EQ(pollsAtDisconnect.load(), answered + c.unansweredPolls) << "channel " << c.channel;
+    plat::SleepMs(1000);
+    EXPECT_EQ(rig.reports.Count(IdIs(c.code, {0x00, 0x00})), 1u);
+    EXPECT_EQ(rig.reports.Count(IdIs(c.code, {0x00, 0x01})), 1u);
+    rig.port.SetHandler(nullptr);
+  }
+}
+
+TEST(Presence, ADeviceAnsweringEveryPollStays) {
+  Rig rig(FastTiming(200));
+  PollAnswerer device(rig, 0x2009, 0, [](int) { return true; });
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  ASSERT_TRUE(WaitUntil([&] { return device.polls.load() >= 8; }));
+  EXPECT_TRUE(rig.driver.IsDevicePresent(0x2009));
+  EXPECT_EQ(rig.reports.Count([](const Report& r) { return r.payload == Bytes{0x00, 0x00}; }), 0u);
+  EXPECT_EQ(rig.reports.Count(IdIs(0x2009, {0x00, 0x01})), 1u);
+  rig.port.SetHandler(nullptr);
+}
+
+TEST(Presence, AnAnswerWhileTheCounterIsZeroReconnectsWithoutADisconnect) {
+  Rig rig(FastTiming(300));
+  // Answers poll 0, misses polls 1 and 2 (the counter runs down to 0), then answers again.
+  PollAnswerer device(rig, 0x2007, 0, [](int i) { return i == 0 || i >= 3; });
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  ASSERT_TRUE(WaitUntil([&] { return device.polls.load() >= 7; }, 20000));
+  EXPECT_EQ(rig.reports.Count(IdIs(0x2007, {0x00, 0x01})), 2u);
+  EXPECT_EQ(rig.reports.Count(IdIs(0x2007, {0x00, 0x00})), 0u);
+  EXPECT_TRUE(rig.driver.IsDevicePresent(0x2007));
+  rig.port.SetHandler(nullptr);
+}
+
+// ---- Open and close ----------------------------------------------------
+
+TEST(OpenClose, ReopeningKeepsTheTableAndRunsOneWatch) {
+  Rig rig(FastTiming(250));
+  PollAnswerer device(rig, 0x2008, 0, [](int) { return true; });
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  ASSERT_TRUE(rig.reports.WaitFor(IdIs(0x2008, {0x00, 0x01})));
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  int before = device.polls.load();
+  plat::SleepMs(2000);
+  int polls = device.polls.load() - before;
+  EXPECT_GE(polls, 4);
+  EXPECT_LE(polls, 11) << "more than one watch thread polls";
+  EXPECT_EQ(rig.reports.Count(IdIs(0x2008, {0x00, 0x01})), 1u) << "a present device is not announced again";
+  EXPECT_TRUE(rig.driver.IsDevicePresent(0x2008));
+  rig.port.SetHandler(nullptr);
+}
+
+TEST(OpenClose, CloseKeepsTableAndCarrierAndOpenDropsStaleFrames) {
+  Rig rig;
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  rig.Announce(0x2007, 0);
+  ASSERT_TRUE(rig.port.SendMessage(0, 0x211A, {0x00, 0x03, 0x20, 0x00, 0x00}));
+  ASSERT_TRUE(WaitUntil([&] { return rig.driver.CarrierCode() == 0x2003; }));
+  EXPECT_EQ(rig.driver.Close(), 0);
+  EXPECT_TRUE(rig.bus->WaitForAdapter(false, 5000));
+  EXPECT_TRUE(rig.driver.IsDevicePresent(0x2007));
+  EXPECT_EQ(rig.driver.CarrierCode(), 0x2003u);
+  // A calibration step queued while closed is not sent by the next connection.
+  EXPECT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 2), 1);
+  rig.port.TakeMessages();
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  EXPECT_EQ(rig.Run("SetAirspeedGaugePointer", 7), 1);
+  ASSERT_TRUE(rig.Next(0x3101));
+  plat::SleepMs(50);
+  auto sent = rig.Commands();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].payload, (Bytes{0x00, 0x07, 0x00}));
+}
+
+TEST(OpenClose, OpenFailuresReportTheirStepAndStopWhatTheyStarted) {
+  struct Case {
+    const char* what;
+    std::function<void(vcan::VirtualBus&)> fault;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"adapter", [](vcan::VirtualBus& b) { b.FailOpen(true); }, kOpenAdapterFailed},
+      {"init 0", [](vcan::VirtualBus& b) { b.FailInit(0, true); }, kOpenInitChannel0Failed},
+      {"start 0", [](vcan::VirtualBus& b) { b.FailStart(0, true); }, kOpenStartChannel0Failed},
+      {"init 1", [](vcan::VirtualBus& b) { b.FailInit(1, true); }, kOpenInitChannel1Failed},
+      {"start 1", [](vcan::VirtualBus& b) { b.FailStart(1, true); }, kOpenStartChannel1Failed},
+  };
+  const VciInitConfig config{0, 0xFFFFFFFF, 0, 3, 0x01, 0x1C, 0};
+  for (const Case& c : cases) {
+    Rig rig;
+    c.fault(*rig.bus);
+    EXPECT_EQ(rig.Open(), c.result) << c.what;
+    EXPECT_TRUE(rig.bus->WaitForAdapter(false, 5000)) << c.what << ": the adapter stays open";
+    // A thread left running would send this on the next adapter connection.
+    const uint8_t p[] = {0x00, 0x01};
+    ASSERT_TRUE(rig.driver.QueueCanMessage(0, 0x2A07, p, 2));
+    ASSERT_TRUE(rig.driver.QueueCanMessage(1, 0x2A07, p, 2));
+    rig.bus->FailOpen(false);
+    for (int ch = 0; ch < 2; ++ch) {
+      rig.bus->FailInit(ch, false);
+      rig.bus->FailStart(ch, false);
+    }
+    rig.bus->TakeSent();
+    ASSERT_EQ(VCI_OpenDevice(4, 0, 0), 1);
+    for (uint32_t ch = 0; ch < 2; ++ch) {
+      ASSERT_EQ(VCI_InitCAN(4, 0, ch, &config), 1);
+      ASSERT_EQ(VCI_StartCAN(4, 0, ch), 1);
+    }
+    plat::SleepMs(150);
+    EXPECT_EQ(rig.bus->SentCount(), 0u) << c.what << ": a thread of the failed open still runs";
+    VCI_CloseDevice(4, 0);
+  }
+  Driver alone(FastTiming());  // nobody listens: no adapter
+  EXPECT_EQ(alone.Open(nullptr, nullptr), kOpenAdapterFailed);
+}
+
+TEST(OpenClose, FramesTheAdapterRefusesAreLostAndChannel1SaysSo) {
+  Rig rig;
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  plat::SleepMs(50);
+  rig.bus->LimitTransmit(0);
+  testing::internal::CaptureStdout();
+  const uint8_t p[] = {0x01};
+  ASSERT_TRUE(rig.driver.QueueCanMessage(1, 0x2126, p, 1));
+  ASSERT_TRUE(rig.driver.QueueCanMessage(0, 0x2A07, p, 1));
+  plat::SleepMs(200);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Tx_H Error! TxSize:1,RtTxSize:0\n"), std::string::npos) << out;
+  rig.bus->LimitTransmit(-1);
+  plat::SleepMs(100);
+  EXPECT_TRUE(rig.Commands().empty()) << "refused frames are not sent again";
+}
+
+TEST(BusLoad, TheBusCountsWhatTheDriverCarries) {
+  Rig rig;
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  rig.Announce(0x2007);
+  rig.bus->ResetStats();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(rig.Run("SetAirspeedGaugePointer", i), 1);
+  ASSERT_TRUE(WaitUntil([&] { return rig.bus->Stats(0).frames >= 50; }));
+  auto s = rig.bus->Stats(0);
+  EXPECT_GE(s.bits, 50u * (67 + 32));
+  plat::SleepMs(500);  // the burst itself went faster than a real bus could carry it
+  EXPECT_GT(rig.bus->LoadPercent(0), 0.0);
+  EXPECT_LT(rig.bus->LoadPercent(0), 100.0);
+}
+
+}  // namespace
+}  // namespace qncan::test
+
+namespace qncan::test {
+namespace {
+
+TEST(Transmit, MessagesFromManyThreadsStayWholeAndBigPassesAllGoOut) {
+  Rig rig;
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 150;  // 3 frames each: 1800 frames, more than one transmit call takes
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&rig, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        Bytes p(15, static_cast<uint8_t>(t));
+        p[1] = static_cast<uint8_t>(i);
+        EXPECT_TRUE(rig.driver.QueueCanMessage(0, 0x2110, p.data(), p.size()));
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  ASSERT_TRUE(WaitUntil([&] {
+    return rig.port.Count([](const vcan::Message& m) { return m.messageId == 0x2110; }) >= kThreads * kPerThread;
+  }));
+  int next[kThreads] = {};
+  for (const vcan::Message& m : rig.port.Messages()) {
+    if (m.messageId != 0x2110) continue;
+    ASSERT_EQ(m.payload.size(), 15u);
+    const int t = m.payload[0];
+    ASSERT_LT(t, kThreads);
+    for (size_t k = 2; k < 15; ++k) ASSERT_EQ(m.payload[k], t) << "frames of two messages mixed";
+    EXPECT_EQ(m.payload[1], next[t]++) << "a thread's messages out of order";
+  }
+}
+
+}  // namespace
+}  // namespace qncan::test
