@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/bytes.h"
+#include "platform/runtime.h"
 
 namespace vcan::wire {
 
@@ -65,19 +66,13 @@ std::vector<uint8_t> EncodeReply(uint8_t request, bool ok, uint32_t value) {
   return out;
 }
 
-std::string RuntimeDir() {
-  if (const char* d = std::getenv("FTD_RUNTIME_DIR"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) return std::string(x) + "/ftd";
-  return "/tmp/ftd-" + std::to_string(getuid());
-}
-
 std::string BusPath(uint32_t devIndex) {
   if (const char* b = std::getenv("FTD_CAN_BUS"); b && *b) {
     std::string p = b;
     if (devIndex != 0) p += "." + std::to_string(devIndex);
     return p;
   }
-  return RuntimeDir() + "/vcan" + std::to_string(devIndex) + ".sock";
+  return plat::RuntimeDir() + "/vcan" + std::to_string(devIndex) + ".sock";
 }
 
 bool SendMessage(int fd, const void* data, size_t len) {

@@ -54,8 +54,6 @@ std::vector<uint8_t> EncodeReply(uint8_t request, bool ok, uint32_t value);
 // Path of the bus socket of an adapter: FTD_CAN_BUS for adapter 0 (with
 // ".<index>" appended for others), else <runtime folder>/vcan<index>.sock.
 std::string BusPath(uint32_t devIndex);
-// FTD_RUNTIME_DIR, else $XDG_RUNTIME_DIR/ftd, else /tmp/ftd-<uid>.
-std::string RuntimeDir();
 
 // Sends one message; false on any failure (never raises SIGPIPE).
 bool SendMessage(int fd, const void* data, size_t len);
