@@ -1,0 +1,1 @@
+#include "hostcore/host_state.h"
