@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "common/ini_file.h"
+#include "platform/registry.h"
 
 namespace hostcore {
 namespace {
@@ -87,6 +88,30 @@ bool SaveComPresets(const ComPresetLists& lists, std::recursive_mutex& lock,
   if (ini.Load(file) != 0) return false;
   ini.SetValue(kSectionCom, "Com1", PresetText(lists.com1), "");
   ini.SetValue(kSectionCom, "Com2", PresetText(lists.com2), "");
+  return ini.Save(file) == 0;
+}
+
+Prepar3dCandidates FindPrepar3dCandidates(const plat::RegistryStore& registry) {
+  // The value is read into a buffer of 260 bytes, its NUL included.
+  constexpr std::size_t kMaxSetupPath = 259;
+  auto candidate = [&](const char* key) {
+    const std::optional<std::string> setup =
+        registry.GetString(plat::RegRoot::LocalMachine, key, "SetupPath");
+    if (!setup || setup->size() > kMaxSetupPath) return std::string();
+    return *setup + "Prepar3D.exe";
+  };
+  Prepar3dCandidates c;
+  c.v2 = candidate("Software\\Lockheed Martin\\Prepar3D v2");
+  c.v3 = candidate("Software\\Lockheed Martin\\Prepar3D v3");
+  return c;
+}
+
+bool SaveConsolePercent(const std::string& key, int value, std::recursive_mutex& lock,
+                        const std::string& file) {
+  std::lock_guard<std::recursive_mutex> hold(lock);
+  IniFile ini;
+  if (ini.Load(file) != 0) return false;
+  ini.SetValue(kSectionConsole, key, std::to_string(value), "");
   return ini.Save(file) == 0;
 }
 

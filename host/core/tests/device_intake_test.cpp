@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -513,7 +514,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortCase{0x2001, {kStatusCalibrateMode, 1}},
                       ShortCase{0x2001, {kStatusCalibrationAnswer, 2}},
                       ShortCase{0x201E, {kStatusFullReport}},
-                      ShortCase{0x2020, {kStatusSerial, 1, 2, 3, 4, 5}}));
+                      ShortCase{0x2020, {kStatusSerial, 1, 2, 3, 4, 5}}),
+    [](const auto& info) {
+      char name[48];
+      std::snprintf(name, sizeof name, "Id%04X_%zuBytes_%zu", info.param.id,
+                    info.param.payload.size(), info.index);
+      return std::string(name);
+    });
 
 TEST_F(Intake, NullPayloadIsDropped) {
   store_.OnDeviceReport(0x2001, nullptr, 5);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/ini_file.h"
+#include "platform/registry.h"
 #include "platform/textfile.h"
 
 namespace hostcore {
@@ -276,6 +277,44 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{{"C:\\v2\\Prepar3D.exe", ""}, "C:\\v2\\Prepar3D.exe",
                  "Find the P3D V2 path:C:\\v2\\Prepar3D.exe\n"},
         PathCase{{"", ""}, "", "Not find the P3D path:\n"}));
+
+TEST(Prepar3dCandidates, ComeFromTheSetupPathsOfBothVersions) {
+  const std::string longPath(260, 'x');
+  const plat::RegistryStore both = plat::RegistryStore::FromText(
+      "[HKEY_LOCAL_MACHINE\\Software\\Lockheed Martin\\Prepar3D v2]\n"
+      "SetupPath=C:\\P3D2\\\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\Lockheed Martin\\Prepar3D v3]\n"
+      "SetupPath=D:\\P3D3\\\n");
+  const Prepar3dCandidates c = FindPrepar3dCandidates(both);
+  EXPECT_EQ(c.v2, "C:\\P3D2\\Prepar3D.exe");
+  EXPECT_EQ(c.v3, "D:\\P3D3\\Prepar3D.exe");
+
+  const plat::RegistryStore odd = plat::RegistryStore::FromText(
+      "[HKEY_LOCAL_MACHINE\\Software\\Lockheed Martin\\Prepar3D v2]\n"
+      "Other=1\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\Lockheed Martin\\Prepar3D v3]\n"
+      "SetupPath=" + longPath + "\n");
+  const Prepar3dCandidates none = FindPrepar3dCandidates(odd);
+  EXPECT_EQ(none.v2, "");
+  EXPECT_EQ(none.v3, "");
+}
+
+TEST_F(ConfigFile, ConsolePercentIsWrittenAsADecimalAndTheRestKept) {
+  Write("[Com]\nCom1=12150\n[Console]\nRudderTrimPercent=20\n[Prepar3D]\nPort=16236\n");
+  std::recursive_mutex lock;
+  ASSERT_TRUE(SaveConsolePercent("AileronTrimPercent", 42, lock, path_));
+  ASSERT_TRUE(SaveConsolePercent("RudderTrimPercent", 7, lock, path_));
+  IniFile ini;
+  ASSERT_EQ(ini.Load(path_), 0);
+  EXPECT_EQ(ini.GetValue("Console", "AileronTrimPercent"), "42");
+  EXPECT_EQ(ini.GetValue("Console", "RudderTrimPercent"), "7");
+  EXPECT_EQ(ini.GetValue("Com", "Com1"), "12150");
+  EXPECT_EQ(ini.GetValue("Prepar3D", "Port"), "16236");
+
+  fs::remove(path_);
+  EXPECT_FALSE(SaveConsolePercent("AileronTrimPercent", 42, lock, path_));
+  EXPECT_FALSE(fs::exists(path_));
+}
 
 }  // namespace
 }  // namespace hostcore

@@ -9,6 +9,10 @@
 #include <mutex>
 #include <string>
 
+namespace plat {
+class RegistryStore;
+}
+
 namespace hostcore {
 
 inline constexpr const char* kConfigFileName = "cfg.ini";
@@ -56,6 +60,12 @@ struct Prepar3dCandidates {
   std::string v3;
 };
 
+// The candidates from the registry: for Prepar3D v2 and v3 the string value
+// SetupPath of HKEY_LOCAL_MACHINE\Software\Lockheed Martin\Prepar3D vN
+// (at most 259 characters) with "Prepar3D.exe" appended; a missing key or
+// value (or a longer one) leaves that candidate empty.
+Prepar3dCandidates FindPrepar3dCandidates(const plat::RegistryStore& registry);
+
 enum class ConfigReadResult {
   Ok,
   CannotOpen,  // "Can not open cfg.ini file!\n": the host ends with exit code 0
@@ -69,6 +79,11 @@ enum class ConfigReadResult {
 ConfigReadResult ReadHostSettings(HostSettings& settings, const Prepar3dCandidates& candidates,
                                   const std::string& file = kConfigFileName,
                                   std::FILE* log = stdout);
+
+// Writes one [Console] percent ("%d") and saves the file, all under `lock`.
+// False (nothing written) when the file cannot be loaded.
+bool SaveConsolePercent(const std::string& key, int value, std::recursive_mutex& lock,
+                        const std::string& file = kConfigFileName);
 
 // Limits a configured percent to 1..100 (before it is narrowed to a byte).
 uint8_t LimitPercent(int value);
