@@ -27,7 +27,7 @@ enum DeviceStatusCode : uint8_t {
   kStatusCalibrationAnswer = 255,  // byte 1: 1, 2 or 3
 };
 
-// Device codes the intake treats specially.
+// Device codes with rules of their own in the intake.
 inline constexpr uint32_t kCodeConsole = 0x2000;
 inline constexpr uint32_t kCodeYoke = 0x2004;
 inline constexpr uint32_t kCodeRudder = 0x2005;
