@@ -53,6 +53,8 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
   return v;
 }
 
+void PrintTo(const ExtractCase& c, std::ostream* os) { *os << c.name; }
+
 class ExtractTable : public ::testing::TestWithParam<ExtractCase> {};
 
 TEST_P(ExtractTable, ResultsAndPackets) {
