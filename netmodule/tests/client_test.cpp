@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -282,6 +284,54 @@ TEST(ClientLog, BadLogFileIsRefused) {
   std::u16string wideIp = u"127.0.0.1";
   EXPECT_EQ(KOVRA_CLIENT_InitW(h, wideIp.c_str(), 5, NoRecv, NoDisc, nullptr, kMarker, 5, 10), 0);
   KOVRA_CLIENT_Close(h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClientConnect, UnansweredConnectTimesOutWith10035) {
+  // A listener whose accept queue is full drops further connection requests,
+  // so the connect is never answered.
+  int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(lfd, 0), 0);
+  socklen_t l = sizeof a;
+  ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &l);
+  uint16_t port = ntohs(a.sin_port);
+  std::vector<int> fillers;
+  for (int i = 0; i < 4; ++i) {
+    int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    fillers.push_back(f);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  int pfd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ::connect(pfd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  pollfd p{pfd, POLLOUT, 0};
+  bool queueFull = ::poll(&p, 1, 1500) == 0;
+  ::close(pfd);
+  auto closeAll = [&] {
+    for (int f : fillers) ::close(f);
+    ::close(lfd);
+  };
+  if (!queueFull) {
+    closeAll();
+    GTEST_SKIP() << "this kernel answers connects beyond the accept queue";
+  }
+  TestClient t(port);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(KOVRA_CLIENT_Connect(t.h), 10035);
+  auto took = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(took, std::chrono::milliseconds(4900));
+  EXPECT_LT(took, std::chrono::milliseconds(9000));
+  EXPECT_NE(t.LastLine().find("Error! Connect failed,WaitForSingleObject connect failed., ErrorCode: 10035."),
+            std::string::npos);
+  EXPECT_EQ(KOVRA_CLIENT_IsConnect(t.h), 0);
+  closeAll();
 }
 
 }  // namespace
