@@ -363,8 +363,10 @@ int CTcpServer::Stop() {
   if (timer_.joinable()) timer_.join();
   work_.reset();
   io_.stop();
+  bool fromWorker = false;
   for (auto& t : workers) {
     if (t.get_id() == std::this_thread::get_id()) {
+      fromWorker = true;
       t.detach();  // stopped from inside a callback: this worker ends on return
     } else {
       t.join();
@@ -396,9 +398,12 @@ int CTcpServer::Stop() {
     s->sock.close(ec);
   }
   clients.clear();
-  // Run what the closes cancelled, so that every client's resources go now.
-  io_.restart();
-  io_.poll();
+  // Run what the closes cancelled, so that every client's resources go now
+  // (from inside a callback they go when the object is closed).
+  if (!fromWorker) {
+    io_.restart();
+    io_.poll();
+  }
   log_.Line("StopServer success.");
   return 0;
 }

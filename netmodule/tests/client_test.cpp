@@ -335,3 +335,27 @@ TEST(ClientConnect, UnansweredConnectTimesOutWith10035) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClientReceive, RingThatCannotTakeAChunkEndsTheConnection) {
+  nettest::RawListener l;
+  KovraClientHandle h = KOVRA_CLIENT_Create();
+  ClientRecorder rec;
+  ASSERT_EQ(KOVRA_CLIENT_Init_ExA(h, "127.0.0.1", l.port(), &ClientRecorder::OnRecv, &ClientRecorder::OnDisc, nullptr,
+                                  nettest::kMarker, 5, 1, &rec),
+            0);
+  ASSERT_EQ(KOVRA_CLIENT_Connect(h), 0);
+  nettest::RawPeer srv = l.Accept();
+  std::vector<uint8_t> chunk(1 << 20, 0x44);
+  for (int i = 0; i < 9; ++i) {
+    if (!srv.Send(chunk)) break;
+  }
+  ASSERT_TRUE(nettest::WaitFor([&] { return rec.disconnects.load() == 1; }));
+  EXPECT_EQ(KOVRA_CLIENT_IsConnect(h), 0);
+  EXPECT_EQ(rec.Received(), 0u);
+  EXPECT_TRUE(srv.WaitClosed());
+  KOVRA_CLIENT_Close(h);
+}
+
+}  // namespace

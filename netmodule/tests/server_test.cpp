@@ -468,3 +468,54 @@ TEST(ServerLog, LastLineIsTakenOnceAndCut) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace nettest;
+
+TEST(ServerClients, ReceiveRingThatCannotTakeAChunkDropsTheClient) {
+  // With a maximum below 2 nothing is ever extracted, so the client's ring
+  // fills up; the chunk that no longer fits ends the connection.
+  ServerRecorder rec;
+  KovraServerHandle h = KOVRA_SERVER_Create();
+  uint16_t port = FreePort();
+  ASSERT_EQ(KOVRA_SERVER_Init_ExA(h, "127.0.0.1", port, &ServerRecorder::OnRecv, &ServerRecorder::OnConn,
+                                  &ServerRecorder::OnDisc, nullptr, 30, kMarker, 5, 1, &rec),
+            0);
+  ASSERT_EQ(KOVRA_SERVER_Start(h), 0);
+  RawPeer c;
+  ASSERT_TRUE(c.Connect(port));
+  std::vector<uint8_t> chunk(1 << 20, 0x44);
+  for (int i = 0; i < 9; ++i) {
+    if (!c.Send(chunk)) break;
+  }
+  ASSERT_TRUE(WaitFor([&] { return rec.Count(ServerEvent::Disconnected) == 1; }));
+  auto d = rec.Of(ServerEvent::Disconnected);
+  EXPECT_EQ(d[0].reason, 1u);
+  EXPECT_EQ(rec.Count(ServerEvent::Received), 0u);
+  EXPECT_TRUE(c.WaitClosed());
+  char line[1024] = {0};
+  KOVRA_SERVER_GetLastErrorDetailsA(h, line, sizeof line);
+  EXPECT_NE(std::string(line).find(",Non-normal exit,Disconnected,ErrorCode:10055"), std::string::npos) << line;
+  KOVRA_SERVER_Close(h);
+}
+
+TEST(ServerClients, CallbackMayKickItsOwnClient) {
+  TestServer s;
+  s.rec.onRecv = [](KovraServerHandle h, KovraSocket sock, const ServerEvent& e) {
+    if (e.words[1] == 99) KOVRA_SERVER_CloseClientSocketBySocket(h, sock, nullptr);
+  };
+  RawPeer c;
+  ASSERT_TRUE(c.Connect(s.port));
+  auto bytes = PacketBytes(99, 0, 0, 0);
+  auto more = PacketBytes(100, 0, 0, 0);
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  ASSERT_TRUE(c.Send(bytes));
+  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(ServerEvent::Disconnected) == 1; }));
+  EXPECT_TRUE(c.WaitClosed());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(s.rec.Count(ServerEvent::Received), 1u);  // nothing after the kick
+  EXPECT_EQ(s.rec.Of(ServerEvent::Disconnected)[0].reason, 3u);
+}
+
+}  // namespace
