@@ -80,9 +80,13 @@ struct ClientSide {
 TEST(Load, FiftyClientsTwoThousandPacketsEachWithSlowReaders) {
   ServerSide srv;
   KovraServerHandle h = KOVRA_SERVER_Create();
-  uint16_t port = FreePort();
-  ASSERT_EQ(KOVRA_SERVER_Init_ExA(h, "127.0.0.1", port, &ServerSide::OnRecv, &ServerSide::OnConn, &ServerSide::OnDisc,
-                                  nullptr, 30, kMarker, 5, 819200, &srv),
+  uint16_t port = 0;
+  ASSERT_EQ(InitOnFreePort(
+                [&](uint16_t p) {
+                  return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &ServerSide::OnRecv, &ServerSide::OnConn,
+                                               &ServerSide::OnDisc, nullptr, 30, kMarker, 5, 819200, &srv);
+                },
+                port),
             0);
   ASSERT_EQ(KOVRA_SERVER_Start(h), 0);
 

@@ -123,9 +123,12 @@ class TestServer {
  public:
   explicit TestServer(uint32_t timeOutSec = 30, const char* logFile = nullptr, bool start = true) {
     h = KOVRA_SERVER_Create();
-    port = FreePort();
-    initResult = KOVRA_SERVER_Init_ExA(h, "127.0.0.1", port, &ServerRecorder::OnRecv, &ServerRecorder::OnConn,
+    initResult = InitOnFreePort(
+        [&](uint16_t p) {
+          return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &ServerRecorder::OnRecv, &ServerRecorder::OnConn,
                                        &ServerRecorder::OnDisc, logFile, timeOutSec, kMarker, 5, 819200, &rec);
+        },
+        port);
     if (start && initResult == 0) KOVRA_SERVER_Start(h);
   }
   ~TestServer() { KOVRA_SERVER_Close(h); }

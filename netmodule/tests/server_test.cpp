@@ -478,9 +478,13 @@ TEST(ServerClients, ReceiveRingThatCannotTakeAChunkDropsTheClient) {
   // fills up; the chunk that no longer fits ends the connection.
   ServerRecorder rec;
   KovraServerHandle h = KOVRA_SERVER_Create();
-  uint16_t port = FreePort();
-  ASSERT_EQ(KOVRA_SERVER_Init_ExA(h, "127.0.0.1", port, &ServerRecorder::OnRecv, &ServerRecorder::OnConn,
-                                  &ServerRecorder::OnDisc, nullptr, 30, kMarker, 5, 1, &rec),
+  uint16_t port = 0;
+  ASSERT_EQ(InitOnFreePort(
+                [&](uint16_t p) {
+                  return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &ServerRecorder::OnRecv, &ServerRecorder::OnConn,
+                                               &ServerRecorder::OnDisc, nullptr, 30, kMarker, 5, 1, &rec);
+                },
+                port),
             0);
   ASSERT_EQ(KOVRA_SERVER_Start(h), 0);
   RawPeer c;
