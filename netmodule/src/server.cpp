@@ -341,6 +341,7 @@ int CTcpServer::Start() {
   }
   started_ = true;
   if (initialised_) {
+    io_.restart();
     for (uint32_t i = 0; i < workerCount_; ++i) workers_.emplace_back([this] { io_.run(); });
   }
   log_.Line("StartServer success.");

@@ -266,3 +266,27 @@ TEST(Packet, ShortPacketsAreNotDecodedAndLongOnesNotBuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CycleBuffer, BadLengthSkipsExactlyTheMarker) {
+  for (uint16_t len : {uint16_t{0}, uint16_t{5}, uint16_t{7}, uint16_t{8193}, uint16_t{65535}}) {
+    kovra::CCycleBuffer ring(256);
+    ring.SetPositionForTest(250);  // the skip wraps for some lengths
+    std::vector<uint8_t> v = {'K', 'O', 'V', 'R', 'A', static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(len),
+                              'K', 'O', 'V', 'R', 'A', 0, 27};
+    v.resize(v.size() + 20, 0);
+    ASSERT_TRUE(ring.Write(v.data(), static_cast<uint32_t>(v.size())));
+    std::vector<uint8_t> out(256);
+    uint32_t n = 1;
+    ASSERT_EQ(ring.ExtractPacket(kMarker, 5, out.data(), &n, 8192), kovra::BadLength) << len;
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(ring.Unread(), v.size() - 5) << len;
+    EXPECT_EQ(ring.ReadIndex(), (250u + 5u) % 256u);
+    EXPECT_EQ(ring.ExtractPacket(kMarker, 5, out.data(), &n, 8192), kovra::Resync);
+    EXPECT_EQ(ring.ExtractPacket(kMarker, 5, out.data(), &n, 8192), kovra::PacketOut);
+    EXPECT_EQ(n, 27u);
+  }
+}
+
+}  // namespace
