@@ -1,0 +1,270 @@
+// Loopback round trips and throughput: the network module against a plain
+// Asio echo server and client written only for this comparison. Packets of
+// 27 to 1656 bytes (the keep-alive up to the largest report).
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <asio.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "netmodule/kovra_client.h"
+#include "netmodule/kovra_server.h"
+
+namespace {
+
+const uint8_t kMarker[] = {'K', 'O', 'V', 'R', 'A'};
+constexpr int kBatch = 2000;
+
+struct Figures {
+  double p50us = 0, p99us = 0, mbps = 0;
+};
+std::mutex gMu;
+std::map<std::pair<std::string, int>, Figures> gFigures;
+
+void Record(const std::string& kind, int size, const Figures& f, bool latency) {
+  std::lock_guard<std::mutex> g(gMu);
+  Figures& dst = gFigures[{kind, size}];
+  if (latency) {
+    dst.p50us = f.p50us;
+    dst.p99us = f.p99us;
+  } else {
+    dst.mbps = f.mbps;
+  }
+}
+
+uint16_t FreePort() {
+  asio::io_context io;
+  asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  return a.local_endpoint().port();
+}
+
+std::vector<uint8_t> Packet(int size) {
+  std::vector<uint8_t> p(static_cast<size_t>(size), 0x5A);
+  std::copy(kMarker, kMarker + 5, p.begin());
+  p[5] = static_cast<uint8_t>(size >> 8);
+  p[6] = static_cast<uint8_t>(size);
+  return p;
+}
+
+// ---- plain Asio echo ------------------------------------------------------
+
+class PlainEchoServer {
+ public:
+  PlainEchoServer() : acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    port = acceptor_.local_endpoint().port();
+    Accept();
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~PlainEchoServer() {
+    io_.stop();
+    thread_.join();
+  }
+  uint16_t port;
+
+ private:
+  struct Conn : std::enable_shared_from_this<Conn> {
+    explicit Conn(asio::ip::tcp::socket s) : sock(std::move(s)) {}
+    void Read() {
+      auto self = shared_from_this();
+      sock.async_read_some(asio::buffer(buf), [self](asio::error_code ec, size_t n) {
+        if (ec) return;
+        asio::async_write(self->sock, asio::buffer(self->buf, n), [self](asio::error_code e, size_t) {
+          if (!e) self->Read();
+        });
+      });
+    }
+    asio::ip::tcp::socket sock;
+    uint8_t buf[8192];
+  };
+  void Accept() {
+    acceptor_.async_accept([this](asio::error_code ec, asio::ip::tcp::socket s) {
+      if (!ec) {
+        s.set_option(asio::ip::tcp::no_delay(true));
+        std::make_shared<Conn>(std::move(s))->Read();
+      }
+      Accept();
+    });
+  }
+  asio::io_context io_;
+  asio::ip::tcp::acceptor acceptor_;
+  std::thread thread_;
+};
+
+struct PlainClient {
+  explicit PlainClient(uint16_t port) : sock(io) {
+    sock.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    sock.set_option(asio::ip::tcp::no_delay(true));
+  }
+  asio::io_context io;
+  asio::ip::tcp::socket sock;
+};
+
+// ---- the network module ---------------------------------------------------
+
+struct KovraPair {
+  KovraPair() {
+    port = FreePort();
+    server = KOVRA_SERVER_Create();
+    KOVRA_SERVER_InitA(server, "127.0.0.1", port, &Echo, &NoConn, &NoDisc, nullptr, 30, kMarker, 5, 819200);
+    KOVRA_SERVER_Start(server);
+    client = KOVRA_CLIENT_Create();
+    KOVRA_CLIENT_Init_ExA(client, "127.0.0.1", port, &OnRecv, &OnDisc, nullptr, kMarker, 5, 8192, this);
+    KOVRA_CLIENT_Connect(client);
+  }
+  ~KovraPair() {
+    KOVRA_CLIENT_Close(client);
+    KOVRA_SERVER_Close(server);
+  }
+  static void Echo(KovraServerHandle h, KovraSocket s, const sockaddr_in*, uint32_t r, uint32_t c, uint32_t v,
+                   uint32_t p1, uint32_t p2, const uint8_t* d, uint32_t n) {
+    KOVRA_SERVER_SendDataBySocket(h, s, r, c, v, p1, p2, d, n);
+  }
+  static void NoConn(KovraServerHandle, KovraSocket, const sockaddr_in*) {}
+  static void NoDisc(KovraServerHandle, KovraSocket, const sockaddr_in*, uint32_t) {}
+  static void OnRecv(KovraClientHandle, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, uint32_t,
+                     void* user) {
+    auto* self = static_cast<KovraPair*>(user);
+    self->received.fetch_add(1);
+    self->received.notify_all();
+  }
+  static void OnDisc(KovraClientHandle, void*) {}
+  void WaitFor(uint64_t n) {
+    for (uint64_t cur = received.load(); cur < n; cur = received.load()) received.wait(cur);
+  }
+
+  uint16_t port;
+  KovraServerHandle server;
+  KovraClientHandle client;
+  std::atomic<uint64_t> received{0};
+};
+
+Figures Percentiles(std::vector<double>& us) {
+  Figures f;
+  if (us.empty()) return f;
+  std::sort(us.begin(), us.end());
+  f.p50us = us[us.size() / 2];
+  f.p99us = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+  return f;
+}
+
+void BM_Latency_Kovra(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  KovraPair k;
+  std::vector<uint8_t> payload(static_cast<size_t>(size - 27), 0x5A);
+  std::vector<double> us;
+  uint64_t n = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    KOVRA_CLIENT_SendData(k.client, 0, 1, 2, 3, 4, payload.data(), static_cast<uint32_t>(payload.size()));
+    k.WaitFor(++n);
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  Figures f = Percentiles(us);
+  state.counters["p50_us"] = f.p50us;
+  state.counters["p99_us"] = f.p99us;
+  Record("kovra", size, f, true);
+}
+
+void BM_Latency_Plain(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  PlainEchoServer srv;
+  PlainClient c(srv.port);
+  auto pkt = Packet(size);
+  std::vector<uint8_t> back(pkt.size());
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    asio::write(c.sock, asio::buffer(pkt));
+    asio::read(c.sock, asio::buffer(back));
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  Figures f = Percentiles(us);
+  state.counters["p50_us"] = f.p50us;
+  state.counters["p99_us"] = f.p99us;
+  Record("plain", size, f, true);
+}
+
+void BM_Throughput_Kovra(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  KovraPair k;
+  std::vector<uint8_t> payload(static_cast<size_t>(size - 27), 0x5A);
+  uint64_t n = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) {
+      while (KOVRA_CLIENT_SendData(k.client, 0, 1, 2, 3, 4, payload.data(), static_cast<uint32_t>(payload.size())) ==
+             54) {
+        std::this_thread::yield();
+      }
+    }
+    n += kBatch;
+    k.WaitFor(n);
+  }
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  state.SetBytesProcessed(static_cast<int64_t>(n) * size);
+  Figures f;
+  f.mbps = static_cast<double>(n) * size / secs / 1e6;
+  state.counters["MB_per_s"] = f.mbps;
+  Record("kovra", size, f, false);
+}
+
+void BM_Throughput_Plain(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  PlainEchoServer srv;
+  PlainClient c(srv.port);
+  auto pkt = Packet(size);
+  std::vector<uint8_t> batch;
+  for (int i = 0; i < kBatch; ++i) batch.insert(batch.end(), pkt.begin(), pkt.end());
+  std::vector<uint8_t> back(batch.size());
+  uint64_t n = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    // Packets written one by one, as the module's callers do, while another
+    // thread reads the echo.
+    std::thread reader([&] { asio::read(c.sock, asio::buffer(back)); });
+    for (int i = 0; i < kBatch; ++i) asio::write(c.sock, asio::buffer(pkt));
+    reader.join();
+    n += kBatch;
+  }
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  state.SetBytesProcessed(static_cast<int64_t>(n) * size);
+  Figures f;
+  f.mbps = static_cast<double>(n) * size / secs / 1e6;
+  state.counters["MB_per_s"] = f.mbps;
+  Record("plain", size, f, false);
+}
+
+const std::vector<int64_t> kSizes = {27, 256, 1656};
+BENCHMARK(BM_Latency_Kovra)->ArgsProduct({kSizes})->Iterations(20000)->UseRealTime();
+BENCHMARK(BM_Latency_Plain)->ArgsProduct({kSizes})->Iterations(20000)->UseRealTime();
+BENCHMARK(BM_Throughput_Kovra)->ArgsProduct({kSizes})->Iterations(50)->UseRealTime();
+BENCHMARK(BM_Throughput_Plain)->ArgsProduct({kSizes})->Iterations(50)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("\n%-6s | %-27s | %-27s | %-22s\n", "bytes", "KOVRA p50/p99 us, MB/s", "plain p50/p99 us, MB/s",
+              "ratio thrpt, p99");
+  for (int64_t size : kSizes) {
+    Figures k = gFigures[{"kovra", static_cast<int>(size)}];
+    Figures p = gFigures[{"plain", static_cast<int>(size)}];
+    double thr = p.mbps > 0 ? k.mbps / p.mbps : 0;
+    double lat = p.p99us > 0 ? k.p99us / p.p99us : 0;
+    std::printf("%-6lld | %7.1f %7.1f %10.1f | %7.1f %7.1f %10.1f | %5.2f (>=0.8) %5.2f (<=2)\n",
+                static_cast<long long>(size), k.p50us, k.p99us, k.mbps, p.p50us, p.p99us, p.mbps, thr, lat);
+  }
+  return 0;
+}
