@@ -98,7 +98,9 @@ void OnSystemEvent(LinkState& s, const SIMCONNECT_RECV_EVENT& e) {
   }
 }
 
-void Dispatch(SIMCONNECT_RECV* r, DWORD cb, void*) {
+}  // namespace
+
+void LinkDispatch(SIMCONNECT_RECV* r, DWORD cb, void*) {
   LinkState& s = State();
   if (!r || cb < sizeof(SIMCONNECT_RECV)) return;
   switch (r->dwID) {
@@ -155,6 +157,8 @@ void Dispatch(SIMCONNECT_RECV* r, DWORD cb, void*) {
   }
 }
 
+namespace {
+
 bool StopRequested(LinkState& s) {
   std::lock_guard<std::mutex> lock(s.stateLock);
   return s.stopRequested;
@@ -193,7 +197,7 @@ void PumpWhileConnected(LinkState& s, Threads& t, HANDLE h) {
     }
     if (t.wake.Wait(kIdleMs)) {
       // Fails only once the connection is gone and every message is taken.
-      if (SimConnect_CallDispatch(h, Dispatch, nullptr) < 0) MarkDisconnected(s);
+      if (SimConnect_CallDispatch(h, LinkDispatch, nullptr) < 0) MarkDisconnected(s);
     } else {
       HRESULT hr;
       {

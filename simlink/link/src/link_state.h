@@ -33,6 +33,10 @@ struct LinkState {
 
 LinkState& State();
 
+// The message dispatch of the simulator connection (runs on the connection
+// thread inside SimConnect_CallDispatch, without either lock).
+void LinkDispatch(SIMCONNECT_RECV* message, DWORD size, void* context);
+
 // True while connected (caller must not hold stateLock).
 bool IsConnected();
 
