@@ -349,6 +349,9 @@ FTD_API int TVLVANTOR_StopLink(void) {
   LinkState& s = State();
   Threads& t = Workers();
   std::lock_guard<std::mutex> guard(t.mu);
+  // Whether there is a connection thread to wait for, seen before the stop
+  // wakes it.
+  const bool running = t.connection.joinable() && !t.connectionEnded.IsSet();
   {
     std::lock_guard<std::mutex> lock(s.stateLock);
     s.stopRequested = true;
@@ -356,12 +359,9 @@ FTD_API int TVLVANTOR_StopLink(void) {
   }
   s.stopEvent.Set();
   t.wake.Set();
-  if (!t.connection.joinable() || t.connectionEnded.IsSet()) {
-    JoinAll(t);
-    return kErrorInvalidHandle;  // no connection thread to wait for
-  }
-  bool ended = t.connectionEnded.Wait(kStopWaitMs);
+  bool ended = running && t.connectionEnded.Wait(kStopWaitMs);
   JoinAll(t);
+  if (!running) return kErrorInvalidHandle;  // no connection thread to wait for
   return ended ? kOk : kErrorTimeout;
 }
 
