@@ -277,8 +277,9 @@ void JoinAll(Threads& t) {
 int ErrorOf(const std::system_error& e) { return procfuncs::Win32ErrorFromErrno(e.code().value()); }
 
 // Copies [offset, offset + length) of a record under stateLock after the A2A
-// override. `connectedFirst` answers 2250 before copying (SimData), otherwise
-// after it (G1000Data).
+// override. SimData answers 2250 (buffer zeroed) before its range test;
+// G1000Data tests the range first and copies also when not connected, then
+// answers 2250.
 int ReadRecord(uint32_t offset, uint32_t length, void* dest, bool simData) {
   if (!dest) return kInvalidArgument;
   LinkState& s = State();

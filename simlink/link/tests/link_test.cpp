@@ -573,7 +573,7 @@ TEST_F(LinkTest, AChangedVariableArrivesWithTheNextFrames) {
   ASSERT_TRUE(Eventually([] { return G().planeAltitude == 1500.0f && (Sim().audioElectricBits & 0x80); }, 10s));
   int after = Frames();
   ASSERT_GE(before, 0);
-  EXPECT_LE(after - before, 10) << "the value took " << after - before << " frames";
+  EXPECT_LE(after - before, 5) << "the value took " << after - before << " frames";
 }
 
 TEST_F(LinkTest, SimulatorStatesPauseAndFullScreen) {
