@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -792,6 +793,38 @@ TEST_F(LinkTest, StartTwiceStopStartAgain) {
     ASSERT_EQ(TVLVANTOR_StopLink(), 0);
   }
   linkStarted_ = false;
+}
+
+// Host threads keep reading and writing while the link is stopped and
+// started again.
+TEST_F(LinkTest, CallsDuringStopAndStartAreSafe) {
+  ASSERT_TRUE(StartSim());
+  std::atomic<bool> done{false};
+  std::atomic<int> calls{0};
+  auto hammer = [&] {
+    SimData d;
+    G1000Data g;
+    while (!done) {
+      TVLVANTOR_ReadData(0, sizeof d, &d);
+      TVLVANTOR_ReadG1000Data(0, sizeof g, &g);
+      TVLVANTOR_SetData(100061, 80.0);   // "AIRSPEED TRUE"
+      TVLVANTOR_SetData(100025, 0.0);    // guarded toggle
+      TVLVANTOR_SetData(100320, 1.0);    // host value
+      ++calls;
+    }
+  };
+  std::thread a(hammer), b(hammer);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(TVLVANTOR_StartLink(), 0);
+    ASSERT_TRUE(Eventually(Connected));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(TVLVANTOR_StopLink(), 0);
+  }
+  done = true;
+  a.join();
+  b.join();
+  EXPECT_GT(calls.load(), 10);
+  EXPECT_TRUE(Eventually([&] { return control.List("clients").empty(); }, 10s));
 }
 
 TEST_F(LinkTest, StopWhileTheSimulatorIsMissingIsQuick) {
