@@ -22,6 +22,7 @@
 
 #include "hostcore/elec_load.h"
 #include "hostcore/elec_load_thread.h"
+#include "hostcore/device_intake.h"
 #include "platform/bytes.h"
 
 namespace hostcore {
@@ -549,6 +550,56 @@ TEST_F(ElecLoadPassTest, NonFiniteSimulatorValuesSendFiniteForces) {
   for (const Call& f : rec.Named("PitchForce")) EXPECT_TRUE(std::isfinite(f.value));
   for (const Call& f : rec.Named("RollForce")) EXPECT_TRUE(std::isfinite(f.value));
   EXPECT_EQ(rec.Named("PitchForce").size(), 1u);
+}
+
+// The yoke and rudder blocks as the load units' own reports fill them.
+int NoRequest(uint32_t) { return 1; }
+int OneDevice(uint32_t) { return 1; }
+
+TEST(ElecLoadFromUnitReports, EnableEdgesAndPositionsOverTheIntakeBlocks) {
+  std::recursive_mutex lock;
+  DeviceBlockStore store(lock, nullptr);
+  store.SetDriverHooks({&NoRequest, &OneDevice});
+  auto send = [&](uint32_t id, std::vector<uint8_t> p) {
+    store.OnDeviceReport(id, p.data(), static_cast<uint32_t>(p.size()));
+  };
+  for (uint32_t unit : {0x201Eu, 0x201Fu, 0x2020u}) {
+    send(unit, {kStatusFullReport});
+    send(unit, {kStatusFullReport});
+  }
+  send(0x2D06, {1, 0xE8, 0x03});  // pitch point 1: 1000
+  send(0x2D06, {2, 0xB8, 0x0B});  // pitch point 2: 3000
+  send(0x2D07, {1, 0xF4, 0x01});  // roll: 500
+  send(0x2D07, {2, 0x94, 0x11});  // roll: 4500
+  send(0x2126, {1});
+  send(0x2127, {1});
+  send(0x2128, {1});
+
+  RecordingDriver rec;
+  ElecLoadLastForces last;
+  ElecLoadStepper stepper(rec, rec, last, nullptr, nullptr);
+  auto pass = [&](uint8_t autopilot, double yokeY) {
+    ElecLoadCopies c;
+    uint8_t online = 0;
+    ASSERT_EQ(store.GetDeviceBlock(0x2004, sizeof c.yoke, &c.yoke, &online), 0);
+    ASSERT_EQ(store.GetDeviceBlock(0x2005, sizeof c.rudder, &c.rudder, &online), 0);
+    c.sim.statusBits = 0x06;
+    c.sim.autopilotMaster = autopilot;
+    c.sim.yokeY = yokeY;
+    stepper.Pass(c);
+  };
+  pass(0, 0.0);
+  rec.Take();
+  pass(1, 0.0);
+  std::vector<Call> expected = {{"PitchEnable", 1}, {"RollEnable", 1}, {"RudderEnable", 1}};
+  EXPECT_EQ(rec.Take(), expected);
+  pass(1, -1.0);
+  expected = {{"PitchPosition", 1000}};
+  EXPECT_EQ(rec.Take(), expected);
+  send(0x2126, {0});  // the pitch unit drops its enable
+  pass(1, -1.0);
+  expected = {{"AutopilotOff", 0}, {"PitchEnable", 0}, {"RollEnable", 0}};
+  EXPECT_EQ(rec.Take(), expected);
 }
 
 // ---------------------------------------------------------------- the shared block

@@ -65,4 +65,16 @@ struct ElecLoadThreadContext {
 // aircraft model is 3. Returns 0.
 int ElecLoadThread(ElecLoadThreadContext& ctx);
 
+// The last forces sent, a host global (zero at program start).
+ElecLoadLastForces& HostElecLoadLastForces();
+
+// A context over the host's own objects: HostStateLock, GetDeviceBlock of
+// the host's device blocks, HostElecLoadLastForces and "cfg.ini" in the
+// working folder, with the given quit flag, aircraft model, simulator
+// record reader, driver and simulator link.
+ElecLoadThreadContext HostElecLoadThreadContext(
+    int32_t* quitFlag, const uint8_t* aircraftModel,
+    std::function<void(uint8_t* simData, uint8_t* g1000Data)> readSimRecords,
+    ElecLoadDriver& driver, ElecLoadSimLink& simLink);
+
 }  // namespace hostcore
