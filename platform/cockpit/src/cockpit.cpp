@@ -647,6 +647,15 @@ uint64_t VirtualCockpit::FullReports(uint32_t code) const {
   return d ? d->fullReports : 0;
 }
 
+bool VirtualCockpit::SendAs(uint32_t code, uint32_t messageId, const std::vector<uint8_t>& payload) {
+  if (payload.empty() || payload.size() > vcan::kMaxMessageBytes || messageId > 0x1FFFFFFF) return false;
+  std::lock_guard lk(impl_->mu);
+  Device* d = impl_->Find(code);
+  if (!d || !d->Answers()) return false;
+  impl_->Emit(*d, messageId, payload);
+  return true;
+}
+
 bool VirtualCockpit::SendRaw(int channel, uint32_t messageId, const std::vector<uint8_t>& payload) {
   if (channel < 0 || channel > 1) return false;
   std::vector<vcan::Frame> fr =

@@ -250,6 +250,12 @@ std::string RunControl(VirtualCockpit& vc, std::string_view line, bool* quit) {
     vc.ClearOutputs();
     return "OK";
   }
+  if (cmd == "sendas") {
+    std::vector<uint8_t> b;
+    if (n < 4 || !codeArg(1) || !Hex(w[2], 0x1FFFFFFF, &id) || !HexBytes(w, 3, &b) || b.empty() || b.size() > 105)
+      return "ERR usage: sendas CODE ID HEX... (1 to 105 bytes)";
+    return vc.SendAs(code, id, b) ? "OK" : "ERR device unplugged or silent";
+  }
   if (cmd == "send" || cmd == "frames") {
     uint32_t ch;
     if (n < 4 || !Num(w[1], &ch) || ch > 1 || !Hex(w[2], 0x1FFFFFFF, &id)) return "ERR usage: " + cmd + " CH ID HEX...";

@@ -102,6 +102,10 @@ class VirtualCockpit {
   uint64_t Polls(uint32_t code) const;
   uint64_t FullReports(uint32_t code) const;
 
+  // A message of any id and length from a device, through its faults (for
+  // segment faults on messages of several frames); false when the device is
+  // unplugged or silent.
+  bool SendAs(uint32_t code, uint32_t messageId, const std::vector<uint8_t>& payload);
   // Raw traffic, for malformed input beyond the faults above.
   bool SendRaw(int channel, uint32_t messageId, const std::vector<uint8_t>& payload);
   bool SendFrames(int channel, const std::vector<vcan::Frame>& frames);

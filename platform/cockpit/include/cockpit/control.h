@@ -19,6 +19,7 @@
 //   calmode CODE                     OK 0|1
 //   unrouted                         LIST of commands no device took
 //   clear                            forgets the recorded commands
+//   sendas CODE ID HEX...            a message of the device, through its faults
 //   send CH ID HEX...                a raw message from the devices' side
 //   frames CH ID HEX...              raw frames: each HEX is header and data bytes
 //   quit                             ends the program
