@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -22,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
-constexpr size_t kMaxRecords = 1000000;
+constexpr size_t kMaxRecords = 100000;  // the oldest go first
 
 struct FaultSet {
   bool silent = false;
@@ -40,6 +41,7 @@ struct Device {
   uint8_t versionMajor = kDefaultVersionMajor;
   uint8_t versionMinor = kDefaultVersionMinor;
   bool calibrateMode = false;
+  uint8_t deviceFlag = 0;  // the value of status 0xFE
   std::map<uint16_t, uint32_t> values;
   std::map<uint16_t, std::vector<uint16_t>> points;
   int answerStatus = 1;
@@ -96,8 +98,9 @@ struct VirtualCockpit::Impl {
   std::map<uint32_t, Device> devices;
   uint32_t carrier = 0;
   uint64_t seq = 0;
-  std::vector<OutputRecord> outputs;
-  std::vector<OutputRecord> unrouted;
+  std::deque<OutputRecord> outputs;
+  std::deque<OutputRecord> unrouted;
+  std::function<void(const OutputRecord&)> hook;
   std::map<std::tuple<uint16_t, uint16_t, int>, Bytes> last;
 
   std::mutex outMu;  // taken after mu, never before it
@@ -236,12 +239,14 @@ struct VirtualCockpit::Impl {
     r.calibration = calibration;
     last[{r.device, r.messageId, -1}] = r.payload;
     last[{r.device, r.messageId, r.payload[0]}] = r.payload;
-    if (outputs.size() < kMaxRecords) outputs.push_back(std::move(r));
+    if (hook) hook(r);
+    if (outputs.size() >= kMaxRecords) outputs.pop_front();
+    outputs.push_back(std::move(r));
     recordCv.notify_all();
   }
 
   void Unrouted(const vcan::Message& m) {
-    if (unrouted.size() >= kMaxRecords) return;
+    if (unrouted.size() >= kMaxRecords) unrouted.pop_front();
     OutputRecord r;
     r.seq = ++seq;
     r.timeMs = plat::TickCount();
@@ -269,6 +274,7 @@ struct VirtualCockpit::Impl {
     Emit(d, code, serial, 0, &twinSerial);
     Emit(d, code, {qncan::kStatusVersion, d.versionMajor, d.versionMinor});
     Emit(d, code, {qncan::kStatusCalibrationMode, static_cast<uint8_t>(d.calibrateMode ? 1 : 0)});
+    Emit(d, code, {qncan::kStatusDeviceFlag, d.deviceFlag});
     for (const InputSpec& in : d.type->inputs) SendInput(d, in);
   }
 
@@ -587,7 +593,7 @@ bool VirtualCockpit::CalibrateMode(uint32_t code) const {
 
 std::vector<OutputRecord> VirtualCockpit::Outputs(uint32_t code) const {
   std::lock_guard lk(impl_->mu);
-  if (code == 0) return impl_->outputs;
+  if (code == 0) return {impl_->outputs.begin(), impl_->outputs.end()};
   std::vector<OutputRecord> out;
   for (const OutputRecord& r : impl_->outputs)
     if (r.device == code) out.push_back(r);
@@ -632,7 +638,21 @@ std::optional<OutputRecord> VirtualCockpit::WaitForOutput(const std::function<bo
 
 std::vector<OutputRecord> VirtualCockpit::Unrouted() const {
   std::lock_guard lk(impl_->mu);
-  return impl_->unrouted;
+  return {impl_->unrouted.begin(), impl_->unrouted.end()};
+}
+
+void VirtualCockpit::SetOutputHook(std::function<void(const OutputRecord&)> hook) {
+  std::lock_guard lk(impl_->mu);
+  impl_->hook = std::move(hook);
+}
+
+bool VirtualCockpit::SetDeviceFlag(uint32_t code, uint8_t value) {
+  std::lock_guard lk(impl_->mu);
+  Device* d = impl_->Find(code);
+  if (!d) return false;
+  d->deviceFlag = value;
+  impl_->Emit(*d, code, {qncan::kStatusDeviceFlag, value});
+  return true;
 }
 
 uint64_t VirtualCockpit::Polls(uint32_t code) const {

@@ -101,6 +101,8 @@ std::string List(const std::vector<std::string>& lines) {
   return out;
 }
 
+}  // namespace
+
 std::string RecordLine(const OutputRecord& r) {
   std::string s = std::to_string(r.seq) + " " + Code(r.device) + " ch" + std::to_string(r.channel) + " " +
                   Code(r.messageId) + " " + HexText(r.payload);
@@ -108,7 +110,9 @@ std::string RecordLine(const OutputRecord& r) {
   return s;
 }
 
-const char* kErrCode = "ERR unknown device";
+namespace {
+
+const char* kErrCode = "ERR no such device in this cockpit";
 
 }  // namespace
 
@@ -118,7 +122,10 @@ std::string RunControl(VirtualCockpit& vc, std::string_view line, bool* quit) {
   const std::string& cmd = w[0];
   const size_t n = w.size();
   uint32_t code = 0, id = 0, value = 0, index = 0;
-  auto codeArg = [&](size_t i) { return i < n && Hex(w[i], 0xFFFF, &code) && FindDeviceType(code); };
+  // A device of the cockpit (plug also takes any device type).
+  auto codeArg = [&](size_t i) {
+    return i < n && Hex(w[i], 0xFFFF, &code) && FindDeviceType(code) && (cmd == "plug" || vc.Has(code));
+  };
 
   if (cmd == "quit") {
     if (quit) *quit = true;
@@ -157,6 +164,10 @@ std::string RunControl(VirtualCockpit& vc, std::string_view line, bool* quit) {
   if (cmd == "carrier") {
     if (n != 2 || !codeArg(1)) return kErrCode;
     return vc.SetEltCarrier(code) ? "OK" : "ERR not a carrier panel of this cockpit";
+  }
+  if (cmd == "flag") {
+    if (n != 3 || !codeArg(1) || !Num(w[2], &value) || value > 255) return "ERR usage: flag CODE VALUE";
+    return vc.SetDeviceFlag(code, static_cast<uint8_t>(value)) ? "OK" : kErrCode;
   }
   if (cmd == "set") {
     if (n != 4 || !codeArg(1) || !Hex(w[2], 0xFFFF, &id) || !Num(w[3], &value)) return "ERR usage: set CODE ID VALUE";

@@ -4,12 +4,13 @@
 //
 //   VirtualCockpit [--cockpit c172|c172cl|da40ng|da42ng|bell206|all|CODES]
 //                  [--bus PATH] [--control PATH] [--no-control] [--stdin]
-//                  [--unplugged]
+//                  [--unplugged] [--print]
 //
 // --bus names the bus socket (default: FTD_CAN_BUS, else
 // <runtime folder>/vcan0.sock); --control the control socket (default:
 // FTD_COCKPIT_CONTROL, else <runtime folder>/cockpit.sock); --stdin also
-// takes control commands on standard input and ends at its end.
+// takes control commands on standard input and ends at its end; --print
+// prints every command a device takes as it arrives.
 #include <signal.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: VirtualCockpit [--cockpit c172|c172cl|da40ng|da42ng|bell206|all|CODES] [--bus PATH]\n"
-               "                      [--control PATH] [--no-control] [--stdin] [--unplugged]\n");
+               "                      [--control PATH] [--no-control] [--stdin] [--unplugged] [--print]\n");
   return 2;
 }
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   bool control = true;
   bool readStdin = false;
   bool plugged = true;
+  bool print = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string* out) {
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
       readStdin = true;
     } else if (a == "--unplugged") {
       plugged = false;
+    } else if (a == "--print") {
+      print = true;
     } else {
       return Usage();
     }
@@ -91,6 +95,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto vc = std::make_unique<cockpit::VirtualCockpit>(*bus, *codes, plugged);
+  if (print)
+    vc->SetOutputHook([](const cockpit::OutputRecord& r) {
+      std::printf("> %s\n", cockpit::RecordLine(r).c_str());
+      std::fflush(stdout);
+    });
 
   std::unique_ptr<cockpit::ControlServer> server;
   if (control) {

@@ -21,7 +21,8 @@
 
 namespace cockpit {
 
-// A command a device took from the host.
+// A command a device took from the host. The first byte of the payload is
+// the selector of the message's field where it has one.
 struct OutputRecord {
   uint64_t seq = 0;
   uint32_t timeMs = 0;    // plat::TickCount() when it arrived
@@ -85,7 +86,11 @@ class VirtualCockpit {
   std::optional<uint16_t> Point(uint32_t code, uint32_t id, uint32_t index) const;
   bool CalibrateMode(uint32_t code) const;
 
-  // What the devices took from the host, in order of arrival.
+  // The device's flag (status 0xFE), reported at once and in every full report.
+  bool SetDeviceFlag(uint32_t code, uint8_t value);
+
+  // What the devices took from the host, in order of arrival (the last
+  // 100000 commands).
   std::vector<OutputRecord> Outputs(uint32_t code = 0) const;
   void ClearOutputs();
   // The last payload a device took under a message id (and with this first
@@ -96,6 +101,9 @@ class VirtualCockpit {
   // Waits until a recorded output satisfies pred; returns it.
   std::optional<OutputRecord> WaitForOutput(const std::function<bool(const OutputRecord&)>& pred,
                                             uint32_t timeoutMs) const;
+  // Called for every command a device takes, with the cockpit's lock held:
+  // it must not call the cockpit.
+  void SetOutputHook(std::function<void(const OutputRecord&)> hook);
   // Commands no device of the cockpit took (message id, channel, payload).
   std::vector<OutputRecord> Unrouted() const;
   // How many presence polls and full-report requests a device answered.

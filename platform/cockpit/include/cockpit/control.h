@@ -5,7 +5,7 @@
 //
 //   devices                          LIST of "code name ch<n> plugged|unplugged serial version faults"
 //   plug CODE|all   unplug CODE|all
-//   serial CODE HEX10   version CODE MAJOR MINOR   carrier CODE
+//   serial CODE HEX10   version CODE MAJOR MINOR   carrier CODE   flag CODE VALUE
 //   set CODE ID VALUE                a switch, selector or key word; reported at once
 //   point CODE ID INDEX VALUE        an axis point (index 0 = the live reading)
 //   step CODE ID up|down             an encoder step
@@ -40,6 +40,10 @@ namespace cockpit {
 // Runs one command line; the answer without a final line end (lines of a
 // LIST separated by '\n'). *quit is set by "quit".
 std::string RunControl(VirtualCockpit& cockpit, std::string_view line, bool* quit);
+
+// One recorded command as the outputs list shows it:
+// "seq code ch<n> id payload [cal]", numbers in hexadecimal but seq.
+std::string RecordLine(const OutputRecord& r);
 
 // Serves control commands on a Unix stream socket (mode 0600), one thread per
 // connection; each answer ends with "\n". `onQuit` runs when a client says quit.
