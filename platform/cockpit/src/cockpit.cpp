@@ -63,6 +63,18 @@ bool StartsWith(const char* s, const char* prefix) {
   return std::string_view(s).rfind(prefix, 0) == 0;
 }
 
+// The driver's command catalogue by message id.
+const std::vector<const qncan::NamedCommand*>& CommandsOf(uint32_t messageId) {
+  static const auto* byId = [] {
+    auto* m = new std::map<uint32_t, std::vector<const qncan::NamedCommand*>>();
+    for (const qncan::NamedCommand& c : qncan::CommandTable()) (*m)[c.spec.messageId].push_back(&c);
+    return m;
+  }();
+  static const std::vector<const qncan::NamedCommand*> none;
+  auto it = byId->find(messageId);
+  return it == byId->end() ? none : it->second;
+}
+
 }  // namespace
 
 std::optional<Fault> ParseFault(std::string_view name) {
@@ -177,9 +189,9 @@ struct VirtualCockpit::Impl {
       takes = true;
       *calibration = true;
     }
-    for (const qncan::NamedCommand& c : qncan::CommandTable()) {
+    for (const qncan::NamedCommand* cmd : CommandsOf(id)) {
+      const qncan::NamedCommand& c = *cmd;
       const qncan::CommandSpec& s = c.spec;
-      if (s.messageId != id) continue;
       bool device = false;
       switch (s.need) {
         case qncan::Need::Device: device = s.device == code; break;

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "VirtualCockpit: the bus cannot listen: %s\n", error.c_str());
     return 1;
   }
+  bus->CollectSent(false);  // the cockpit keeps its own record
   auto vc = std::make_unique<cockpit::VirtualCockpit>(*bus, *codes, plugged);
   if (print)
     vc->SetOutputHook([](const cockpit::OutputRecord& r) {
