@@ -46,6 +46,7 @@ struct Device {
   std::map<uint16_t, std::vector<uint16_t>> points;
   int answerStatus = 1;
   uint32_t answerDelayMs = 0;
+  std::map<std::pair<uint16_t, uint8_t>, std::pair<int, uint32_t>> stepAnswers;  // by message id and step
   FaultSet faults;
   uint64_t polls = 0;
   uint64_t fullReports = 0;
@@ -230,8 +231,10 @@ struct VirtualCockpit::Impl {
         pts[step] = pts[0];  // the point takes the live reading
         EmitPoint(d, id, step, pts[step]);
       }
-      if (d.answerStatus != kNoAnswer)
-        Emit(d, d.type->code, {0xFF, static_cast<uint8_t>(d.answerStatus)}, d.answerDelayMs);
+      int status = d.answerStatus;
+      uint32_t delay = d.answerDelayMs;
+      if (auto a = d.stepAnswers.find({id, step}); a != d.stepAnswers.end()) std::tie(status, delay) = a->second;
+      if (status != kNoAnswer) Emit(d, d.type->code, {0xFF, static_cast<uint8_t>(status)}, delay);
       return;
     }
     if (in && in->echo && m.payload.size() == 1) {
@@ -511,6 +514,16 @@ bool VirtualCockpit::SetCalibrationAnswer(uint32_t code, int status, uint32_t de
   if (!d) return false;
   d->answerStatus = status;
   d->answerDelayMs = delayMs;
+  return true;
+}
+
+bool VirtualCockpit::SetCalibrationAnswerFor(uint32_t code, uint32_t messageId, uint8_t step, int status,
+                                             uint32_t delayMs) {
+  if ((status != kNoAnswer && (status < 0 || status > 255)) || messageId > 0xFFFF) return false;
+  std::lock_guard lk(impl_->mu);
+  Device* d = impl_->Find(code);
+  if (!d) return false;
+  d->stepAnswers[{static_cast<uint16_t>(messageId), step}] = {status, delayMs};
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -197,14 +198,19 @@ std::string RunControl(VirtualCockpit& vc, std::string_view line, bool* quit) {
     return p ? "OK " + std::to_string(*p) : "ERR no such input";
   }
   if (cmd == "answer") {
-    if ((n != 3 && n != 4) || !codeArg(1)) return "ERR usage: answer CODE STATUS|none [DELAYMS]";
+    const char* usage = "ERR usage: answer CODE STATUS|none [DELAYMS [ID STEP]]";
+    if ((n != 3 && n != 4 && n != 6) || !codeArg(1)) return usage;
     int status = kNoAnswer;
     if (w[2] != "none") {
-      if (!Num(w[2], &value) || value > 255) return "ERR usage: answer CODE STATUS|none [DELAYMS]";
+      if (!Num(w[2], &value) || value > 255) return usage;
       status = static_cast<int>(value);
     }
-    uint32_t delay = 0;
-    if (n == 4 && !Num(w[3], &delay)) return "ERR usage: answer CODE STATUS|none [DELAYMS]";
+    uint32_t delay = 0, step = 0;
+    if (n >= 4 && !Num(w[3], &delay)) return usage;
+    if (n == 6) {
+      if (!Hex(w[4], 0xFFFF, &id) || !Hex(w[5], 0xFF, &step)) return usage;
+      return vc.SetCalibrationAnswerFor(code, id, static_cast<uint8_t>(step), status, delay) ? "OK" : kErrCode;
+    }
     return vc.SetCalibrationAnswer(code, status, delay) ? "OK" : kErrCode;
   }
   if (cmd == "fault") {
@@ -311,8 +317,21 @@ struct ControlServer::Impl {
   struct Conn {
     int fd;
     std::thread thread;
+    std::atomic<bool> done{false};
   };
-  std::list<Conn> conns;
+  std::list<Conn> conns;  // a descriptor is closed only under mu, by Reap or the destructor
+
+  void Reap() {
+    for (auto it = conns.begin(); it != conns.end();) {
+      if (!it->done) {
+        ++it;
+        continue;
+      }
+      it->thread.join();
+      ::close(it->fd);
+      it = conns.erase(it);
+    }
+  }
 
   void Accept() {
     for (;;) {
@@ -330,9 +349,13 @@ struct ControlServer::Impl {
         ::close(fd);
         return;
       }
-      conns.push_back(Conn{fd, {}});
-      Conn& c = conns.back();
-      c.thread = std::thread([this, fd] { Serve(fd); });
+      Reap();
+      Conn& c = conns.emplace_back();
+      c.fd = fd;
+      c.thread = std::thread([this, &c] {
+        Serve(c.fd);
+        c.done = true;
+      });
     }
   }
 

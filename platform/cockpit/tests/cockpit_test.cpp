@@ -182,6 +182,19 @@ TEST(CockpitCalibration, AnswerComesAfterItsDelayOrNotAtAll) {
   EXPECT_FALSE(rig.vc->Outputs(0x2006).back().calibration);
 }
 
+TEST(CockpitCalibration, OneStepCanBeAnsweredOtherwise) {
+  Rig rig("2007");
+  ASSERT_TRUE(rig.Online(0x2007));
+  ASSERT_EQ(cockpit::RunControl(*rig.vc, "answer 2007 2 0 3101 03", nullptr), "OK");
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 1), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x01})));
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 2), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x02})));
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointerSave"), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x01}), 10000, 2));
+  EXPECT_EQ(rig.log.Count(Is(0x2007, {0xFF, 0x02})), 1u);
+}
+
 TEST(CockpitCarrier, EltAndHobbsGoToTheCarrierPanel) {
   Rig rig("c172");
   ASSERT_TRUE(rig.Online(0x2001));
@@ -398,6 +411,7 @@ TEST(CockpitControl, SocketServesListsAndQuit) {
     EXPECT_EQ(devices->rfind("LIST 3\n2023 ", 0), 0u) << *devices;
     EXPECT_EQ(std::count(devices->begin(), devices->end(), '\n'), 3);
     EXPECT_EQ(cockpit::SendControl(path, "bogus"), "ERR unknown command");
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(cockpit::SendControl(path, "calmode 2025"), "OK 0");
     EXPECT_EQ(cockpit::SendControl(path, "quit"), "OK");
     EXPECT_TRUE(WaitUntil([&] { return quit.load(); }));
   }

@@ -72,6 +72,9 @@ class VirtualCockpit {
   // accepted, 2 out of range, 3 flash failure (any byte is sent as given), or
   // kNoAnswer; after delayMs.
   bool SetCalibrationAnswer(uint32_t code, int status, uint32_t delayMs = 0);
+  // The answer to one step of one message (the step byte: point + 1, a
+  // fixed step code, or the save code), in place of the device's answer.
+  bool SetCalibrationAnswerFor(uint32_t code, uint32_t messageId, uint8_t step, int status, uint32_t delayMs = 0);
   bool SetFault(uint32_t code, Fault fault, bool on, uint32_t arg = 0);
   bool ClearFaults(uint32_t code);
 

@@ -10,8 +10,10 @@
 //   point CODE ID INDEX VALUE        an axis point (index 0 = the live reading)
 //   step CODE ID up|down             an encoder step
 //   get CODE ID [INDEX]              OK value
-//   answer CODE STATUS|none [DELAYMS] the answer to calibration steps (1 accepted,
-//                                    2 out of range, 3 flash failure)
+//   answer CODE STATUS|none [DELAYMS [ID STEP]]
+//                                    the answer to calibration steps (1 accepted,
+//                                    2 out of range, 3 flash failure); with ID and
+//                                    STEP (hex step byte) for that step only
 //   fault CODE silent|drop N|reorder|twin|short|malformed|none [off]
 //   outputs [CODE]                   LIST of "seq code ch<n> id payload [cal]"
 //   last CODE ID [SELECTOR]          OK payload of the last such command
