@@ -6,7 +6,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <tuple>
 
@@ -29,6 +28,7 @@ struct FaultSet {
   bool silent = false;
   uint32_t dropSegment = 0;  // 0: off
   bool reorder = false;
+  bool reverse = false;
   bool twin = false;
   bool shortMessages = false;
   bool malformed = false;
@@ -82,6 +82,7 @@ std::optional<Fault> ParseFault(std::string_view name) {
   if (name == "silent") return Fault::Silent;
   if (name == "drop") return Fault::DropSegment;
   if (name == "reorder") return Fault::Reorder;
+  if (name == "reverse") return Fault::Reverse;
   if (name == "twin") return Fault::Twin;
   if (name == "short") return Fault::Short;
   if (name == "malformed") return Fault::Malformed;
@@ -93,6 +94,7 @@ const char* FaultName(Fault f) {
     case Fault::Silent: return "silent";
     case Fault::DropSegment: return "drop";
     case Fault::Reorder: return "reorder";
+    case Fault::Reverse: return "reverse";
     case Fault::Twin: return "twin";
     case Fault::Short: return "short";
     case Fault::Malformed: return "malformed";
@@ -346,6 +348,7 @@ struct VirtualCockpit::Impl {
         for (vcan::Frame& x : fr) x.data[0] &= 0x0F;  // segment count 0
       if (f.dropSegment != 0 && f.dropSegment <= fr.size()) fr.erase(fr.begin() + (f.dropSegment - 1));
       if (f.reorder && fr.size() > 2) std::reverse(fr.begin() + 1, fr.end());
+      if (f.reverse) std::reverse(fr.begin(), fr.end());
       return fr;
     };
     Queue(d.type->code, d.type->channel, frames(payload), delayMs);
@@ -539,6 +542,7 @@ bool VirtualCockpit::SetFault(uint32_t code, Fault fault, bool on, uint32_t arg)
       f.dropSegment = on ? arg : 0;
       break;
     case Fault::Reorder: f.reorder = on; break;
+    case Fault::Reverse: f.reverse = on; break;
     case Fault::Twin: f.twin = on; break;
     case Fault::Short: f.shortMessages = on; break;
     case Fault::Malformed: f.malformed = on; break;

@@ -324,6 +324,23 @@ TEST(CockpitFaults, ReorderedSegmentsReassembleAndADroppedOneLosesTheMessage) {
   EXPECT_EQ(rig.log.Count([](const Report& r) { return r.id == 0x2151; }), 1u);
 }
 
+TEST(CockpitFaults, ReversedSegmentsNeverArriveMixed) {
+  Rig rig("2001");
+  ASSERT_TRUE(rig.Online(0x2001));
+  Bytes first(20), second(20);
+  for (size_t i = 0; i < 20; ++i) {
+    first[i] = static_cast<uint8_t>(0x80 + i);
+    second[i] = static_cast<uint8_t>(i);
+  }
+  ASSERT_TRUE(rig.vc->SetFault(0x2001, Fault::Reverse, true));
+  ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2152, first));
+  ASSERT_TRUE(rig.vc->ClearFaults(0x2001));
+  ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2152, second));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2152, second)));
+  for (const Report& r : rig.log.All())
+    if (r.id == 0x2152) EXPECT_TRUE(r.payload == first || r.payload == second);
+}
+
 // ---- control commands ----
 
 TEST(CockpitControl, CommandsAnswerOrRefuse) {
@@ -354,6 +371,7 @@ TEST(CockpitControl, CommandsAnswerOrRefuse) {
       {"fault 2007 drop 2", "OK"},
       {"fault 2007 drop 16", "ERR"},
       {"fault 2007 twin off", "OK"},
+      {"fault 2007 reverse", "OK"},
       {"fault 2007 melt", "ERR"},
       {"fault 2007 none", "OK"},
       {"serial 2007 0102030405", "OK"},

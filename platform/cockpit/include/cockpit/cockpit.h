@@ -37,6 +37,7 @@ enum class Fault : uint8_t {
   Silent,      // answers nothing and reports nothing while plugged
   DropSegment, // segment N (FaultArg, from 1) of every message is not sent
   Reorder,     // the segments after the first go out in reverse order
+  Reverse,     // all segments go out in reverse order (the first one last)
   Twin,        // a second unit of the type: every message goes out twice, the twin's serial differs
   Short,       // every message of two bytes or more loses its last byte
   Malformed,   // every message goes out with a segment header of count 0

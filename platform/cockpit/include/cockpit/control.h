@@ -14,7 +14,7 @@
 //                                    the answer to calibration steps (1 accepted,
 //                                    2 out of range, 3 flash failure); with ID and
 //                                    STEP (hex step byte) for that step only
-//   fault CODE silent|drop N|reorder|twin|short|malformed|none [off]
+//   fault CODE silent|drop N|reorder|reverse|twin|short|malformed|none [off]
 //   outputs [CODE]                   LIST of "seq code ch<n> id payload [cal]"
 //   last CODE ID [SELECTOR]          OK payload of the last such command
 //   pointer CODE ID                  OK position of the last pointer command
