@@ -338,7 +338,9 @@ TEST(CockpitFaults, ReversedSegmentsNeverArriveMixed) {
   ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2152, second));
   EXPECT_TRUE(rig.log.WaitFor(Is(0x2152, second)));
   for (const Report& r : rig.log.All()) {
-    if (r.id == 0x2152) EXPECT_TRUE(r.payload == first || r.payload == second);
+    if (r.id == 0x2152) {
+      EXPECT_TRUE(r.payload == first || r.payload == second);
+    }
   }
 }
 
