@@ -284,10 +284,11 @@ struct VirtualCockpit::Impl {
     ++d.fullReports;
     const uint32_t code = d.type->code;
     Emit(d, code, {qncan::kStatusFullReport});
-    Bytes serial{qncan::kStatusSerial};
-    serial.insert(serial.end(), d.serial.begin(), d.serial.end());
+    Bytes serial(6, 0);
+    serial[0] = qncan::kStatusSerial;
+    for (size_t i = 0; i < 5 && i < d.serial.size(); ++i) serial[1 + i] = d.serial[i];
     Bytes twinSerial = serial;
-    twinSerial.back() = static_cast<uint8_t>(twinSerial.back() + 1);
+    twinSerial[5] = static_cast<uint8_t>(twinSerial[5] + 1);
     Emit(d, code, serial, 0, &twinSerial);
     Emit(d, code, {qncan::kStatusVersion, d.versionMajor, d.versionMinor});
     Emit(d, code, {qncan::kStatusCalibrationMode, static_cast<uint8_t>(d.calibrateMode ? 1 : 0)});
