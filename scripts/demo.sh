@@ -13,3 +13,6 @@ if [ -x "$deploy/Strandel/Strandel_CAN" ]; then
   exec bash scripts/run-stand-ins.sh "$deploy"
 fi
 echo "The host server is not built yet: this build holds the libraries listed above."
+if [ -x "$deploy/standins/VirtualCockpit/VirtualCockpit" ]; then
+  bash platform/cockpit/demo-cockpit.sh "$deploy"
+fi

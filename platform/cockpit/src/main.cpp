@@ -1,0 +1,150 @@
+// VirtualCockpit: plays a cockpit's CAN devices on the virtual bus of adapter
+// 0 until it is ended (SIGTERM, SIGINT, or "quit" on its control socket or
+// standard input).
+//
+//   VirtualCockpit [--cockpit c172|c172cl|da40ng|da42ng|bell206|all|CODES]
+//                  [--bus PATH] [--control PATH] [--no-control] [--stdin]
+//                  [--unplugged] [--print]
+//
+// --bus names the bus socket (default: FTD_CAN_BUS, else
+// <runtime folder>/vcan0.sock); --control the control socket (default:
+// FTD_COCKPIT_CONTROL, else <runtime folder>/cockpit.sock); --stdin also
+// takes control commands on standard input and ends at its end; --print
+// prints every command a device takes as it arrives.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "cockpit/cockpit.h"
+#include "cockpit/control.h"
+#include "platform/runtime.h"
+#include "vcan/bus.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: VirtualCockpit [--cockpit c172|c172cl|da40ng|da42ng|bell206|all|CODES] [--bus PATH]\n"
+               "                      [--control PATH] [--no-control] [--stdin] [--unplugged] [--print]\n");
+  return 2;
+}
+
+void EndSelf() { ::kill(::getpid(), SIGTERM); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string cockpitSpec = "c172";
+  std::string busPath;
+  std::string controlPath;
+  bool control = true;
+  bool readStdin = false;
+  bool plugged = true;
+  bool print = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    if (a == "--cockpit") {
+      if (!value(&cockpitSpec)) return Usage();
+    } else if (a == "--bus") {
+      if (!value(&busPath)) return Usage();
+    } else if (a == "--control") {
+      if (!value(&controlPath)) return Usage();
+    } else if (a == "--no-control") {
+      control = false;
+    } else if (a == "--stdin") {
+      readStdin = true;
+    } else if (a == "--unplugged") {
+      plugged = false;
+    } else if (a == "--print") {
+      print = true;
+    } else {
+      return Usage();
+    }
+  }
+  const auto codes = cockpit::CockpitDevices(cockpitSpec);
+  if (!codes) {
+    std::fprintf(stderr, "VirtualCockpit: unknown cockpit or device code \"%s\"\n", cockpitSpec.c_str());
+    return 2;
+  }
+  if (controlPath.empty()) controlPath = cockpit::DefaultControlPath();
+
+  // Signals are taken by the main thread alone.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+
+  std::string error;
+  std::unique_ptr<vcan::VirtualBus> bus = vcan::VirtualBus::Listen(busPath, 0, &error);
+  if (!bus) {
+    std::fprintf(stderr, "VirtualCockpit: the bus cannot listen: %s\n", error.c_str());
+    return 1;
+  }
+  bus->CollectSent(false);  // the cockpit keeps its own record
+  auto vc = std::make_unique<cockpit::VirtualCockpit>(*bus, *codes, plugged);
+  if (print)
+    vc->SetOutputHook([](const cockpit::OutputRecord& r) {
+      std::printf("> %s\n", cockpit::RecordLine(r).c_str());
+      std::fflush(stdout);
+    });
+
+  std::unique_ptr<cockpit::ControlServer> server;
+  if (control) {
+    plat::EnsureRuntimeDir();
+    server = cockpit::ControlServer::Start(*vc, controlPath, EndSelf, &error);
+    if (!server) {
+      std::fprintf(stderr, "VirtualCockpit: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  std::mutex stdinMu;
+  bool closing = false;
+  if (readStdin) {
+    std::thread([&] {
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        std::lock_guard lk(stdinMu);
+        if (closing) return;
+        bool quit = false;
+        const std::string answer = cockpit::RunControl(*vc, line, &quit);
+        std::printf("%s\n", answer.c_str());
+        std::fflush(stdout);
+        if (quit) break;
+      }
+      EndSelf();
+    }).detach();
+  }
+
+  std::printf("VirtualCockpit: %zu devices on bus %s, control %s\n", codes->size(), bus->Path().c_str(),
+              control ? controlPath.c_str() : "off");
+  std::fflush(stdout);
+
+  int sig = 0;
+  while (sigwait(&set, &sig) != 0) {
+  }
+  {
+    std::lock_guard lk(stdinMu);
+    closing = true;
+    server.reset();
+    vc.reset();
+    bus.reset();
+  }
+  std::printf("VirtualCockpit: ended\n");
+  std::fflush(stdout);
+  std::_Exit(0);  // the standard input reader may still wait for a line
+}

@@ -1,0 +1,443 @@
+// The devices of the virtual cockpit as the CAN driver's transport meets
+// them (a short presence-watch period): full reports, inputs, calibration
+// steps and answers, the ELT carrier, the control-loading units, breakers,
+// the faults, and the control commands.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <bit>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "cockpit/cockpit.h"
+#include "cockpit/control.h"
+#include "driver.h"
+#include "report_log.h"
+#include "vcan/bus.h"
+
+namespace {
+
+using cockpit::Fault;
+using cockpit::VirtualCockpit;
+using cockpit::test::Bytes;
+using cockpit::test::IdAndFirst;
+using cockpit::test::Is;
+using cockpit::test::Report;
+using cockpit::test::ReportLog;
+using cockpit::test::WaitUntil;
+
+qncan::Timing Fast() {
+  qncan::Timing t;
+  t.watchPeriodMs = 300;
+  t.stopWaitMs = 10;
+  t.closeWaitMs = 10;
+  t.stepWaitMs = 10;
+  return t;
+}
+
+struct Rig {
+  // `before` runs on the cockpit before the driver opens the adapter.
+  explicit Rig(const std::string& cockpitSpec, const std::function<void(VirtualCockpit&)>& before = {}) {
+    vc = std::make_unique<VirtualCockpit>(*bus, *cockpit::CockpitDevices(cockpitSpec));
+    if (before) before(*vc);
+    log.SetHook([this](const Report& r) {
+      if (r.id >= 0x2001 && r.id <= 0x20FE && !r.payload.empty() && r.payload[0] == 0x02) driver.RequestFullReport(r.id);
+    });
+    EXPECT_EQ(driver.Open(&ReportLog::Callback, &log), 0);
+  }
+  ~Rig() {
+    driver.Close();
+    vc.reset();
+  }
+  bool Online(uint32_t code) {
+    return log.WaitFor(IdAndFirst(code, 0x02), 10000, 2) && driver.IsDevicePresent(code);
+  }
+  int32_t Run(const char* name, uint32_t value = 0, uint32_t value2 = 0) {
+    const qncan::NamedCommand* c = qncan::FindCommand(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c ? qncan::RunCommand(driver, c->spec, value, value2) : -1;
+  }
+  std::optional<Bytes> WaitLast(uint32_t code, uint32_t id, int selector = -1) {
+    std::optional<Bytes> out;
+    WaitUntil([&] { return (out = vc->Last(code, id, selector)).has_value(); });
+    return out;
+  }
+
+  std::unique_ptr<vcan::VirtualBus> bus = vcan::VirtualBus::InProcess();
+  std::unique_ptr<VirtualCockpit> vc;
+  ReportLog log;
+  qncan::Driver driver{Fast()};
+};
+
+TEST(CockpitModels, CockpitsByNameAndByCodes) {
+  EXPECT_EQ(cockpit::CockpitDevices("c172")->size(), 30u);
+  const auto cl = *cockpit::CockpitDevices("C172CL");
+  EXPECT_EQ(std::count(cl.begin(), cl.end(), 0x2004u), 0);
+  EXPECT_EQ(std::count(cl.begin(), cl.end(), 0x201Eu), 1);
+  EXPECT_EQ(*cockpit::CockpitDevices("bell206"), (std::vector<uint32_t>{0x2023, 0x2024, 0x2025}));
+  EXPECT_EQ(cockpit::CockpitDevices("all")->size(), 38u);
+  EXPECT_EQ(*cockpit::CockpitDevices("2007, 0x2018 2007"), (std::vector<uint32_t>{0x2007, 0x2018}));
+  for (const char* bad : {"", "c173", "2022", "0x", "12345", "2001,zz"}) EXPECT_FALSE(cockpit::CockpitDevices(bad)) << bad;
+  // Every type's inputs are unique, and point sets hold 1 to 5 points.
+  for (const cockpit::DeviceType& t : cockpit::DeviceTypes()) {
+    std::set<uint16_t> ids;
+    for (const cockpit::InputSpec& in : t.inputs) {
+      EXPECT_TRUE(ids.insert(in.id).second) << std::hex << t.code << " " << in.id;
+      if (in.kind == cockpit::InputKind::Points) {
+        EXPECT_TRUE(in.points >= 1 && in.points <= 5);
+      }
+    }
+  }
+}
+
+// Every device type comes online on its own channel, and its full report
+// carries every input it has (every point of a point set).
+TEST(CockpitDevices, EveryTypeReportsEveryInputInItsFullReport) {
+  Rig rig("all");
+  for (const cockpit::DeviceType& t : cockpit::DeviceTypes()) {
+    SCOPED_TRACE(t.name);
+    ASSERT_TRUE(rig.Online(t.code));
+    EXPECT_EQ(rig.driver.DeviceChannel(t.code), t.channel);
+    for (const cockpit::InputSpec& in : t.inputs) {
+      switch (in.kind) {
+        case cockpit::InputKind::Points:
+          for (uint8_t i = 0; i < in.points; ++i)
+            EXPECT_TRUE(rig.log.WaitFor(Is(in.id, {i, 0, 0}))) << std::hex << in.id << " point " << int(i);
+          break;
+        case cockpit::InputKind::Encoder: break;
+        case cockpit::InputKind::Elt:
+          if (t.code == rig.vc->EltCarrier() || t.code == 0x2026) {
+            EXPECT_TRUE(rig.log.WaitFor([&](const Report& r) {
+              return r.id == 0x211A && r.payload.size() == 5 && r.payload[1] == (t.code & 0xFF);
+            }));
+          }
+          break;
+        default:
+          EXPECT_TRUE(rig.log.WaitFor([&](const Report& r) { return r.id == in.id; })) << std::hex << in.id;
+      }
+    }
+  }
+  EXPECT_EQ(rig.vc->EltCarrier(), 0x2001u);
+  // Encoder steps are events only.
+  EXPECT_EQ(rig.log.Count([](const Report& r) { return r.id >= 0x2B02 && r.id <= 0x2B11; }), 0u);
+}
+
+TEST(CockpitDevices, FullReportStatusComesBeforeTheInputs) {
+  Rig rig("2003");
+  ASSERT_TRUE(rig.Online(0x2003));
+  const auto all = rig.log.All();
+  size_t status = all.size(), point = all.size();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].id == 0x2003 && all[i].payload == Bytes{0x02} && status == all.size()) status = i;
+    if (all[i].id == 0x2D03 && all[i].payload == Bytes{0x04, 0, 0} && point == all.size()) point = i;
+  }
+  EXPECT_LT(status, point);
+  EXPECT_GE(rig.vc->FullReports(0x2003), 2u);
+}
+
+TEST(CockpitCalibration, AxisStepStoresTheLiveReadingAndAnswers) {
+  Rig rig("c172");
+  ASSERT_TRUE(rig.Online(0x2003));
+  ASSERT_TRUE(rig.vc->SetPoint(0x2003, 0x2D05, 0, 500));
+  ASSERT_EQ(rig.Run("CalibrateThrottleMax"), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2D05, {0x02, 0xF4, 0x01})));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2003, {0xFF, 0x01})));
+  EXPECT_EQ(rig.vc->Point(0x2003, 0x2D05, 2), 500);
+  // A step beyond the set stores nothing but is answered.
+  rig.log.Clear();
+  ASSERT_EQ(rig.Run("CalibrateFlaps20"), 1);  // [0x04] of a five-point set: point 4
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2D03, {0x04, 0x00, 0x00})));
+  ASSERT_EQ(rig.Run("CalibrateThrottleSave"), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2003, {0xFF, 0x01}), 10000, 2));
+  EXPECT_EQ(rig.log.Count(IdAndFirst(0x2D05, 0xFF)), 0u);
+  const auto outs = rig.vc->Outputs(0x2003);
+  ASSERT_FALSE(outs.empty());
+  EXPECT_TRUE(outs.back().calibration);
+  EXPECT_EQ(outs.back().payload, Bytes{0xFF});
+}
+
+TEST(CockpitCalibration, AnswerComesAfterItsDelayOrNotAtAll) {
+  Rig rig("2007,2006");
+  ASSERT_TRUE(rig.Online(0x2007));
+  ASSERT_TRUE(rig.Online(0x2006));
+  ASSERT_TRUE(rig.vc->SetCalibrationAnswer(0x2007, 3, 1500));
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 0), 1);
+  ASSERT_TRUE(rig.WaitLast(0x2007, 0x3101));
+  plat::SleepMs(200);
+  EXPECT_EQ(rig.log.Count(IdAndFirst(0x2007, 0xFF)), 0u);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x03})));
+  // The backlight maximum of CalibrateMaxBackLight is a calibration step too.
+  ASSERT_TRUE(rig.vc->SetCalibrationAnswer(0x2006, cockpit::kNoAnswer));
+  ASSERT_EQ(rig.driver.CalibrateMaxBackLight(0x2006), 1);
+  ASSERT_TRUE(rig.WaitLast(0x2006, 0x2A05));
+  plat::SleepMs(300);
+  EXPECT_EQ(rig.log.Count(IdAndFirst(0x2006, 0xFF)), 0u);
+  EXPECT_TRUE(rig.vc->Outputs(0x2006).back().calibration);
+  // A plain backlight level is not.
+  ASSERT_EQ(rig.Run("SetTrimBackLight", 9), 1);
+  ASSERT_TRUE(WaitUntil([&] { return rig.vc->Last(0x2006, 0x2A05, 0) == Bytes({0x00, 0x09}); }));
+  EXPECT_FALSE(rig.vc->Outputs(0x2006).back().calibration);
+}
+
+TEST(CockpitCalibration, OneStepCanBeAnsweredOtherwise) {
+  Rig rig("2007");
+  ASSERT_TRUE(rig.Online(0x2007));
+  ASSERT_EQ(cockpit::RunControl(*rig.vc, "answer 2007 2 0 3101 03", nullptr), "OK");
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 1), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x01})));
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 2), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x02})));
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointerSave"), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x01}), 10000, 2));
+  EXPECT_EQ(rig.log.Count(Is(0x2007, {0xFF, 0x02})), 1u);
+}
+
+TEST(CockpitCarrier, EltAndHobbsGoToTheCarrierPanel) {
+  Rig rig("c172");
+  ASSERT_TRUE(rig.Online(0x2001));
+  ASSERT_TRUE(WaitUntil([&] { return rig.driver.CarrierCode() == 0x2001; }));
+  ASSERT_EQ(rig.Run("SetArtexEltIndicator", 1), 1);
+  EXPECT_EQ(rig.WaitLast(0x2001, 0x2A01), Bytes({0x00, 0x01, 0x01, 0x20, 0x00, 0x00}));
+  ASSERT_TRUE(rig.vc->SetEltCarrier(0x2003));
+  ASSERT_TRUE(WaitUntil([&] { return rig.driver.CarrierCode() == 0x2003; }));
+  ASSERT_EQ(rig.Run("SetHobbsMeter", 7), 1);
+  EXPECT_EQ(rig.WaitLast(0x2003, 0x211B), Bytes({0x07, 0x03, 0x20, 0x00, 0x00}));
+  EXPECT_FALSE(rig.vc->Last(0x2001, 0x211B));
+  EXPECT_FALSE(rig.vc->SetEltCarrier(0x2007));
+}
+
+TEST(CockpitLoadUnits, ChannelOneUnitsTakeTheirCommandsAndEchoEnables) {
+  Rig rig("c172cl");
+  for (uint32_t c : {0x201E, 0x201F, 0x2020}) {
+    ASSERT_TRUE(rig.Online(c));
+    EXPECT_EQ(rig.driver.DeviceChannel(c), 1);
+  }
+  EXPECT_EQ(rig.driver.SameDeviceNumber(0x2004), 1);
+  ASSERT_EQ(rig.Run("SetElecLaodPitchEnable", 1), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2126, {0x01})));
+  EXPECT_EQ(rig.vc->Input(0x201E, 0x2126), 1u);
+  ASSERT_EQ(rig.Run("SetElecLaodRollForce", std::bit_cast<uint32_t>(-12.5f)), 1);
+  EXPECT_EQ(rig.WaitLast(0x201F, 0x311B), Bytes({0x00, 0x00, 0x00, 0x48, 0xC1}));
+  ASSERT_EQ(rig.Run("SetElecLoadTrimStatus", 0x01020304), 1);
+  for (uint32_t c : {0x201E, 0x201F, 0x2020}) EXPECT_EQ(rig.WaitLast(c, 0x3307), Bytes({4, 3, 2, 1}));
+  // Without a yoke the pitch calibration goes on channel 0; the pitch unit takes it.
+  ASSERT_TRUE(rig.vc->SetPoint(0x201E, 0x2D06, 0, 0x0101));
+  ASSERT_EQ(rig.Run("CalibratePitchMin"), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2D06, {0x01, 0x01, 0x01})));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x201E, {0xFF, 0x01})));
+  // A position command of the same id is no calibration step.
+  ASSERT_EQ(rig.Run("SetElecLaodPitchPosition", 0x0203), 1);
+  EXPECT_EQ(rig.WaitLast(0x201E, 0x2D06, 0), Bytes({0x00, 0x03, 0x02}));
+  EXPECT_FALSE(rig.vc->Outputs(0x201E).back().calibration);
+}
+
+TEST(CockpitBreakers, TrippedBreakerPopsOut) {
+  Rig rig("2002,2027");
+  ASSERT_TRUE(rig.Online(0x2002));
+  ASSERT_TRUE(rig.Online(0x2027));
+  rig.log.Clear();
+  ASSERT_EQ(rig.driver.CircuitBreakerTrip(0x2505), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2505, {0x00})));
+  EXPECT_EQ(rig.vc->Input(0x2002, 0x2505), 0u);
+  ASSERT_EQ(rig.driver.CircuitBreakerTrip(0x2530), 1);
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2530, {0x00})));
+  EXPECT_EQ(rig.vc->Input(0x2027, 0x2530), 0u);
+  EXPECT_EQ(rig.vc->Input(0x2002, 0x2506), 1u);
+}
+
+TEST(CockpitRouting, CommandsForAbsentDevicesAreKeptAsUnrouted) {
+  Rig rig("2007");
+  ASSERT_TRUE(rig.Online(0x2007));
+  ASSERT_EQ(rig.driver.RequestFullReport(0x2009), 1);
+  EXPECT_TRUE(WaitUntil([&] {
+    for (const auto& r : rig.vc->Unrouted())
+      if (r.messageId == 0x2009 && r.payload == Bytes{0x02}) return true;
+    return false;
+  }));
+  EXPECT_TRUE(rig.vc->Outputs(0x2009).empty());
+}
+
+// ---- faults ----
+
+TEST(CockpitFaults, SilentDeviceIsReportedGoneAndComesBack) {
+  Rig rig("2007,2008");
+  ASSERT_TRUE(rig.Online(0x2007));
+  ASSERT_TRUE(rig.Online(0x2008));
+  ASSERT_TRUE(rig.vc->SetFault(0x2007, Fault::Silent, true));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0x00, 0x00})));
+  EXPECT_FALSE(rig.driver.IsDevicePresent(0x2007));
+  EXPECT_TRUE(rig.driver.IsDevicePresent(0x2008));
+  ASSERT_TRUE(rig.vc->ClearFaults(0x2007));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0x00, 0x01}), 10000, 2));
+}
+
+TEST(CockpitFaults, TwinAnswersTwiceUnderOneCodeWithItsOwnSerial) {
+  Rig rig("2018", [](VirtualCockpit& vc) { ASSERT_TRUE(vc.SetFault(0x2018, Fault::Twin, true)); });
+  ASSERT_TRUE(rig.Online(0x2018));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2018, {0x03, 0x16, 0x05, 0x00, 0x20, 0x18})));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2018, {0x03, 0x16, 0x05, 0x00, 0x20, 0x19})));
+  rig.log.Clear();
+  ASSERT_TRUE(rig.vc->SetInput(0x2018, 0x2120, 5));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2120, {0x05}), 10000, 2));
+}
+
+TEST(CockpitFaults, ShortSerialAndVersionAreDropped) {
+  Rig rig("200B", [](VirtualCockpit& vc) { ASSERT_TRUE(vc.SetFault(0x200B, Fault::Short, true)); });
+  ASSERT_TRUE(rig.Online(0x200B));
+  plat::SleepMs(200);
+  EXPECT_EQ(rig.log.Count(IdAndFirst(0x200B, 0x03)), 0u);
+  EXPECT_EQ(rig.log.Count(IdAndFirst(0x200B, 0x05)), 0u);
+  char text[20] = {};
+  ASSERT_TRUE(rig.driver.SerialNumber(0x200B, text));
+  EXPECT_EQ(text[0], '\0');
+}
+
+TEST(CockpitFaults, MalformedDeviceNeverComesOnline) {
+  Rig rig("2010", [](VirtualCockpit& vc) { ASSERT_TRUE(vc.SetFault(0x2010, Fault::Malformed, true)); });
+  ASSERT_TRUE(WaitUntil([&] { return rig.vc->Polls(0x2010) >= 2; }));
+  EXPECT_FALSE(rig.driver.IsDevicePresent(0x2010));
+  EXPECT_EQ(rig.log.Count([](const Report& r) { return r.id == 0x2010; }), 0u);
+}
+
+TEST(CockpitFaults, ReorderedSegmentsReassembleAndADroppedOneLosesTheMessage) {
+  Rig rig("2001");
+  ASSERT_TRUE(rig.Online(0x2001));
+  Bytes long20(20);
+  for (size_t i = 0; i < long20.size(); ++i) long20[i] = static_cast<uint8_t>(i + 1);
+  ASSERT_TRUE(rig.vc->SetFault(0x2001, Fault::Reorder, true));
+  ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2150, long20));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2150, long20)));
+  ASSERT_TRUE(rig.vc->ClearFaults(0x2001));
+  ASSERT_TRUE(rig.vc->SetFault(0x2001, Fault::DropSegment, true, 2));
+  EXPECT_FALSE(rig.vc->SetFault(0x2001, Fault::DropSegment, true, 0));
+  Bytes other = long20;
+  other[0] = 0x55;
+  ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2151, other));
+  ASSERT_TRUE(rig.vc->ClearFaults(0x2001));
+  Bytes third = long20;
+  third[0] = 0x66;
+  ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2151, third));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2151, third)));
+  EXPECT_EQ(rig.log.Count([](const Report& r) { return r.id == 0x2151; }), 1u);
+}
+
+TEST(CockpitFaults, ReversedSegmentsNeverArriveMixed) {
+  Rig rig("2001");
+  ASSERT_TRUE(rig.Online(0x2001));
+  Bytes first(20), second(20);
+  for (size_t i = 0; i < 20; ++i) {
+    first[i] = static_cast<uint8_t>(0x80 + i);
+    second[i] = static_cast<uint8_t>(i);
+  }
+  ASSERT_TRUE(rig.vc->SetFault(0x2001, Fault::Reverse, true));
+  ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2152, first));
+  ASSERT_TRUE(rig.vc->ClearFaults(0x2001));
+  ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2152, second));
+  EXPECT_TRUE(rig.log.WaitFor(Is(0x2152, second)));
+  for (const Report& r : rig.log.All()) {
+    if (r.id == 0x2152) {
+      EXPECT_TRUE(r.payload == first || r.payload == second);
+    }
+  }
+}
+
+// ---- control commands ----
+
+TEST(CockpitControl, CommandsAnswerOrRefuse) {
+  auto bus = vcan::VirtualBus::InProcess();
+  VirtualCockpit vc(*bus, *cockpit::CockpitDevices("c172"));
+  struct Case {
+    const char* line;
+    const char* answerStart;
+  };
+  const Case cases[] = {
+      {"set 2001 2101 1", "OK"},
+      {"set 0x2001 0x2101 0x01", "OK"},
+      {"get 2001 2101", "OK 1"},
+      {"set 2001 9999 1", "ERR"},
+      {"set 2022 2101 1", "ERR"},
+      {"set 2001 2101", "ERR"},
+      {"set 2001 2101 99999999999", "ERR"},
+      {"point 2003 2D05 2 700", "OK"},
+      {"get 2003 2D05 2", "OK 700"},
+      {"point 2003 2D05 3 1", "ERR"},
+      {"point 2003 2D05 0 65536", "ERR"},
+      {"step 2017 2B02 up", "OK"},
+      {"step 2017 2B02 sideways", "ERR"},
+      {"step 2001 2101 up", "ERR"},
+      {"answer 2007 2 100", "OK"},
+      {"answer 2007 none", "OK"},
+      {"answer 2007 256", "ERR"},
+      {"fault 2007 drop 2", "OK"},
+      {"fault 2007 drop 16", "ERR"},
+      {"fault 2007 twin off", "OK"},
+      {"fault 2007 reverse", "OK"},
+      {"fault 2007 melt", "ERR"},
+      {"fault 2007 none", "OK"},
+      {"serial 2007 0102030405", "OK"},
+      {"serial 2007 01020304", "ERR"},
+      {"version 2007 2 16", "OK"},
+      {"carrier 2002", "OK"},
+      {"carrier 2007", "ERR"},
+      {"flag 2007 1", "OK"},
+      {"flag 2007 300", "ERR"},
+      {"get 2026 2139", "ERR"},
+      {"plug 2026", "OK"},
+      {"get 2026 2139", "OK 0"},
+      {"send 0 2150 0102030405060708090A", "OK"},
+      {"send 2 2150 01", "ERR"},
+      {"send 0 2150", "ERR"},
+      {"frames 0 2150 11AA 1F", "OK"},
+      {"frames 0 2150 112233445566778899", "ERR"},
+      {"sendas 2001 2150 0102", "OK"},
+      {"outputs", "LIST 0"},
+      {"last 2007 3101", "ERR"},
+      {"pointer 2007 3101", "ERR"},
+      {"calmode 2007", "OK 0"},
+      {"unplug 2007", "OK"},
+      {"sendas 2007 2150 01", "ERR"},
+      {"plug all", "OK"},
+      {"", "ERR"},
+      {"launch", "ERR"},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = cockpit::RunControl(vc, c.line, nullptr);
+    EXPECT_EQ(answer.rfind(c.answerStart, 0), 0u) << c.line << " -> " << answer;
+  }
+  EXPECT_EQ(vc.Input(0x2001, 0x2101), 1u);
+  EXPECT_EQ(vc.EltCarrier(), 0x2002u);
+  bool quit = false;
+  EXPECT_EQ(cockpit::RunControl(vc, "quit", &quit), "OK");
+  EXPECT_TRUE(quit);
+}
+
+TEST(CockpitControl, SocketServesListsAndQuit) {
+  auto bus = vcan::VirtualBus::InProcess();
+  VirtualCockpit vc(*bus, *cockpit::CockpitDevices("bell206"));
+  char tmpl[] = "/tmp/vcockpit-ctl-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string path = std::string(tmpl) + "/c.sock";
+  std::atomic<bool> quit{false};
+  std::string error;
+  {
+    auto server = cockpit::ControlServer::Start(vc, path, [&] { quit = true; }, &error);
+    ASSERT_NE(server, nullptr) << error;
+    // A second server on a live socket is refused.
+    EXPECT_EQ(cockpit::ControlServer::Start(vc, path, nullptr, &error), nullptr);
+    const auto devices = cockpit::SendControl(path, "devices");
+    ASSERT_TRUE(devices);
+    EXPECT_EQ(devices->rfind("LIST 3\n2023 ", 0), 0u) << *devices;
+    EXPECT_EQ(std::count(devices->begin(), devices->end(), '\n'), 3);
+    EXPECT_EQ(cockpit::SendControl(path, "bogus"), "ERR unknown command");
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(cockpit::SendControl(path, "calmode 2025"), "OK 0");
+    EXPECT_EQ(cockpit::SendControl(path, "quit"), "OK");
+    EXPECT_TRUE(WaitUntil([&] { return quit.load(); }));
+  }
+  EXPECT_FALSE(cockpit::SendControl(path, "devices", 500));
+  std::filesystem::remove_all(tmpl);
+}
+
+}  // namespace
