@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -517,29 +518,48 @@ class StdoutTap {
 TEST(OpenClose, FramesTheAdapterRefusesAreLostAndChannel1SaysSo) {
   Rig rig;
   ASSERT_EQ(rig.Open(), kOpenOk);
-  // What the open queued on channel 1 (the poll, then the full-report
-  // request) has gone out before the adapter refuses anything.
-  ASSERT_TRUE(rig.port.WaitFor(
-      [](const vcan::Message& m) { return m.channel == 1 && m.messageId == kAllDevices && m.payload == Bytes{0x02}; },
-      kLongWaitMs));
-  rig.bus->LimitTransmit(0);
+  rig.Flush();  // what the open queued is out
+  rig.bus->TakeSent();
+  const uint32_t kOn1 = 0x2126, kOn0 = 0x2A07;
   const std::string line = "Tx_H Error! TxSize:1,RtTxSize:0\n";
+  std::vector<vcan::Frame> frames;
+  auto take = [&] {
+    for (auto& [ch, f] : rig.bus->TakeSent()) frames.push_back(f);
+  };
+  auto framesOf = [&](uint32_t messageId) {
+    return std::count_if(frames.begin(), frames.end(),
+                         [&](const vcan::Frame& f) { return f.id == messageId - kDriverIdOffset; });
+  };
+  bool queued = true, printed = false, partlyTaken = false;
   std::string out;
-  bool queued[2] = {false, false};
   {
     // No test output while the tap holds it.
     StdoutTap tap;
-    const uint8_t p[] = {0x01};
-    queued[1] = rig.driver.QueueCanMessage(1, 0x2126, p, 1);
-    queued[0] = rig.driver.QueueCanMessage(0, 0x2A07, p, 1);
-    WaitUntil([&] { return tap.Text().find(line) != std::string::npos; });
+    // The adapter takes nothing: channel 1 says so.
+    rig.bus->LimitTransmit(0);
+    const uint8_t one[] = {0x01};
+    queued = rig.driver.QueueCanMessage(1, kOn1, one, 1) && queued;
+    printed = WaitUntil([&] { return tap.Text().find(line) != std::string::npos; });
+    // The adapter takes the first frame of two: channel 0 keeps quiet.
+    rig.bus->LimitTransmit(1);
+    const uint8_t two[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    queued = rig.driver.QueueCanMessage(0, kOn0, two, sizeof(two)) && queued;
+    partlyTaken = WaitUntil([&] {
+      take();
+      return framesOf(kOn0) > 0;
+    });
+    rig.bus->LimitTransmit(-1);
+    rig.Flush();
     out = tap.Text();
   }
-  ASSERT_TRUE(queued[0] && queued[1]);
-  EXPECT_NE(out.find(line), std::string::npos) << out;
-  rig.bus->LimitTransmit(-1);
-  rig.Flush();
-  EXPECT_TRUE(rig.Commands().empty()) << "refused frames are not sent again";
+  ASSERT_TRUE(queued);
+  EXPECT_TRUE(printed) << out;
+  EXPECT_EQ(out, line) << "channel 1 says it once, channel 0 not at all";
+  EXPECT_TRUE(partlyTaken);
+  take();
+  EXPECT_EQ(framesOf(kOn1), 0) << "refused frames are not sent again";
+  EXPECT_EQ(framesOf(kOn0), 1) << "refused frames are not sent again";
+  EXPECT_TRUE(rig.Commands().empty());
 }
 
 TEST(BusLoad, TheBusCountsWhatTheDriverCarries) {
