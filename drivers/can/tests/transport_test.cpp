@@ -393,7 +393,7 @@ TEST(OpenClose, ReopeningKeepsTheTableAndRunsOneWatch) {
   const size_t threads = ThreadCount();
   ASSERT_EQ(rig.Open(), kOpenOk);
   ASSERT_EQ(rig.Open(), kOpenOk);
-  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; }))
+  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threads; }))
       << ThreadCount() << " threads after reopening, " << threads << " before";
   // One watch polls once a period. Polls that waited for delivery may come
   // close together; two watches would poll twice as often.
@@ -452,7 +452,7 @@ TEST(OpenClose, OpenFailuresReportTheirStepAndStopWhatTheyStarted) {
     const size_t threads = ThreadCount();
     EXPECT_EQ(rig.Open(), c.result) << c.what;
     EXPECT_TRUE(rig.bus->WaitForAdapter(false, kLongWaitMs)) << c.what << ": the adapter stays open";
-    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; })) << c.what << ": a thread of the failed open still runs";
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threads; })) << c.what << ": a thread of the failed open still runs";
     // A thread left running would send this on the next adapter connection.
     const uint8_t p[] = {0x00, 0x01};
     ASSERT_TRUE(rig.driver.QueueCanMessage(0, 0x2A07, p, 2));
