@@ -9,14 +9,16 @@ namespace {
 struct Commands : ::testing::Test {
   Rig rig;
   void SetUp() override { ASSERT_EQ(rig.Open(), kOpenOk); }
-  // The one command message sent since the last call, or nothing.
+  // The one command message queued since the last call, or nothing. The
+  // queues are flushed first: whatever was queued has gone out.
   std::optional<vcan::Message> Sent() {
-    plat::SleepMs(60);
-    auto all = rig.Commands();
-    rig.port.TakeMessages();
+    rig.Flush();
     std::vector<vcan::Message> cmds;
-    for (auto& m : all)
-      if (!(m.payload == Bytes{0x02} && m.messageId <= 0x20FE)) cmds.push_back(m);  // full-report requests at connect
+    for (auto& m : rig.port.TakeMessages()) {
+      if (m.messageId == kAllDevices || m.messageId == kMarkerId) continue;
+      if (m.payload == Bytes{0x02} && m.messageId <= 0x20FE) continue;  // full-report requests at connect
+      cmds.push_back(m);
+    }
     EXPECT_LE(cmds.size(), 1u);
     if (cmds.empty()) return std::nullopt;
     return cmds[0];
@@ -68,9 +70,8 @@ TEST_F(Commands, EltAndHobbsNeedAKnownCarrier) {
   ASSERT_TRUE(rig.port.SendMessage(0, 0x211A, {0x01, 0x03, 0x20, 0x00, 0x00}));
   ASSERT_TRUE(WaitUntil([&] { return rig.driver.CarrierCode() == 0x2003; }));
   EXPECT_EQ(rig.Run("SetArtexEltIndicator", 1), 1);
-  plat::SleepMs(50);
-  auto frames = rig.bus->TakeSent();
   auto m = Sent();
+  auto frames = rig.bus->TakeSent();
   ASSERT_TRUE(m);
   EXPECT_EQ(m->messageId, 0x2A01u);
   EXPECT_EQ(m->payload, (Bytes{0x00, 0x01, 0x03, 0x20, 0x00, 0x00}));
@@ -166,7 +167,7 @@ TEST(CommandsBreakers, BreakerTripsOnlyBreakersOfAPresentCockpit) {
     ASSERT_EQ(rig.Open(), kOpenOk);
     for (const Case& c : cases) EXPECT_EQ(rig.driver.CircuitBreakerTrip(c.id), 0) << std::hex << c.id;
     rig.Announce(cockpit);
-    plat::SleepMs(60);
+    rig.Flush();
     rig.port.TakeMessages();
     for (const Case& c : cases) {
       const int32_t want = cockpit == 0x2002 ? c.withC172Panel : c.withDA42NG;
@@ -178,7 +179,7 @@ TEST(CommandsBreakers, BreakerTripsOnlyBreakersOfAPresentCockpit) {
         EXPECT_EQ(m->channel, 0);
       }
     }
-    plat::SleepMs(60);
+    rig.Flush();  // 0x12500 trips 0x2500 again: Next found the first one
     size_t sent = 0;
     for (auto& m : rig.Commands()) sent += (m.messageId >= 0x2500 && m.messageId <= 0x254F) ? 1 : 0;
     EXPECT_EQ(sent, cockpit == 0x2002 ? 3u : 2u) << "refused trips sent nothing";

@@ -438,11 +438,21 @@ TEST(Exports, GoldenCommandTable) {
   ASSERT_TRUE(reports.WaitFor(qncan::test::IdIs(0x211A, {0x00, 0x03, 0x20, 0x00, 0x00})));
   EXPECT_EQ(IsQNDeviceConnected(0x2022), 0);
   EXPECT_EQ(IsQNDeviceConnected(0x201F), 1);
-  plat::SleepMs(200);
+  // Each connect asked its device for a full report: all of them are out
+  // before the commands are checked one by one.
+  ASSERT_TRUE(WaitUntil([&port] {
+    for (auto [code, ch] : AllDevices()) {
+      auto asked = [code = code, ch = ch](const vcan::Message& m) {
+        return m.messageId == code && m.channel == ch && m.payload == Bytes{0x02};
+      };
+      if (port.Count(asked) == 0) return false;
+    }
+    return true;
+  })) << "a connect asked for no full report";
   port.TakeMessages();
 
   auto expectSent = [&](const std::string& what, uint32_t messageId, int channel, const Bytes& payload) {
-    auto found = port.WaitFor([](const vcan::Message& m) { return !IsRequest(m); }, 5000);
+    auto found = port.WaitFor([](const vcan::Message& m) { return !IsRequest(m); }, qncan::test::kLongWaitMs);
     ASSERT_TRUE(found) << what << " sent nothing";
     EXPECT_EQ(found->messageId, messageId) << what;
     EXPECT_EQ(found->channel, channel) << what;
@@ -485,7 +495,7 @@ TEST(Exports, GoldenCommandTable) {
 
   port.SetHandler(nullptr);
   EXPECT_EQ(CloseAllQNDevice(), 0);
-  EXPECT_TRUE(bus->WaitForAdapter(false, 5000));
+  EXPECT_TRUE(bus->WaitForAdapter(false, qncan::test::kLongWaitMs));
 }
 
 }  // namespace

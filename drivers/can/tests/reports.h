@@ -13,6 +13,11 @@ namespace qncan::test {
 
 using Bytes = std::vector<uint8_t>;
 
+// How long a test waits for something that must happen. Only a failing test
+// waits this long; a loaded machine running the suite in parallel can hold a
+// thread back for a good while.
+inline constexpr uint32_t kLongWaitMs = 30000;
+
 struct Report {
   uint32_t id = 0;
   Bytes payload;
@@ -52,7 +57,7 @@ class Reports {
     for (const Report& r : reports_) n += pred(r) ? 1 : 0;
     return n;
   }
-  bool WaitFor(const std::function<bool(const Report&)>& pred, uint32_t timeoutMs = 10000) {
+  bool WaitFor(const std::function<bool(const Report&)>& pred, uint32_t timeoutMs = kLongWaitMs) {
     std::unique_lock lk(mu_);
     return cv_.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] {
       for (const Report& r : reports_)
@@ -72,7 +77,7 @@ inline auto IdIs(uint32_t id, Bytes payload) {
   return [id, payload](const Report& r) { return r.id == id && r.payload == payload; };
 }
 
-inline bool WaitUntil(const std::function<bool()>& cond, uint32_t timeoutMs = 10000) {
+inline bool WaitUntil(const std::function<bool()>& cond, uint32_t timeoutMs = kLongWaitMs) {
   uint32_t t0 = plat::TickCount();
   while (!cond()) {
     if (plat::TicksSince(t0) > timeoutMs) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,18 @@
 #include "vcan/messages.h"
 
 namespace qncan::test {
+
+// Messages no device uses: the test's own markers through the driver, and a
+// test device's echo that the driver hands on.
+inline constexpr uint32_t kMarkerId = 0x3FFE;
+inline constexpr uint32_t kEchoId = 0x3FFD;
+
+// Threads of this process.
+inline size_t ThreadCount() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
 
 inline Timing FastTiming(uint32_t watchPeriodMs = 600000) {
   Timing t;
@@ -41,17 +54,40 @@ struct Rig {
     ASSERT_TRUE(WaitUntil([&] { return driver.IsDevicePresent(code) && driver.DeviceChannel(code) == channel; }));
   }
 
-  // The next message the driver sends with this id, taking it off the list.
-  std::optional<vcan::Message> Next(uint32_t messageId, uint32_t timeoutMs = 5000) {
+  // The first kept message the driver sent with this id (waits for one).
+  std::optional<vcan::Message> Next(uint32_t messageId, uint32_t timeoutMs = kLongWaitMs) {
     auto m = port.WaitFor([&](const vcan::Message& x) { return x.messageId == messageId; }, timeoutMs);
     return m;
   }
 
-  // Messages other than the polls and full-report requests to every device.
+  // Returns once everything queued on either channel so far has reached the
+  // devices: a marker queued behind it comes out after it.
+  void Flush() {
+    const uint8_t n = ++serial_;
+    const uint8_t p[] = {0xEE, n};
+    for (int ch = 0; ch < 2; ++ch) ASSERT_TRUE(driver.QueueCanMessage(ch, kMarkerId, p, 2));
+    for (int ch = 0; ch < 2; ++ch) {
+      ASSERT_TRUE(port.WaitFor(
+          [&](const vcan::Message& m) { return m.messageId == kMarkerId && m.channel == ch && m.payload == Bytes{0xEE, n}; },
+          kLongWaitMs))
+          << "the marker on channel " << ch << " never came";
+    }
+  }
+
+  // Returns once the driver has handled everything the devices sent on the
+  // channel so far: an echo sent behind it is handed on after it.
+  void Settle(int channel) {
+    const uint8_t n = ++serial_;
+    ASSERT_TRUE(port.SendMessage(channel, kEchoId, {0xEE, n}));
+    ASSERT_TRUE(reports.WaitFor(IdIs(kEchoId, {0xEE, n}))) << "the echo on channel " << channel << " never came";
+  }
+
+  // Messages other than the polls, the full-report requests to every device
+  // and the test's markers.
   std::vector<vcan::Message> Commands() {
     std::vector<vcan::Message> out;
     for (auto& m : port.Messages())
-      if (m.messageId != kAllDevices) out.push_back(m);
+      if (m.messageId != kAllDevices && m.messageId != kMarkerId) out.push_back(m);
     return out;
   }
 
@@ -60,6 +96,9 @@ struct Rig {
     EXPECT_NE(c, nullptr) << name;
     return c ? RunCommand(driver, c->spec, value, value2) : -1;
   }
+
+ private:
+  uint8_t serial_ = 0;
 };
 
 }  // namespace qncan::test

@@ -1,6 +1,14 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
-#include <thread>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
 
 #include "rig.h"
 
@@ -46,8 +54,7 @@ TEST(Segmentation, PayloadsBecomeTheFramesOfTheirLength) {
     for (size_t i = 0; i < c.length; ++i) payload[i] = static_cast<uint8_t>(0x40 + i);
     rig.bus->TakeSent();
     ASSERT_TRUE(rig.driver.QueueCanMessage(0, id, payload.data(), payload.size()));
-    ASSERT_TRUE(WaitUntil([&] { return rig.bus->SentCount() >= c.dlcs.size(); }));
-    plat::SleepMs(30);
+    rig.Flush();
     std::vector<vcan::Frame> frames;
     for (auto& [ch, f] : rig.bus->TakeSent())
       if (f.id == id - kDriverIdOffset) frames.push_back(f);
@@ -66,7 +73,7 @@ TEST(Segmentation, PayloadsBecomeTheFramesOfTheirLength) {
   Bytes big(106, 1);
   EXPECT_FALSE(rig.driver.QueueCanMessage(0, id, big.data(), 0));
   EXPECT_FALSE(rig.driver.QueueCanMessage(0, id, big.data(), 106));
-  plat::SleepMs(50);
+  rig.Flush();
   for (auto& [ch, f] : rig.bus->TakeSent()) EXPECT_NE(f.id, id - kDriverIdOffset) << "a refused message went out";
 }
 
@@ -77,7 +84,7 @@ TEST(Segmentation, IdentifierAndSendTypeFollowTheMessageId) {
   ASSERT_TRUE(rig.driver.QueueCanMessage(0, 0x2A02, one, 2));
   ASSERT_EQ(rig.driver.RequestFullReport(0x2007), 1);
   auto backlight = rig.Next(0x2A02);
-  auto full = rig.port.WaitFor([](const vcan::Message& m) { return m.messageId == 0x2007; }, 5000);
+  auto full = rig.Next(0x2007);
   ASSERT_TRUE(backlight && full);
   EXPECT_EQ(backlight->canId, 0xB02u);
   EXPECT_EQ(backlight->sendType, 1);
@@ -255,7 +262,10 @@ TEST(Presence, ADeviceComingOnlineGivesOneConnectAndOneFullReportRequest) {
   ASSERT_TRUE(rig.reports.WaitFor(IdIs(0x201F, {0x00, 0x01})));
   ASSERT_TRUE(rig.port.SendMessage(0, 0x2007, {0x00}));
   ASSERT_TRUE(rig.port.SendMessage(1, 0x201F, {0x00}));
-  plat::SleepMs(200);
+  // Both presence messages handled, and whatever they made the driver send sent.
+  rig.Settle(0);
+  rig.Settle(1);
+  rig.Flush();
   EXPECT_EQ(rig.reports.Count(IdIs(0x2007, {0x00, 0x01})), 1u);
   EXPECT_EQ(rig.reports.Count(IdIs(0x201F, {0x00, 0x01})), 1u);
   EXPECT_EQ(rig.reports.Count([](const Report& r) { return r.payload == Bytes{0x00}; }), 0u)
@@ -284,50 +294,88 @@ struct PollAnswerer {
   std::atomic<int> polls{0};
 };
 
-struct SilenceCase {
-  int channel;
-  uint32_t code;
-  int unansweredPolls;
-};
-
+// Two devices, one on each channel, answer the first polls of their channel
+// and then fall silent. Each is reported gone exactly once, and only once it
+// has left as many polls unanswered as its channel allows: three on channel
+// 0, two on channel 1. The counter runs down one step per watch period, so
+// the report also comes that many periods after the last answer at the
+// earliest. The period is long against what a poll and its answer take on a
+// loaded machine: every answer lands in the period of its poll.
 TEST(Presence, ASilentDeviceIsReportedGoneOnceAfterItsPolls) {
-  for (SilenceCase c : {SilenceCase{0, 0x2007, 3}, SilenceCase{1, 0x2020, 2}}) {
-    Rig rig(FastTiming(300));
-    const int answered = 3;
-    PollAnswerer device(rig, c.code, c.channel, [&](int i) { return i < answered; });
+  using Clock = std::chrono::steady_clock;
+  constexpr uint32_t kPeriodMs = 1000;
+  constexpr int kAnswered = 2;
+  struct Silent {
+    int channel;
+    uint32_t code;
+    int unanswered;
+    std::atomic<int> polls{0};
     std::atomic<int> pollsAtDisconnect{-1};
-    rig.reports.SetHook([&](const Report& r) {
-      if (r.id == c.code && r.payload == Bytes{0x00, 0x00}) pollsAtDisconnect = device.polls.load();
-    });
-    ASSERT_EQ(rig.Open(), kOpenOk);
-    ASSERT_TRUE(rig.reports.WaitFor(IdIs(c.code, {0x00, 0x00}), 20000)) << "channel " << c.channel;
-    EXPECT_FALSE(rig.driver.IsDevicePresent(c.code));
-    EXPECT_EQ(rig.driver.DeviceCount(), 0u);
-    EXPECT_EQ(pollsAtDisconnect.load(), answered + c.unansweredPolls) << "channel " << c.channel;
-    plat::SleepMs(1000);
-    EXPECT_EQ(rig.reports.Count(IdIs(c.code, {0x00, 0x00})), 1u);
-    EXPECT_EQ(rig.reports.Count(IdIs(c.code, {0x00, 0x01})), 1u);
-    rig.port.SetHandler(nullptr);
+    std::atomic<Clock::time_point> lastAnswer{};
+    std::atomic<Clock::time_point> gone{};
+  };
+  Silent devices[] = {{0, 0x2007, 3}, {1, 0x2020, 2}};
+  Rig rig(FastTiming(kPeriodMs));
+  rig.port.SetHandler([&](const vcan::Message& m) {
+    if (m.messageId != kAllDevices || m.payload != Bytes{0x00}) return;
+    for (Silent& d : devices) {
+      if (d.channel != m.channel) continue;
+      if (d.polls++ < kAnswered) {
+        d.lastAnswer = Clock::now();
+        rig.port.SendMessage(d.channel, d.code, {0x00});
+      }
+    }
+  });
+  rig.reports.SetHook([&](const Report& r) {
+    for (Silent& d : devices) {
+      if (r.id != d.code || r.payload != Bytes{0x00, 0x00}) continue;
+      d.gone = Clock::now();
+      d.pollsAtDisconnect = d.polls.load();
+    }
+  });
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  for (Silent& d : devices)
+    ASSERT_TRUE(WaitUntil([&] { return d.pollsAtDisconnect.load() >= 0; }, 60000)) << "channel " << d.channel;
+  EXPECT_EQ(rig.driver.DeviceCount(), 0u);
+  for (Silent& d : devices) {
+    EXPECT_FALSE(rig.driver.IsDevicePresent(d.code));
+    EXPECT_GE(d.pollsAtDisconnect.load() - kAnswered, d.unanswered) << "channel " << d.channel;
+    const auto silentMs = std::chrono::duration_cast<std::chrono::milliseconds>(d.gone.load() - d.lastAnswer.load());
+    EXPECT_GE(silentMs.count(), int64_t{d.unanswered} * kPeriodMs) << "channel " << d.channel;
   }
+  // Two more polls: the watch has gone through a whole period after the report.
+  for (Silent& d : devices)
+    ASSERT_TRUE(WaitUntil([&] { return d.polls.load() >= d.pollsAtDisconnect.load() + 2; }, 60000));
+  for (Silent& d : devices) {
+    EXPECT_EQ(rig.reports.Count(IdIs(d.code, {0x00, 0x00})), 1u) << "channel " << d.channel;
+    EXPECT_EQ(rig.reports.Count(IdIs(d.code, {0x00, 0x01})), 1u) << "channel " << d.channel;
+  }
+  rig.port.SetHandler(nullptr);
+  rig.reports.SetHook(nullptr);
 }
 
+// Unrefreshed, the counter would run out after the fifth poll.
 TEST(Presence, ADeviceAnsweringEveryPollStays) {
-  Rig rig(FastTiming(200));
+  Rig rig(FastTiming(500));
   PollAnswerer device(rig, 0x2009, 0, [](int) { return true; });
   ASSERT_EQ(rig.Open(), kOpenOk);
-  ASSERT_TRUE(WaitUntil([&] { return device.polls.load() >= 8; }));
+  ASSERT_TRUE(WaitUntil([&] { return device.polls.load() >= 7; }, 60000));
   EXPECT_TRUE(rig.driver.IsDevicePresent(0x2009));
   EXPECT_EQ(rig.reports.Count([](const Report& r) { return r.payload == Bytes{0x00, 0x00}; }), 0u);
   EXPECT_EQ(rig.reports.Count(IdIs(0x2009, {0x00, 0x01})), 1u);
   rig.port.SetHandler(nullptr);
 }
 
+// The answer must land in the one period in which the counter is zero: the
+// period is long against what a poll and its answer take on a loaded machine.
 TEST(Presence, AnAnswerWhileTheCounterIsZeroReconnectsWithoutADisconnect) {
-  Rig rig(FastTiming(300));
+  Rig rig(FastTiming(1000));
   // Answers poll 0, misses polls 1 and 2 (the counter runs down to 0), then answers again.
   PollAnswerer device(rig, 0x2007, 0, [](int i) { return i == 0 || i >= 3; });
   ASSERT_EQ(rig.Open(), kOpenOk);
-  ASSERT_TRUE(WaitUntil([&] { return device.polls.load() >= 7; }, 20000));
+  // By the sixth poll the watch has ended the period of the fourth, at whose
+  // end a device whose counter had stayed at zero would have been removed.
+  ASSERT_TRUE(WaitUntil([&] { return device.polls.load() >= 6; }, 60000));
   EXPECT_EQ(rig.reports.Count(IdIs(0x2007, {0x00, 0x01})), 2u);
   EXPECT_EQ(rig.reports.Count(IdIs(0x2007, {0x00, 0x00})), 0u);
   EXPECT_TRUE(rig.driver.IsDevicePresent(0x2007));
@@ -337,17 +385,25 @@ TEST(Presence, AnAnswerWhileTheCounterIsZeroReconnectsWithoutADisconnect) {
 // ---- Open and close ----------------------------------------------------
 
 TEST(OpenClose, ReopeningKeepsTheTableAndRunsOneWatch) {
-  Rig rig(FastTiming(250));
+  constexpr uint32_t kPeriodMs = 250;
+  Rig rig(FastTiming(kPeriodMs));
   PollAnswerer device(rig, 0x2008, 0, [](int) { return true; });
   ASSERT_EQ(rig.Open(), kOpenOk);
   ASSERT_TRUE(rig.reports.WaitFor(IdIs(0x2008, {0x00, 0x01})));
+  const size_t threads = ThreadCount();
   ASSERT_EQ(rig.Open(), kOpenOk);
   ASSERT_EQ(rig.Open(), kOpenOk);
-  int before = device.polls.load();
-  plat::SleepMs(2000);
-  int polls = device.polls.load() - before;
-  EXPECT_GE(polls, 4);
-  EXPECT_LE(polls, 11) << "more than one watch thread polls";
+  EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threads; }))
+      << ThreadCount() << " threads after reopening, " << threads << " before";
+  // One watch polls once a period. Polls that waited for delivery may come
+  // close together; two watches would poll twice as often.
+  const int before = device.polls.load();
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitUntil([&] { return device.polls.load() >= before + 10; }, 60000)) << "the watch stopped polling";
+  const int polls = device.polls.load() - before;
+  const auto elapsedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_LE(polls, elapsedMs / kPeriodMs + 3) << "more than one watch thread polls (" << elapsedMs << " ms)";
   EXPECT_EQ(rig.reports.Count(IdIs(0x2008, {0x00, 0x01})), 1u) << "a present device is not announced again";
   EXPECT_TRUE(rig.driver.IsDevicePresent(0x2008));
   rig.port.SetHandler(nullptr);
@@ -359,8 +415,9 @@ TEST(OpenClose, CloseKeepsTableAndCarrierAndOpenDropsStaleFrames) {
   rig.Announce(0x2007, 0);
   ASSERT_TRUE(rig.port.SendMessage(0, 0x211A, {0x00, 0x03, 0x20, 0x00, 0x00}));
   ASSERT_TRUE(WaitUntil([&] { return rig.driver.CarrierCode() == 0x2003; }));
+  rig.Flush();  // the full-report request of the connect is out
   EXPECT_EQ(rig.driver.Close(), 0);
-  EXPECT_TRUE(rig.bus->WaitForAdapter(false, 5000));
+  EXPECT_TRUE(rig.bus->WaitForAdapter(false, kLongWaitMs));
   EXPECT_TRUE(rig.driver.IsDevicePresent(0x2007));
   EXPECT_EQ(rig.driver.CarrierCode(), 0x2003u);
   // A calibration step queued while closed is not sent by the next connection.
@@ -369,7 +426,7 @@ TEST(OpenClose, CloseKeepsTableAndCarrierAndOpenDropsStaleFrames) {
   ASSERT_EQ(rig.Open(), kOpenOk);
   EXPECT_EQ(rig.Run("SetAirspeedGaugePointer", 7), 1);
   ASSERT_TRUE(rig.Next(0x3101));
-  plat::SleepMs(50);
+  rig.Flush();
   auto sent = rig.Commands();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].payload, (Bytes{0x00, 0x07, 0x00}));
@@ -392,8 +449,10 @@ TEST(OpenClose, OpenFailuresReportTheirStepAndStopWhatTheyStarted) {
   for (const Case& c : cases) {
     Rig rig;
     c.fault(*rig.bus);
+    const size_t threads = ThreadCount();
     EXPECT_EQ(rig.Open(), c.result) << c.what;
-    EXPECT_TRUE(rig.bus->WaitForAdapter(false, 5000)) << c.what << ": the adapter stays open";
+    EXPECT_TRUE(rig.bus->WaitForAdapter(false, kLongWaitMs)) << c.what << ": the adapter stays open";
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threads; })) << c.what << ": a thread of the failed open still runs";
     // A thread left running would send this on the next adapter connection.
     const uint8_t p[] = {0x00, 0x01};
     ASSERT_TRUE(rig.driver.QueueCanMessage(0, 0x2A07, p, 2));
@@ -417,27 +476,98 @@ TEST(OpenClose, OpenFailuresReportTheirStepAndStopWhatTheyStarted) {
   EXPECT_EQ(alone.Open(nullptr, nullptr), kOpenAdapterFailed);
 }
 
+// What the process writes to its standard output while the tap lives.
+class StdoutTap {
+ public:
+  StdoutTap() {
+    std::fflush(stdout);
+    path_ = (std::filesystem::temp_directory_path() / ("can-stdout-" + std::to_string(::getpid()))).string();
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    saved_ = ::dup(STDOUT_FILENO);
+    if (fd_ >= 0 && saved_ >= 0) ::dup2(fd_, STDOUT_FILENO);
+  }
+  ~StdoutTap() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDOUT_FILENO);
+      ::close(saved_);
+    }
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  StdoutTap(const StdoutTap&) = delete;
+  StdoutTap& operator=(const StdoutTap&) = delete;
+  std::string Text() const {
+    std::string out;
+    char buf[512];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(fd_, buf, sizeof(buf), at);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+      at += n;
+    }
+    return out;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  int saved_ = -1;
+};
+
 TEST(OpenClose, FramesTheAdapterRefusesAreLostAndChannel1SaysSo) {
   Rig rig;
   ASSERT_EQ(rig.Open(), kOpenOk);
-  plat::SleepMs(50);
-  rig.bus->LimitTransmit(0);
-  testing::internal::CaptureStdout();
-  const uint8_t p[] = {0x01};
-  ASSERT_TRUE(rig.driver.QueueCanMessage(1, 0x2126, p, 1));
-  ASSERT_TRUE(rig.driver.QueueCanMessage(0, 0x2A07, p, 1));
-  plat::SleepMs(200);
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("Tx_H Error! TxSize:1,RtTxSize:0\n"), std::string::npos) << out;
-  rig.bus->LimitTransmit(-1);
-  plat::SleepMs(100);
-  EXPECT_TRUE(rig.Commands().empty()) << "refused frames are not sent again";
+  rig.Flush();  // what the open queued is out
+  rig.bus->TakeSent();
+  const uint32_t kOn1 = 0x2126, kOn0 = 0x2A07;
+  const std::string line = "Tx_H Error! TxSize:1,RtTxSize:0\n";
+  std::vector<vcan::Frame> frames;
+  auto take = [&] {
+    for (auto& [ch, f] : rig.bus->TakeSent()) frames.push_back(f);
+  };
+  auto framesOf = [&](uint32_t messageId) {
+    return std::count_if(frames.begin(), frames.end(),
+                         [&](const vcan::Frame& f) { return f.id == messageId - kDriverIdOffset; });
+  };
+  bool queued = true, printed = false, partlyTaken = false;
+  std::string out;
+  {
+    // No test output while the tap holds it.
+    StdoutTap tap;
+    // The adapter takes nothing: channel 1 says so.
+    rig.bus->LimitTransmit(0);
+    const uint8_t one[] = {0x01};
+    queued = rig.driver.QueueCanMessage(1, kOn1, one, 1) && queued;
+    printed = WaitUntil([&] { return tap.Text().find(line) != std::string::npos; });
+    // The adapter takes the first frame of two: channel 0 keeps quiet.
+    rig.bus->LimitTransmit(1);
+    const uint8_t two[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    queued = rig.driver.QueueCanMessage(0, kOn0, two, sizeof(two)) && queued;
+    partlyTaken = WaitUntil([&] {
+      take();
+      return framesOf(kOn0) > 0;
+    });
+    rig.bus->LimitTransmit(-1);
+    rig.Flush();
+    out = tap.Text();
+  }
+  ASSERT_TRUE(queued);
+  EXPECT_TRUE(printed) << out;
+  EXPECT_EQ(out, line) << "channel 1 says it once, channel 0 not at all";
+  EXPECT_TRUE(partlyTaken);
+  take();
+  EXPECT_EQ(framesOf(kOn1), 0) << "refused frames are not sent again";
+  EXPECT_EQ(framesOf(kOn0), 1) << "refused frames are not sent again";
+  EXPECT_TRUE(rig.Commands().empty());
 }
 
 TEST(BusLoad, TheBusCountsWhatTheDriverCarries) {
   Rig rig;
   ASSERT_EQ(rig.Open(), kOpenOk);
   rig.Announce(0x2007);
+  rig.Settle(0);
+  rig.Flush();  // the full-report request of the connect is out before the count starts
   rig.bus->ResetStats();
   for (int i = 0; i < 50; ++i) EXPECT_EQ(rig.Run("SetAirspeedGaugePointer", i), 1);
   ASSERT_TRUE(WaitUntil([&] { return rig.bus->Stats(0).frames >= 50; }));

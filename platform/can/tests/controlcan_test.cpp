@@ -2,8 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/clock.h"
@@ -43,8 +45,21 @@ bool OpenBoth() {
          VCI_InitCAN(kType, 0, 1, &cfg) == 1 && VCI_StartCAN(kType, 0, 1) == 1;
 }
 
+// How long a test waits for something that must happen; only a failing test
+// waits this long, a loaded machine can hold a thread back for a good while.
+constexpr uint32_t kLongWaitMs = 30000;
+
+bool WaitUntil(const std::function<bool()>& cond, uint32_t timeoutMs = kLongWaitMs) {
+  const uint32_t t0 = plat::TickCount();
+  while (!cond()) {
+    if (plat::TicksSince(t0) > timeoutMs) return false;
+    plat::SleepMs(2);
+  }
+  return true;
+}
+
 // Receives until `want` frames arrived on the channel or the time is up.
-std::vector<VciCanFrame> ReceiveSome(uint32_t channel, size_t want, uint32_t timeoutMs = 5000) {
+std::vector<VciCanFrame> ReceiveSome(uint32_t channel, size_t want, uint32_t timeoutMs = kLongWaitMs) {
   std::vector<VciCanFrame> got;
   uint32_t t0 = plat::TickCount();
   VciCanFrame buf[64];
@@ -90,8 +105,7 @@ TEST(ControlCan, FramesTravelBothWaysAndAreCounted) {
 
   VciCanFrame out[2] = {MakeFrame(0x100, {0x11, 0x02}, 0), MakeFrame(0x1202, {0x11, 1, 2, 3, 4, 5, 6, 7})};
   EXPECT_EQ(VCI_Transmit(kType, 0, 1, out, 2), 2);
-  uint32_t t0 = plat::TickCount();
-  while (bus->SentCount() < 2 && plat::TicksSince(t0) < 5000) plat::SleepMs(2);
+  WaitUntil([&] { return bus->SentCount() >= 2; });
   auto sent = bus->TakeSent();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].first, 1);
@@ -118,15 +132,17 @@ TEST(ControlCan, FramesTravelBothWaysAndAreCounted) {
   EXPECT_EQ(bus->Stats(0).frames, 1u);
   EXPECT_GT(bus->LoadPercent(1), 0.0);
 
-  // A cleared buffer holds nothing of what came before.
+  // A cleared buffer holds nothing of what came before. The frames come in
+  // order: once the one sent after it is in on channel 0, it is in on 1.
   ASSERT_TRUE(bus->Send(1, in));
-  plat::SleepMs(100);
+  ASSERT_TRUE(bus->Send(0, in));
+  ASSERT_EQ(ReceiveSome(0, 1).size(), 1u);
   VCI_ClearBuffer(kType, 0, 1);
   VciCanFrame buf[4];
   EXPECT_EQ(VCI_Receive(kType, 0, 1, buf, 4, 0), 0);
 
   EXPECT_EQ(VCI_CloseDevice(kType, 0), 1);
-  EXPECT_TRUE(bus->WaitForAdapter(false, 5000));
+  EXPECT_TRUE(bus->WaitForAdapter(false, kLongWaitMs));
   EXPECT_LT(VCI_Receive(kType, 0, 0, buf, 4, 0), 0);
   EXPECT_EQ(VCI_Transmit(kType, 0, 0, out, 1), 0);
 }
@@ -173,23 +189,30 @@ TEST(ControlCan, BusSocketAcrossProcesses) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // The device side: answers every frame with the same data on id + 1.
+    // The device side: answers every frame with the same data on id + 1,
+    // until it has answered and the adapter is closed again (the adapter
+    // may come and go before this side gets round to looking).
     auto bus = vcan::VirtualBus::Listen();
     if (!bus) ::_exit(2);
     vcan::VirtualBus* b = bus.get();
-    bus->SetFrameHandler([b](int ch, const vcan::Frame& f) {
+    std::atomic<bool> answered{false};
+    bus->SetFrameHandler([b, &answered](int ch, const vcan::Frame& f) {
       vcan::Frame r = f;
       r.id = f.id + 1;
       b->Send(ch, r);
+      answered = true;
     });
-    if (!bus->WaitForAdapter(true, 20000)) ::_exit(3);
-    bus->WaitForAdapter(false, 20000);
+    if (!WaitUntil([&] { return answered && !b->AdapterOpen(); }, 2 * kLongWaitMs)) ::_exit(3);
     bus.reset();
     ::_exit(0);
   }
-  uint32_t t0 = plat::TickCount();
-  while (!std::filesystem::exists(path) && plat::TicksSince(t0) < 10000) plat::SleepMs(10);
-  ASSERT_TRUE(OpenBoth());
+  // The socket file is there a moment before the bus takes connections.
+  ASSERT_TRUE(WaitUntil([&] { return VCI_OpenDevice(kType, 0, 0) == 1; })) << "no bus on " << path;
+  auto cfg = Config250k();
+  for (uint32_t ch = 0; ch < 2; ++ch) {
+    ASSERT_EQ(VCI_InitCAN(kType, 0, ch, &cfg), 1);
+    ASSERT_EQ(VCI_StartCAN(kType, 0, ch), 1);
+  }
   VciCanFrame f = MakeFrame(0x0E06, {0x11, 0x42});
   ASSERT_EQ(VCI_Transmit(kType, 0, 1, &f, 1), 1);
   auto got = ReceiveSome(1, 1);
