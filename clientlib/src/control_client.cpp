@@ -410,17 +410,61 @@ int ControlClient::SimConnectStatus() {
   return state_.simConnectStatus;
 }
 
+namespace {
+
+// The panels that may carry the ELT/Hobbs unit, in the order they are asked:
+// the carrier bit and the ELT switch bit of each.
+struct Carrier {
+  uint32_t type;
+  std::size_t carrierByte;
+  uint8_t carrierBit;
+  std::size_t switchByte;
+  uint8_t switchBit;
+};
+constexpr Carrier kCarriers[] = {{1001, 49, 7, 50, 0}, {1003, 52, 7, 53, 0}, {1002, 48, 7, 49, 0},
+                                 {1004, 48, 6, 48, 7}, {1005, 48, 4, 48, 5}, {1006, 48, 5, 48, 6}};
+
+bool BitOf(const uint8_t* block, std::size_t byte, uint8_t bit) { return (block[byte] >> bit) & 1u; }
+
+}  // namespace
+
 int ControlClient::EltHobbsCarrier() {
-  struct Carrier {
-    uint32_t type;
-    std::size_t byte;
-    uint8_t bit;
-  };
-  static constexpr Carrier kOrder[] = {{1001, 49, 7}, {1003, 52, 7}, {1002, 48, 7},
-                                       {1004, 48, 6}, {1005, 48, 4}, {1006, 48, 5}};
   std::lock_guard<std::recursive_mutex> g(lock_);
-  for (const Carrier& c : kOrder) {
-    if (state_.Block(c.type)[c.byte] & (1u << c.bit)) return static_cast<int>(c.type);
+  for (const Carrier& c : kCarriers) {
+    if (BitOf(state_.Block(c.type), c.carrierByte, c.carrierBit)) return static_cast<int>(c.type);
   }
   return 0;
+}
+
+int ControlClient::ArtexEltSwitch() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  for (const Carrier& c : kCarriers) {
+    const uint8_t* b = state_.Block(c.type);
+    if (BitOf(b, c.carrierByte, c.carrierBit) && BitOf(b, c.switchByte, c.switchBit)) return 1;
+  }
+  return 0;
+}
+
+int ControlClient::UseElecModel() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return state_.useElecModel;
+}
+
+int ControlClient::P3dPauseStatus() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return (state_.simData[kSimStatusByte] >> 3) & 1;
+}
+
+int ControlClient::FaultData(uint16_t* out) {
+  if (out == nullptr) return kErrInvalidParam;
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  std::memcpy(out, state_.faultWord.data(), kFaultBytes);
+  return kOk;
+}
+
+int ControlClient::PowerData(uint8_t* out) {
+  if (out == nullptr) return kErrInvalidParam;
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  std::memcpy(out, state_.powerBits.data(), kPowerBytes);
+  return kOk;
 }

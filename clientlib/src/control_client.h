@@ -77,6 +77,11 @@ struct ControlClient {
   int F1G1000RunStatus();
   int SimConnectStatus();
   int EltHobbsCarrier();
+  int UseElecModel();
+  int P3dPauseStatus();
+  int ArtexEltSwitch();
+  int FaultData(uint16_t* out);
+  int PowerData(uint8_t* out);
 
   // For tests of the table without a connection.
   helmark::StateTable& TableForTest() { return state_; }
