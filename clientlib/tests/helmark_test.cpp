@@ -312,3 +312,51 @@ TEST_F(Helmark, CloseWhileReportsArriveEndsPromptly) {
   EXPECT_LT(took, 8000u);
   ASSERT_TRUE(WaitFor([&] { return host.ClientCount() == 0; }));
 }
+
+TEST(HelmarkContexts, AreIndependentAndOpenCloseRepeatsCleanly) {
+  HostStub a, b;
+  ASSERT_TRUE(a.Start());
+  ASSERT_TRUE(b.Start());
+  plat::Event eva(true, false), evb(true, false);
+  ControlClient* ha = nullptr;
+  ControlClient* hb = nullptr;
+  ASSERT_EQ(HLMK_Open(&ha, "127.0.0.1", a.port(), &eva), 0);
+  ASSERT_EQ(HLMK_Open(&hb, "127.0.0.1", b.port(), &evb), 0);
+  ASSERT_TRUE(eva.Wait(15000));
+  ASSERT_TRUE(evb.Wait(15000));
+  ASSERT_TRUE(WaitFor([&] { return a.Packets().size() >= 50 && b.Packets().size() >= 50; }));
+  a.Report(0x602001, 1);
+  ASSERT_TRUE(WaitFor([&] { return HLMK_GetP3DRunStatus(ha) == 1; }));
+  EXPECT_EQ(HLMK_GetP3DRunStatus(hb), 0);
+  HLMK_Close(&ha);
+  EXPECT_EQ(HLMK_GetConnectStatus(hb), 1);
+  HLMK_Close(&hb);
+
+  // Open and close again and again, with reports arriving, connected or not.
+  for (int i = 0; i < 10; ++i) {
+    plat::Event ev(true, false);
+    ControlClient* h = nullptr;
+    ASSERT_EQ(HLMK_Open(&h, "127.0.0.1", a.port(), i % 2 ? &ev : nullptr), 0);
+    if (i % 2) {
+      ASSERT_TRUE(ev.Wait(15000));
+      a.Report(0x612005, static_cast<uint32_t>(i));
+    }
+    HLMK_Close(&h);
+    EXPECT_EQ(h, nullptr);
+  }
+  ASSERT_TRUE(WaitFor([&] { return a.ClientCount() == 0; }));
+}
+
+TEST(HelmarkContexts, CloseWhileNoHostAnswersIsPrompt) {
+  HostStub s;
+  ASSERT_TRUE(s.Start());
+  const uint16_t port = s.port();
+  s.Stop();
+  ControlClient* h = nullptr;
+  ASSERT_EQ(HLMK_Open(&h, "127.0.0.1", port, HLMK_NO_EVENT), 0);
+  plat::SleepMs(50);
+  const uint32_t start = plat::TickCount();
+  HLMK_Close(&h);
+  EXPECT_LT(plat::TicksSince(start), 6000u);
+  EXPECT_EQ(h, nullptr);
+}
