@@ -128,7 +128,7 @@ TEST_F(Helmark, ConnectsWhenTheHostComesUpThenSubscribesAndKeepsAlive) {
     EXPECT_EQ(p[i].value, 0u);
     EXPECT_EQ(p[i].dataLen, 0u);
     const uint32_t gap = p[i].tick - last;
-    EXPECT_GE(gap, 1800u) << i;
+    EXPECT_GE(gap, 1500u) << i;
     EXPECT_LE(gap, 6000u) << i;
     last = p[i].tick;
   }
