@@ -1,0 +1,470 @@
+#include "control_client.h"
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "codes/message_code.h"
+#include "platform/clock.h"
+#include "report_stores.h"
+
+namespace helmark {
+
+const uint32_t kSubscriptions[49] = {
+    0x501001,                                                              // host
+    0x502001, 0x502004, 0x502005, 0x502006, 0x502007, 0x502008,            // simulator status
+    0x503002, 0x504002, 0x505002,                                          // G1000 PFD, MFD, audio
+    0x506002, 0x507002, 0x508002, 0x509002, 0x50A002, 0x50B002,            // panels, yoke, rudder, trim
+    0x511002, 0x512002, 0x513002, 0x514002,                                // airspeed .. compass
+    0x516002, 0x517002, 0x518002, 0x519002, 0x51A002, 0x51B002, 0x51C002,  // clock .. heading
+    0x51E002, 0x51F002, 0x520002, 0x521002, 0x522002, 0x523002,            // VOR 1 .. KMA26
+    0x524002, 0x525002, 0x526002, 0x527002, 0x528002, 0x529002,            // KX155A .. KN62A
+    0x52B002, 0x52C002, 0x52D002, 0x52E002, 0x52F002,                      // Bell 206, DA40NG, DA42NG
+    0x52A002,                                                              // warning panel
+    0x515002,                                                              // C172 console
+    0x50C001, 0x50D001, 0x50E001,                                          // faults, power, electrical model
+};
+
+const uint32_t kEltHobbsCodes[7][2] = {
+    {0x404008, 0x404009},  // switch panel
+    {0x40500C, 0x40500D},  // throttle panel
+    {0x406008, 0x406009},  // breaker panel
+    {0x407007, 0x407008},  // yoke
+    {0x408008, 0x408009},  // rudder
+    {0x40900E, 0x40900F},  // trim
+    {0x411015, 0x411016},  // C172 console
+};
+
+namespace {
+
+constexpr uint32_t kSubVersion = 0x500001;
+constexpr uint32_t kBreakerTripCode = 0x406007;
+constexpr uint32_t kBreakerPanelType = 1003;
+constexpr char kPacketMarker[] = "KOVRA";
+
+struct MismatchHook {
+  std::mutex mu;
+  HLMK_ProtocolMismatchFn fn = nullptr;
+  void* user = nullptr;
+};
+
+MismatchHook& Hook() {
+  static MismatchHook hook;
+  return hook;
+}
+
+// The library has no window: the message becomes a line on standard output
+// and the program ends with exit code -1, as it did after the message box.
+void DefaultMismatch(const char* text, const char* caption, void*) {
+  std::printf("%s: %s\n", caption, text);
+  std::fflush(stdout);
+  std::_Exit(-1);
+}
+
+void RecvThunk(KovraClientHandle, uint32_t, uint32_t code, uint32_t value, uint32_t, uint32_t, const uint8_t* data,
+               uint32_t dataLen, void* user) {
+  static_cast<ControlClient*>(user)->OnReceive(code, value, data, dataLen);
+}
+
+void DisconnectThunk(KovraClientHandle, void* user) { static_cast<ControlClient*>(user)->OnDisconnect(); }
+
+bool ValidEvent(HLMK_EVENT ev) { return ev != nullptr && ev != HLMK_NO_EVENT; }
+
+}  // namespace
+
+uint32_t BreakerInputCode(int id) {
+  if (id >= 2000 && id <= 2016) return static_cast<uint32_t>(id - 2000 + 0x2500);
+  if (id == 2017) return 0x251E;
+  if (id >= 2018 && id <= 2030) return static_cast<uint32_t>(id - 2018 + 0x2511);
+  if (id >= 2031 && id <= 2034) return static_cast<uint32_t>(id - 2000 + 0x2500);
+  if (id >= 3000 && id <= 3044) return static_cast<uint32_t>(id - 3000 + 0x2523);
+  return 0;
+}
+
+void SetProtocolMismatchHook(HLMK_ProtocolMismatchFn hook, void* user) {
+  std::lock_guard<std::mutex> g(Hook().mu);
+  Hook().fn = hook;
+  Hook().user = user;
+}
+
+void CheckProtocolVersion(uint32_t version) {
+  if (codes::IsAcceptedProtocolVersion(version)) return;
+  char text[260];
+  std::snprintf(text, sizeof text,
+                "Helmark.dll communication protocol version does not match, current version : V%d.%d.%d.%d, "
+                "need version : V%d.%d.%d.%d.",
+                1, 0, 2, 4, static_cast<int>((version >> 24) & 0xFF), static_cast<int>((version >> 16) & 0xFF),
+                static_cast<int>((version >> 8) & 0xFF), static_cast<int>(version & 0xFF));
+  HLMK_ProtocolMismatchFn fn;
+  void* user;
+  {
+    std::lock_guard<std::mutex> g(Hook().mu);
+    fn = Hook().fn;
+    user = Hook().user;
+  }
+  if (fn == nullptr) fn = DefaultMismatch;
+  fn(text, "Helmark.dll version does not match", user);
+}
+
+}  // namespace helmark
+
+using namespace helmark;
+
+// ---------------------------------------------------------------------------
+// Opening, closing and the reconnect thread.
+
+int ControlClient::Open(const char* hostIp, int port, HLMK_EVENT connectEvent) {
+  // The address must be dotted text that fits the 16-byte field.
+  if (hostIp == nullptr || std::strlen(hostIp) >= sizeof serverIp_ || inet_addr(hostIp) == INADDR_NONE) {
+    std::printf("Invalid IP address:%s\n", hostIp ? hostIp : "(null)");
+    return kErrInvalidParam;
+  }
+  if (ValidEvent(connectEvent)) connectEvent->Reset();
+  const uint16_t port16 = static_cast<uint16_t>(port & 0xFFFF);
+  if (port16 == 0) {
+    std::printf("Invalid Port:%d\n", 0);
+    return kErrInvalidParam;
+  }
+  connectEvent_ = connectEvent;
+  std::strncpy(serverIp_, hostIp, sizeof serverIp_ - 1);
+  state_.ClearConnectionState();
+
+  try {
+    reconnectThread_ = std::thread([this] {
+      startGate_.Wait();
+      ReconnectThread();
+    });
+  } catch (const std::system_error&) {
+    stopRequested_ = 1;
+    connected_ = 0;
+    std::printf("Create reconnect thread error!Error code:%d,exit now!\n", kErrNoThread);
+    return kErrNoThread;
+  }
+
+  stopRequested_ = 0;
+  netClient_ = KOVRA_CLIENT_Create();
+  if (netClient_ == nullptr) {
+    std::printf("Create network handle error!Exit now!\n");
+    StopThread();
+    return kErrNoMemory;
+  }
+  const int r = KOVRA_CLIENT_Init_ExA(netClient_, serverIp_, port16, RecvThunk, DisconnectThunk, nullptr,
+                                      kPacketMarker, 5, kMaxPacketLen, this);
+  if (r != 0) {
+    std::printf("Initializes the network failure(%d)!Exit now!\n", r);
+    StopThread();
+    KOVRA_CLIENT_Close(netClient_);
+    netClient_ = nullptr;
+    return r;
+  }
+  startGate_.Set();
+  return kOk;
+}
+
+void ControlClient::StopThread() {
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    stopRequested_ = 1;
+    connected_ = 0;
+  }
+  stopEvent_.Set();
+  startGate_.Set();
+  if (reconnectThread_.joinable()) reconnectThread_.join();
+}
+
+void ControlClient::Close() {
+  // The network client waits for its receive thread, which may be waiting
+  // for this context's lock in a callback: it is called without the lock.
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    stopRequested_ = 1;
+    connected_ = 0;
+  }
+  stopEvent_.Set();
+  startGate_.Set();
+  if (netClient_ != nullptr) KOVRA_CLIENT_Disconnect(netClient_);
+  // The thread ends within one connect attempt; the context outlives it.
+  if (reconnectThread_.joinable()) reconnectThread_.join();
+  // Closing joins the receive threads, so no callback runs afterwards.
+  if (netClient_ != nullptr) KOVRA_CLIENT_Close(netClient_);
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  netClient_ = nullptr;
+  state_.ClearConnectionState();
+}
+
+void ControlClient::SetConnectEvent() {
+  if (ValidEvent(connectEvent_)) connectEvent_->Set();
+}
+
+void ControlClient::ResetConnectEvent() {
+  if (ValidEvent(connectEvent_)) connectEvent_->Reset();
+}
+
+void ControlClient::ReconnectThread() {
+  for (;;) {
+    {
+      std::unique_lock<std::recursive_mutex> g(lock_);
+      if (stopRequested_) return;
+      if (connected_) {
+        g.unlock();
+        stopEvent_.Wait(kReconnectPeriodMs);
+        g.lock();
+        if (stopRequested_) return;
+        if (connected_) KOVRA_CLIENT_SendData(netClient_, 0, codes::kKeepAliveCode, 0, 0, 0, nullptr, 0);
+        continue;
+      }
+    }
+    const int r = KOVRA_CLIENT_Connect(netClient_);
+    {
+      std::lock_guard<std::recursive_mutex> g(lock_);
+      if (stopRequested_) return;  // Close disconnects and closes the client
+      // A connection lost before this point has already been reported to
+      // OnDisconnect; it counts as a failed attempt.
+      if (r == 0 && KOVRA_CLIENT_IsConnect(netClient_)) {
+        connected_ = 1;
+        state_.ClearConnectionState();
+        SetConnectEvent();
+        std::printf("Connected to host successful!\n");
+        SendSubscriptions();
+      } else {
+        ResetConnectEvent();
+      }
+    }
+    stopEvent_.Wait(kReconnectPeriodMs);
+  }
+}
+
+void ControlClient::SendSubscriptions() {
+  KOVRA_CLIENT_SendData(netClient_, 0, kSubVersion, 1, 0, 0, nullptr, 0);
+  for (uint32_t code : kSubscriptions) {
+    KOVRA_CLIENT_SendData(netClient_, 0, code, static_cast<uint32_t>(codes::SubscriptionMode::SubscribeOnChange), 0,
+                          0, nullptr, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks (on the network client's receive thread).
+
+void ControlClient::OnReceive(uint32_t code, uint32_t value, const uint8_t* data, uint32_t dataLen) {
+  const auto& stores = ReportStores();
+  const auto it = stores.find(code);
+  if (it == stores.end()) return;
+  const ReportStore& s = it->second;
+  if (s.kind == StoreKind::Version) {
+    CheckProtocolVersion(value);
+    return;
+  }
+  if (s.kind == StoreKind::Bytes || s.kind == StoreKind::Record || s.kind == StoreKind::ConsoleRec) {
+    if (data == nullptr || dataLen != s.length) return;
+  }
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  ApplyStore(state_, s, value, data);
+}
+
+void ControlClient::OnDisconnect() {
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    connected_ = 0;
+    ResetConnectEvent();
+    state_.ClearConnectionState();
+  }
+  std::printf("Disconnect the host!Reconnecting...\n");
+}
+
+// ---------------------------------------------------------------------------
+// Shapes.
+
+int ControlClient::SendLocked(uint32_t code, uint32_t value) {
+  if (!connected_) return kErrNotConnected;
+  return KOVRA_CLIENT_SendData(netClient_, 0, code, value, 0, 0, nullptr, 0);
+}
+
+int ControlClient::Send(uint32_t code, uint32_t value) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return SendLocked(code, value);
+}
+
+int ControlClient::WaitCalibrateFlag(uint32_t type, bool wanted, int timeout) {
+  uint32_t left = static_cast<uint32_t>(timeout);
+  for (;;) {
+    {
+      std::lock_guard<std::recursive_mutex> g(lock_);
+      const bool set = (state_.Block(type)[kFlagsByte] & kCalibrateModeBit) != 0;
+      if (set == wanted) return kOk;
+    }
+    plat::SleepMs(1);
+    if (left == 0) return kErrTimeout;
+    --left;
+  }
+}
+
+int ControlClient::EnterCalibrateMode(uint32_t type, uint32_t code, int timeout) {
+  if (timeout < 0) return kErrInvalidParam;
+  const int r = Send(code, 1);
+  if (r != kOk) return r;
+  return WaitCalibrateFlag(type, true, timeout);
+}
+
+int ControlClient::QuitCalibrateMode(uint32_t type, uint32_t code, int timeout) {
+  if (timeout < 0) return kErrInvalidParam;
+  const int r = Send(code, 0);
+  if (r != kOk) return r;
+  return WaitCalibrateFlag(type, false, timeout);
+}
+
+int ControlClient::WaitResponse(uint32_t type, bool wantSet, int timeout) {
+  if (timeout < 0) return kErrInvalidParam;
+  {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    if (!connected_) return kErrNotConnected;
+  }
+  for (int polls = 0; polls < timeout; ++polls) {
+    plat::SleepMs(1);
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    if ((state_.Block(type)[kResponseByte] != 0) == wantSet) return kOk;
+  }
+  return timeout == 0 ? kOk : kErrTimeout;
+}
+
+int ControlClient::WaitResponseCleared(uint32_t type, int timeout) { return WaitResponse(type, false, timeout); }
+
+int ControlClient::WaitResponseSet(uint32_t type, int timeout) { return WaitResponse(type, true, timeout); }
+
+int ControlClient::CalibratePoint(uint32_t type, uint32_t resetCode, uint32_t pointCode, uint32_t value, int timeout,
+                                  uint8_t* response) {
+  if (response == nullptr) return kErrInvalidParam;
+  *response = 0;
+  if (timeout < 0) return kErrInvalidParam;
+  int r = Send(resetCode, 0);
+  if (r != kOk) return r;
+  r = WaitResponseCleared(type, timeout);
+  if (r != kOk) return r;
+  r = Send(pointCode, value);
+  if (r != kOk) return r;
+  r = WaitResponseSet(type, timeout);
+  if (r != kOk) return r;
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  *response = state_.Block(type)[kResponseByte];
+  return kOk;
+}
+
+int ControlClient::Broadcast(int column, uint32_t value) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  if (!connected_) return kErrNotConnected;
+  int r = kOk;
+  for (const auto& row : kEltHobbsCodes) {
+    r = KOVRA_CLIENT_SendData(netClient_, 0, row[column], value, 0, 0, nullptr, 0);
+  }
+  return r;
+}
+
+int ControlClient::TripBreaker(int breakerId) {
+  const uint32_t input = BreakerInputCode(breakerId);
+  if (input == 0) return kErrInvalidParam;
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  if (!connected_) return kErrNotConnected;
+  if ((state_.Block(kBreakerPanelType)[kFlagsByte] & kOnlineBit) == 0) return kErrDeviceNotOnline;
+  return SendLocked(kBreakerTripCode, input);
+}
+
+int ControlClient::ClearBytes(uint32_t type, uint32_t offset, uint32_t length) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  std::memset(state_.Block(type) + offset, 0, length);
+  return kOk;
+}
+
+int ControlClient::CopyDeviceBlock(int type, void* buffer, unsigned int length) {
+  if (buffer == nullptr || length == 0) return kErrInvalidParam;
+  if (type < static_cast<int>(kFirstType) || type > static_cast<int>(kLastType)) return kErrInvalidParam;
+  const std::size_t size = BlockBytesOf(static_cast<uint32_t>(type));
+  if (size == 0 || length < size) return kErrInvalidParam;
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  std::memset(buffer, 0, length);
+  std::memcpy(buffer, state_.Block(static_cast<uint32_t>(type)), size);
+  return kOk;
+}
+
+// ---------------------------------------------------------------------------
+// Getters.
+
+int ControlClient::ConnectStatus() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return connected_;
+}
+
+int ControlClient::P3dRunStatus() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return state_.p3dRunStatus;
+}
+
+int ControlClient::F1G1000RunStatus() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return state_.f1G1000RunStatus;
+}
+
+int ControlClient::SimConnectStatus() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return state_.simConnectStatus;
+}
+
+namespace {
+
+// The panels that may carry the ELT/Hobbs unit, in the order they are asked:
+// the carrier bit and the ELT switch bit of each.
+struct Carrier {
+  uint32_t type;
+  std::size_t carrierByte;
+  uint8_t carrierBit;
+  std::size_t switchByte;
+  uint8_t switchBit;
+};
+constexpr Carrier kCarriers[] = {{1001, 49, 7, 50, 0}, {1003, 52, 7, 53, 0}, {1002, 48, 7, 49, 0},
+                                 {1004, 48, 6, 48, 7}, {1005, 48, 4, 48, 5}, {1006, 48, 5, 48, 6}};
+
+bool BitOf(const uint8_t* block, std::size_t byte, uint8_t bit) { return (block[byte] >> bit) & 1u; }
+
+}  // namespace
+
+int ControlClient::EltHobbsCarrier() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  for (const Carrier& c : kCarriers) {
+    if (BitOf(state_.Block(c.type), c.carrierByte, c.carrierBit)) return static_cast<int>(c.type);
+  }
+  return 0;
+}
+
+int ControlClient::ArtexEltSwitch() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  for (const Carrier& c : kCarriers) {
+    const uint8_t* b = state_.Block(c.type);
+    if (BitOf(b, c.carrierByte, c.carrierBit) && BitOf(b, c.switchByte, c.switchBit)) return 1;
+  }
+  return 0;
+}
+
+int ControlClient::UseElecModel() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return state_.useElecModel;
+}
+
+int ControlClient::P3dPauseStatus() {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  return (state_.simData[kSimStatusByte] >> 3) & 1;
+}
+
+int ControlClient::FaultData(uint16_t* out) {
+  if (out == nullptr) return kErrInvalidParam;
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  std::memcpy(out, state_.faultWord.data(), kFaultBytes);
+  return kOk;
+}
+
+int ControlClient::PowerData(uint8_t* out) {
+  if (out == nullptr) return kErrInvalidParam;
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  std::memcpy(out, state_.powerBits.data(), kPowerBytes);
+  return kOk;
+}
