@@ -582,8 +582,9 @@ void NetService::SimulatorCommand(const DeviceCommand& row, uint32_t value, uint
 // The host program's service.
 
 NetService& HostNetService() {
+  // Never destroyed: the host's server runs until the process ends.
   static UnboundSimLink unbound;
-  static NetService service([] {
+  static NetService* service = new NetService([] {
     NetServiceContext c;
     c.lock = &hostcore::HostStateLock();
     c.blocks = &hostcore::HostDeviceBlocks();
@@ -593,7 +594,7 @@ NetService& HostNetService() {
     c.flightPlanFolder = FlightPlanFolder();
     return c;
   }());
-  return service;
+  return *service;
 }
 
 void BindSimLink(SimLink& link) { HostNetService().BindLink(&link); }
@@ -605,6 +606,15 @@ int StartNetServer() {
     Lock hold(hostcore::HostStateLock());
     if (service.Server() != nullptr) return static_cast<int>(kAlreadyRunning);
     port = HostSharedState().port;
+  }
+  if (port == 0) {
+    // Start-up has not handed the port over: take [Prepar3D] Port itself.
+    IniFile ini;
+    if (ini.Load(service.Context().configFile) != 0) return 2;
+    int result = -1;
+    const int value = ini.GetIntValue("Prepar3D", "Port", &result);
+    if (result != 0 || value < 1 || value > 65535) return 87;
+    port = static_cast<uint16_t>(value);
   }
   service.SetAllowList(LoadAllowList(service.Context().configFile, service.Context().out));
   return service.Start(port);

@@ -139,8 +139,11 @@ int32_t ElapsedTicks();
 NetService& HostNetService();
 void BindSimLink(SimLink& link);
 
-// Starts the host's service on [Prepar3D] Port as start-up read it
-// (HostSharedState().port), with the allow-list of "cfg.ini".
+// Starts the host's service on all local interfaces, on [Prepar3D] Port as
+// start-up read it (HostSharedState().port; when that is 0, read from
+// "cfg.ini" here: 2 when the file cannot be loaded, 87 for a missing or
+// wrong port), with the allow-list of "cfg.ini". 0, 1056 when it runs
+// already, or the error of the server library or the publisher thread.
 int StartNetServer();
 // The host service's client table (under HostStateLock).
 ClientTable& GetClientTable();
