@@ -124,13 +124,13 @@ class Loopback : public ServiceFixture {
   // Packets of one client are handled in order: once this marker has taken
   // effect, everything the client sent before it has been handled.
   void Sync(Client& c) {
-    static uint8_t flip = 0;
-    flip ^= 1;
-    ASSERT_EQ(c.Send(0x200001, flip), 0);
-    ASSERT_TRUE(WaitFor([&] { return DigestByte(57) == flip; }));
+    flip_ ^= 1;
+    ASSERT_EQ(c.Send(0x200001, flip_), 0);
+    ASSERT_TRUE(WaitFor([&] { return DigestByte(57) == flip_; }));
   }
 
   uint16_t port = 0;
+  uint8_t flip_ = 0;
 };
 
 TEST_F(Loopback, DeviceCommandReachesTheDriverOnlyInTestMode) {

@@ -119,3 +119,18 @@ TEST(ElapsedTicks, StartsAtTheFirstCallAndCountsMilliseconds) {
 
 }  // namespace
 }  // namespace hostnet_test
+
+namespace hostnet_test {
+namespace {
+
+TEST(QncanBinding, EveryOperationReachesTheDriverWhichRefusesWhileClosed) {
+  hostnet::DeviceDriver& driver = hostnet::QncanDeviceDriver();
+  for (uint16_t i = 1; i < static_cast<uint16_t>(hostnet::DriverOp::Count); ++i) {
+    const auto op = static_cast<hostnet::DriverOp>(i);
+    const int32_t arg = hostnet::DriverOpArgForm(op) == hostnet::DriverArgForm::DeviceCode ? 0x2007 : 1;
+    EXPECT_EQ(driver.Call(op, arg), 0) << hostnet::DriverOpName(op);
+  }
+}
+
+}  // namespace
+}  // namespace hostnet_test
