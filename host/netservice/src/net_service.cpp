@@ -1,0 +1,625 @@
+#include "hostnet/net_service.h"
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "codes/catalogue.h"
+#include "common/ini_file.h"
+#include "hostcore/host_state.h"
+#include "hostnet/flight_plan.h"
+#include "platform/bytes.h"
+#include "platform/power.h"
+
+namespace hostnet {
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+constexpr uint32_t kAlreadyRunning = 1056;
+constexpr const char kPacketHeader[] = "KOVRA";
+constexpr uint32_t kPacketHeaderLen = 5;
+constexpr uint32_t kMaxPacketLen = 819200;
+constexpr uint32_t kTimeOutSec = 30;
+
+NetService* Self(void* user) { return static_cast<NetService*>(user); }
+
+void RecvThunk(KovraServerHandle server, KovraSocket socket, const sockaddr_in* peer, uint32_t, uint32_t code,
+               uint32_t value, uint32_t param1, uint32_t param2, const uint8_t* data, uint32_t length,
+               void* user) {
+  Self(user)->OnClientData(server, socket, peer, code, value, param1, param2, data, length);
+}
+
+void ConnectedThunk(KovraServerHandle server, KovraSocket socket, const sockaddr_in* peer, void* user) {
+  Self(user)->OnClientConnected(server, socket, peer);
+}
+
+void DisconnectedThunk(KovraServerHandle server, KovraSocket socket, const sockaddr_in* peer, uint32_t reason,
+                       void* user) {
+  Self(user)->OnClientDisconnected(server, socket, peer, reason);
+}
+
+struct PeerText {
+  char address[INET_ADDRSTRLEN] = "0.0.0.0";
+  unsigned port = 0;
+};
+
+PeerText Describe(const sockaddr_in* peer) {
+  PeerText t;
+  if (peer != nullptr) {
+    inet_ntop(AF_INET, &peer->sin_addr, t.address, sizeof t.address);
+    t.port = ntohs(peer->sin_port);
+  }
+  return t;
+}
+
+// A packet's first 8 bytes as a little-endian double, else Param1 as an
+// unsigned number.
+double SimValue(uint32_t param1, const uint8_t* data, uint32_t length) {
+  if (data != nullptr && length >= 8) return plat::LoadLE<double>(data);
+  return static_cast<double>(param1);
+}
+
+constexpr const char* kPercentKeys[3] = {"AileronTrimPercent", "RudderTrimPercent", "RudderValuePercent"};
+
+}  // namespace
+
+int32_t ElapsedTicks() {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  return static_cast<int32_t>(static_cast<uint32_t>(ms));
+}
+
+NetService::NetService(NetServiceContext context) : ctx_(std::move(context)), allow_(AllowList::Default()) {}
+
+NetService::~NetService() { Stop(); }
+
+void NetService::SetAllowList(AllowList list) {
+  Lock hold(*ctx_.lock);
+  allow_ = std::move(list);
+}
+
+void NetService::SetPublisher(PublisherFn publisher) { publisher_ = std::move(publisher); }
+
+void NetService::SetSender(PacketSender* sender) {
+  Lock hold(*ctx_.lock);
+  sender_ = sender;
+}
+
+void NetService::BindLink(SimLink* link) {
+  Lock hold(*ctx_.lock);
+  ctx_.link = link;
+}
+
+int NetService::Start(uint16_t port, const char* ip) {
+  std::lock_guard<std::mutex> starting(startLock_);
+  KovraServerHandle server = nullptr;
+  {
+    Lock hold(*ctx_.lock);
+    if (server_ != nullptr) return kAlreadyRunning;
+    clients_.clear();
+    refused_.clear();
+    server = KOVRA_SERVER_Create();
+    server_ = server;
+  }
+  if (server == nullptr) return 8;  // not enough memory
+
+  // The log folder is made here: the network module only opens the file.
+  std::error_code ignored;
+  const std::filesystem::path logPath(ctx_.logFile);
+  if (logPath.has_parent_path()) std::filesystem::create_directories(logPath.parent_path(), ignored);
+
+  int rc = KOVRA_SERVER_Init_ExA(server, ip, port, RecvThunk, ConnectedThunk, DisconnectedThunk,
+                                 ctx_.logFile.c_str(), kTimeOutSec, kPacketHeader, kPacketHeaderLen, kMaxPacketLen,
+                                 this);
+  if (rc == 0) rc = KOVRA_SERVER_Start(server);
+  if (rc != 0) {
+    KOVRA_SERVER_Close(server);
+    Lock hold(*ctx_.lock);
+    server_ = nullptr;
+    return rc;
+  }
+
+  publisherStop_ = false;
+  if (publisher_) {
+    try {
+      publisherThread_ = std::thread([this] { publisher_(*this, publisherStop_); });
+    } catch (const std::system_error& e) {
+      publisherStop_ = true;
+      KOVRA_SERVER_Close(server);
+      Lock hold(*ctx_.lock);
+      server_ = nullptr;
+      return e.code().value() != 0 ? e.code().value() : 1444;
+    }
+  }
+  Lock hold(*ctx_.lock);
+  bezelClients_.clear();
+  return 0;
+}
+
+void NetService::Stop() {
+  std::lock_guard<std::mutex> stopping(startLock_);
+  publisherStop_ = true;
+  if (publisherThread_.joinable()) publisherThread_.join();
+  KovraServerHandle server = nullptr;
+  {
+    Lock hold(*ctx_.lock);
+    server = server_;
+  }
+  if (server == nullptr) return;
+  // Closing calls the disconnect callback for the clients still connected,
+  // which takes the host lock: the handle stays set until the close is done.
+  KOVRA_SERVER_Close(server);
+  Lock hold(*ctx_.lock);
+  server_ = nullptr;
+}
+
+void NetService::Broadcast(uint32_t code, uint32_t value, uint32_t param1, uint32_t param2, const void* data,
+                           uint32_t length) {
+  if (sender_ != nullptr) {
+    sender_->SendToAll(code, value, param1, param2, data, length);
+  } else if (server_ != nullptr) {
+    KOVRA_SERVER_SendDataToAllClient(server_, 0, code, value, param1, param2, data, length);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Connect and disconnect.
+
+void NetService::OnClientConnected(KovraServerHandle server, KovraSocket socket, const sockaddr_in* peer) {
+  const PeerText t = Describe(peer);
+  bool allowed = false;
+  {
+    Lock hold(*ctx_.lock);
+    allowed = peer != nullptr && allow_.Allows(*peer);
+    if (!allowed) refused_.insert(socket);
+  }
+  if (!allowed) {
+    std::fprintf(ctx_.out, "Client:%s :%u,socket:%d, refused: not in the allow-list.\n", t.address, t.port,
+                 static_cast<int>(socket));
+    std::fflush(ctx_.out);
+    KOVRA_SERVER_CloseClientSocketBySocket(server, socket, nullptr);
+    return;
+  }
+  std::fprintf(ctx_.out, "Client:%s :%u,socket:%d, connected.\n", t.address, t.port, static_cast<int>(socket));
+  std::fflush(ctx_.out);
+
+  Lock hold(*ctx_.lock);
+  // A socket is never reported twice without a disconnect between; should it
+  // happen, the client starts over with a fresh record.
+  auto record = std::make_unique<ClientRecord>();
+  record->socket = socket;
+  if (peer != nullptr) record->peerAddress = *peer;
+  clients_[socket] = std::move(record);
+}
+
+void NetService::OnClientDisconnected(KovraServerHandle, KovraSocket socket, const sockaddr_in* peer,
+                                      uint32_t reason) {
+  const PeerText t = Describe(peer);
+  std::fprintf(ctx_.out, "Client:%s :%u,socket:%d disconnected.ExitCode:%d.\n", t.address, t.port,
+               static_cast<int>(socket), static_cast<int>(reason));
+  std::fflush(ctx_.out);
+
+  Lock hold(*ctx_.lock);
+  refused_.erase(socket);
+  auto it = clients_.find(socket);
+  if (it == clients_.end()) return;
+  clients_.erase(it);
+  if (bezelClients_.erase(socket) != 0 && bezelClients_.empty()) ClearBezelRecords();
+}
+
+void NetService::ClearBezelRecords() {
+  HostShared& s = *ctx_.shared;
+  s.pfd = BezelStateRecord{};
+  s.mfd = BezelStateRecord{};
+  s.audio = AudioPanelStateRecord{};
+  // No bridge is left to report the units: they count as disconnected.
+  for (const codes::BezelUnitInfo& u : codes::kBezelUnits) s.digest.bytes[u.digestConnectedByte] = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The dispatcher.
+
+void NetService::OnClientData(KovraServerHandle, KovraSocket socket, const sockaddr_in*, uint32_t code,
+                              uint32_t value, uint32_t param1, uint32_t param2, const uint8_t* data,
+                              uint32_t length) {
+  if (data == nullptr) length = 0;
+  // Codes the host does not act on return at once, without the lock.
+  if (!codes::IsCatalogueCode(code) || code == codes::kKeepAliveCode) return;
+  if (codes::CodeClassOf(code) == static_cast<uint32_t>(codes::CodeClass::Report) && !codes::IsRelayCode(code)) {
+    return;
+  }
+  Lock hold(*ctx_.lock);
+  if (refused_.count(socket) != 0) return;
+  Dispatch(socket, code, value, param1, param2, data, length);
+}
+
+void NetService::Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1, uint32_t param2,
+                          const uint8_t* data, uint32_t length) {
+  switch (static_cast<codes::CodeClass>(codes::CodeClassOf(code))) {
+    case codes::CodeClass::SimControl:
+      SimControl(codes::CodeItemOf(code), value);
+      return;
+    case codes::CodeClass::ClientState:
+      ctx_.shared->digest.bytes[kDigestG1000Runs] = value != 0 ? 1 : 0;
+      return;
+    case codes::CodeClass::StateInput:
+      StateInput(socket, code, value, data, length);
+      return;
+    case codes::CodeClass::DeviceCommand:
+      if (const DeviceCommand* row = FindDeviceCommand(code)) {
+        DeviceCommandAction(*row, value, param1, data, length);
+      }
+      return;
+    case codes::CodeClass::Subscription:
+      Subscribe(socket, code, value, param1);
+      return;
+    case codes::CodeClass::Report:
+      // The relay: to every client, the sender too, always as 0x610000.
+      Broadcast(codes::kRelayCode, value, param1, param2, data, length);
+      return;
+    default:
+      return;
+  }
+}
+
+void NetService::SimControl(uint32_t item, uint32_t value) {
+  HostShared& s = *ctx_.shared;
+  switch (item) {
+    case 0x001:
+      StartSimulator();
+      return;
+    case 0x002:
+      ctx_.link->EndProcessByProcessName("Prepar3D.exe");
+      s.simStopNotice = 1;
+      Broadcast(0x100004, 0, 0, 0, nullptr, 0);
+      return;
+    case 0x005:
+      ctx_.link->SetData(static_cast<int>(codes::kLinkSetPause), value != 0 ? 1.0 : 0.0);
+      return;
+    case 0x006:
+      ctx_.link->SetData(static_cast<int>(codes::kLinkSetSituationReset), value != 0 ? 1.0 : 0.0);
+      return;
+    case 0x007:
+      // Every client first, so that each bezel bridge shuts its own computer down too.
+      Broadcast(0x100007, 0, 0, 0, nullptr, 0);
+      if (!plat::RequestPowerOff()) {
+        std::fprintf(ctx_.out, "Shut down.Failed\n");
+        std::fflush(ctx_.out);
+      }
+      return;
+    case 0x008:
+      Broadcast(0x100008, 0, 0, 0, nullptr, 0);
+      if (!plat::RequestRestart()) {
+        std::fprintf(ctx_.out, "Restart.Failed\n");
+        std::fflush(ctx_.out);
+      }
+      return;
+    case 0x009:
+      s.aircraftModel = static_cast<uint8_t>(value & 0xFF);
+      return;
+    default:  // 0x100003, 0x100004: the host's own broadcasts, ignored
+      return;
+  }
+}
+
+void NetService::StartSimulator() {
+  HostShared& s = *ctx_.shared;
+  IniFile ini;
+  if (ini.Load(ctx_.configFile) != 0) {
+    std::fprintf(ctx_.out, "Can not open cfg.ini file!\n");
+    std::fflush(ctx_.out);
+  } else {
+    std::string path;
+    std::string comment;
+    if (ini.GetValue("Prepar3D", "Path", &path, &comment) == 0) {
+      s.simPath = path;
+      s.simParam = ini.GetValue("Prepar3D", "Param");
+    }
+  }
+  if (s.simPath.empty()) return;
+  ctx_.link->RunProcess(s.simPath.c_str(), s.simParam.c_str(), 1, 1);
+  Broadcast(0x100003, 0, 0, 0, nullptr, 0);
+}
+
+void NetService::StateInput(KovraSocket socket, uint32_t code, uint32_t value, const uint8_t* data,
+                            uint32_t length) {
+  HostShared& s = *ctx_.shared;
+  const uint32_t group = codes::ClassGroupOf(code);
+  const uint32_t item = codes::CodeItemOf(code);
+  if (group == 0x304) {
+    if (item == codes::kFaultItemClearAll) {
+      s.faultWord = 0;
+    } else if (const int bit = codes::FaultBitOfItem(item); bit >= 0) {
+      const uint16_t mask = static_cast<uint16_t>(1u << bit);
+      s.faultWord = value != 0 ? static_cast<uint16_t>(s.faultWord | mask)
+                               : static_cast<uint16_t>(s.faultWord & ~mask);
+    }
+    return;
+  }
+  if (group == 0x305) {
+    s.useElecModel = value != 0 ? 1 : 0;
+    return;
+  }
+  const int unit = static_cast<int>(group) - 0x301;
+  if (unit < 0 || unit > 2) return;
+  const codes::BezelUnitInfo& info = codes::kBezelUnits[static_cast<std::size_t>(unit)];
+  uint8_t* record = s.BezelBytes(unit);
+  const std::size_t size = HostShared::BezelSize(unit);
+  uint8_t& connected = s.digest.bytes[info.digestConnectedByte];
+  const codes::BezelField field = codes::BezelInputField(info.unit, item);
+  switch (field.kind) {
+    case codes::BezelFieldKind::WholeRecord:
+      if (data != nullptr && length == size) {
+        std::memcpy(record, data, size);
+        connected = record[codes::kBezelFlagsByte] & 0x01;
+      }
+      bezelClients_.insert(socket);
+      return;
+    case codes::BezelFieldKind::Bit: {
+      if (field.offset >= size) return;
+      const uint8_t mask = static_cast<uint8_t>(1u << field.bit);
+      uint8_t& b = record[field.offset];
+      b = value != 0 ? static_cast<uint8_t>(b | mask) : static_cast<uint8_t>(b & ~mask);
+      if (item == 0x001) connected = value != 0 ? 1 : 0;
+      return;
+    }
+    case codes::BezelFieldKind::Byte:
+      if (field.offset < size) record[field.offset] = static_cast<uint8_t>(value & 0xFF);
+      return;
+    case codes::BezelFieldKind::Word:
+      if (field.offset + 2u <= size) plat::StoreLE<uint16_t>(record + field.offset, static_cast<uint16_t>(value));
+      return;
+    case codes::BezelFieldKind::None:
+      return;
+  }
+}
+
+void NetService::Subscribe(KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1) {
+  const int slot = ClientSlotIndex(code);
+  if (slot < 0) return;
+  auto it = clients_.find(socket);
+  if (it == clients_.end()) return;
+  SubscriptionSlot& s = it->second->slots[static_cast<std::size_t>(slot)];
+  s.mode = static_cast<uint8_t>(value & 0xFF);
+  s.sent = 0;
+  if (code == 0x50F001) {
+    s.clockOffset = param1 != 0 ? static_cast<int32_t>(static_cast<uint32_t>(ElapsedTicks()) - param1) : 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Device commands.
+
+uint8_t* NetService::DeviceBlock(uint32_t deviceCode) {
+  if (deviceCode == hostcore::kCodeConsole) return reinterpret_cast<uint8_t*>(&ctx_.blocks->Console());
+  return ctx_.blocks->BlockBytes(deviceCode);
+}
+
+void NetService::DeviceCommandAction(const DeviceCommand& row, uint32_t value, uint32_t param1,
+                                     const uint8_t* data, uint32_t length) {
+  const uint32_t group = codes::CodeGroupOf(row.code);
+  const codes::DeviceInfo* device = codes::FindDevice(group);
+  if (device == nullptr) return;
+
+  switch (row.action) {
+    case CommandAction::BezelMode: {
+      if (value <= 2) ctx_.shared->BezelBytes(static_cast<int>(group) - 1)[codes::kBezelModeByte] =
+          static_cast<uint8_t>(value);
+      return;
+    }
+    case CommandAction::BezelRelay:
+      Broadcast(row.code, static_cast<uint32_t>(ApplyArgForm(row.arg, value)), 0, 0, nullptr, 0);
+      return;
+    case CommandAction::SimSetData:
+    case CommandAction::SimSetA2A:
+    case CommandAction::SimSetGpsF:
+    case CommandAction::SimSetGpsS:
+    case CommandAction::FlightPlan:
+      SimulatorCommand(row, value, param1, data, length);
+      return;
+    default:
+      break;
+  }
+
+  const uint32_t deviceCode = device->deviceCode;
+  uint8_t* block = DeviceBlock(deviceCode);
+  if (block == nullptr) return;
+  if (row.testModeOnly && block[offsetof(hostcore::DeviceStateBlockHeader, DeviceMode)] != 2) return;
+  const bool calibrating = (block[offsetof(hostcore::DeviceStateBlockHeader, statusFlags)] &
+                            hostcore::kFlagCalibrateMode) != 0;
+  DeviceDriver& driver = *ctx_.driver;
+  const int32_t arg = ApplyArgForm(row.arg, value);
+
+  switch (row.action) {
+    case CommandAction::SetMode:
+    case CommandAction::EnterUpdateMode:
+    case CommandAction::CalibrateMode:
+    case CommandAction::ResetAnswer:
+      CommonCommand(row, deviceCode, value);
+      return;
+    case CommandAction::Call:
+      driver.Call(row.op, arg);
+      return;
+    case CommandAction::CallNoArg:
+      driver.Call(row.op, 0);
+      return;
+    case CommandAction::BacklightCal:
+      if (value == 0) driver.Call(DriverOp::CalibrateMaxBackLight, static_cast<int32_t>(deviceCode));
+      if (value == 255) driver.Call(DriverOp::CalibrateMaxBackLightSave, static_cast<int32_t>(deviceCode));
+      return;
+    case CommandAction::Points: {
+      const uint32_t point = row.pointByLowByte ? (value & 0xFF) : value;
+      if (point <= row.maxPoint) {
+        driver.Call(row.op, static_cast<int32_t>(value));
+      } else if (point == 255) {
+        driver.Call(row.alt, 0);
+      }
+      return;
+    }
+    case CommandAction::Choice:
+      if (value < row.choiceCount) {
+        driver.Call(row.choices[value], 0);
+      } else if (value == 255) {
+        driver.Call(row.alt, 0);
+      }
+      return;
+    case CommandAction::IfCalibrating:
+      if (calibrating) driver.Call(row.op, arg);
+      return;
+    case CommandAction::IfNotCalibrating:
+      if (!calibrating) driver.Call(row.op, arg);
+      return;
+    case CommandAction::ByCalibrateBit:
+      driver.Call(calibrating ? row.op : row.alt, arg);
+      return;
+    case CommandAction::ConsolePercent:
+      ConsolePercent(row, value);
+      return;
+    default:
+      return;
+  }
+}
+
+void NetService::CommonCommand(const DeviceCommand& row, uint32_t deviceCode, uint32_t value) {
+  constexpr std::size_t kMode = offsetof(hostcore::DeviceStateBlockHeader, DeviceMode);
+  constexpr std::size_t kAnswer = offsetof(hostcore::DeviceStateBlockHeader, deviceState);
+  constexpr std::size_t kFlags = offsetof(hostcore::DeviceStateBlockHeader, statusFlags);
+  constexpr uint8_t kLoadUnitPresent = 0x40;  // RUDDER block: the rudder load unit reported in full
+
+  uint8_t* block = DeviceBlock(deviceCode);
+  uint8_t* loadUnit = nullptr;
+  if (deviceCode == hostcore::kCodeRudder && (block[kFlags] & kLoadUnitPresent) != 0) {
+    loadUnit = ctx_.blocks->BlockBytes(hostcore::kCodeRudderLoadUnit);
+  }
+  DeviceDriver& driver = *ctx_.driver;
+  switch (row.action) {
+    case CommandAction::SetMode:
+      if (value > 2) return;
+      block[kMode] = static_cast<uint8_t>(value);
+      if (loadUnit != nullptr) loadUnit[kMode] = static_cast<uint8_t>(value);
+      return;
+    case CommandAction::EnterUpdateMode:
+      driver.Call(DriverOp::QNDeviceEnterUpdateMode, static_cast<int32_t>(deviceCode));
+      return;
+    case CommandAction::CalibrateMode: {
+      const DriverOp op = value != 0 ? DriverOp::QNDeviceEnterCalibrateMode : DriverOp::QNDeviceQuitCalibrateMode;
+      if (loadUnit != nullptr) driver.Call(op, static_cast<int32_t>(hostcore::kCodeRudderLoadUnit));
+      driver.Call(op, static_cast<int32_t>(deviceCode));
+      return;
+    }
+    case CommandAction::ResetAnswer:
+      block[kAnswer] = static_cast<uint8_t>(value & 0xFF);
+      if (loadUnit != nullptr) loadUnit[kAnswer] = static_cast<uint8_t>(value & 0xFF);
+      return;
+    default:
+      return;
+  }
+}
+
+void NetService::ConsolePercent(const DeviceCommand& row, uint32_t value) {
+  hostcore::ConsoleStateBlock& console = ctx_.blocks->Console();
+  HostShared& s = *ctx_.shared;
+  uint8_t* held[3] = {&console.aileronTrimPercent, &console.rudderTrimPercent, &console.rudderValuePercent};
+  uint8_t* setting[3] = {&s.aileronTrimPercent, &s.rudderTrimPercent, &s.rudderValuePercent};
+  const std::size_t i = row.percentIndex < 3 ? row.percentIndex : 0;
+
+  uint8_t v = static_cast<uint8_t>(value & 0xFF);
+  if (v == *held[i]) return;
+  IniFile ini;
+  if (ini.Load(ctx_.configFile) != 0) return;
+  if (v < 1) v = 1;
+  if (v > 100) v = 100;
+  *held[i] = v;
+  *setting[i] = v;
+  ini.SetValue("Console", kPercentKeys[i], std::to_string(v));
+  ini.Save();
+}
+
+void NetService::SimulatorCommand(const DeviceCommand& row, uint32_t value, uint32_t param1,
+                                  const uint8_t* data, uint32_t length) {
+  SimLink& link = *ctx_.link;
+  switch (row.action) {
+    case CommandAction::SimSetData:
+      link.SetData(static_cast<int>(value), SimValue(param1, data, length));
+      return;
+    case CommandAction::SimSetA2A:
+      link.SetA2AData(value, SimValue(param1, data, length));
+      return;
+    case CommandAction::SimSetGpsF:
+      link.SetGPSDataF(value, SimValue(param1, data, length));
+      return;
+    case CommandAction::SimSetGpsS: {
+      if (data == nullptr || length == 0) return;
+      // The text ends at its first zero byte, never beyond the payload.
+      const char* text = reinterpret_cast<const char*>(data);
+      const std::string copy(text, strnlen(text, length));
+      link.SetGPSDataS(value, copy.c_str());
+      return;
+    }
+    case CommandAction::FlightPlan: {
+      if (data == nullptr || length == 0) return;
+      std::string base;
+      if (!FlightPlanPath(ctx_.flightPlanFolder, kFlightPlanName, base)) {
+        std::fprintf(ctx_.out, "Flight plan refused: \"%s\" is not a name inside the flight plan folder.\n",
+                     kFlightPlanName);
+        std::fflush(ctx_.out);
+        return;
+      }
+      if (WriteFlightPlanFile(data, length, base + kFlightPlanExtension) == 0) link.FlightPlanLoad(base.c_str());
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The host program's service.
+
+NetService& HostNetService() {
+  // Never destroyed: the host's server runs until the process ends.
+  static UnboundSimLink unbound;
+  static NetService* service = new NetService([] {
+    NetServiceContext c;
+    c.lock = &hostcore::HostStateLock();
+    c.blocks = &hostcore::HostDeviceBlocks();
+    c.shared = &HostSharedState();
+    c.driver = &QncanDeviceDriver();
+    c.link = &unbound;
+    c.flightPlanFolder = FlightPlanFolder();
+    return c;
+  }());
+  return *service;
+}
+
+void BindSimLink(SimLink& link) { HostNetService().BindLink(&link); }
+
+int StartNetServer() {
+  NetService& service = HostNetService();
+  uint16_t port = 0;
+  {
+    Lock hold(hostcore::HostStateLock());
+    if (service.Server() != nullptr) return static_cast<int>(kAlreadyRunning);
+    port = HostSharedState().port;
+  }
+  if (port == 0) {
+    // Start-up has not handed the port over: take [Prepar3D] Port itself.
+    IniFile ini;
+    if (ini.Load(service.Context().configFile) != 0) return 2;
+    int result = -1;
+    const int value = ini.GetIntValue("Prepar3D", "Port", &result);
+    if (result != 0 || value < 1 || value > 65535) return 87;
+    port = static_cast<uint16_t>(value);
+  }
+  service.SetAllowList(LoadAllowList(service.Context().configFile, service.Context().out));
+  return service.Start(port);
+}
+
+ClientTable& GetClientTable() { return HostNetService().GetClientTable(); }
+
+}  // namespace hostnet

@@ -1,0 +1,416 @@
+// The command dispatcher with recording doubles for the driver, the link
+// and the sender: simulator control, client state, state inputs, the bezel
+// bridge set, subscriptions, console percents, simulator variables, flight
+// plans and the relay.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "doubles.h"
+#include "platform/bytes.h"
+
+namespace hostnet_test {
+namespace {
+
+class Dispatcher : public ServiceFixture {
+ protected:
+  Dispatcher() { service->SetSender(&sender); }
+
+  std::vector<uint32_t> SentCodes() const {
+    std::vector<uint32_t> codes;
+    for (const SentPacket& p : sender.sent) codes.push_back(p.code);
+    return codes;
+  }
+
+  std::string Record(uint8_t flags48, std::size_t size = 72) {
+    std::string r(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) r[i] = static_cast<char>(i + 1);
+    r[48] = static_cast<char>(flags48);
+    return r;
+  }
+
+  RecordingSender sender;
+};
+
+// --- State inputs and the bezel bridge set --------------------------------
+
+TEST_F(Dispatcher, WholeBezelRecordOfTheWrongLengthStoresNothingButCountsTheBridge) {
+  Connect(7);
+  Send(0x301000, 0, 0, 0, Record(0x01, 71), 7);
+  EXPECT_EQ(shared.pfd.productId, 0);
+  EXPECT_EQ(shared.digest.bytes[60], 0);
+  EXPECT_EQ(service->BezelBridgeClients().count(7u), 1u);
+
+  Send(0x303000, 0, 0, 0, Record(0x01, 72), 7);  // the audio record is 54 bytes
+  EXPECT_EQ(shared.audio.productId, 0);
+  EXPECT_EQ(shared.digest.bytes[62], 0);
+
+  Send(0x302000, 0, 0, 0, Record(0x03, 72), 7);
+  EXPECT_EQ(std::memcmp(&shared.mfd, Record(0x03, 72).data(), 72), 0);
+  EXPECT_EQ(shared.digest.bytes[61], 1);
+  Send(0x303000, 0, 0, 0, Record(0x02, 54), 7);
+  EXPECT_EQ(std::memcmp(&shared.audio, Record(0x02, 54).data(), 54), 0);
+  EXPECT_EQ(shared.digest.bytes[62], 0);
+  EXPECT_TRUE(sender.sent.empty());
+}
+
+TEST_F(Dispatcher, BezelFieldItemsWriteTheirBitByteOrWord) {
+  shared.pfd.flags = 0xFF;
+  Send(0x301003, 0);
+  EXPECT_EQ(shared.pfd.flags, 0xFD);
+  Send(0x301001, 0);
+  EXPECT_EQ(shared.pfd.flags, 0xFC);
+  EXPECT_EQ(shared.digest.bytes[60], 0);
+  Send(0x301001, 9);
+  EXPECT_EQ(shared.pfd.flags, 0xFD);
+  EXPECT_EQ(shared.digest.bytes[60], 1);
+  Send(0x301024, 0x12345678);
+  EXPECT_EQ(shared.pfd.encoders[0], 0x5678);
+  EXPECT_EQ(shared.pfd.encoders[1], 0);
+  Send(0x30202C, 0xBEEF);
+  EXPECT_EQ(shared.mfd.encoders[8], 0xBEEF);
+  Send(0x302002, 0x1FE);
+  EXPECT_EQ(shared.mfd.sameCount, 0xFE);
+  Send(0x302023, 1);
+  EXPECT_EQ(shared.mfd.keys52, 0x02);
+  Send(0x30301B, 1);
+  EXPECT_EQ(shared.audio.keys51, 0x02);
+  Send(0x30301C, 0x10203);
+  EXPECT_EQ(shared.audio.selector, 0x0203);
+  Send(0x303001, 1);
+  EXPECT_EQ(shared.digest.bytes[62], 1);
+  // A client's field items never make it a bridge.
+  EXPECT_TRUE(service->BezelBridgeClients().empty());
+}
+
+TEST_F(Dispatcher, FaultsClientStateModelAndElectricalModel) {
+  Send(0x30400B, 1);
+  Send(0x304002, 5);
+  EXPECT_EQ(shared.faultWord, (1u << 9) | 1u);
+  Send(0x304002, 0);
+  EXPECT_EQ(shared.faultWord, 1u << 9);
+  Send(0x304001);
+  EXPECT_EQ(shared.faultWord, 0);
+
+  Send(0x200001, 7);
+  EXPECT_EQ(shared.digest.bytes[57], 1);
+  Send(0x200001, 0);
+  EXPECT_EQ(shared.digest.bytes[57], 0);
+
+  Send(0x100009, 0x103);
+  EXPECT_EQ(shared.aircraftModel, 3);
+  Send(0x305001, 4);
+  EXPECT_EQ(shared.useElecModel, 1);
+  Send(0x305001, 0);
+  EXPECT_EQ(shared.useElecModel, 0);
+
+  // Codes the host only sends, or does not know, change nothing.
+  const hostnet::SimDigest before = shared.digest;
+  Send(0x100003, 1);
+  Send(0x100004, 1);
+  Send(0x200002, 1);
+  Send(0x700001, 1);
+  Send(0x01200001, 1);
+  EXPECT_EQ(std::memcmp(&before, &shared.digest, sizeof before), 0);
+  EXPECT_TRUE(sender.sent.empty());
+  EXPECT_TRUE(link.Take().empty());
+}
+
+TEST_F(Dispatcher, LastBridgeLeavingClearsTheRecordsAndTheConnectedBytes) {
+  Connect(3);
+  Connect(4);
+  Connect(5);
+  Send(0x301000, 0, 0, 0, Record(0x01), 3);
+  Send(0x303000, 0, 0, 0, Record(0x01, 54), 4);
+  Send(0x500001, 1, 0, 0, "", 5);  // subscribes only
+  ASSERT_EQ(shared.digest.bytes[60], 1);
+  ASSERT_EQ(shared.digest.bytes[62], 1);
+
+  Disconnect(5);
+  Disconnect(3);
+  EXPECT_NE(shared.pfd.productId, 0);
+  EXPECT_EQ(shared.digest.bytes[60], 1);
+
+  Disconnect(4);
+  const std::string zeros(72, '\0');
+  EXPECT_EQ(std::memcmp(&shared.pfd, zeros.data(), 72), 0);
+  EXPECT_EQ(std::memcmp(&shared.mfd, zeros.data(), 72), 0);
+  EXPECT_EQ(std::memcmp(&shared.audio, zeros.data(), 54), 0);
+  EXPECT_EQ(shared.digest.bytes[60], 0);
+  EXPECT_EQ(shared.digest.bytes[61], 0);
+  EXPECT_EQ(shared.digest.bytes[62], 0);
+  EXPECT_TRUE(service->GetClientTable().empty());
+}
+
+TEST_F(Dispatcher, ClientWithoutBridgeRoleLeavesTheRecordsAlone) {
+  Connect(3);
+  Send(0x301000, 0, 0, 0, Record(0x01), 3);
+  Connect(9);
+  Disconnect(9);
+  Disconnect(42);  // no record: only its line
+  EXPECT_EQ(shared.digest.bytes[60], 1);
+  EXPECT_NE(shared.pfd.productId, 0);
+  EXPECT_NE(Printed().find("socket:42 disconnected.ExitCode:0."), std::string::npos);
+}
+
+// --- Bezel device commands and the relay --------------------------------
+
+TEST_F(Dispatcher, BezelCommandsAreRelayedAndTheirModeStored) {
+  Send(0x401002, 2);
+  EXPECT_EQ(shared.pfd.DeviceMode, 2);
+  Send(0x403002, 3);
+  EXPECT_EQ(shared.audio.DeviceMode, 0);
+  EXPECT_TRUE(sender.sent.empty());
+
+  Send(0x401008, 0x1FF, 5, 6);
+  Send(0x402001, 0x1234);
+  Send(0x401003, 9);
+  Send(0x403004, 0x77);
+  ASSERT_EQ(sender.sent.size(), 4u);
+  EXPECT_EQ(sender.sent[0].code, 0x401008u);
+  EXPECT_EQ(sender.sent[0].value, 0xFFu);
+  EXPECT_EQ(sender.sent[0].param1, 0u);
+  EXPECT_EQ(sender.sent[1].value, 0x1234u);
+  EXPECT_EQ(sender.sent[2].value, 0u);
+  EXPECT_EQ(sender.sent[3].value, 0x77u);
+  EXPECT_EQ(driver.Count(), 0u);
+}
+
+TEST_F(Dispatcher, RelaySendsEverythingOnAs610000) {
+  Send(0x610001, 1, 2, 3, std::string("ab\0c", 4));
+  Send(0x610000, 4, 5, 6);
+  Send(0x601003, 1);  // a report code from a client: ignored
+  ASSERT_EQ(sender.sent.size(), 2u);
+  EXPECT_EQ(sender.sent[0].code, 0x610000u);
+  EXPECT_EQ(sender.sent[0].value, 1u);
+  EXPECT_EQ(sender.sent[0].param1, 2u);
+  EXPECT_EQ(sender.sent[0].param2, 3u);
+  EXPECT_EQ(sender.sent[0].payload, std::string("ab\0c", 4));
+  EXPECT_EQ(sender.sent[1].code, 0x610000u);
+}
+
+// --- Subscriptions --------------------------------------------------------
+
+TEST_F(Dispatcher, SubscriptionsFillTheSendersSlot) {
+  Connect(11);
+  hostnet::ClientRecord& record = *service->GetClientTable().at(11);
+  Send(0x512002, 0x302, 0, 0, "", 11);
+  const int slot = hostnet::ClientSlotIndex(0x512002);
+  EXPECT_EQ(record.slots[slot].mode, 2);
+  EXPECT_EQ(record.slots[slot].sent, 0);
+  record.slots[slot].sent = 1;
+  Send(0x512002, 2, 0, 0, "", 11);
+  EXPECT_EQ(record.slots[slot].sent, 0);
+
+  Send(0x50F001, 1, 0, 0, "", 11);
+  EXPECT_EQ(record.slots[92].clockOffset, 0);
+  const int32_t before = hostnet::ElapsedTicks();
+  Send(0x50F001, 1, 1000, 0, "", 11);
+  const int32_t after = hostnet::ElapsedTicks();
+  EXPECT_GE(record.slots[92].clockOffset, before - 1000);
+  EXPECT_LE(record.slots[92].clockOffset, after - 1000);
+
+  // Codes outside the list and senders without a record change nothing.
+  const auto copy = record.slots;
+  Send(0x51D001, 2, 0, 0, "", 11);
+  Send(0x501002, 2, 0, 0, "", 11);
+  Send(0x512001, 2, 0, 0, "", 12);
+  EXPECT_EQ(std::memcmp(copy.data(), record.slots.data(), sizeof copy), 0);
+  EXPECT_EQ(service->GetClientTable().size(), 1u);
+}
+
+// --- Simulator control ----------------------------------------------------
+
+TEST_F(Dispatcher, StartWithAnEmptyPathStartsAndBroadcastsNothing) {
+  WriteText(dir.File("cfg.ini"), "[Prepar3D]\r\nPort=16236\r\nPath=\r\nParam=-x\r\n");
+  shared.simPath = "/opt/old/Prepar3D.exe";
+  Send(0x100001);
+  EXPECT_TRUE(link.Take().empty());
+  EXPECT_TRUE(sender.sent.empty());
+  EXPECT_EQ(shared.simPath, "");
+}
+
+TEST_F(Dispatcher, StartRereadsPathAndParamThenBroadcasts) {
+  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=-fast\n");
+  Send(0x100001);
+  std::vector<LinkCall> calls = link.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].fn, "RunProcess");
+  EXPECT_EQ(calls[0].text, "/sim/Prepar3D.exe");
+  EXPECT_EQ(calls[0].text2, "-fast");
+  EXPECT_EQ(calls[0].index, 11);  // run unless running, shown normally
+  EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100003});
+
+  // Without the file the held Path and Param are used, with the message.
+  std::filesystem::remove(dir.File("cfg.ini"));
+  Send(0x100001);
+  calls = link.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].text2, "-fast");
+  EXPECT_NE(Printed().find("Can not open cfg.ini file!\n"), std::string::npos);
+
+  // A file without the Path key keeps the held values too.
+  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nParam=-other\n");
+  Send(0x100001);
+  calls = link.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].text2, "-fast");
+}
+
+TEST_F(Dispatcher, StopPauseAndReset) {
+  Send(0x100002);
+  std::vector<LinkCall> calls = link.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].fn, "EndProcessByProcessName");
+  EXPECT_EQ(calls[0].text, "Prepar3D.exe");
+  EXPECT_EQ(shared.simStopNotice, 1);
+  EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100004});
+
+  Send(0x100005, 2);
+  Send(0x100005, 0);
+  Send(0x100006, 0x100);
+  calls = link.Take();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].index, 100335);
+  EXPECT_EQ(calls[0].value, 1.0);
+  EXPECT_EQ(calls[1].value, 0.0);
+  EXPECT_EQ(calls[2].index, 100334);
+  EXPECT_EQ(calls[2].value, 1.0);
+}
+
+class PowerCommands : public Dispatcher {
+ protected:
+  void SetUp() override {
+    script = dir.File("power_recorder.sh");
+    record = dir.File("power_calls.txt");
+    WriteText(script, "#!/bin/sh\necho \"$1\" >> '" + record + "'\n");
+    chmod(script.c_str(), 0755);
+  }
+  void TearDown() override {
+    unsetenv("FTD_POWER_OFF_COMMAND");
+    unsetenv("FTD_RESTART_COMMAND");
+  }
+  std::string script, record;
+};
+
+TEST_F(PowerCommands, ShutdownBroadcastsToEveryClientBeforeThePowerCall) {
+  setenv("FTD_POWER_OFF_COMMAND", (script + " poweroff").c_str(), 1);
+  bool recordedBeforeBroadcast = true;
+  sender.onSend = [&](uint32_t) { recordedBeforeBroadcast = std::filesystem::exists(record); };
+  Send(0x100007, 5);
+  EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100007});
+  EXPECT_EQ(sender.sent[0].value, 0u);
+  EXPECT_FALSE(recordedBeforeBroadcast);
+  EXPECT_EQ(ReadText(record), "poweroff\n");
+}
+
+TEST_F(PowerCommands, RestartGoesThroughThePowerLayerToo) {
+  setenv("FTD_RESTART_COMMAND", (script + " restart").c_str(), 1);
+  Send(0x100008);
+  EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100008});
+  EXPECT_EQ(ReadText(record), "restart\n");
+}
+
+TEST_F(PowerCommands, RefusedShutdownIsPrintedAfterTheBroadcast) {
+  setenv("FTD_POWER_OFF_COMMAND", dir.File("missing_program").c_str(), 1);
+  Send(0x100007);
+  EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100007});
+  EXPECT_NE(Printed().find("Shut down.Failed\n"), std::string::npos);
+}
+
+// --- Console percents -----------------------------------------------------
+
+TEST_F(Dispatcher, ConsolePercentIsClampedStoredAndWritten) {
+  WriteText(dir.File("cfg.ini"), "[Console]\r\nAileronTrimPercent=50\r\n");
+  Send(0x411019, 0);  // console not in test mode
+  EXPECT_EQ(blocks.Console().aileronTrimPercent, 0);
+
+  SetMode(0x2000, 2);
+  blocks.Console().aileronTrimPercent = 50;
+  Send(0x411019, 0x100);  // low byte 0 becomes 1
+  EXPECT_EQ(blocks.Console().aileronTrimPercent, 1);
+  EXPECT_EQ(shared.aileronTrimPercent, 1);
+  EXPECT_NE(ReadText(dir.File("cfg.ini")).find("AileronTrimPercent=1\r\n"), std::string::npos);
+
+  Send(0x41101B, 200);
+  EXPECT_EQ(blocks.Console().rudderValuePercent, 100);
+  EXPECT_NE(ReadText(dir.File("cfg.ini")).find("RudderValuePercent=100\r\n"), std::string::npos);
+
+  // The held value again does not touch the file.
+  WriteText(dir.File("cfg.ini"), "untouched");
+  Send(0x41101B, 100);
+  EXPECT_EQ(ReadText(dir.File("cfg.ini")), "untouched");
+
+  // Without the file nothing is stored.
+  std::filesystem::remove(dir.File("cfg.ini"));
+  Send(0x41101A, 30);
+  EXPECT_EQ(blocks.Console().rudderTrimPercent, 0);
+  EXPECT_EQ(shared.rudderTrimPercent, 0);
+}
+
+// --- Simulator variables and flight plans ----------------------------------
+
+TEST_F(Dispatcher, SimulatorVariablesTakeThePayloadDoubleOrParamOne) {
+  std::string eight(8, '\0');
+  plat::StoreLE<double>(eight.data(), -2.5);
+  Send(0x40A000, 100001, 99, 0, eight);
+  Send(0x40A000, 100002, 0xFFFFFFFFu, 0, "abcd");
+  Send(0x40C000, 44, 1);
+  Send(0x40C001, 300, 0, 0, eight + "xx");
+  const std::vector<LinkCall> calls = link.Take();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].fn, "SetData");
+  EXPECT_EQ(calls[0].index, 100001);
+  EXPECT_EQ(calls[0].value, -2.5);
+  EXPECT_EQ(calls[1].value, 4294967295.0);
+  EXPECT_EQ(calls[2].fn, "SetA2AData");
+  EXPECT_EQ(calls[2].value, 1.0);
+  EXPECT_EQ(calls[3].fn, "SetGPSDataF");
+  EXPECT_EQ(calls[3].value, -2.5);
+}
+
+TEST_F(Dispatcher, GpsTextEndsAtItsZeroOrThePayload) {
+  Send(0x40C002, 7, 0, 0, std::string("KSEA\0junk", 9));
+  Send(0x40C002, 8, 0, 0, "NOZERO");
+  Send(0x40C002, 9);
+  const std::vector<LinkCall> calls = link.Take();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].text, "KSEA");
+  EXPECT_EQ(calls[1].text, "NOZERO");
+  EXPECT_EQ(calls[1].index, 8);
+}
+
+TEST_F(Dispatcher, FlightPlanIsWrittenInItsFolderThenLoaded) {
+  Send(0x40B001);  // no payload: nothing
+  EXPECT_TRUE(link.Take().empty());
+
+  using namespace std::string_literals;
+  const std::string plan = "<?xml version=\"1.0\"?>\r\n<SimBase.Document/>\0tail"s;
+  Send(0x40B001, 0, 0, 0, plan);
+  EXPECT_EQ(ReadText(dir.File("_ptmp.PLN")), plan);
+  const std::vector<LinkCall> calls = link.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].fn, "FlightPlanLoad");
+  EXPECT_EQ(calls[0].text, dir.File("_ptmp"));
+}
+
+// --- The allow-list inside the callbacks ------------------------------------
+
+TEST_F(Dispatcher, RefusedPeerGetsNoRecordAndItsPacketsAreDropped) {
+  service->SetAllowList(hostnet::AllowList::Parse("10.1.2.0/24"));
+  Connect(21);
+  EXPECT_TRUE(service->GetClientTable().empty());
+  Send(0x200001, 1, 0, 0, "", 21);
+  EXPECT_EQ(shared.digest.bytes[57], 0);
+  EXPECT_NE(Printed().find("socket:21, refused: not in the allow-list."), std::string::npos);
+  Disconnect(21);
+  // The same socket number, allowed again later, is served.
+  service->SetAllowList(hostnet::AllowList::Parse("127.0.0.1"));
+  Connect(21);
+  Send(0x200001, 1, 0, 0, "", 21);
+  EXPECT_EQ(shared.digest.bytes[57], 1);
+}
+
+}  // namespace
+}  // namespace hostnet_test
