@@ -173,14 +173,16 @@ void ReaderMain(Reader* r) {
   ModuleState& m = M();
   r->gate.Wait();
   if (!m.stopping) RunChannel(m, *r);
-  std::printf("ATOM:%d,Exit\n", static_cast<int>(r->atom));
-  std::fflush(stdout);
+  // The atom is free again before the exit is traced, so a connect message
+  // sent after the trace starts a new reader.
   {
     LockGuard g(m.readerMapLock);
     m.connectedAtoms.erase(r->atom);
     auto it = m.heldReaders.find(r->atom);
     if (it != m.heldReaders.end() && it->second == r) m.heldReaders.erase(it);
   }
+  std::printf("ATOM:%d,Exit\n", static_cast<int>(r->atom));
+  std::fflush(stdout);
   r->done = true;
 }
 
