@@ -410,10 +410,17 @@ TEST_F(ClientTest, FullRingIsReportedAndNothingIsQueued) {
 TEST_F(ClientTest, ReopenedChannelKeepsTheRingAndFixesAForeignSize) {
   LinkChannelClient c(4246);
   ASSERT_TRUE(c.OpenChannel());
-  ModuleSide m(c.AtomName());
   EXPECT_EQ(c.SetA2AData(3, 1.0), 0);
-  ASSERT_TRUE(c.OpenChannel());  // same names: the queued packet stays
+  // Same names: the queued packet stays, even with no reader holding the
+  // channel's objects meanwhile.
+  ASSERT_TRUE(c.OpenChannel());
   EXPECT_EQ(c.RingFree(), 31999u - 20);
+  ModuleSide m(c.AtomName());
+  uint32_t id = 0;
+  std::vector<uint8_t> p;
+  ASSERT_EQ(m.Take(id, p), kTakeOk);
+  EXPECT_EQ(id, kLinkSetA2AVariable);
+  EXPECT_EQ(c.SetA2AData(3, 1.0), 0);
   {
     LockGuard g(m.lock);
     plat::StoreLE<uint32_t>(&m.header->size, 5);

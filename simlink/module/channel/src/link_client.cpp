@@ -87,13 +87,17 @@ bool LinkChannelClient::Handshake(const std::function<bool()>& stopRequested) {
 
 bool LinkChannelClient::OpenChannel() {
   std::lock_guard<std::mutex> lock(mu_);
-  ring_.reset();
-  channelMutex_.reset();
-  channelMemory_.reset();
-
+  // The new objects are opened before the old ones are let go, so that the
+  // named objects (and the packets queued in the ring) live on even when no
+  // module reader holds them at this moment.
   auto memory = std::make_unique<SharedMemory>();
   void* view = memory->Create(ChannelObjectName(atomName_, kChannelMappingSuffix), kChannelMappingSize);
-  if (!view) return false;
+  if (!view) {
+    ring_.reset();
+    channelMutex_.reset();
+    channelMemory_.reset();
+    return false;
+  }
   auto* header = static_cast<PacketRingHeader*>(view);
   auto ring = std::make_unique<CVantorInCB>();
   auto mutex = std::make_unique<CMutexLock>();
@@ -105,7 +109,15 @@ bool LinkChannelClient::OpenChannel() {
   PrepareRingHeader(header);
   int rc = ring->Init(header, kRingDataSize, mutex.get(), eventName.c_str());
   mutex->Unlock();
-  if (rc != kResultOk || !mutex->IsOpen()) return false;
+  if (rc != kResultOk || !mutex->IsOpen()) {
+    ring_.reset();
+    channelMutex_.reset();
+    channelMemory_.reset();
+    return false;
+  }
+  ring_.reset();
+  channelMutex_.reset();
+  channelMemory_.reset();
   channelMemory_ = std::move(memory);
   channelMutex_ = std::move(mutex);
   ring_ = std::move(ring);
