@@ -307,9 +307,12 @@ TEST_F(ModuleTest, PacketsTheLinkNeverSendsAreNotCarriedOut) {
   EXPECT_NE(Log().find("PACKET_ID:0x10000004"), std::string::npos);
   EXPECT_EQ(Log().find("PACKET_ID:0x10000002"), std::string::npos);
 
-  // A text longer than its field is refused at the link; the reader goes on.
-  std::string t256(256, 'K');
+  // A text longer than its field is refused at the link; the longest one
+  // that fits is carried out.
+  std::string t256(256, 'K'), t255(255, 'K');
   EXPECT_EQ(link_->SetGPSDataS(1, t256.c_str()), 87);
+  EXPECT_EQ(link_->SetGPSDataS(1, t255.c_str()), 0);
+  ASSERT_TRUE(Eventually([&] { return Contains("gps-writes", "WaypointAirportIdent|" + t255); }));
 
   // An oversize packet ends the reader, whose payload holds what looks like
   // a packet; a new reader for the same link goes on with the next packet.
@@ -329,6 +332,7 @@ TEST_F(ModuleTest, PacketsTheLinkNeverSendsAreNotCarriedOut) {
 TEST_F(ModuleTest, StopEndsReadersAndTheWindow) {
   StartSim();
   Connect(*link_);
+  Connect(*link_);  // its reader runs: nothing new starts
   // One reader running, one held.
   LinkChannelClient held(static_cast<uint32_t>(getpid()) + 200000);
   ASSERT_TRUE(control_.Ok("sim stop"));
@@ -342,6 +346,7 @@ TEST_F(ModuleTest, StopEndsReadersAndTheWindow) {
   std::string log = Log();
   EXPECT_NE(log.find("ATOM:49152,Exit"), std::string::npos) << log;
   EXPECT_NE(log.find("ATOM:49153,Exit"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ATOM:49152,Exit"), log.rfind("ATOM:49152,Exit")) << log;
   EXPECT_EQ(vantor::SendWindowMessage(vantor::LinkConnectMessage(), link_->AtomName(), 0, 1000),
             vantor::SendResult::kNoWindow);
   // The link's puts still work; nobody reads them.
