@@ -300,12 +300,14 @@ TEST_F(ModuleTest, PacketsTheLinkNeverSendsAreNotCarriedOut) {
   EXPECT_EQ(link_->PutRaw(key, sizeof key), 0);
   auto gps384 = vantor::BuildNumberPacket(vantor::kLinkSetGpsNumber, 384, 1);
   EXPECT_EQ(link_->PutRaw(gps384.data(), 20), 0);
+  EXPECT_TRUE(link_->PutKeepAlive());
   EXPECT_EQ(link_->SetA2AData(79, 1), 0);  // marker
   ASSERT_TRUE(Eventually([&] { return Contains("lvar-writes", "Com2OnOff|1"); }));
   EXPECT_TRUE(List("keys").empty());
   EXPECT_TRUE(List("gps-writes").empty());
   EXPECT_NE(Log().find("PACKET_ID:0x10000004"), std::string::npos);
   EXPECT_EQ(Log().find("PACKET_ID:0x10000002"), std::string::npos);
+  EXPECT_EQ(Log().find("PACKET_ID:0x10000000"), std::string::npos);  // keep-alive: nothing to do
 
   // A text longer than its field is refused at the link; the longest one
   // that fits is carried out.
