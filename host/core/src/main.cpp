@@ -60,26 +60,6 @@ int OpenDevices(uint32_t channelMask) {
   return OpenAllQNDevice(&hostcore::OnDeviceReport, nullptr, channelMask, nullptr);
 }
 
-const char* StartMessage(HostThread t) {
-  switch (t) {
-    case HostThread::VxbdRead: return "Can not create vxbd read thread! Error code: ";
-    case HostThread::P3dRead: return "Can not create p3d read thread! Error code: ";
-    case HostThread::ElecLoad: return "Can not create electronic load thread! Error code: ";
-    case HostThread::Da42ng: break;
-  }
-  return "Can not create DA42NG thread! Error code: ";
-}
-
-const char* LoopMessage(HostThread t) {
-  switch (t) {
-    case HostThread::VxbdRead: return "Can not create VXBD Read thread! Error code: ";
-    case HostThread::P3dRead: return "Can not create P3D Read thread! Error code: ";
-    case HostThread::ElecLoad: return "Can not create electronic load thread! Error code: ";
-    case HostThread::Da42ng: break;
-  }
-  return "Can not create DA42NG thread! Error code: ";
-}
-
 int HostMain() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   HostGlobals& g = Host();
@@ -148,7 +128,7 @@ int HostMain() {
   functions.elecLoad = [] { IdleExchangeThread(false); };  // control-loading thread
   functions.da42ng = [] { IdleExchangeThread(true); };     // DA42NG cockpit thread
   static HostThreadSet threads(functions);
-  if (auto failure = threads.StartC172R()) Fatal(StartMessage(failure->thread), failure->error);
+  if (auto failure = threads.StartC172R()) Fatal(ThreadStartMessage(failure->thread), failure->error);
 
   GaugesLibrary gaugesLibrary;
   {
@@ -160,30 +140,20 @@ int HostMain() {
   }
   GaugesPrograms gauges(gaugesLibrary.Functions());
 
+  SupervisionHooks loopHooks;
+  loopHooks.prepar3dRunning = [] {
+    uint32_t ids[256];
+    return TVLVANTOR_FindProcess("Prepar3D.exe", ids, 256) > 0;
+  };
+  loopHooks.openDevices = &OpenDevices;
+  loopHooks.sleep = &plat::SleepMs;
+  Supervisor supervisor(lock, g.aircraftModel, g.simDigest.data(), threads,
+                        gaugesLibrary.Loaded() ? &gauges : nullptr, std::move(loopHooks), channelMask);
+
   std::unique_lock<std::recursive_mutex> hold(lock);
   while (g.quitFlag.load() == 0) {
     hold.unlock();
-    plat::SleepMs(50);
-
-    uint32_t ids[256];
-    const bool prepar3dRunning = TVLVANTOR_FindProcess("Prepar3D.exe", ids, 256) > 0;
-    bool simReady = false;
-    {
-      std::lock_guard<std::recursive_mutex> h(lock);
-      g.simDigest[kDigestPrepar3dRunning] = prepar3dRunning ? 1 : 0;
-      simReady = g.simDigest[kDigestSimReady] == 1;
-    }
-    if (gaugesLibrary.Loaded()) gauges.Pass(prepar3dRunning, simReady);
-
-    const uint8_t model = g.aircraftModel.load();
-    if (auto failure = threads.Supervise(model)) Fatal(LoopMessage(failure->thread), failure->error);
-
-    const uint32_t wanted = WantedChannelMask(model);
-    if (wanted != channelMask) {
-      const int rc = OpenDevices(wanted);
-      channelMask = wanted;
-      if (rc != 0) Fatal("Can not link hardware! Error code: ", rc);
-    }
+    if (auto fatal = supervisor.Pass()) Fatal(fatal->message, fatal->code);
     hold.lock();
   }
 

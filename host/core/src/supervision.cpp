@@ -312,4 +312,63 @@ void GaugesPrograms::StopBoth() {
   running2_ = false;
 }
 
+// ---- The supervision pass ---------------------------------------------------
+
+Supervisor::Supervisor(std::recursive_mutex& lock, const std::atomic<uint8_t>& aircraftModel,
+                       uint8_t* simDigest, HostThreadSet& threads, GaugesPrograms* gauges,
+                       SupervisionHooks hooks, uint32_t channelMask)
+    : lock_(lock),
+      model_(aircraftModel),
+      digest_(simDigest),
+      threads_(threads),
+      gauges_(gauges),
+      hooks_(std::move(hooks)),
+      channelMask_(channelMask) {}
+
+std::optional<SupervisionFatal> Supervisor::Pass() {
+  hooks_.sleep(50);
+
+  const bool prepar3dRunning = hooks_.prepar3dRunning();
+  bool simReady = false;
+  {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    digest_[kDigestPrepar3dRunning] = prepar3dRunning ? 1 : 0;
+    simReady = digest_[kDigestSimReady] == 1;
+  }
+  if (gauges_ != nullptr) gauges_->Pass(prepar3dRunning, simReady);
+
+  const uint8_t model = model_.load();
+  if (auto failure = threads_.Supervise(model)) {
+    return SupervisionFatal{ThreadLoopMessage(failure->thread), failure->error};
+  }
+
+  const uint32_t wanted = WantedChannelMask(model);
+  if (wanted != channelMask_) {
+    const int rc = hooks_.openDevices(wanted);
+    channelMask_ = wanted;
+    if (rc != 0) return SupervisionFatal{"Can not link hardware! Error code: ", rc};
+  }
+  return std::nullopt;
+}
+
+const char* ThreadStartMessage(HostThread thread) {
+  switch (thread) {
+    case HostThread::VxbdRead: return "Can not create vxbd read thread! Error code: ";
+    case HostThread::P3dRead: return "Can not create p3d read thread! Error code: ";
+    case HostThread::ElecLoad: return "Can not create electronic load thread! Error code: ";
+    case HostThread::Da42ng: break;
+  }
+  return "Can not create DA42NG thread! Error code: ";
+}
+
+const char* ThreadLoopMessage(HostThread thread) {
+  switch (thread) {
+    case HostThread::VxbdRead: return "Can not create VXBD Read thread! Error code: ";
+    case HostThread::P3dRead: return "Can not create P3D Read thread! Error code: ";
+    case HostThread::ElecLoad: return "Can not create electronic load thread! Error code: ";
+    case HostThread::Da42ng: break;
+  }
+  return "Can not create DA42NG thread! Error code: ";
+}
+
 }  // namespace hostcore

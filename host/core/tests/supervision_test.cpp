@@ -275,6 +275,92 @@ TEST(GaugesPrograms, NothingHappensWhileNotReady) {
   EXPECT_EQ(out.Text(), "");
 }
 
+// ---- The supervision pass ------------------------------------------------------
+
+struct PassWorld {
+  std::recursive_mutex lock;
+  ThreadWorld threads;
+  SimDigest digest{};
+  bool prepar3d = false;
+  std::vector<uint32_t> opened;
+  int openResult = 0;
+  int sleeps = 0;
+
+  SupervisionHooks Hooks() {
+    SupervisionHooks h;
+    h.prepar3dRunning = [this] { return prepar3d; };
+    h.openDevices = [this](uint32_t mask) {
+      opened.push_back(mask);
+      return openResult;
+    };
+    h.sleep = [this](uint32_t ms) {
+      EXPECT_EQ(ms, 50u);
+      ++sleeps;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    return h;
+  }
+};
+
+TEST(SupervisionPass, DevicesReopenOnlyWhenTheDa40ngComesOrGoes) {
+  PassWorld w;
+  HostThreadSet set(w.threads.Functions());
+  ASSERT_FALSE(set.StartC172R().has_value());
+  Supervisor sup(w.lock, w.threads.model, w.digest.data(), set, nullptr, w.Hooks());
+  const struct {
+    uint8_t model;
+    std::vector<uint32_t> opened;  // all reopenings so far
+  } steps[] = {
+      {0, {}}, {3, {}}, {3, {}}, {0, {}}, {1, {}}, {2, {1}}, {2, {1}}, {0, {1, 3}}, {3, {1, 3}},
+      {2, {1, 3, 1}}, {1, {1, 3, 1, 3}},
+  };
+  for (const auto& st : steps) {
+    w.threads.model = st.model;
+    ASSERT_FALSE(sup.Pass().has_value());
+    EXPECT_EQ(w.opened, st.opened) << int(st.model);
+    EXPECT_EQ(sup.ChannelMask(), WantedChannelMask(st.model));
+  }
+  EXPECT_EQ(w.sleeps, 11);
+  w.threads.quit = 1;
+  set.JoinAll();
+}
+
+TEST(SupervisionPass, FailedReopenIsFatalWithTheHardwareMessage) {
+  PassWorld w;
+  HostThreadSet set(w.threads.Functions());
+  Supervisor sup(w.lock, w.threads.model, w.digest.data(), set, nullptr, w.Hooks());
+  w.threads.model = kModelDa40ng;
+  w.openResult = 1;
+  const auto fatal = sup.Pass();
+  ASSERT_TRUE(fatal.has_value());
+  EXPECT_STREQ(fatal->message, "Can not link hardware! Error code: ");
+  EXPECT_EQ(fatal->code, 1);
+  w.threads.quit = 1;
+  set.JoinAll();
+}
+
+TEST(SupervisionPass, Prepar3dByteAndGaugesFollowTheDigest) {
+  gCalls = {};
+  PassWorld w;
+  w.threads.quit = 1;  // no thread needs to run here
+  HostThreadSet set(w.threads.Functions());
+  Capture out;
+  GaugesPrograms gauges(FakeGauges(), out.file);
+  Supervisor sup(w.lock, w.threads.model, w.digest.data(), set, &gauges, w.Hooks());
+  w.prepar3d = true;
+  ASSERT_FALSE(sup.Pass().has_value());
+  EXPECT_EQ(w.digest[kDigestPrepar3dRunning], 1);
+  EXPECT_EQ(gauges.ReadyTime(), 0.0);  // simulator not ready yet
+  w.digest[kDigestSimReady] = 1;
+  for (int i = 0; i < 102; ++i) ASSERT_FALSE(sup.Pass().has_value());
+  EXPECT_TRUE(gauges.Running1() && gauges.Running2());
+  w.prepar3d = false;
+  ASSERT_FALSE(sup.Pass().has_value());
+  EXPECT_EQ(w.digest[kDigestPrepar3dRunning], 0);
+  EXPECT_FALSE(gauges.Running1() || gauges.Running2());
+  set.JoinAll();
+}
+
 // ---- Gauges link library -------------------------------------------------------
 
 TEST(GaugesLibrary, StandInLoadsWithAllFourFunctions) {

@@ -183,4 +183,50 @@ class GaugesPrograms {
   double readyTime_ = 0.0;
 };
 
+// ---- The supervision pass ---------------------------------------------------
+// What a pass asks of the outside: whether a "Prepar3D.exe" process exists,
+// reopening the devices with a channel mask (0 or the driver's error), and
+// the sleep between passes.
+struct SupervisionHooks {
+  std::function<bool()> prepar3dRunning;
+  std::function<int(uint32_t channelMask)> openDevices;
+  std::function<void(uint32_t ms)> sleep;
+};
+
+// A fatal step of the loop: its message and error code.
+struct SupervisionFatal {
+  const char* message;
+  int code;
+};
+
+// The 50 ms supervision pass over the host's state.
+class Supervisor {
+ public:
+  // `gauges` is null when the gauges link library is not loaded. `simDigest`
+  // is written and read under `lock`.
+  Supervisor(std::recursive_mutex& lock, const std::atomic<uint8_t>& aircraftModel,
+             uint8_t* simDigest, HostThreadSet& threads, GaugesPrograms* gauges,
+             SupervisionHooks hooks, uint32_t channelMask = 3);
+
+  // One pass after the quit test: sleep 50 ms, digest byte 52, the gauges
+  // link programs, the thread set of the aircraft model, the device
+  // channels. Called without the lock.
+  std::optional<SupervisionFatal> Pass();
+
+  uint32_t ChannelMask() const { return channelMask_; }
+
+ private:
+  std::recursive_mutex& lock_;
+  const std::atomic<uint8_t>& model_;
+  uint8_t* digest_;
+  HostThreadSet& threads_;
+  GaugesPrograms* gauges_;
+  SupervisionHooks hooks_;
+  uint32_t channelMask_;
+};
+
+// The loop's messages for a thread that cannot be created.
+const char* ThreadStartMessage(HostThread thread);  // at start-up
+const char* ThreadLoopMessage(HostThread thread);   // in the loop
+
 }  // namespace hostcore
