@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kHostProgram = FTD_TEST_DEPLOY_DIR "/Strandel/Strandel_CAN";
 const std::string kSimProgram = FTD_TEST_DEPLOY_DIR "/standins/Prepar3D/Prepar3D";
+const std::string kCockpitProgram = FTD_TEST_DEPLOY_DIR "/standins/VirtualCockpit/VirtualCockpit";
 
 bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
   const auto until = Clock::now() + std::chrono::seconds(seconds);
@@ -121,6 +122,7 @@ class HostEndToEnd : public ::testing::Test {
   void TearDown() override {
     hosts_.clear();
     if (simPid_ != 0) plat::EndProcess(simPid_);
+    if (cockpitPid_ != 0) plat::EndProcess(cockpitPid_);
     // Gauges link programs the hosts started and left running.
     std::istringstream log(ReadFile(root_ + "/dialcrest.log"));
     std::string word, name;
@@ -176,6 +178,7 @@ class HostEndToEnd : public ::testing::Test {
   std::string root_, run_, hostDir_;
   std::unique_ptr<vcan::VirtualBus> bus_;
   uint32_t simPid_ = 0;
+  uint32_t cockpitPid_ = 0;
   simstandin::SimControl sim_;
   std::vector<std::unique_ptr<HostProcess>> hosts_;
   plat::SharedMemory digest_;
@@ -226,6 +229,38 @@ TEST_F(HostEndToEnd, DigestMappingFollowsSimulatorAndDevices) {
     return Digest(kDigestPrepar3dRunning) == 0 && Digest(kDigestSimReady) == 0;
   })) << host.Output();
   EXPECT_TRUE(host.Running());
+}
+
+TEST_F(HostEndToEnd, VirtualC172CockpitComesOnlineInTheDigest) {
+  if (!fs::exists(kCockpitProgram)) GTEST_SKIP() << "no virtual cockpit in this build";
+  ASSERT_EQ(plat::RunProgram(kCockpitProgram, "--cockpit c172 --bus \"" + run_ + "/vcan0.sock\" --control \"" +
+                                                  run_ + "/cockpit.sock\"",
+                             &cockpitPid_),
+            0);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(run_ + "/vcan0.sock"); }, 30));
+  StartSimulator();
+  HostProcess& host = StartHost();
+  ASSERT_TRUE(OpenDigest()) << host.Output();
+  // Every device of the C172 cockpit: panels, yoke, rudder, trim, the
+  // sixteen gauges, the radio stack and the warning panel.
+  std::vector<uint16_t> c172 = {0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2021};
+  for (uint16_t c = 0x2007; c <= 0x201D; ++c) c172.push_back(c);
+  ASSERT_EQ(c172.size(), 30u);
+  const bool allOnline = WaitFor([&] {
+    for (uint16_t c : c172) {
+      if (Digest(DigestOnlineByte(c)) != 1) return false;
+    }
+    return Digest(kDigestSimReady) == 1 && Digest(kDigestPrepar3dRunning) == 1;
+  }, 90);
+  std::string missing;
+  for (uint16_t c : c172) {
+    if (Digest(DigestOnlineByte(c)) != 1) missing += " " + std::to_string(c);
+  }
+  EXPECT_TRUE(allOnline) << "offline:" << missing << "\n" << host.Output();
+  EXPECT_EQ(Digest(DigestOnlineByte(0x2000)), 0);  // the console's byte stays 0
+  EXPECT_EQ(Digest(DigestOnlineByte(0x2026)), 0);  // no DA40NG on this cockpit
+  ASSERT_TRUE(sim_.Ok("sim stop"));
+  EXPECT_TRUE(WaitFor([&] { return Digest(kDigestSimRunning) == 0; })) << host.Output();
 }
 
 TEST_F(HostEndToEnd, SecondHostIsRefusedEvenWhenTheLockCannotBeMade) {
