@@ -120,6 +120,8 @@ class HostEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override {
+    digest_.Close();
+    sim_.Disconnect();
     hosts_.clear();
     if (simPid_ != 0) plat::EndProcess(simPid_);
     if (cockpitPid_ != 0) plat::EndProcess(cockpitPid_);
