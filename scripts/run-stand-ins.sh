@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs the host server on the stand-ins from a deploy tree: the virtual
+# cockpit (or, where it is not built, a bus without devices), the stand-in
+# simulator and Strandel_CAN, and shows the simulator digest as the host
+# publishes it while the simulation is stopped, started and paused.
+#
+#   scripts/run-stand-ins.sh [deploy folder]    (default build/default/deploy)
+#
+# FTD_DEMO_SECONDS (default 25) is how long the demo watches. Everything runs
+# with a private runtime folder and IPC namespace; every process started here
+# is ended by its id at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+deploy=$(cd "${1:-build/default/deploy}" && pwd)
+seconds=${FTD_DEMO_SECONDS:-25}
+
+work=$(mktemp -d /tmp/ftd-demo.XXXXXX)
+export FTD_RUNTIME_DIR="$work/run"
+export FTD_IPC_NAMESPACE="demo$$"
+export FTD_SIM_SOCKET="$FTD_RUNTIME_DIR/simconnect.sock"
+export FTD_SIM_CONTROL_SOCKET="$FTD_RUNTIME_DIR/simcontrol.sock"
+export FTD_CAN_BUS="$FTD_RUNTIME_DIR/vcan0.sock"
+export FTD_COCKPIT_CONTROL="$FTD_RUNTIME_DIR/cockpit.sock"
+export FTD_DIALCREST_LOG="$work/dialcrest.log"
+mkdir -p "$FTD_RUNTIME_DIR"
+chmod 700 "$FTD_RUNTIME_DIR"
+
+pids=()
+cleanup() {
+  set +e
+  for ((i=${#pids[@]}-1; i>=0; i--)); do kill -TERM "${pids[$i]}" 2>/dev/null; done
+  sleep 1
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  # The gauges link programs the host started.
+  if [ -f "$FTD_DIALCREST_LOG" ]; then
+    while read -r word name pid; do
+      [ "$word" = running ] && [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    done < "$FTD_DIALCREST_LOG"
+  fi
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for_socket() {
+  for _ in $(seq 1 200); do [ -S "$1" ] && return 0; sleep 0.1; done
+  echo "demo: $1 did not appear" >&2
+  return 1
+}
+
+echo "== cockpit"
+if [ -x "$deploy/standins/VirtualCockpit/VirtualCockpit" ]; then
+  "$deploy/standins/VirtualCockpit/VirtualCockpit" --cockpit c172 --bus "$FTD_CAN_BUS" \
+    > >(sed -u 's/^/cockpit: /') 2>&1 &
+  pids+=($!)
+else
+  echo "demo: no virtual cockpit in this build; the bus runs without devices"
+  "$deploy/standins/VcanIdleBus/VcanIdleBus" "$FTD_CAN_BUS" > >(sed -u 's/^/bus: /') 2>&1 &
+  pids+=($!)
+fi
+wait_for_socket "$FTD_CAN_BUS"
+
+echo "== simulator"
+"$deploy/standins/Prepar3D/Prepar3D" > >(sed -u 's/^/simulator: /') 2>&1 &
+pids+=($!)
+simctl="$deploy/standins/Prepar3D/simctl"
+for _ in $(seq 1 200); do "$simctl" ping >/dev/null 2>&1 && break; sleep 0.1; done
+
+echo "== host"
+(cd "$deploy/Strandel" && exec ./Strandel_CAN) > >(sed -u 's/^/host: /') 2>&1 &
+pids+=($!)
+
+echo "== digest (for ${seconds} s)"
+"$deploy/standins/SimDigestView/SimDigestView" --seconds "$seconds" &
+viewer=$!
+pids+=($viewer)
+step=$(( seconds / 5 > 0 ? seconds / 5 : 1 ))
+sleep "$((step * 2))"
+echo "demo: simulation stop";  "$simctl" sim stop >/dev/null || true
+sleep "$step"
+echo "demo: simulation start"; "$simctl" sim start >/dev/null || true
+sleep "$step"
+echo "demo: pause";            "$simctl" pause 1 >/dev/null || true
+wait "$viewer" || true
+echo "== done"
