@@ -191,11 +191,11 @@ void Da42ngPanelStep(const Da42ngCopies& cur, const Da42ngCopies& prev, const mo
 
   writeOutputs({{6, ids::kAlternator1}, {9, ids::kAlternator2}});
 
-  // Pitot heat: a toggle, sent only when the simulator's heat differs.
+  // Pitot heat, only when the simulator's heat differs.
   if (send(outChanged(19))) {
     const bool wanted = out.o[19] != 0;
     const bool simOn = (cur.simData[kLightPumpBits] & kPitotHeatBit) != 0;
-    if (wanted != simOn) sim.SetData(ids::kPitotHeatToggle, out.o[19]);
+    if (wanted != simOn) sim.SetData(ids::kPitotHeat, out.o[19]);
   }
 
   writeOutputs({{14, ids::kStarter1}, {12, ids::kStarter2}});
@@ -204,11 +204,11 @@ void Da42ngPanelStep(const Da42ngCopies& cur, const Da42ngCopies& prev, const mo
   if (send(bitChanged(59, 1))) sim.SetData(ids::kBatteryMaster, Bit(cur, 59, 1) ? 1.0 : 0.0);
   if (send(bitChanged(59, 2))) sim.SetData(ids::kAvionicsMaster, Bit(cur, 59, 2) ? 1.0 : 0.0);
 
-  // Landing gear: a toggle, sent only when the simulator's gear differs.
+  // Landing gear, only when the simulator's gear differs.
   if (send(outChanged(35))) {
     const bool wantedUp = out.o[35] != 0;
     const bool simExtended = G1000Float(cur, kGearCenter) > 50.0f;
-    if (wantedUp == simExtended) sim.SetData(ids::kGearToggle, out.o[35]);
+    if (wantedUp == simExtended) sim.SetData(wantedUp ? ids::kGearUp : ids::kGearDown, out.o[35]);
   }
 
   writeOutputs({{17, ids::kCowlFlap}});

@@ -365,8 +365,8 @@ TEST(Da42ngPanelStep, Table) {
          SetBit(c, 59, 2, true);
        },
        {"100001=1", "100024=1"}},
-      // Pitot heat: a toggle only when the simulator's heat differs.
-      {"pitot heat on, simulator off", false, [](Cur&, Cur&, Out& o, Out&) { o.o[19] = 1; }, {"100305=1"}},
+      // Pitot heat: sent only when the simulator's heat differs.
+      {"pitot heat on, simulator off", false, [](Cur&, Cur&, Out& o, Out&) { o.o[19] = 1; }, {"100031=1"}},
       {"pitot heat on, simulator already on", false,
        [](Cur& c, Cur&, Out& o, Out&) {
          o.o[19] = 1;
@@ -378,14 +378,14 @@ TEST(Da42ngPanelStep, Table) {
          po.o[19] = 1;
          c.simData[54] = 0x40;
        },
-       {"100305=0"}},
+       {"100031=0"}},
       {"forced, pitot off, simulator on", true, [](Cur& c, Cur&, Out&, Out&) { c.simData[54] = 0x40; },
        {"SetAirspeedGaugeBackLight 0", "SetAltimeterGaugeBackLight 0", "SetAttitudeGaugeBackLight 0",
         "SetCompassGaugeBackLight 0", "SetSwitchPanleBackLight 0", "100026=0", "100027=0", "100028=0", "100029=0",
-        "SetArtexEltIndicator 0", "100294=0", "100295=0", "100305=0", "100071=0", "100072=0", "100001=0",
+        "SetArtexEltIndicator 0", "100294=0", "100295=0", "100031=0", "100071=0", "100072=0", "100001=0",
         "100024=0", "100313=0", "100373=1", "100373=1", "SetTrimWheelPos 0"}},
-      // Gear: output 35 set retracts; a toggle only when the simulator's gear differs.
-      {"gear up, simulator extended", false, [](Cur&, Cur&, Out& o, Out&) { o.o[35] = 1; }, {"100307=1"}},
+      // Gear: output 35 set retracts; sent only when the simulator's gear differs.
+      {"gear up, simulator extended", false, [](Cur&, Cur&, Out& o, Out&) { o.o[35] = 1; }, {"100308=1"}},
       {"gear up, simulator retracted", false,
        [](Cur& c, Cur&, Out& o, Out&) {
          o.o[35] = 1;
@@ -397,7 +397,7 @@ TEST(Da42ngPanelStep, Table) {
          po.o[35] = 1;
          SetG(c, 944, 0.0f);
        },
-       {"100307=0"}},
+       {"100309=0"}},
       {"gear down, simulator extended", false, [](Cur&, Cur&, Out&, Out& po) { po.o[35] = 1; }, {}},
       // Autopilot disconnects: a press turns the autopilot off; nothing engages it.
       {"disconnect 1 pressed", false, [](Cur& c, Cur&, Out&, Out&) { SetBit(c, 63, 0, true); }, {"100100=0"}},
@@ -643,7 +643,8 @@ TEST(Da42ngStepper, FirstPassWritesEverythingOnceThenOnlyChanges) {
   EXPECT_EQ(rec.Count("100001="), 1u);
   EXPECT_EQ(rec.Count("SetAirspeedGaugePointer"), 1u);
   EXPECT_EQ(rec.Count("100177="), 0u);
-  EXPECT_EQ(rec.Count("100307="), 0u);  // gear already where the panel wants it
+  EXPECT_EQ(rec.Count("100308="), 0u);  // gear already where the panel wants it
+  EXPECT_EQ(rec.Count("100309="), 0u);
 
   rec.log.clear();
   stepper.Pass(c);

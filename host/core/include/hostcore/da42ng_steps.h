@@ -136,6 +136,7 @@ inline constexpr uint32_t kLandingLights = 100026;   // LANDING_LIGHTS_SET
 inline constexpr uint32_t kTaxiLights = 100027;      // TOGGLE_TAXI_LIGHTS (guarded by the link)
 inline constexpr uint32_t kNavLights = 100028;       // TOGGLE_NAV_LIGHTS (guarded by the link)
 inline constexpr uint32_t kStrobes = 100029;         // STROBES_SET
+inline constexpr uint32_t kPitotHeat = 100031;       // PITOT_HEAT_SET
 inline constexpr uint32_t kLeftFuelSelector = 100037;   // "RECIP ENG FUEL TANK SELECTOR:1"
 inline constexpr uint32_t kStarter1 = 100071;        // "GENERAL ENG STARTER:1"
 inline constexpr uint32_t kStarter2 = 100072;        // "GENERAL ENG STARTER:2"
@@ -145,8 +146,8 @@ inline constexpr uint32_t kAileronTrim = 100217;     // "AILERON TRIM PCT"
 inline constexpr uint32_t kRudderTrim = 100218;      // "RUDDER TRIM PCT"
 inline constexpr uint32_t kAlternator1 = 100294;     // TOGGLE_ALTERNATOR1 (guarded by the link)
 inline constexpr uint32_t kAlternator2 = 100295;     // TOGGLE_ALTERNATOR2 (guarded by the link)
-inline constexpr uint32_t kPitotHeatToggle = 100305; // PITOT_HEAT_TOGGLE
-inline constexpr uint32_t kGearToggle = 100307;      // GEAR_TOGGLE
+inline constexpr uint32_t kGearUp = 100308;          // GEAR_UP
+inline constexpr uint32_t kGearDown = 100309;        // GEAR_DOWN
 inline constexpr uint32_t kCowlFlap = 100313;        // COWLFLAP1_SET
 inline constexpr uint32_t kThrottle1 = 100315;       // AXIS_THROTTLE1_SET
 inline constexpr uint32_t kThrottle2 = 100366;       // AXIS_THROTTLE2_SET
@@ -159,10 +160,13 @@ inline constexpr uint32_t kVoiceStop = 100373;       // MP_VOICE_CAPTURE_STOP
 // ELT lamp, alternators, pitot heat, starters, masters, gear, cowl flap,
 // autopilot disconnects, push-to-talk, trim wheel motor).
 //
-// Pitot heat and gear are toggles: they go out only when the wanted state
-// differs from the simulator's (PITOT HEAT, SimData byte 54 bit 6; gear
-// extended while "GEAR CENTER POSITION" is above 50 percent). Output 35 set
-// asks for the gear retracted, clear for it extended. An autopilot
+// Pitot heat and gear go out only when the wanted state differs from the
+// simulator's (PITOT HEAT, SimData byte 54 bit 6; gear extended while
+// "GEAR CENTER POSITION" is above 50 percent), and as commands that set the
+// state (PITOT_HEAT_SET, GEAR_UP, GEAR_DOWN), never as toggles: the link's
+// records are zero for a moment after it connects, and a toggle sent on such
+// a record would move the gear the wrong way. Output 35 set asks for the
+// gear retracted, clear for it extended. An autopilot
 // disconnect switch sends AUTOPILOT_OFF when it is pressed (set now and not
 // before, or set on a forced pass); it never engages the autopilot.
 void Da42ngPanelStep(const Da42ngCopies& current, const Da42ngCopies& previous,
