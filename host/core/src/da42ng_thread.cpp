@@ -1,7 +1,7 @@
 #include "hostcore/da42ng_thread.h"
 
-#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "hostcore/host_state.h"
 #include "platform/clock.h"
@@ -9,7 +9,7 @@
 namespace hostcore {
 namespace {
 
-// Block sizes in the order of kDa42ngDeviceCodes.
+// The copy of each device, in the order of kDa42ngDeviceCodes.
 void* BlockOf(Da42ngCopies& c, int d) {
   switch (d) {
     case kDa42Airspeed: return &c.airspeed;
@@ -19,6 +19,7 @@ void* BlockOf(Da42ngCopies& c, int d) {
     default: return &c.panel;
   }
 }
+// Block sizes in the same order.
 constexpr uint32_t kBlockBytes[kDa42DeviceCount] = {sizeof(Da42ngBlock), sizeof(AirspeedGaugeBlock),
                                                     sizeof(AltimeterBlock), sizeof(AttitudeGaugeBlock),
                                                     sizeof(CompassGaugeBlock)};
