@@ -80,13 +80,13 @@ struct HostShared {
   uint8_t rudderTrimPercent = 0;
   uint8_t rudderValuePercent = 0;
   uint8_t simStopNotice = 0;       // set by the stop command; read by the report publisher
-  // PowerStateBits: the 37 power flags of the C172R electrical model as the
-  // cockpit reading thread packs them (bit 8k + b is bit b of byte k).
-  uint8_t powerStateBits[5] = {};
   SimDigest digest{};
   BezelStateRecord pfd{};
   BezelStateRecord mfd{};
   AudioPanelStateRecord audio{};
+  // PowerStateBits: the 37 power flags of the C172R electrical model as the
+  // cockpit reading thread packs them (bit 8k + b is bit b of byte k).
+  uint8_t powerStateBits[5] = {};
 
   // The record of a bezel unit (0 PFD, 1 MFD, 2 audio panel) as bytes.
   uint8_t* BezelBytes(int unit);
