@@ -465,3 +465,27 @@ TEST_F(Publisher, FailedReportsStayOwed) {
 
 }  // namespace
 }  // namespace hostnet_test
+
+namespace hostnet_test {
+namespace {
+
+// The production reader over the link library, with no simulator connected:
+// the records read as zeros (G1000Data: as the library holds it) and
+// nothing breaks.
+TEST(VantorRecordReader, ReadsWhileTheLinkIsDown) {
+  hostnet::SimRecordReader& reader = hostnet::VantorRecordReader();
+  std::array<uint8_t, hostnet::kSimDataBytes> sim;
+  sim.fill(0xCC);
+  EXPECT_NE(reader.ReadData(0, hostnet::kSimDataBytes, sim.data()), 0);
+  EXPECT_EQ(sim, (std::array<uint8_t, hostnet::kSimDataBytes>{}));
+  std::array<uint8_t, hostnet::kA2AAndGPSDataBytes> a2a;
+  a2a.fill(0xCC);
+  reader.ReadA2AAndGPSData(0, hostnet::kA2AAndGPSDataBytes, a2a.data());
+  EXPECT_EQ(a2a, (std::array<uint8_t, hostnet::kA2AAndGPSDataBytes>{}));
+  std::array<uint8_t, hostnet::kG1000DataBytes> g;
+  reader.ReadG1000Data(0, hostnet::kG1000DataBytes, g.data());
+  EXPECT_EQ(reader.ReadData(1, hostnet::kSimDataBytes, sim.data()) == 0, false);
+}
+
+}  // namespace
+}  // namespace hostnet_test
