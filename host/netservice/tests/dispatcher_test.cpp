@@ -38,12 +38,12 @@ class Dispatcher : public ServiceFixture {
 TEST_F(Dispatcher, WholeBezelRecordOfTheWrongLengthStoresNothingButCountsTheBridge) {
   Connect(7);
   Send(0x301000, 0, 0, 0, Record(0x01, 71), 7);
-  EXPECT_EQ(shared.pfd.productId, 0);
+  EXPECT_EQ(static_cast<uint16_t>(shared.pfd.productId), 0);
   EXPECT_EQ(shared.digest.bytes[60], 0);
   EXPECT_EQ(service->BezelBridgeClients().count(7u), 1u);
 
   Send(0x303000, 0, 0, 0, Record(0x01, 72), 7);  // the audio record is 54 bytes
-  EXPECT_EQ(shared.audio.productId, 0);
+  EXPECT_EQ(static_cast<uint16_t>(shared.audio.productId), 0);
   EXPECT_EQ(shared.digest.bytes[62], 0);
 
   Send(0x302000, 0, 0, 0, Record(0x03, 72), 7);
@@ -129,7 +129,7 @@ TEST_F(Dispatcher, LastBridgeLeavingClearsTheRecordsAndTheConnectedBytes) {
 
   Disconnect(5);
   Disconnect(3);
-  EXPECT_NE(shared.pfd.productId, 0);
+  EXPECT_NE(static_cast<uint16_t>(shared.pfd.productId), 0);
   EXPECT_EQ(shared.digest.bytes[60], 1);
 
   Disconnect(4);
@@ -150,7 +150,7 @@ TEST_F(Dispatcher, ClientWithoutBridgeRoleLeavesTheRecordsAlone) {
   Disconnect(9);
   Disconnect(42);  // no record: only its line
   EXPECT_EQ(shared.digest.bytes[60], 1);
-  EXPECT_NE(shared.pfd.productId, 0);
+  EXPECT_NE(static_cast<uint16_t>(shared.pfd.productId), 0);
   EXPECT_NE(Printed().find("socket:42 disconnected.ExitCode:0."), std::string::npos);
 }
 

@@ -23,10 +23,19 @@ struct SubscriptionSlot {
 // 96 codes in 97 slots; slot 2 belongs to no code and stays zero.
 inline constexpr std::size_t kClientSlotCount = 97;
 
+// What the report publisher keeps per client besides the slots: the G1000
+// simulator data report is timed and the stop notice owed per client.
+struct ClientReportState {
+  uint32_t simDataLastSend = 0;  // TickCount of the last repeated 0x60F001
+  uint8_t simDataTimed = 0;      // 1 once a repeated 0x60F001 went out
+  uint8_t stopNoticeOwed = 0;    // 1 until a 0x60F001 carrying the stop notice went out
+};
+
 struct ClientRecord {
   uint32_t socket = 0;
   sockaddr_in peerAddress{};
   std::array<SubscriptionSlot, kClientSlotCount> slots{};
+  ClientReportState reports{};
 };
 
 // Slot of a subscription code in ClientRecord::slots (the publisher and the

@@ -84,6 +84,9 @@ struct HostShared {
   BezelStateRecord pfd{};
   BezelStateRecord mfd{};
   AudioPanelStateRecord audio{};
+  // PowerStateBits: the 37 power flags of the C172R electrical model as the
+  // cockpit reading thread packs them (bit 8k + b is bit b of byte k).
+  uint8_t powerStateBits[5] = {};
 
   // The record of a bezel unit (0 PFD, 1 MFD, 2 audio panel) as bytes.
   uint8_t* BezelBytes(int unit);
