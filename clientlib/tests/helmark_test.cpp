@@ -246,14 +246,21 @@ TEST_F(Helmark, SendsBroadcastsAndBreakerTrip) {
   host.Report(0x608001, 1);
   ASSERT_TRUE(WaitFor([&] { return HLMK_BreakerTrip(h, 2018) == 0; }));
   EXPECT_EQ(HLMK_BreakerTrip(h, 2017), 0);
+  // The DA42NG's breakers follow the DA42NG board, not the C172 panel.
+  EXPECT_EQ(HLMK_BreakerTrip(h, 3000), 1167);
+  host.Report(0x608001, 0);
+  host.Report(0x62F001, 1);
+  ASSERT_TRUE(WaitFor([&] { return HLMK_BreakerTrip(h, 3044) == 0; }));
+  EXPECT_EQ(HLMK_BreakerTrip(h, 2017), 1167);
+  EXPECT_EQ(HLMK_BreakerTrip(h, 3000), 0);
 
-  ASSERT_TRUE(WaitFor([&] { return Commands(host.Packets()).size() >= 13; }));
+  ASSERT_TRUE(WaitFor([&] { return Commands(host.Packets()).size() >= 15; }));
   const auto cmds = Commands(host.Packets());
   const std::vector<std::pair<uint32_t, uint32_t>> expected = {
       {0x100001, 0},          {0x100002, 0},          {0x40D008, 0xBEEF},     {0x40D001, 0x80},
       {0x404009, 0x12345678}, {0x40500D, 0x12345678}, {0x406009, 0x12345678}, {0x407008, 0x12345678},
       {0x408009, 0x12345678}, {0x40900F, 0x12345678}, {0x411016, 0x12345678}, {0x406007, 0x2511},
-      {0x406007, 0x251E}};
+      {0x406007, 0x251E},     {0x406007, 0x254F},     {0x406007, 0x2523}};
   EXPECT_EQ(cmds, expected);
 }
 
