@@ -273,6 +273,26 @@ TEST_F(Helmark, EltHobbsCarrierFromTheReports) {
   host.Report(0x60B002, 0, trim.data(), 70);
   host.Report(0x609002, 0, yoke.data(), 76);
   ASSERT_TRUE(WaitFor([&] { return HLMK_GetEltHobbsDevice(h) == 1004; }));
+  EXPECT_EQ(HLMK_GetArtexEltSwitch(h), 0);  // no carrier has its switch on
+
+  // The switch panel carries the unit with its switch off, the trim with its
+  // switch on: the first carrier answers the device, any switch the switch.
+  std::vector<uint8_t> sw(60, 0);
+  sw[49] = 0x80;
+  trim[48] = 0x20 | 0x40;
+  host.Report(0x606002, 0, sw.data(), 60);
+  host.Report(0x60B002, 0, trim.data(), 70);
+  ASSERT_TRUE(WaitFor([&] { return HLMK_GetEltHobbsDevice(h) == 1001 && HLMK_GetArtexEltSwitch(h) == 1; }));
+
+  // The breaker panel is asked before the throttle panel.
+  std::vector<uint8_t> breaker(56, 0), throttle(90, 0);
+  breaker[52] = 0x80;
+  throttle[48] = 0x80;
+  sw[49] = 0;
+  host.Report(0x606002, 0, sw.data(), 60);
+  host.Report(0x608002, 0, breaker.data(), 56);
+  host.Report(0x607002, 0, throttle.data(), 90);
+  ASSERT_TRUE(WaitFor([&] { return HLMK_GetEltHobbsDevice(h) == 1003; }));
 }
 
 namespace {
