@@ -603,6 +603,7 @@ const std::vector<GoldenRow>& Table() {
     G_SEND(Bell206YokeResetCalibrateResponse, 0x426004, 0),
     G_WAIT_CLEARED(WaitBell206YokeResetCalibrateResponseSuccess, 1031),
     G_WAIT_SET(WaitBell206YokeCalibrateResponseSuccess, 1031),
+    // The console's cyclic pages: elevators on item 006, aileron on 005.
     G_POINT(CalibrateBell206YokeElevators, 0x426004, 0x426006, 0xEF),
     G_POINT_CONST(CalibrateBell206YokeElevatorsSave, 0x426004, 0x426006, 255),
     G_POINT(CalibrateBell206YokeAileron, 0x426004, 0x426005, 0xEF),
