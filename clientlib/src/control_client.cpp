@@ -43,6 +43,7 @@ namespace {
 constexpr uint32_t kSubVersion = 0x500001;
 constexpr uint32_t kBreakerTripCode = 0x406007;
 constexpr uint32_t kBreakerPanelType = 1003;
+constexpr uint32_t kDa42ngType = 1039;
 constexpr char kPacketMarker[] = "KOVRA";
 
 struct MismatchHook {
@@ -364,9 +365,12 @@ int ControlClient::Broadcast(int column, uint32_t value) {
 int ControlClient::TripBreaker(int breakerId) {
   const uint32_t input = BreakerInputCode(breakerId);
   if (input == 0) return kErrInvalidParam;
+  // The DA42NG's breakers sit on its own cockpit board, not on the C172
+  // breaker panel: each trip waits for the board that carries the breaker.
+  const uint32_t panel = breakerId >= 3000 ? kDa42ngType : kBreakerPanelType;
   std::lock_guard<std::recursive_mutex> g(lock_);
   if (!connected_) return kErrNotConnected;
-  if ((state_.Block(kBreakerPanelType)[kFlagsByte] & kOnlineBit) == 0) return kErrDeviceNotOnline;
+  if ((state_.Block(panel)[kFlagsByte] & kOnlineBit) == 0) return kErrDeviceNotOnline;
   return SendLocked(kBreakerTripCode, input);
 }
 

@@ -15,6 +15,7 @@ namespace helmark {
 
 inline constexpr int kOk = 0;
 inline constexpr int kErrInvalidParam = 87;
+inline constexpr int kErrNotSupported = 50;
 inline constexpr int kErrTimeout = 258;
 inline constexpr int kErrDeviceNotOnline = 1167;
 inline constexpr int kErrNotConnected = 2250;

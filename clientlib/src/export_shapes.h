@@ -9,6 +9,13 @@
 
 namespace helmark {
 
+// Every code a row sends must be one the host's catalogue knows.
+template <uint32_t Code>
+constexpr uint32_t Known() {
+  static_assert(IsKnownCommand(Code), "the code is not a command of the catalogue");
+  return Code;
+}
+
 template <uint32_t Code>
 constexpr uint32_t DeviceType() {
   constexpr uint32_t type = TypeOfCommandCode(Code);
@@ -16,9 +23,18 @@ constexpr uint32_t DeviceType() {
   return type;
 }
 
+// Enter and quit rows send the device's own calibrate-mode item.
+template <uint32_t Code>
+constexpr uint32_t CalibrateModeDeviceType() {
+  static_assert(CommonCodeOf(Code, codes::CommonCommand::CalibrateMode) == Code,
+                "the code is not the device's calibrate-mode item");
+  return DeviceType<Code>();
+}
+
 template <uint32_t ResetCode, uint32_t PointCode>
 constexpr uint32_t PointDeviceType() {
   static_assert(ResetCodeOf(PointCode) == ResetCode, "the reset code is not the device's reset item");
+  Known<PointCode>();
   return DeviceType<PointCode>();
 }
 
@@ -42,47 +58,47 @@ constexpr bool ClearFits() {
 #define HLMK_ROW_SEND(name, code)                    \
   FTD_API int HLMK_##name(ControlClient* handle) {   \
     HLMK_GUARD(handle);                              \
-    return handle->Send(code, 0);                    \
+    return handle->Send(::helmark::Known<code>(), 0);                    \
   }
 #define HLMK_ROW_SEND_CONST(name, code, value)       \
   FTD_API int HLMK_##name(ControlClient* handle) {   \
     HLMK_GUARD(handle);                              \
-    return handle->Send(code, value);                \
+    return handle->Send(::helmark::Known<code>(), value);                \
   }
 #define HLMK_ROW_SEND_U8(name, code)                                \
   FTD_API int HLMK_##name(ControlClient* handle, uint8_t value) {   \
     HLMK_GUARD(handle);                                             \
-    return handle->Send(code, value);                               \
+    return handle->Send(::helmark::Known<code>(), value);                               \
   }
 #define HLMK_ROW_SEND_U16(name, code)                               \
   FTD_API int HLMK_##name(ControlClient* handle, uint16_t value) {  \
     HLMK_GUARD(handle);                                             \
-    return handle->Send(code, value);                               \
+    return handle->Send(::helmark::Known<code>(), value);                               \
   }
 #define HLMK_ROW_SEND_S16(name, code)                                                    \
   FTD_API int HLMK_##name(ControlClient* handle, int16_t value) {                        \
     HLMK_GUARD(handle);                                                                  \
-    return handle->Send(code, static_cast<uint32_t>(static_cast<int32_t>(value)));       \
+    return handle->Send(::helmark::Known<code>(), static_cast<uint32_t>(static_cast<int32_t>(value)));       \
   }
 #define HLMK_ROW_SEND_U32(name, code)                               \
   FTD_API int HLMK_##name(ControlClient* handle, uint32_t value) {  \
     HLMK_GUARD(handle);                                             \
-    return handle->Send(code, value);                               \
+    return handle->Send(::helmark::Known<code>(), value);                               \
   }
 #define HLMK_ROW_SEND_PICK(name, codeIfSet, codeIfClear)                \
   FTD_API int HLMK_##name(ControlClient* handle, int flag) {            \
     HLMK_GUARD(handle);                                                 \
-    return handle->Send(flag != 0 ? (codeIfSet) : (codeIfClear), 0);   \
+    return handle->Send(flag != 0 ? ::helmark::Known<codeIfSet>() : ::helmark::Known<codeIfClear>(), 0);   \
   }
 #define HLMK_ROW_ENTER(name, code)                                               \
   FTD_API int HLMK_##name(ControlClient* handle, int timeout) {                   \
     HLMK_GUARD(handle);                                                          \
-    return handle->EnterCalibrateMode(::helmark::DeviceType<code>(), code, timeout);        \
+    return handle->EnterCalibrateMode(::helmark::CalibrateModeDeviceType<code>(), code, timeout);        \
   }
 #define HLMK_ROW_QUIT(name, code)                                                \
   FTD_API int HLMK_##name(ControlClient* handle, int timeout) {                   \
     HLMK_GUARD(handle);                                                          \
-    return handle->QuitCalibrateMode(::helmark::DeviceType<code>(), code, timeout);         \
+    return handle->QuitCalibrateMode(::helmark::CalibrateModeDeviceType<code>(), code, timeout);         \
   }
 #define HLMK_ROW_WAIT_CLEARED(name, type)                                  \
   FTD_API int HLMK_##name(ControlClient* handle, int timeout) {             \
@@ -132,4 +148,11 @@ constexpr bool ClearFits() {
   FTD_API int HLMK_##name(ControlClient* handle, outType* out) {        \
     HLMK_GUARD(handle);                                                 \
     return handle->getter(out);                                         \
+  }
+// An export whose command the host does not have yet: sends nothing and
+// answers 50 (not supported).
+#define HLMK_ROW_UNSUPPORTED(name, argType)                          \
+  FTD_API int HLMK_##name(ControlClient* handle, argType value) {    \
+    HLMK_GUARD(handle);                                              \
+    return ::helmark::kErrNotSupported;                              \
   }

@@ -56,14 +56,36 @@ constexpr uint32_t TypeOfCommandCode(uint32_t code) {
   return row < 0 ? 0 : codes::kDevices[static_cast<std::size_t>(row)].hardwareDataType;
 }
 
-// The device's reset-answer code, 0 for a group without one.
-constexpr uint32_t ResetCodeOf(uint32_t code) {
+// True for a command a client may send: a simulator control, a state input
+// or a device command of the catalogue. (By index, as above.)
+constexpr bool IsKnownCommand(uint32_t code) {
+  const uint32_t item = codes::CodeItemOf(code);
+  switch (codes::CodeClassOf(code)) {
+    case 1: return codes::ClassGroupOf(code) == codes::kSimControlGroup && codes::kSimControlItems.Contains(item);
+    case 3:
+      for (std::size_t i = 0; i < codes::kInputGroups.size(); ++i) {
+        if (codes::kInputGroups[i].group == codes::ClassGroupOf(code)) return codes::kInputGroups[i].items.Contains(item);
+      }
+      return false;
+    case 4: {
+      const int row = DeviceRowOfGroup(codes::CodeGroupOf(code));
+      return row >= 0 && codes::kDevices[static_cast<std::size_t>(row)].commandItems.Contains(item);
+    }
+    default: return false;
+  }
+}
+
+// The code of one of the common commands of the device whose group `code`
+// names; 0 for a group without it.
+constexpr uint32_t CommonCodeOf(uint32_t code, codes::CommonCommand command) {
   const int row = DeviceRowOfGroup(codes::CodeGroupOf(code));
   if (row < 0) return 0;
-  const uint32_t item =
-      codes::CommonItem(codes::kDevices[static_cast<std::size_t>(row)].layout, codes::CommonCommand::ResetAnswer);
+  const uint32_t item = codes::CommonItem(codes::kDevices[static_cast<std::size_t>(row)].layout, command);
   return item ? codes::MakeCode(codes::CodeClass::DeviceCommand, codes::CodeGroupOf(code), item) : 0;
 }
+
+// The device's reset-answer code, 0 for a group without one.
+constexpr uint32_t ResetCodeOf(uint32_t code) { return CommonCodeOf(code, codes::CommonCommand::ResetAnswer); }
 
 struct StateTable {
   int32_t p3dRunStatus = 0;

@@ -246,14 +246,21 @@ TEST_F(Helmark, SendsBroadcastsAndBreakerTrip) {
   host.Report(0x608001, 1);
   ASSERT_TRUE(WaitFor([&] { return HLMK_BreakerTrip(h, 2018) == 0; }));
   EXPECT_EQ(HLMK_BreakerTrip(h, 2017), 0);
+  // The DA42NG's breakers follow the DA42NG board, not the C172 panel.
+  EXPECT_EQ(HLMK_BreakerTrip(h, 3000), 1167);
+  host.Report(0x608001, 0);
+  host.Report(0x62F001, 1);
+  ASSERT_TRUE(WaitFor([&] { return HLMK_BreakerTrip(h, 3044) == 0; }));
+  EXPECT_EQ(HLMK_BreakerTrip(h, 2017), 1167);
+  EXPECT_EQ(HLMK_BreakerTrip(h, 3000), 0);
 
-  ASSERT_TRUE(WaitFor([&] { return Commands(host.Packets()).size() >= 13; }));
+  ASSERT_TRUE(WaitFor([&] { return Commands(host.Packets()).size() >= 15; }));
   const auto cmds = Commands(host.Packets());
   const std::vector<std::pair<uint32_t, uint32_t>> expected = {
       {0x100001, 0},          {0x100002, 0},          {0x40D008, 0xBEEF},     {0x40D001, 0x80},
       {0x404009, 0x12345678}, {0x40500D, 0x12345678}, {0x406009, 0x12345678}, {0x407008, 0x12345678},
       {0x408009, 0x12345678}, {0x40900F, 0x12345678}, {0x411016, 0x12345678}, {0x406007, 0x2511},
-      {0x406007, 0x251E}};
+      {0x406007, 0x251E},     {0x406007, 0x254F},     {0x406007, 0x2523}};
   EXPECT_EQ(cmds, expected);
 }
 
@@ -266,6 +273,26 @@ TEST_F(Helmark, EltHobbsCarrierFromTheReports) {
   host.Report(0x60B002, 0, trim.data(), 70);
   host.Report(0x609002, 0, yoke.data(), 76);
   ASSERT_TRUE(WaitFor([&] { return HLMK_GetEltHobbsDevice(h) == 1004; }));
+  EXPECT_EQ(HLMK_GetArtexEltSwitch(h), 0);  // no carrier has its switch on
+
+  // The switch panel carries the unit with its switch off, the trim with its
+  // switch on: the first carrier answers the device, any switch the switch.
+  std::vector<uint8_t> sw(60, 0);
+  sw[49] = 0x80;
+  trim[48] = 0x20 | 0x40;
+  host.Report(0x606002, 0, sw.data(), 60);
+  host.Report(0x60B002, 0, trim.data(), 70);
+  ASSERT_TRUE(WaitFor([&] { return HLMK_GetEltHobbsDevice(h) == 1001 && HLMK_GetArtexEltSwitch(h) == 1; }));
+
+  // The breaker panel is asked before the throttle panel.
+  std::vector<uint8_t> breaker(56, 0), throttle(90, 0);
+  breaker[52] = 0x80;
+  throttle[48] = 0x80;
+  sw[49] = 0;
+  host.Report(0x606002, 0, sw.data(), 60);
+  host.Report(0x608002, 0, breaker.data(), 56);
+  host.Report(0x607002, 0, throttle.data(), 90);
+  ASSERT_TRUE(WaitFor([&] { return HLMK_GetEltHobbsDevice(h) == 1003; }));
 }
 
 namespace {

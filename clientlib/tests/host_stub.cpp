@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "codes/catalogue.h"
 #include "platform/clock.h"
 
 namespace hlmktest {
@@ -155,7 +156,7 @@ void HostStub::Handle(KovraSocket s, uint32_t code, uint32_t value) {
     return;
   }
   uint32_t deviceId, reportGroup, delay;
-  bool backlight, modeAnswers;
+  bool backlight, modeAnswers, all;
   uint8_t status;
   {
     std::lock_guard<std::mutex> g(mu_);
@@ -165,6 +166,16 @@ void HostStub::Handle(KovraSocket s, uint32_t code, uint32_t value) {
     status = pointStatus_;
     delay = pointDelayMs_;
     modeAnswers = modeAnswers_;
+    all = allDevices_;
+  }
+  if (all) {
+    if ((code >> 20) != 4) return;
+    const codes::DeviceInfo* d = codes::FindDevice((code >> 12) & 0xFF);
+    if (d == nullptr || d->reportGroup == 0) return;
+    if (d->layout != codes::CommandLayout::WithBacklight && d->layout != codes::CommandLayout::WithoutBacklight) return;
+    deviceId = d->deviceId;
+    reportGroup = d->reportGroup;
+    backlight = d->layout == codes::CommandLayout::WithBacklight;
   }
   if (((code >> 12) & 0xFFF) != (0x400 | deviceId)) return;
   const uint32_t item = code & 0xFFF;

@@ -43,6 +43,12 @@ class HostStub {
   // The emulated device: its class-4 group (e.g. 0x0D) and its report group
   // (0x612), and whether its reset item is 005 (backlight layout) or 004.
   void SetDevice(uint32_t deviceId, uint32_t reportGroup, bool withBacklight);
+  // Plays every cockpit device of the catalogue at once, each on its own
+  // report group and item layout (instead of the one SetDevice names).
+  void SetAllDevices(bool on) {
+    std::lock_guard<std::mutex> g(mu_);
+    allDevices_ = on;
+  }
   // Status the device answers to a calibration point (0: never answers).
   void SetPointAnswer(uint8_t status, uint32_t delayMs = 0) {
     std::lock_guard<std::mutex> g(mu_);
@@ -86,6 +92,7 @@ class HostStub {
   uint8_t pointStatus_ = 1;
   uint32_t pointDelayMs_ = 0;
   bool modeAnswers_ = true;
+  bool allDevices_ = false;
   std::vector<std::thread> later_;
 };
 

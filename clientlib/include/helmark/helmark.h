@@ -4,10 +4,10 @@
 // keeps a state table filled from the host's reports.
 //
 // Every export that takes a handle takes the connection's own lock for its
-// work. Results are Win32 error numbers: 0 done, 87 invalid argument,
-// 258 the device did not answer in time, 1167 breaker panel not online,
-// 2250 not connected (nothing sent), or the network client's send result
-// (54: its send ring is full).
+// work. Results are Win32 error numbers: 0 done, 50 not supported, 87
+// invalid argument, 258 the device did not answer in time, 1167 the
+// breaker's panel is not online, 2250 not connected (nothing sent), or the
+// network client's send result (54: its send ring is full).
 #pragma once
 #include <stdint.h>
 
@@ -73,9 +73,13 @@ FTD_API void HLMK_SetProtocolMismatchHook(HLMK_ProtocolMismatchFn hook, void* us
 //   point            (int timeout, uint8_t* response[, uint8_t point]):
 //                    reset, wait-cleared, point, wait-set, copy the answer
 //   broadcast        (uint32_t value) to every panel that may carry the unit
-//   trip             (int breakerId)
+//   trip             (int breakerId): 2000-2034 the C172 breaker panel's
+//                    breakers, 3000-3044 the DA42NG cockpit's; each needs
+//                    its own panel online
 //   clear            (none): zeroes bytes of the state table
 //   get              (none) or (out pointer)
+//   unsupported      (value): a command the host does not have yet; sends
+//                    nothing and returns 50
 // A negative timeout is refused with 87.
 #define HLMK_ROW_SEND(name, code) FTD_API int HLMK_##name(ControlClient* handle);
 #define HLMK_ROW_SEND_CONST(name, code, value) FTD_API int HLMK_##name(ControlClient* handle);
@@ -97,5 +101,6 @@ FTD_API void HLMK_SetProtocolMismatchHook(HLMK_ProtocolMismatchFn hook, void* us
 #define HLMK_ROW_CLEAR(name, type, offset, length) FTD_API int HLMK_##name(ControlClient* handle);
 #define HLMK_ROW_GET(name, getter) FTD_API int HLMK_##name(ControlClient* handle);
 #define HLMK_ROW_GET_INTO(name, outType, getter) FTD_API int HLMK_##name(ControlClient* handle, outType* out);
+#define HLMK_ROW_UNSUPPORTED(name, argType) FTD_API int HLMK_##name(ControlClient* handle, argType value);
 #include "helmark/helmark_rows.inc"
 #include "helmark/helmark_rows_undef.inc"
