@@ -603,11 +603,11 @@ const std::vector<GoldenRow>& Table() {
     G_SEND(Bell206YokeResetCalibrateResponse, 0x426004, 0),
     G_WAIT_CLEARED(WaitBell206YokeResetCalibrateResponseSuccess, 1031),
     G_WAIT_SET(WaitBell206YokeCalibrateResponseSuccess, 1031),
-    // The console's cyclic pages: elevators on item 006, aileron on 005.
-    G_POINT(CalibrateBell206YokeElevators, 0x426004, 0x426006, 0xEF),
-    G_POINT_CONST(CalibrateBell206YokeElevatorsSave, 0x426004, 0x426006, 255),
-    G_POINT(CalibrateBell206YokeAileron, 0x426004, 0x426005, 0xEF),
-    G_POINT_CONST(CalibrateBell206YokeAileronSave, 0x426004, 0x426005, 255),
+    // Cyclic: elevators (pitch) on item 005, aileron (roll) on 006.
+    G_POINT(CalibrateBell206YokeElevators, 0x426004, 0x426005, 0xEF),
+    G_POINT_CONST(CalibrateBell206YokeElevatorsSave, 0x426004, 0x426005, 255),
+    G_POINT(CalibrateBell206YokeAileron, 0x426004, 0x426006, 0xEF),
+    G_POINT_CONST(CalibrateBell206YokeAileronSave, 0x426004, 0x426006, 255),
     G_ARG(SetBell206RudderMode, 0x427001, 0xEF),
     G_SEND(Bell206RudderEnterUpdataMode, 0x427002, 0),
     G_ENTER(Bell206RudderEnterCalibrateMode, 0x427003),
