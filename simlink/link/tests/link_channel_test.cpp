@@ -330,6 +330,34 @@ TEST_F(LinkChannelTest, SideWritesOfSetDataArrive) {
   ASSERT_TRUE(Eventually([&] { return control_.List("events").size() >= 3; }));
 }
 
+// A simulator that quits and comes back gets the link's channel again: the
+// link hands its atom to the new module after the new registration.
+TEST_F(LinkChannelTest, ARestartedSimulatorGetsTheChannelAgain) {
+  testing::internal::CaptureStdout();
+  StartAll();
+  ASSERT_TRUE(control_.Ok("quit"));
+  control_.Disconnect();
+  ASSERT_TRUE(Eventually([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }));
+  pid_ = -1;
+  ASSERT_TRUE(Eventually([] { return !Connected(); }));
+  EXPECT_EQ(api().SetA2AData(41, 1), 2250);  // not connected
+
+  ASSERT_TRUE(StartSim());
+  ASSERT_TRUE(control_.Ok("lvar-set Battery1Switch 0"));
+  ASSERT_TRUE(Eventually(Connected)) << SimLog();
+  RestartFlight(kA2APath);
+  WaitChannel();
+  EXPECT_EQ(api().SetA2AData(41, 1), 0);
+  ASSERT_TRUE(Eventually([&] { return !control_.List("lvar-writes").empty(); })) << SimLog();
+  EXPECT_EQ(control_.List("lvar-writes"), std::vector<std::string>{"Battery1Switch|1"});
+  ASSERT_EQ(api().StopLink(), 0);
+  linkStarted_ = false;
+  std::string out = testing::internal::GetCapturedStdout();
+  size_t first = out.find("VantorInConnectThread Ok!\n");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find("VantorInConnectThread Ok!\n", first + 1), std::string::npos) << out;  // one per registration
+}
+
 // With nobody reading, the ring fills: every packet that fits is taken whole
 // and the next one is reported, not answered as success.
 TEST_F(LinkChannelTest, AFullRingIsReported) {
