@@ -342,8 +342,7 @@ FTD_API int TVLVANTOR_StartLink(void) {
     return ErrorOf(e);
   }
   OpenModuleRecord();
-  ChannelStart();
-  return kOk;
+  return ChannelStart();
 }
 
 FTD_API int TVLVANTOR_StopLink(void) {

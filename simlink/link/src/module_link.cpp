@@ -1,58 +1,120 @@
 #include "module_link.h"
 
-#include <cstring>
+#include <cstdio>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
-#include "platform/named_sync.h"
-#include "platform/shared_memory.h"
-#include "vantor/vantor.h"
+#include "channel_client.h"
+#include "common/process_functions.h"
+#include "link_state.h"
+#include "records.h"
 
 namespace vantor {
 namespace {
 
-constexpr const char* kModuleDataMapping = "{91967415-d409-44d6-8f42-44cde944a50b}";
-constexpr const char* kModuleDataMutex = "{ee63b601-6fce-4634-871a-b508a3b95b77}";
-constexpr size_t kModuleDataMappingSize = 32000;
+constexpr uint32_t kKeepAliveMs = 10000;
 
-struct ModuleRecord {
-  std::mutex mu;  // one user of the named objects at a time in this process
-  plat::SharedMemory mapping;
-  plat::NamedMutex mutex;
+struct ChannelThreads {
+  std::mutex mu;  // the thread objects
+  std::thread keepAlive;
+  std::thread moduleConnect;
+  bool moduleConnectRunning = false;  // under mu; cleared by the thread as it ends
 };
 
-ModuleRecord& Module() {
-  static ModuleRecord& m = *new ModuleRecord;  // lives until unload; threads may still read it at exit
-  return m;
+ChannelThreads& Threads() {
+  static ChannelThreads& t = *new ChannelThreads;
+  return t;
+}
+
+bool StopRequested(LinkState& s) {
+  std::lock_guard<std::mutex> lock(s.stateLock);
+  return s.stopRequested;
+}
+
+void KeepAliveThread() {
+  LinkState& s = State();
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(s.stateLock);
+      if (s.stopRequested) return;
+      ClientPutKeepAlive();  // no channel or no room: nothing
+    }
+    s.stopEvent.Wait(kKeepAliveMs);
+  }
+}
+
+void VantorInConnectThread() {
+  LinkState& s = State();
+  if (ClientHandshake([&s] { return StopRequested(s); })) {
+    std::lock_guard<std::mutex> lock(s.stateLock);
+    ClientOpenChannel();  // a failure leaves the link without a channel
+  }
+  ChannelThreads& t = Threads();
+  std::lock_guard<std::mutex> lock(t.mu);
+  t.moduleConnectRunning = false;
 }
 
 }  // namespace
 
-void OpenModuleRecord() {
-  ModuleRecord& m = Module();
-  std::lock_guard<std::mutex> lock(m.mu);
-  if (!m.mutex.IsOpen()) m.mutex.Create(kModuleDataMutex, false);
-  if (!m.mapping.IsOpen() && !m.mapping.Create(kModuleDataMapping, kModuleDataMappingSize))
-    m.mapping.Close();
-}
+void OpenModuleRecord() { ClientOpenModuleRecord(); }
 
 bool SnapshotModuleRecord(uint8_t* out) {
-  ModuleRecord& m = Module();
-  std::lock_guard<std::mutex> lock(m.mu);
-  if (!m.mapping.IsOpen() || m.mapping.Size() < kA2AAndGPSDataSize) return false;
-  bool held = false;
-  if (m.mutex.IsOpen()) {
-    plat::WaitResult r = m.mutex.Wait(kModuleMutexWaitMs);
-    if (r != plat::WaitResult::Signaled && r != plat::WaitResult::Abandoned) return false;
-    held = true;
-  }
-  std::memcpy(out, m.mapping.Data(), kA2AAndGPSDataSize);
-  if (held) m.mutex.Release();
-  return true;
+  return ClientReadModuleRecord(0, kA2AAndGPSDataSize, out, kModuleMutexWaitMs) == kOk && ModuleRecordValid(out);
 }
 
-void ChannelStart() {}
-void ChannelOnRegistered() {}
-void ChannelStop() {}
-bool ChannelPut(const uint8_t*, size_t) { return false; }
+int ChannelStart() {
+  ChannelThreads& t = Threads();
+  std::lock_guard<std::mutex> lock(t.mu);
+  if (t.keepAlive.joinable()) t.keepAlive.join();  // of an earlier run; it has seen the stop
+  try {
+    t.keepAlive = std::thread(KeepAliveThread);
+  } catch (const std::system_error& e) {
+    LinkState& s = State();
+    {
+      std::lock_guard<std::mutex> state(s.stateLock);
+      s.stopRequested = true;
+    }
+    s.stopEvent.Set();
+    return procfuncs::Win32ErrorFromErrno(e.code().value());
+  }
+  return kOk;
+}
+
+void ChannelOnRegistered() {
+  std::printf("VantorInConnectThread Start!\n");
+  std::fflush(stdout);
+  ChannelThreads& t = Threads();
+  std::lock_guard<std::mutex> lock(t.mu);
+  if (t.moduleConnectRunning) return;
+  if (t.moduleConnect.joinable()) t.moduleConnect.join();  // ended by itself
+  try {
+    t.moduleConnect = std::thread(VantorInConnectThread);
+    t.moduleConnectRunning = true;
+  } catch (const std::system_error&) {
+    LinkState& s = State();
+    {
+      std::lock_guard<std::mutex> state(s.stateLock);
+      s.simData.simStatusBits &= static_cast<uint8_t>(~kStatusConnected);
+      s.connected = false;
+      s.g1000Data.linkConnected = 0;
+      s.stopRequested = true;
+    }
+    s.stopEvent.Set();
+  }
+}
+
+void ChannelStop() {
+  ChannelThreads& t = Threads();
+  std::thread keepAlive, moduleConnect;
+  {
+    // Joined without the lock: the connect thread takes it as it ends.
+    std::lock_guard<std::mutex> lock(t.mu);
+    keepAlive = std::move(t.keepAlive);
+    moduleConnect = std::move(t.moduleConnect);
+  }
+  if (keepAlive.joinable()) keepAlive.join();
+  if (moduleConnect.joinable()) moduleConnect.join();
+}
 
 }  // namespace vantor

@@ -1,11 +1,12 @@
-// The link's side of the in-simulator module: its record mapping
-// ("A2AAndGPSData", written by the module every visual frame under its named
-// mutex) and the command channel to it.
-//
-// The command channel (handshake with the module, packet ring, keep-alive)
-// is not built yet: until it is, there is never a channel, so every put
-// fails and the module writes answer "not connected" (2250). The hooks below
-// are where it plugs in.
+// The link's side of the in-simulator module: its record ("A2AAndGPSData",
+// written by the module every visual frame under its named mutex) and the
+// command channel to it with its two threads:
+//   VantorInConnectThread  started after every completed simulator
+//                          registration unless it still runs: hands the
+//                          link's atom to the module's window, then sets up
+//                          the channel under LinkStateLock;
+//   KeepAliveThread        started with the link: a keep-alive packet at once
+//                          and every 10000 ms while the channel exists.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -16,22 +17,25 @@ namespace vantor {
 // without the module record.
 constexpr uint32_t kModuleMutexWaitMs = 200;
 
-// Opens (or creates) the module record mapping and its mutex; kept open until
-// the library is unloaded. Failures leave the link without the module record.
+// Opens (or creates) the module record mapping; kept open until the process
+// ends. A failure leaves the link without the module record.
 void OpenModuleRecord();
 
-// Copies the whole module record (1656 bytes) into `out` under the module's
-// mutex, waiting at most kModuleMutexWaitMs for it. False (out untouched) when
-// there is no mapping or the mutex was not free in time.
+// Copies the whole module record (1656 bytes) into `out`, waiting at most
+// kModuleMutexWaitMs for the module's mutex. True when the copy carries the
+// record's marks; otherwise `out` holds zeros (no mapping, the mutex not had
+// in time, or nothing written yet).
 bool SnapshotModuleRecord(uint8_t* out);
 
-// Channel hooks. Start: at link start. OnRegistered: after every completed
-// simulator registration. Stop: at link stop; ends and joins every channel
-// thread. Put (caller holds LinkStateLock): queues one whole packet; false
-// when there is no channel or no room.
-void ChannelStart();
+// Channel threads. Start (at link start, after the other threads): starts
+// KeepAliveThread; 0 or the system error code of a failed start (stop is then
+// requested). OnRegistered (connection thread, after every completed
+// registration, without either lock): traces the start and starts
+// VantorInConnectThread unless it still runs; a failed start disconnects
+// and requests the stop. Stop (stop is requested and the connection thread
+// joined): joins both threads.
+int ChannelStart();
 void ChannelOnRegistered();
 void ChannelStop();
-bool ChannelPut(const uint8_t* packet, size_t size);
 
 }  // namespace vantor

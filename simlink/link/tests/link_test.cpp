@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/bytes.h"
-#include "platform/named_sync.h"
 #include "platform/shared_memory.h"
 #include "sim_control.h"
 #include "vantor/vantor.h"
@@ -844,8 +843,9 @@ TEST_F(LinkTest, FlightPlanLoadReachesTheSimulator) {
   EXPECT_LT(TVLVANTOR_FlightPlanLoad(std::string(300, 'p').c_str()), 0);  // too long for the request
 }
 
-// The module record: the A2A override in the reads, the A2A/GPS read, and a
-// module that holds its mutex too long.
+// The module record: the A2A override in the reads and the A2A/GPS read. (A
+// module that holds the record's mutex too long: link_channel_test.cpp, whose
+// settings are in place when the library opens that mutex at load.)
 class ModuleRecordTest : public LinkTest {
  protected:
   void WriteRecord(uint8_t a2a) {
@@ -897,34 +897,6 @@ TEST_F(ModuleRecordTest, NotAnA2AAircraftLeavesTheRecords) {
   ASSERT_TRUE(Eventually([] { return G().airspeedIndicated == 55.0f; }));
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(G().airspeedIndicated, 55.0f);
-}
-
-// A simulator that hangs while holding the module's mutex does not freeze
-// the reads.
-TEST_F(ModuleRecordTest, AHeldModuleMutexDoesNotBlockTheReads) {
-  StartConnected();
-  WriteRecord(1);
-  std::atomic<bool> release{false}, held{false};
-  std::thread holder([&] {
-    plat::NamedMutex mtx;
-    if (!mtx.Create("{ee63b601-6fce-4634-871a-b508a3b95b77}")) return;
-    if (mtx.Wait(5000) == plat::WaitResult::Signaled) {
-      held = true;
-      while (!release) std::this_thread::sleep_for(10ms);
-      mtx.Release();
-    }
-  });
-  ASSERT_TRUE(Eventually([&] { return held.load(); }, 10s));
-  ASSERT_TRUE(control.Ok("set \"AIRSPEED INDICATED\" knots 66"));
-  auto t0 = std::chrono::steady_clock::now();
-  bool seen = Eventually([] { return G().airspeedIndicated == 66.0f; }, 10s);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 8s);
-  EXPECT_TRUE(seen);  // without the module record, the simulator's value
-  uint8_t b[8];
-  EXPECT_EQ(TVLVANTOR_ReadA2AAndGPSData(0, 8, b), 0);
-  release = true;
-  holder.join();
-  ASSERT_TRUE(Eventually([] { return G().airspeedIndicated == 77.0f; }));
 }
 
 TEST(ProcessExports, FindRunAndEndByName) {
