@@ -116,29 +116,24 @@ void SetRecords(C172Pass& p, uint8_t* simCur, const uint8_t* simPrev, const uint
 void SetDevice(C172Pass& p, uint32_t code, const uint8_t* cur, const uint8_t* prev, std::size_t size);
 
 // The view of a cockpit frame whose devices are found by `Device(code)`
-// (members current, previous, ready, becameReady, forceSend, present) and
-// whose records are arrays named simData, simDataPrev, g1000Data,
-// g1000DataPrev, a2aData, a2aDataPrev, elecInput, elecInputPrev, elecOutput,
-// elecOutputPrev, with the flags firstPass, simRunning and forceAll.
+// (members current and previous, byte vectors) and whose records are arrays
+// named simData, simDataPrev, g1000Data, g1000DataPrev, a2aData, a2aDataPrev,
+// elecInput, elecInputPrev, elecOutput, elecOutputPrev, with the flag
+// firstPass. The pass flags are computed here from the copies themselves, so
+// the view is right also before the frame has computed its own flags (the
+// electrical model step runs first).
 template <class Frame>
 C172Pass ViewOf(Frame& f) {
   C172Pass p;
   SetRecords(p, f.simData.data(), f.simDataPrev.data(), f.g1000Data.data(), f.g1000DataPrev.data(),
              f.a2aData.data(), f.a2aDataPrev.data(), f.elecInput.data(), f.elecInputPrev.data(),
              f.elecOutput.data(), f.elecOutputPrev.data(), f.firstPass);
-  p.running = f.simRunning;
-  p.forceAll = f.forceAll;
   for (uint32_t code = kFirstCode; code < kFirstCode + kDevSlots; ++code) {
     const auto* d = f.Device(code);
-    if (d == nullptr || d->current.size() == 0) continue;
-    Dev& v = p.SetDev(code);
-    v.cur = d->current.data();
-    v.prev = d->previous.data();
-    v.size = d->current.size() < d->previous.size() ? d->current.size() : d->previous.size();
-    v.ready = d->ready;
-    v.becameReady = d->becameReady;
-    v.force = d->forceSend;
-    v.present = d->present;
+    if (d == nullptr) continue;
+    const std::size_t size = d->current.size() < d->previous.size() ? d->current.size() : d->previous.size();
+    if (size == 0) continue;
+    SetDevice(p, code, d->current.data(), d->previous.data(), size);
   }
   return p;
 }
