@@ -2,6 +2,8 @@
 
 #include "hostcore/c172_bind.h"
 #include "hostcore/host_state.h"
+#include "hostcore/sim_reader.h"
+#include "platform/clock.h"
 
 namespace hostcore::c172 {
 
@@ -13,6 +15,16 @@ void HostLampWordStore::Update(const std::function<void(uint16_t& word)>& change
   change(word);
   block[52] = static_cast<uint8_t>(word & 0xFF);
   block[53] = static_cast<uint8_t>(word >> 8);
+}
+
+SimReaderSources HostSimReaderSources() {
+  SimReaderSources s;
+  s.lock = &HostStateLock();
+  s.getDeviceBlock = [](uint32_t code, uint32_t size, void* dest, uint8_t* online) {
+    return GetDeviceBlock(code, size, dest, online);
+  };
+  s.sleep = [](uint32_t ms) { plat::SleepMs(ms); };
+  return s;
 }
 
 }  // namespace hostcore::c172

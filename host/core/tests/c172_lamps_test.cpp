@@ -251,3 +251,32 @@ TEST(C172Lamps, EltAndStandbyBattery) {
 
 }  // namespace
 }  // namespace c172test
+
+#include "hostcore/c172_bind.h"
+#include "hostcore/host_state.h"
+
+namespace c172test {
+namespace {
+
+TEST(C172HostLampWord, ChangesTheWarningPanelBlocksWord) {
+  uint8_t* block = hostcore::HostDeviceBlocks().BlockBytes(0x2021);
+  ASSERT_NE(block, nullptr);
+  block[52] = 0x01;
+  block[53] = 0x04;
+  HostLampWordStore store;
+  uint16_t seen = 0;
+  store.Update([&](uint16_t& w) {
+    seen = w;
+    w = 0x0220;
+  });
+  EXPECT_EQ(seen, 0x0401);
+  EXPECT_EQ(block[52], 0x20);
+  EXPECT_EQ(block[53], 0x02);
+  uint8_t online = 0;
+  uint8_t copy[54] = {};
+  hostcore::GetDeviceBlock(0x2021, sizeof copy, copy, &online);
+  EXPECT_EQ(copy[52], 0x20);
+}
+
+}  // namespace
+}  // namespace c172test

@@ -73,11 +73,9 @@ struct Rig {
   }
   void Pass() {
     C172Systems& s = systems();
-    C172Pass view = ViewOf(frame);
-    s.ElectricalModel(view, lock);
-    view = ViewOf(frame);
+    s.ElectricalModelOn(frame, lock);
     for (int step = 0; step <= static_cast<int>(C172Step::AutopilotTrimWheel); ++step) {
-      s.Run(static_cast<C172Step>(step), view, lock);
+      s.RunOn(static_cast<C172Step>(step), frame, lock);
     }
     frame.EndOfPass();
     now += 1;

@@ -70,9 +70,28 @@ class C172Systems {
   // One exchange step.
   void Run(C172Step step, C172Pass& p, std::recursive_mutex& lock);
 
+  // The same on a cockpit frame (see ViewOf). The view of the frame is made
+  // again at the first step of every pass and kept for the pass's later
+  // steps, which change the frame's records through it.
+  template <class Frame>
+  void ElectricalModelOn(Frame& f, std::recursive_mutex& lock) {
+    C172Pass p = ViewOf(f);
+    ElectricalModel(p, lock);
+  }
+  template <class Frame>
+  void RunOn(C172Step step, Frame& f, std::recursive_mutex& lock) {
+    if (step == C172Step::Da40ngPauseReset || viewOf_ != static_cast<const void*>(&f)) {
+      view_ = ViewOf(f);
+      viewOf_ = &f;
+    }
+    Run(step, view_, lock);
+  }
+
  private:
   C172Bindings b_;
   InputState inputs_;
+  C172Pass view_;
+  const void* viewOf_ = nullptr;
 };
 
 // The host's warning panel state (process-wide).

@@ -78,4 +78,9 @@ class SimReader {
 // The thread body: passes with a 1 ms sleep until Pass() says to end.
 int P3DReadThread(const SimReaderSources& sources);
 
+// Sources over HostStateLock and the host's device blocks, with a 1 ms
+// sleep; the caller adds keepRunning, readSimData, faultWord, useElecModel,
+// the model and the driver.
+SimReaderSources HostSimReaderSources();
+
 }  // namespace hostcore::c172
