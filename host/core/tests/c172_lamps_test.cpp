@@ -88,6 +88,22 @@ TEST(C172WarningPanel, LowFuelTimerStopsWhenTheFuelComesBack) {
   EXPECT_TRUE(lit2);
 }
 
+TEST(C172WarningPanel, RefuelWhileFlashingEndsTheFlashing) {
+  WarnRig w;
+  w.Pass(10);
+  w.Set(440, 4.9f);
+  w.Watch(62000, 100, 0);
+  ASSERT_TRUE(w.s.left.flashing);
+  // Refuel in a pass in which the flashing lamp is dark.
+  for (int i = 0; i < 20 && (w.lamps.word & kLampLeftFuel); ++i) w.Pass(100);
+  ASSERT_EQ(w.lamps.word & kLampLeftFuel, 0);
+  w.Set(440, 12.0f);
+  auto [lit, dark] = w.Watch(15000, 100, kLampLeftFuel);
+  EXPECT_FALSE(lit);
+  EXPECT_FALSE(w.s.left.flashing);
+  EXPECT_EQ(w.lamps.word & kLampFuel, 0);
+}
+
 TEST(C172WarningPanel, BothTanksCommonLampFollowsTheFlashingSide) {
   WarnRig w;
   w.Pass(10);
