@@ -1,0 +1,212 @@
+// The C172R systems steps between the virtual cockpit on the CAN driver and
+// the stand-in simulator over the link library: a switch on the virtual
+// panel reaches the simulator's variable, and the simulator's airspeed and
+// altitude move the virtual gauges' pointers. The passes run on the test's
+// own loop over the same copies the cockpit reading thread makes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "cockpit/cockpit.h"
+#include "hostcore/c172_bind.h"
+#include "hostcore/c172_systems.h"
+#include "hostcore/device_blocks.h"
+#include "hostcore/device_intake.h"
+#include "platform/bytes.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "qncanhid/qncanhid.h"
+#include "sim_control.h"
+#include "vantor/vantor.h"
+#include "vcan/bus.h"
+
+namespace hostcore::c172 {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::recursive_mutex gLock;
+DeviceBlockStore gStore(gLock, nullptr);
+
+void OnReport(uint32_t id, const uint8_t* payload, uint32_t length, void*) {
+  gStore.OnDeviceReport(id, payload, length);
+}
+
+bool WaitUntil(const std::function<bool()>& f, int ms = 30000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (f()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return f();
+}
+
+struct FrameDevice {
+  std::vector<uint8_t> current, previous;
+};
+
+// The copies of one pass, in the shape the view reads.
+struct Frame {
+  std::map<uint32_t, FrameDevice> devices;
+  std::array<uint8_t, kSimDataBytes> simData{}, simDataPrev{};
+  std::array<uint8_t, kG1000DataBytes> g1000Data{}, g1000DataPrev{};
+  std::array<uint8_t, kA2ABytes> a2aData{}, a2aDataPrev{};
+  std::array<uint8_t, kElecInputBytes> elecInput{}, elecInputPrev{};
+  std::array<uint8_t, kElecOutputBytes> elecOutput{}, elecOutputPrev{};
+  bool firstPass = true;
+  FrameDevice* Device(uint32_t code) {
+    auto it = devices.find(code);
+    return it == devices.end() ? nullptr : &it->second;
+  }
+};
+
+class NoLamps : public LampWordStore {
+ public:
+  void Update(const std::function<void(uint16_t&)>& change) override {
+    std::lock_guard<std::recursive_mutex> g(gLock);
+    uint16_t w = 0;
+    change(w);
+  }
+};
+
+constexpr uint32_t kDevices[] = {0x2001, 0x2007, 0x2008};
+
+TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
+  char tmpl[] = "/tmp/c172e2eXXXXXX";
+  const std::string root = mkdtemp(tmpl);
+  setenv("FTD_RUNTIME_DIR", root.c_str(), 1);
+  setenv("FTD_IPC_NAMESPACE", ("c172" + std::to_string(getpid())).c_str(), 1);
+  setenv("FTD_SIM_SOCKET", (root + "/sim.sock").c_str(), 1);
+  setenv("FTD_SIM_CONTROL_SOCKET", (root + "/simctl.sock").c_str(), 1);
+
+  uint32_t simPid = 0;
+  ASSERT_EQ(plat::RunProgram(FTD_TEST_DEPLOY_DIR "/standins/Prepar3D/Prepar3D",
+                             "--socket \"" + root + "/sim.sock\" --control \"" + root + "/simctl.sock\"", &simPid),
+            0);
+  struct Cleanup {
+    uint32_t& pid;
+    std::string root;
+    ~Cleanup() {
+      TVLVANTOR_StopLink();
+      CloseAllQNDevice();
+      if (pid != 0) plat::EndProcess(pid);
+      std::error_code ec;
+      fs::remove_all(root, ec);
+    }
+  } cleanup{simPid, root};
+  simstandin::SimControl sim;
+  ASSERT_TRUE(sim.Connect(root + "/simctl.sock", 30000));
+
+  auto bus = vcan::VirtualBus::InProcess();
+  ASSERT_NE(bus, nullptr);
+  cockpit::VirtualCockpit cockpit(*bus, {std::begin(kDevices), std::end(kDevices)});
+  gStore.SetDriverHooks({&RequestFullReport, &GetSameQNDeviceNumber});
+  ASSERT_EQ(OpenAllQNDevice(&OnReport, nullptr, 3, nullptr), 0);
+  ASSERT_EQ(TVLVANTOR_StartLink(), 0);
+
+  // Every device ready and the simulation running.
+  ASSERT_TRUE(WaitUntil([] {
+    std::lock_guard<std::recursive_mutex> g(gLock);
+    for (uint32_t code : kDevices) {
+      const uint8_t* b = gStore.BlockBytes(code);
+      if (b == nullptr || !BlockReady(b, DeviceBlockBytes(code))) return false;
+    }
+    return true;
+  }));
+  ASSERT_TRUE(WaitUntil([] {
+    uint8_t sim[kSimDataBytes] = {};
+    TVLVANTOR_ReadData(0, kSimDataBytes, sim);
+    return (sim[52] & vantor::kStatusSimRunning) != 0;
+  }));
+
+  QncanC172Driver driver;
+  VantorC172Link link;
+  AmpfordC172Model model;
+  NoLamps lamps;
+  WarnPanelState warn;
+  uint8_t power[5] = {};
+  C172Bindings b;
+  b.driver = &driver;
+  b.link = &link;
+  b.model = &model;
+  b.lamps = &lamps;
+  b.warnState = &warn;
+  b.clock = [] { return plat::TickCount(); };
+  b.faultWord = [] { return uint16_t{0}; };
+  b.useElecModel = [] { return true; };
+  b.powerStateBits = power;
+  C172Systems systems(b);
+
+  std::atomic<bool> quit{false};
+  std::thread passes([&] {
+    Frame f;
+    for (uint32_t code : kDevices) {
+      f.devices[code].current.assign(DeviceBlockBytes(code), 0);
+      f.devices[code].previous.assign(DeviceBlockBytes(code), 0);
+    }
+    while (!quit) {
+      {
+        std::lock_guard<std::recursive_mutex> g(gLock);
+        for (auto& [code, d] : f.devices) {
+          uint8_t online = 0;
+          gStore.GetDeviceBlock(code, static_cast<uint32_t>(d.current.size()), d.current.data(), &online);
+        }
+        TVLVANTOR_ReadData(0, kSimDataBytes, f.simData.data());
+        TVLVANTOR_ReadG1000Data(0, kG1000DataBytes, f.g1000Data.data());
+        TVLVANTOR_ReadA2AAndGPSData(0, kA2ABytes, f.a2aData.data());
+      }
+      C172Pass p = ViewOf(f);
+      systems.ElectricalModel(p, gLock);
+      p = ViewOf(f);
+      for (int s = 0; s <= static_cast<int>(C172Step::AutopilotTrimWheel); ++s) {
+        systems.Run(static_cast<C172Step>(s), p, gLock);
+      }
+      for (auto& [code, d] : f.devices) d.previous = d.current;
+      f.simDataPrev = f.simData;
+      f.g1000DataPrev = f.g1000Data;
+      f.a2aDataPrev = f.a2aData;
+      f.elecInputPrev = f.elecInput;
+      f.elecOutputPrev = f.elecOutput;
+      f.firstPass = false;
+      plat::SleepMs(1);
+    }
+  });
+  struct Join {
+    std::atomic<bool>& quit;
+    std::thread& t;
+    ~Join() {
+      quit = true;
+      t.join();
+    }
+  } join{quit, passes};
+
+  // The panel's battery switch is off, and so is the simulator's.
+  EXPECT_TRUE(WaitUntil([&] { return sim.Number("get \"ELECTRICAL MASTER BATTERY\" bool") == 0.0; }));
+  // Battery master (switch panel event 0x2102, byte 48 bit 4) on.
+  ASSERT_TRUE(cockpit.SetInput(0x2001, 0x2102, 1));
+  EXPECT_TRUE(WaitUntil([&] { return sim.Number("get \"ELECTRICAL MASTER BATTERY\" bool") == 1.0; }))
+      << sim.Command("get \"ELECTRICAL MASTER BATTERY\" bool");
+
+  // Airspeed and altitude move the gauges (gauge power on with the battery).
+  ASSERT_TRUE(sim.Ok("set \"AIRSPEED INDICATED\" knots 100"));
+  ASSERT_TRUE(sim.Ok("set \"INDICATED ALTITUDE\" feet 3000"));
+  EXPECT_TRUE(WaitUntil([&] { return cockpit.Pointer(0x2007, 0x3101) == uint16_t{10000}; }))
+      << (cockpit.Pointer(0x2007, 0x3101) ? *cockpit.Pointer(0x2007, 0x3101) : -1);
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto last = cockpit.Last(0x2008, 0x3102);
+    if (!last || last->size() < 5) return false;
+    const int32_t feet = static_cast<int32_t>(plat::LoadLE<uint32_t>(last->data() + 1));
+    return feet > 2990 && feet < 3010;
+  }));
+}
+
+}  // namespace
+}  // namespace hostcore::c172
