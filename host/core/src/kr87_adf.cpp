@@ -60,7 +60,8 @@ void Kr87Adf::Display(const RadioPass& pass, const RadioUnit& unit, RadioEnv& en
   const int ivPrev = RadioTrunc(g.Prev<float>(g1k::kAvionicsBusVoltage));
   const uint8_t copy = b.Cur<uint8_t>(kr87::kDisplay);   // as of the last copy
   const uint8_t copyPrev = b.Prev<uint8_t>(kr87::kDisplay);
-  uint8_t disp = copy;
+  // The byte this step last wrote (the copy shows it only after the next block copy).
+  uint8_t disp = written_ >= 0 ? static_cast<uint8_t>(written_) : copy;
 
   // 1. Power edges.
   if (forced || on != onPrev || (iv == 0) != (ivPrev == 0)) {
