@@ -8,17 +8,28 @@ namespace {
 constexpr uint32_t kOnOffVar = 1128, kFunctionVar = 1132, kPullVar = 1152;
 }  // namespace
 
+namespace {
+// The direction of a free-running counter's change (current minus previous
+// reading, unwrapped): a small step is taken as it is, a jump of 50 or more
+// as a wrap of the counter the other way.
+int KnobDirection(int move) {
+  if (move == 0) return 0;
+  if (move > 0) return move < 50 ? 1 : -1;
+  return move > -50 ? -1 : 1;
+}
+}  // namespace
+
 uint16_t Kn62aTune(uint16_t f, bool pulled, int innerMove, int outerMove) {
   int v = f;
   v = pulled ? v / 10 * 10 : v / 10 * 10 + 5;
-  const int inner = innerMove & 0xFF;
+  const int inner = KnobDirection(innerMove);
   if (inner != 0) {
-    if (inner < 50) v = v / 100 * 100 + (v + 10) % 100;
+    if (inner > 0) v = v / 100 * 100 + (v + 10) % 100;
     else v = v / 100 * 100 + (v % 100 + 90) % 100;
   }
-  const int outer = outerMove & 0xFF;
+  const int outer = KnobDirection(outerMove);
   if (outer != 0) {
-    if (outer < 50) {
+    if (outer > 0) {
       v += 100;
       if (v / 100 >= 118) v = v % 100 + 10800;
     } else {
@@ -146,8 +157,8 @@ void Kn62aDme::Step(const RadioPass& pass, const RadioUnit& unit, RadioEnv& env)
       d.Send(RadioCmd::Kn62aFrq, 2, freq);
     }
     // Tuning.
-    const int inner = (b.Cur<uint8_t>(kn62a::kInner) - b.Prev<uint8_t>(kn62a::kInner)) & 0xFF;
-    const int outer = (b.Cur<uint8_t>(kn62a::kOuter) - b.Prev<uint8_t>(kn62a::kOuter)) & 0xFF;
+    const int inner = b.Cur<uint8_t>(kn62a::kInner) - b.Prev<uint8_t>(kn62a::kInner);
+    const int outer = b.Cur<uint8_t>(kn62a::kOuter) - b.Prev<uint8_t>(kn62a::kOuter);
     if (inner != 0 || outer != 0 || a.Changed<uint8_t>(kPullVar)) {
       const uint16_t tuned = Kn62aTune(freq, b.Cur<uint8_t>(kn62a::kInnerPull) != 0, inner, outer);
       if (tuned != freq) env.blocks.Write(kn62a::kDeviceCode, kn62a::kFrequency, &tuned, 2);

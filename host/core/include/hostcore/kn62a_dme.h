@@ -28,7 +28,8 @@ inline constexpr uint16_t kFreqMin = 10800;
 // One tuning step of the DME's own frequency (10 kHz units): the half
 // step from the knob pull, then the inner knob (tenths of megahertz,
 // wrapping within the megahertz), then the outer knob (108..117 wrapping).
-// Counter moves are u8 differences; below 50 is up, 50 or more down.
+// Moves are the counters' current minus previous readings (-255..255): up by
+// less than 50 or down by 50 or more (a wrap) is up, the opposite down.
 uint16_t Kn62aTune(uint16_t f, bool pulled, int innerMove, int outerMove);
 
 // Distance (tenths of nm, 0 at 1000 or more), closure speed (knots) and
