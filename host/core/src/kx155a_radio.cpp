@@ -128,11 +128,6 @@ struct Kx155aRadio::Ctx {
 
 Kx155aRadio::Kx155aRadio(int radio) : radio_(radio == 0 ? 0 : 1) {}
 
-uint32_t Kx155aRadio::A2AOffset(uint32_t firstRadioOffset) const {
-  if (radio_ == 0) return firstRadioOffset;
-  return firstRadioOffset <= 943 ? firstRadioOffset + 44 : firstRadioOffset + 48;
-}
-
 uint16_t Kx155aRadio::Preset(Ctx& c, int channel) const {
   return c.blk.Cur<uint16_t>(kx::kPresets + 2u * static_cast<uint32_t>(channel & 31));
 }

@@ -77,7 +77,6 @@ class Kx155aRadio {
   uint16_t Preset(Ctx& c, int channel) const;
   RadioCmd Cmd(RadioCmd first) const { return KxCmd(radio_, first); }
   uint32_t A2AIndex(uint32_t firstRadioIndex) const { return firstRadioIndex + 12u * radio_; }
-  uint32_t A2AOffset(uint32_t firstRadioOffset) const;
 
   int radio_;
   bool startup_ = false;
