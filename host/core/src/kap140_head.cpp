@@ -18,18 +18,21 @@ constexpr uint16_t kArmed = 1u << 0, kDisc = 1u << 1, kAltArmed = 1u << 5, kAler
                    kHgShown = (1u << 14) | (1u << 15);
 }  // namespace
 
+namespace {
+// Nearest whole number; NaN and values out of range end at the limits.
+int Round(double v) { return RadioTrunc(std::floor(v + 0.5)); }
+}  // namespace
+
 int Kap140HgToHundredths(double inHg) {
-  return std::clamp(RadioTrunc(std::lround(inHg * 100.0)), kap140::kBaroHgMin, kap140::kBaroHgMax);
+  return std::clamp(Round(inHg * 100.0), kap140::kBaroHgMin, kap140::kBaroHgMax);
 }
 
 int Kap140HundredthsToHpa(int hundredths) {
-  return std::clamp(RadioTrunc(std::lround(hundredths / 100.0 * kHpaPerInHg)), kap140::kBaroHpaMin,
-                    kap140::kBaroHpaMax);
+  return std::clamp(Round(hundredths / 100.0 * kHpaPerInHg), kap140::kBaroHpaMin, kap140::kBaroHpaMax);
 }
 
 int Kap140HpaToHundredths(int hpa) {
-  return std::clamp(RadioTrunc(std::lround(hpa / kHpaPerInHg * 100.0)), kap140::kBaroHgMin,
-                    kap140::kBaroHgMax);
+  return std::clamp(Round(hpa / kHpaPerInHg * 100.0), kap140::kBaroHgMin, kap140::kBaroHgMax);
 }
 
 struct Kap140Head::Ctx {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "radio_test_rig.h"
 
 namespace {
@@ -24,6 +26,7 @@ TEST(Kap140Baro, RoundedInBothUnits) {
   EXPECT_EQ(hostcore::Kap140HgToHundredths(0.0), 2799);
   EXPECT_EQ(hostcore::Kap140HgToHundredths(40.0), 3201);
   EXPECT_EQ(hostcore::Kap140HpaToHundredths(900), 2799);
+  EXPECT_EQ(hostcore::Kap140HgToHundredths(std::nan("")), 2799);
 }
 
 struct Kap140Test : ::testing::Test {

@@ -6,6 +6,9 @@
 #include "platform/crt_rand.h"
 #include "radio_test_rig.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using hostcore::RadioCmd;
@@ -279,6 +282,32 @@ TEST_F(Kt76cTest, PowerLossBlanksTheDisplay) {
   rig.Run(300);
   EXPECT_EQ(rig.driver.Count(RadioCmd::Kt76cStatus), 1);
   EXPECT_EQ(rig.HostBlock<uint8_t>(hostcore::kt76c::kDisplay), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Records from a link that hands over nonsense (NaN, huge numbers, every
+// bit set) and blocks full of set bits: every step runs without fault.
+TEST(RadioStackRobustness, NonsenseRecordsAndBlocks) {
+  const std::pair<uint32_t, uint32_t> units[] = {{0x2017, 70}, {0x2018, 142}, {0x2019, 142}, {0x201A, 68},
+                                                 {0x201B, 60}, {0x201C, 64},  {0x201D, 62}};
+  for (const auto& [code, size] : units) {
+    for (uint8_t fill : {uint8_t{0xFF}, uint8_t{0x7F}, uint8_t{0x80}}) {
+      radiotest::Rig rig{code, size};
+      rig.gNext.fill(fill);
+      rig.a2aNext.fill(fill);
+      rig.elecNext.fill(fill);
+      std::fill(rig.host.begin(), rig.host.end(), fill);
+      rig.navaids.answer = {static_cast<int32_t>(0x7F7F7F7F), std::nanf(""), 1e30f};
+      rig.Run(12000, 50);
+      // Counters and buttons moving over the nonsense.
+      for (uint32_t off = 49; off < std::min<uint32_t>(62, size); ++off) rig.SetBlock<uint8_t>(off, static_cast<uint8_t>(fill + off));
+      rig.Run(3000, 50);
+      SUCCEED();
+    }
+  }
 }
 
 }  // namespace
