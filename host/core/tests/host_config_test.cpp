@@ -70,13 +70,13 @@ ComPresetList Filled(uint16_t v) {
 }
 
 TEST_F(ConfigFile, PresetsKeepOnlyValuesInRangeAndLeaveSlotsWithoutTokens) {
-  Write("[Com]\nCom1=12150 12250   11800  13699 abc    13700\nCom2=11801\n");
+  Write("[Com]\nCom1=12150 12250   11799  13699 abc    13700\nCom2=11800\n");
   ComPresetLists lists{Filled(7), Filled(9)};
   ASSERT_TRUE(LoadComPresets(lists, path_, nullptr));
   const std::vector<uint16_t> first = {12150, 12250, 0, 13699, 0, 0};
   for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(lists.com1[i], first[i]) << "slot " << i;
   for (size_t i = first.size(); i < kComPresetCount; ++i) EXPECT_EQ(lists.com1[i], 7) << i;
-  EXPECT_EQ(lists.com2[0], 11801);
+  EXPECT_EQ(lists.com2[0], 11800);
   EXPECT_EQ(lists.com2[1], 9);
 }
 

@@ -20,7 +20,7 @@ inline constexpr const char* kConfigFileName = "cfg.ini";
 // A radio's COM presets in units of 10 kHz; 0 is an empty slot.
 inline constexpr std::size_t kComPresetCount = 32;
 using ComPresetList = std::array<uint16_t, kComPresetCount>;
-inline constexpr uint16_t kComPresetMin = 11801;
+inline constexpr uint16_t kComPresetMin = 11800;  // 118.00 MHz is a valid COM channel
 inline constexpr uint16_t kComPresetMax = 13699;
 
 struct ComPresetLists {
@@ -29,7 +29,7 @@ struct ComPresetLists {
 };
 
 // Fills the lists from [Com] Com1 and Com2: token i (of blank-separated
-// tokens, i < 32) goes into slot i when it is a number in 11801..13699,
+// tokens, i < 32) goes into slot i when it is a number in 11800..13699,
 // else slot i becomes 0; slots without a token keep their value. False
 // (with "Com Read　failed!\n" on `log`) when the file cannot be loaded.
 bool LoadComPresets(ComPresetLists& lists, const std::string& file = kConfigFileName,
