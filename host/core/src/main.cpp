@@ -52,7 +52,7 @@ void ReadSimRecords(uint8_t* simData, uint8_t* g1000Data, uint8_t* a2aData) {
 }
 
 void CockpitThread() {
-  CockpitSteps steps;  // the exchange steps bind here as they are built
+  CockpitSteps steps;  // SEAM: the C172R exchange steps bind here as they are built
   VxbdReadThread(HostCockpitSources(&ReadSimRecords), steps);
 }
 
@@ -124,9 +124,11 @@ int HostMain() {
 
   HostThreadFunctions functions;
   functions.vxbdRead = &CockpitThread;
-  functions.p3dRead = [] { IdleExchangeThread(false); };   // simulator reading thread
+  // SEAM: the C172R simulator reading thread binds here.
+  functions.p3dRead = [] { IdleExchangeThread(false); };
   functions.elecLoad = &HostElecLoadThread;
-  functions.da42ng = [] { IdleExchangeThread(true); };     // DA42NG cockpit thread
+  // SEAM: the DA42NG cockpit thread binds here.
+  functions.da42ng = [] { IdleExchangeThread(true); };
   static HostThreadSet threads(functions);
   if (auto failure = threads.StartC172R()) Fatal(ThreadStartMessage(failure->thread), failure->error);
 
