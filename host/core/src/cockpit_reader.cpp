@@ -195,7 +195,7 @@ CockpitSources HostCockpitSources(
   s.lock = &HostStateLock();
   s.quitFlag = &g.quitFlag;
   s.aircraftModel = &g.aircraftModel;
-  s.simDigest = g.simDigest.data();
+  s.simDigest = g.digest.data();
   s.digestView = &g.digestView;
   s.radioRefreshStamp = &g.radioRefreshStamp;
   s.getDeviceBlock = [](uint32_t code, uint32_t size, void* dst, uint8_t* online) {

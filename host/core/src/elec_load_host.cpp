@@ -9,13 +9,13 @@ ElecLoadLastForces& HostElecLoadLastForces() {
 }
 
 ElecLoadThreadContext HostElecLoadThreadContext(
-    int32_t* quitFlag, const uint8_t* aircraftModel,
+    std::atomic<int32_t>& quitFlag, const std::atomic<uint8_t>& aircraftModel,
     std::function<void(uint8_t* simData, uint8_t* g1000Data)> readSimRecords,
     ElecLoadDriver& driver, ElecLoadSimLink& simLink) {
   ElecLoadThreadContext ctx;
   ctx.lock = &HostStateLock();
-  ctx.quitFlag = quitFlag;
-  ctx.aircraftModel = aircraftModel;
+  ctx.quitFlag = &quitFlag;
+  ctx.aircraftModel = &aircraftModel;
   ctx.getDeviceBlock = [](uint32_t code, uint32_t size, void* destination, uint8_t* online) {
     return GetDeviceBlock(code, size, destination, online);
   };

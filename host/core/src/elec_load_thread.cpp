@@ -16,7 +16,7 @@ bool Acquired(plat::WaitResult r) {
 
 void SetQuit(ElecLoadThreadContext& ctx) {
   std::lock_guard<std::recursive_mutex> hold(*ctx.lock);
-  *ctx.quitFlag = 1;
+  ctx.quitFlag->store(1);
 }
 
 void Print(std::FILE* log, const char* format, int value) {
@@ -94,7 +94,7 @@ int ElecLoadThread(ElecLoadThreadContext& ctx) {
   for (;;) {
     {
       std::lock_guard<std::recursive_mutex> hold(*ctx.lock);
-      if (*ctx.quitFlag != 0 || *ctx.aircraftModel == 3) break;
+      if (ctx.quitFlag->load() != 0 || ctx.aircraftModel->load() == 3) break;
       uint8_t online = 0;
       std::memset(&current.yoke, 0, sizeof current.yoke);
       std::memset(&current.rudder, 0, sizeof current.rudder);

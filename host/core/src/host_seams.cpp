@@ -8,11 +8,6 @@
 
 namespace hostcore {
 
-int StartHostNetService(uint16_t) {
-  // The network service (host/netservice, StartNetServer) binds here.
-  return 1062;
-}
-
 void IdleExchangeThread(bool da42ngSet) {
   HostGlobals& g = Host();
   for (;;) {

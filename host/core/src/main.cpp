@@ -52,7 +52,7 @@ void ReadSimRecords(uint8_t* simData, uint8_t* g1000Data, uint8_t* a2aData) {
 }
 
 void CockpitThread() {
-  CockpitSteps steps;  // the exchange steps bind here as they are built
+  CockpitSteps steps;  // SEAM: the C172R exchange steps bind here as they are built
   VxbdReadThread(HostCockpitSources(&ReadSimRecords), steps);
 }
 
@@ -80,7 +80,7 @@ int HostMain() {
   if (ReadHostSettings(settings, candidates) != ConfigReadResult::Ok) return 0;
   {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    g.settings = settings;
+    g.ApplySettings(settings);
   }
 
   AutoStartPrepar3d(settings.autoRun, settings.path, settings.param,
@@ -90,10 +90,10 @@ int HostMain() {
 
   {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    g.simDigest.fill(0);
-    g.pfdRecord.fill(0);
-    g.mfdRecord.fill(0);
-    g.audioPanelRecord.fill(0);
+    g.digest.fill(0);
+    g.pfd = BezelStateRecord{};
+    g.mfd = BezelStateRecord{};
+    g.audio = AudioPanelStateRecord{};
   }
 
   CanDriverHooks hooks;
@@ -124,9 +124,11 @@ int HostMain() {
 
   HostThreadFunctions functions;
   functions.vxbdRead = &CockpitThread;
-  functions.p3dRead = [] { IdleExchangeThread(false); };   // simulator reading thread
-  functions.elecLoad = [] { IdleExchangeThread(false); };  // control-loading thread
-  functions.da42ng = [] { IdleExchangeThread(true); };     // DA42NG cockpit thread
+  // SEAM: the C172R simulator reading thread binds here.
+  functions.p3dRead = [] { IdleExchangeThread(false); };
+  functions.elecLoad = &HostElecLoadThread;
+  // SEAM: the DA42NG cockpit thread binds here.
+  functions.da42ng = [] { IdleExchangeThread(true); };
   static HostThreadSet threads(functions);
   if (auto failure = threads.StartC172R()) Fatal(ThreadStartMessage(failure->thread), failure->error);
 
@@ -147,7 +149,7 @@ int HostMain() {
   };
   loopHooks.openDevices = &OpenDevices;
   loopHooks.sleep = &plat::SleepMs;
-  Supervisor supervisor(lock, g.aircraftModel, g.simDigest.data(), threads,
+  Supervisor supervisor(lock, g.aircraftModel, g.digest.data(), threads,
                         gaugesLibrary.Loaded() ? &gauges : nullptr, std::move(loopHooks), channelMask);
 
   std::unique_lock<std::recursive_mutex> hold(lock);
@@ -157,10 +159,12 @@ int HostMain() {
     hold.lock();
   }
 
-  // Orderly stop: every thread has seen the quit flag; join them before the
-  // shared objects go.
+  // Orderly stop: every thread has seen the quit flag; join them, and close
+  // the network service (its callbacks and publisher use the host's
+  // objects), before the shared objects go.
   hold.unlock();
   threads.JoinAll();
+  StopHostNetService();
   hold.lock();
   TVLVANTOR_StopLink();
   CloseAllQNDevice();

@@ -87,8 +87,8 @@ TEST(ElecLoadOverCan, UnitsComeOnlineAndForcesFollowTheAirspeed) {
   }
 
   std::atomic<float> airspeed{60.0f};
-  int32_t quit = 0;
-  uint8_t model = 0;
+  std::atomic<int32_t> quit{0};
+  std::atomic<uint8_t> model{0};
   QncanElecLoadDriver driver;
   NoSim sim;
   ElecLoadLastForces last;
@@ -146,7 +146,7 @@ TEST(ElecLoadOverCan, UnitsComeOnlineAndForcesFollowTheAirspeed) {
     model = 3;
   }
   thread.join();
-  EXPECT_EQ(quit, 0);
+  EXPECT_EQ(quit.load(), 0);
   std::filesystem::remove_all(dir);
 }
 

@@ -756,8 +756,8 @@ TEST_F(ElecLoadSharedTest, HungTuningProgramDoesNotStopForces) {
 
 struct ThreadRig {
   std::recursive_mutex lock;
-  int32_t quit = 0;
-  uint8_t model = 0;
+  std::atomic<int32_t> quit{0};
+  std::atomic<uint8_t> model{0};
   RecordingDriver rec;
   ElecLoadLastForces last;
   std::string dir = TempDir();
@@ -791,7 +791,7 @@ TEST(ElecLoadThreadTest, MutexFailureSetsTheQuitFlag) {
     return false;
   };
   EXPECT_EQ(ElecLoadThread(rig.ctx), 0);
-  EXPECT_EQ(rig.quit, 1);
+  EXPECT_EQ(rig.quit.load(), 1);
   EXPECT_EQ(rig.Log(), "Could not create mutex object(" + std::to_string(EACCES) + ")");
   EXPECT_TRUE(rig.rec.Take().empty());
 }
@@ -805,7 +805,7 @@ TEST(ElecLoadThreadTest, MappingFailureSetsTheQuitFlag) {
     return false;
   };
   EXPECT_EQ(ElecLoadThread(rig.ctx), 0);
-  EXPECT_EQ(rig.quit, 1);
+  EXPECT_EQ(rig.quit.load(), 1);
   EXPECT_EQ(rig.Log(), "Could not create share memory object(" + std::to_string(ENOSPC) + ").\n");
 }
 
@@ -853,7 +853,7 @@ TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
   }
   t.join();
   EXPECT_TRUE(filled);
-  EXPECT_EQ(rig.quit, 0);
+  EXPECT_EQ(rig.quit.load(), 0);
   const std::vector<Call> pitch = rig.rec.Named("PitchForce");
   ASSERT_FALSE(pitch.empty());
   EXPECT_EQ(pitch[0].value, 4.0);

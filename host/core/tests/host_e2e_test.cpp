@@ -1,8 +1,11 @@
 // The host program with the stand-in simulator and a device played on the
 // virtual CAN bus. Every process a test starts runs with the test's own
 // runtime folder, IPC namespace and sockets, and is ended by its id.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +53,19 @@ std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A loopback port nobody listens on right now.
+uint16_t FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t l = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
+  ::close(fd);
+  return ntohs(a.sin_port);
 }
 
 // A host started in `folder` with its output in a file.
@@ -115,6 +131,7 @@ class HostEndToEnd : public ::testing::Test {
     setenv("FTD_CAN_BUS", (run_ + "/vcan0.sock").c_str(), 1);
     setenv("FTD_REGISTRY_FILE", (root_ + "/registry.ini").c_str(), 1);
     setenv("FTD_DIALCREST_LOG", (root_ + "/dialcrest.log").c_str(), 1);
+    port_ = FreePort();
     WriteConfig("FALSE");
     fs::copy_file(FTD_TEST_DEPLOY_DIR "/Strandel/Navaids.data", hostDir_ + "/Navaids.data");
   }
@@ -146,8 +163,8 @@ class HostEndToEnd : public ::testing::Test {
   void WriteConfig(const std::string& autoRun) {
     std::ofstream(hostDir_ + "/cfg.ini")
         << "[Com]\r\nCom1=12345 \r\nCom2=12170 \r\n[Console]\r\nAileronTrimPercent=50\r\n"
-        << "[Prepar3D]\r\nPort=16236\r\nPath=\r\nParam=\r\nAutoRun=" << autoRun
-        << "\r\nUseElecModel=TRUE\r\n";
+        << "[Prepar3D]\r\nPort=" << port_ << "\r\nPath=\r\nParam=\r\nAutoRun=" << autoRun
+        << "\r\nUseElecModel=TRUE\r\n[Network]\r\nAllowedClients=127.0.0.1\r\n";
   }
 
   void ListenBus() {
@@ -178,6 +195,7 @@ class HostEndToEnd : public ::testing::Test {
   }
 
   std::string root_, run_, hostDir_;
+  uint16_t port_ = 0;  // the host's network service, on a free port of its own
   std::unique_ptr<vcan::VirtualBus> bus_;
   uint32_t simPid_ = 0;
   uint32_t cockpitPid_ = 0;

@@ -99,7 +99,7 @@ TEST_F(Dispatcher, FaultsClientStateModelAndElectricalModel) {
   EXPECT_EQ(shared.digest.bytes[57], 0);
 
   Send(0x100009, 0x103);
-  EXPECT_EQ(shared.aircraftModel, 3);
+  EXPECT_EQ(shared.aircraftModel.load(), 3);
   Send(0x305001, 4);
   EXPECT_EQ(shared.useElecModel, 1);
   Send(0x305001, 0);

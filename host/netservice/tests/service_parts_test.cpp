@@ -2,12 +2,15 @@
 // allow-list, the flight plan folder rule and the millisecond clock.
 #include <arpa/inet.h>
 
+#include <cstring>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "codes/catalogue.h"
 #include "doubles.h"
 #include "hostnet/flight_plan.h"
+#include "hostnet/net_service.h"
 
 namespace hostnet_test {
 namespace {
@@ -130,6 +133,33 @@ TEST(QncanBinding, EveryOperationReachesTheDriverWhichRefusesWhileClosed) {
     const int32_t arg = hostnet::DriverOpArgForm(op) == hostnet::DriverArgForm::DeviceCode ? 0x2007 : 1;
     EXPECT_EQ(driver.Call(op, arg), 0) << hostnet::DriverOpName(op);
   }
+}
+
+// The host's service works on hostcore's globals: what its dispatcher
+// writes is what the supervision loop, the cockpit threads and the digest
+// mapping see.
+TEST(HostServiceState, DispatcherWritesTheHostGlobalsThemselves) {
+  hostnet::NetService& service = hostnet::HostNetService();
+  hostcore::HostGlobals& g = hostcore::Host();
+  EXPECT_EQ(&hostnet::HostSharedState(), &g);
+  EXPECT_EQ(service.Context().shared, &g);
+
+  const uint8_t model = g.aircraftModel.load();
+  service.OnClientData(nullptr, 7, nullptr, 0x100009, 3, 0, 0, nullptr, 0);
+  EXPECT_EQ(g.aircraftModel.load(), 3);
+
+  std::string pfd(72, '\x11');
+  pfd[48] = 0x01;  // unit connected
+  service.OnClientData(nullptr, 7, nullptr, 0x301000, 0, 0, 0, reinterpret_cast<const uint8_t*>(pfd.data()), 72);
+  EXPECT_EQ(std::memcmp(&g.pfd, pfd.data(), 72), 0);
+  EXPECT_EQ(g.digest[hostcore::kDigestPfdConnected], 1);
+  service.OnClientData(nullptr, 7, nullptr, 0x200001, 1, 0, 0, nullptr, 0);
+  EXPECT_EQ(g.digest[hostcore::kDigestBridgeG1000], 1);
+
+  // Put back what other tests of this program may rely on.
+  g.aircraftModel.store(model);
+  g.pfd = hostcore::BezelStateRecord{};
+  g.digest.fill(0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // while the host runs a C172R model.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -39,8 +40,8 @@ class SharedElecLoadTuning : public ElecLoadTuning {
 // What the thread works with. The host binds its globals; tests their own.
 struct ElecLoadThreadContext {
   std::recursive_mutex* lock = nullptr;  // HostStateLock
-  int32_t* quitFlag = nullptr;           // HostQuitFlag (this thread its only writer)
-  const uint8_t* aircraftModel = nullptr;  // AircraftModel; the loop ends at 3
+  std::atomic<int32_t>* quitFlag = nullptr;             // HostQuitFlag (this thread its only writer)
+  const std::atomic<uint8_t>* aircraftModel = nullptr;  // AircraftModel; the loop ends at 3
   // GetDeviceBlock (device code, size, destination, online out). Called
   // under the lock.
   std::function<int(uint32_t, uint32_t, void*, uint8_t*)> getDeviceBlock;
@@ -73,7 +74,7 @@ ElecLoadLastForces& HostElecLoadLastForces();
 // working folder, with the given quit flag, aircraft model, simulator
 // record reader, driver and simulator link.
 ElecLoadThreadContext HostElecLoadThreadContext(
-    int32_t* quitFlag, const uint8_t* aircraftModel,
+    std::atomic<int32_t>& quitFlag, const std::atomic<uint8_t>& aircraftModel,
     std::function<void(uint8_t* simData, uint8_t* g1000Data)> readSimRecords,
     ElecLoadDriver& driver, ElecLoadSimLink& simLink);
 

@@ -1,6 +1,9 @@
 // The host program's shared globals beside the device blocks: the aircraft
-// model byte, the quit flag, the simulator digest and its mapping view, the
-// three bezel records and the radio refresh stamp.
+// model byte, the quit flag, the start-up settings that commands change, the
+// fault word, the simulator digest and its mapping view, the three bezel
+// records, the power flags and the radio refresh stamp. The one instance
+// `Host()` is what the supervision loop, the cockpit and exchange threads,
+// the network service's dispatcher and the report publisher all work on.
 //
 // Everything here is guarded by HostStateLock() except where a comment says
 // otherwise.
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "hostcore/host_config.h"
 
@@ -24,7 +28,67 @@ inline constexpr uint8_t kModelDa42ng = 3;
 // The 100-byte simulator digest and its mapping.
 inline constexpr std::size_t kSimDigestSize = 100;
 inline constexpr const char* kSimDigestMappingName = "Global\\{7c12f546-6f31-41d5-bf82-dd55c336739f}";
-using SimDigest = std::array<uint8_t, kSimDigestSize>;
+
+#pragma pack(push, 1)
+
+// The digest's bytes (byte map below).
+struct SimDigest {
+  uint8_t bytes[kSimDigestSize];
+
+  uint8_t* data() { return bytes; }
+  const uint8_t* data() const { return bytes; }
+  static constexpr std::size_t size() { return kSimDigestSize; }
+  uint8_t& operator[](std::size_t i) { return bytes[i]; }
+  const uint8_t& operator[](std::size_t i) const { return bytes[i]; }
+  void fill(uint8_t v) {
+    for (uint8_t& b : bytes) b = v;
+  }
+  bool operator==(const SimDigest&) const = default;
+};
+static_assert(sizeof(SimDigest) == kSimDigestSize);
+
+// State of one G1000 display bezel (PFD or MFD) as the bezel bridge builds it.
+struct BezelStateRecord {
+  uint16_t productId;       // 0
+  uint16_t vendorId;        // 2
+  char serialText[20];      // 4
+  char versionText[20];     // 24
+  uint8_t DeviceMode;       // 44: set by the bezel mode command (0-2)
+  uint8_t sameCount;        // 45
+  uint16_t reserved46;      // 46
+  uint8_t flags;            // 48: bit 0 unit connected, bits 1-7 keys
+  uint8_t keys49;           // 49
+  uint8_t keys50;           // 50
+  uint8_t keys51;           // 51
+  uint8_t keys52;           // 52: bits 0-1
+  uint8_t unused53;         // 53
+  uint16_t encoders[9];     // 54, 56, ..., 70
+};
+static_assert(sizeof(BezelStateRecord) == 72);
+static_assert(offsetof(BezelStateRecord, DeviceMode) == 44);
+static_assert(offsetof(BezelStateRecord, flags) == 48);
+static_assert(offsetof(BezelStateRecord, encoders) == 54);
+
+// State of the G1000 audio panel.
+struct AudioPanelStateRecord {
+  uint16_t productId;       // 0
+  uint16_t vendorId;        // 2
+  char serialText[20];      // 4
+  char versionText[20];     // 24
+  uint8_t DeviceMode;       // 44
+  uint8_t sameCount;        // 45
+  uint16_t reserved46;      // 46
+  uint8_t flags;            // 48: bit 0 unit connected, bits 1-7 keys
+  uint8_t keys49;           // 49
+  uint8_t keys50;           // 50
+  uint8_t keys51;           // 51: bits 0-1
+  uint16_t selector;        // 52
+};
+static_assert(sizeof(AudioPanelStateRecord) == 54);
+static_assert(offsetof(AudioPanelStateRecord, flags) == 48);
+static_assert(offsetof(AudioPanelStateRecord, selector) == 52);
+
+#pragma pack(pop)
 
 inline constexpr std::size_t kDigestSimDataBytes = 52;      // bytes 0-51: SimData bytes 0-51
 inline constexpr std::size_t kDigestPrepar3dRunning = 52;   // a "Prepar3D.exe" process exists
@@ -55,27 +119,54 @@ constexpr std::size_t DigestOnlineByte(uint32_t deviceCode) {
 }
 
 // Sizes of the bezel records the bridge sends.
-inline constexpr std::size_t kBezelRecordSize = 72;
-inline constexpr std::size_t kAudioPanelRecordSize = 54;
+inline constexpr std::size_t kBezelRecordSize = sizeof(BezelStateRecord);
+inline constexpr std::size_t kAudioPanelRecordSize = sizeof(AudioPanelStateRecord);
 
 struct HostGlobals {
-  // Written by the dispatcher, read by the supervision loop and the aircraft
-  // threads without the lock: one atomic byte.
+  // Written by the dispatcher (SYS_SIM_009: the console's machine mode
+  // index), read by the supervision loop and the aircraft threads without
+  // the lock: one atomic byte.
   std::atomic<uint8_t> aircraftModel{kModelC172G1000};
   // Set to 1 (under the lock) only by the control-loading thread; every loop
   // ends when it sees it.
   std::atomic<int32_t> quitFlag{0};
-  // [Console] and [Prepar3D] of "cfg.ini" as read at start.
-  HostSettings settings;
-  SimDigest simDigest{};
-  std::array<uint8_t, kBezelRecordSize> pfdRecord{};
-  std::array<uint8_t, kBezelRecordSize> mfdRecord{};
-  std::array<uint8_t, kAudioPanelRecordSize> audioPanelRecord{};
+
+  // [Prepar3D] and [Console] of "cfg.ini" as start-up read them; the start
+  // command reads Path and Param again, the percent commands set the percents.
+  uint16_t port = 0;
+  std::string simPath;
+  std::string simParam;
+  uint8_t useElecModel = 0;        // 1 when the electrical model is in use (also set by clients)
+  uint8_t aileronTrimPercent = 0;  // 1..100 (0 when missing)
+  uint8_t rudderTrimPercent = 0;
+  uint8_t rudderValuePercent = 0;
+
+  uint16_t faultWord = 0;          // fault selection of the electrical model
+  uint8_t simStopNotice = 0;       // set by the stop command; read by the report publisher
+  // The records are packed; each starts aligned, so that their 16-bit
+  // fields are aligned too.
+  alignas(8) SimDigest digest{};
+  alignas(8) BezelStateRecord pfd{};
+  alignas(8) BezelStateRecord mfd{};
+  alignas(8) AudioPanelStateRecord audio{};
+  // The 37 power flags of the C172R electrical model as the cockpit reading
+  // thread packs them (bit 8k + b is bit b of byte k).
+  uint8_t powerStateBits[5] = {};
+
   // The digest mapping's 100 bytes (null until the mapping is made). Written
   // only by the cockpit threads, without a lock.
   std::atomic<uint8_t*> digestView{nullptr};
   // Tick count of the last radio refresh; kept when the cockpit thread ends.
   std::atomic<uint32_t> radioRefreshStamp{0};
+
+  // Takes over what start-up read of "cfg.ini".
+  void ApplySettings(const HostSettings& settings);
+  // The record of a bezel unit (0 PFD, 1 MFD, 2 audio panel) as bytes; null
+  // for another unit.
+  uint8_t* BezelBytes(int unit);
+  static std::size_t BezelSize(int unit) {
+    return unit == 2 ? sizeof(AudioPanelStateRecord) : sizeof(BezelStateRecord);
+  }
 };
 
 // The host program's globals.

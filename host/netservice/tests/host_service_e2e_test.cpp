@@ -1,0 +1,136 @@
+// The host program's network service end to end: a client of the network
+// module on 127.0.0.1 commands the host, the host drives the virtual cockpit
+// through the CAN driver and the stand-in simulator through the link; and the
+// host's orderly stop when the control-loading thread cannot make its mutex.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+#include "host_rig.h"
+#include "netmodule/kovra_client.h"
+#include "platform/runtime.h"
+
+namespace {
+
+using hostrig::HostRig;
+using hostrig::WaitFor;
+
+constexpr uint8_t kMarker[] = {'K', 'O', 'V', 'R', 'A'};
+
+class Client {
+ public:
+  explicit Client(uint16_t port) {
+    h_ = KOVRA_CLIENT_Create();
+    init_ = KOVRA_CLIENT_Init_ExA(h_, "127.0.0.1", port, &Client::OnRecv, &Client::OnDisconnect, nullptr, kMarker, 5, 819200,
+                                  this);
+  }
+  ~Client() { KOVRA_CLIENT_Close(h_); }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Connects, retrying while the host is starting.
+  bool Connect(int seconds = 90) {
+    if (init_ != 0) return false;
+    return WaitFor([&] {
+      if (KOVRA_CLIENT_IsConnect(h_) != 0) return true;
+      if (KOVRA_CLIENT_Connect(h_) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return false;
+    }, seconds);
+  }
+  int Send(uint32_t code, uint32_t value = 0, uint32_t p1 = 0) {
+    return KOVRA_CLIENT_SendData(h_, 0, code, value, p1, 0, nullptr, 0);
+  }
+  bool Connected() { return KOVRA_CLIENT_IsConnect(h_) != 0; }
+
+ private:
+  static void OnRecv(KovraClientHandle, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, uint32_t,
+                     void*) {}
+  static void OnDisconnect(KovraClientHandle, void*) {}
+  KovraClientHandle h_ = nullptr;
+  int init_ = -1;
+};
+
+// Airspeed gauge: device 0x2007, command group 0x40D; its pointer message.
+constexpr uint32_t kAirspeedMode = 0x40D002;
+constexpr uint32_t kAirspeedCalibrateMode = 0x40D004;
+constexpr uint32_t kAirspeedPointer = 0x40D008;
+constexpr const char* kAirspeedPointerQuery = "pointer 2007 3101";
+
+TEST(HostService, ClientPutsAGaugeInTestModeAndItsPointerCommandReachesTheVirtualGauge) {
+  HostRig rig("hsvc_ptr");
+  ASSERT_TRUE(rig.StartCockpit("2007"));
+  ASSERT_TRUE(rig.StartSimulator());
+  rig.StartHost();
+  Client client(rig.Port());
+  ASSERT_TRUE(client.Connect()) << rig.HostOutput();
+
+  // In test mode the pointer command is for the gauge. The two are sent
+  // again until the gauge has come online at the host (its block is then
+  // there to hold the mode).
+  const bool reached = WaitFor([&] {
+    client.Send(kAirspeedMode, 2);
+    client.Send(kAirspeedPointer, 1234);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto answer = rig.Cockpit(kAirspeedPointerQuery);
+    return answer && *answer == "OK 1234";
+  }, 90);
+  ASSERT_TRUE(reached) << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit") << "\n" << rig.HostOutput();
+  EXPECT_EQ(rig.HostOutput().find("Network initialization failed"), std::string::npos) << rig.HostOutput();
+
+  // In normal mode it is not: the calibrate mode command that follows it
+  // (taken in any mode) reaches the gauge, the pointer stays.
+  ASSERT_EQ(client.Send(kAirspeedMode, 1), 0);
+  ASSERT_EQ(client.Send(kAirspeedPointer, 4321), 0);
+  ASSERT_EQ(client.Send(kAirspeedCalibrateMode, 1), 0);
+  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit("calmode 2007").value_or("") == "OK 1"; }, 60));
+  EXPECT_EQ(rig.Cockpit(kAirspeedPointerQuery).value_or(""), "OK 1234");
+  ASSERT_EQ(client.Send(kAirspeedCalibrateMode, 0), 0);
+  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit("calmode 2007").value_or("") == "OK 0"; }, 60));
+  EXPECT_TRUE(rig.HostRunning());
+}
+
+TEST(HostService, PauseCommandReachesTheSimulator) {
+  HostRig rig("hsvc_pause");
+  ASSERT_TRUE(rig.StartCockpit("2007"));
+  ASSERT_TRUE(rig.StartSimulator());
+  rig.StartHost();
+  Client client(rig.Port());
+  ASSERT_TRUE(client.Connect()) << rig.HostOutput();
+
+  auto paused = [&](int want) {
+    return rig.Sim().Command("state").find("paused=" + std::to_string(want)) != std::string::npos;
+  };
+  ASSERT_TRUE(paused(0));
+  // The link takes writes once it is connected to the simulator: repeat.
+  EXPECT_TRUE(WaitFor([&] {
+    client.Send(0x100005, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return paused(1);
+  }, 90)) << rig.Sim().Command("state") << rig.HostOutput();
+  ASSERT_EQ(client.Send(0x100005, 0), 0);
+  EXPECT_TRUE(WaitFor([&] { return paused(0); }, 30)) << rig.Sim().Command("state");
+  EXPECT_TRUE(rig.HostRunning());
+}
+
+TEST(HostService, HostStopsInOrderWhenTheControlLoadingMutexCannotBeMade) {
+  HostRig rig("hsvc_stop");
+  // A folder where the mutex's shared object would be: it cannot be made.
+  const std::string blocker = "/dev/shm" + plat::PosixObjectName("mtx", "_ElecLoadMutex_");
+  ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0) << blocker;
+  ASSERT_TRUE(rig.StartCockpit("2007"));
+  ASSERT_TRUE(rig.StartSimulator());
+  rig.StartHost();
+  const int code = rig.WaitHost(120);
+  rmdir(blocker.c_str());
+  EXPECT_EQ(code, 0) << rig.HostOutput();
+  EXPECT_NE(rig.HostOutput().find("Could not create mutex object("), std::string::npos) << rig.HostOutput();
+  // The service was closed with the host: nobody takes a connection.
+  Client client(rig.Port());
+  EXPECT_FALSE(client.Connect(2));
+}
+
+}  // namespace
