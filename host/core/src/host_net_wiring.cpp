@@ -6,6 +6,7 @@
 #include "hostcore/host_seams.h"
 #include "hostcore/host_state.h"
 #include "hostnet/net_service.h"
+#include "hostnet/publisher.h"
 #include "vantor/vantor.h"
 
 namespace hostcore {
@@ -37,9 +38,8 @@ int StartHostNetService(uint16_t port) {
     if (port != 0) Host().port = port;
   }
   hostnet::BindSimLink(link);
-  // PUBLISHER SEAM: the report publisher is set here, before the server
-  // starts; until then the service answers commands and publishes nothing.
-  // hostnet::HostNetService().SetPublisher(<publisher loop>);
+  // The report publisher starts with the server.
+  hostnet::InstallHostReportPublisher();
   return hostnet::StartNetServer();
 }
 
