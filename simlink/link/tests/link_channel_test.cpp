@@ -217,28 +217,17 @@ TEST_F(LinkChannelTest, ValuesChangedInTheSimulatorAppearWithinAFrame) {
   StartAll();
   ASSERT_TRUE(control_.Ok("lvar-set AirspeedIndicatedNeedle 0"));
   RestartFlight(kA2APath);
-  struct Case {
-    std::string command;
-    std::function<bool(const std::vector<uint8_t>&)> seen;
-  };
-  const Case cases[] = {
-      {"gps-set FlightPlanWaypointIndex 7", [](auto& r) { return plat::LoadLE<int32_t>(r.data() + 1400) == 7; }},
-      {"lvar-set AirspeedIndicatedNeedle 88.5", [](auto& r) { return plat::LoadLE<double>(r.data() + 528) == 88.5; }},
-      {"set \"INDICATED ALTITUDE\" feet 2345", [](auto& r) { return plat::LoadLE<double>(r.data() + 560) == 2345; }},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(control_.Ok(c.command)) << c.command;
-    // The first record read may have been collected before the command; the
-    // next frame carries the value.
-    std::set<uint32_t> frames;
-    bool found = WaitUntil([&] {
-      auto r = Record();
-      frames.insert(plat::LoadLE<uint32_t>(r.data() + 8));
-      return c.seen(r);
-    });
-    EXPECT_TRUE(found) << c.command;
-    EXPECT_LE(frames.size(), 2u) << c.command;
-  }
+  // The record's frame count is at offset 8.
+  ASSERT_NO_FATAL_FAILURE(simtesting::ExpectEachWithinAFrame(
+      control_,
+      {
+          {"gps-set FlightPlanWaypointIndex 7", [](auto& r) { return plat::LoadLE<int32_t>(r.data() + 1400) == 7; }},
+          {"lvar-set AirspeedIndicatedNeedle 88.5",
+           [](auto& r) { return plat::LoadLE<double>(r.data() + 528) == 88.5; }},
+          {"set \"INDICATED ALTITUDE\" feet 2345",
+           [](auto& r) { return plat::LoadLE<double>(r.data() + 560) == 2345; }},
+      },
+      [&] { return Record(); }, 8));
   // A part of the record: the GPS waypoint index alone.
   int32_t index = 0;
   EXPECT_EQ(api().ReadA2AAndGPSData(1400, 4, &index), 0);

@@ -160,30 +160,20 @@ TEST_F(ModuleTest, ValuesChangedInTheSimulatorAppearWithinAFrame) {
   ASSERT_EQ(title.rfind("OK ", 0), 0u);
   EXPECT_TRUE(WaitUntil([&] { return std::string(reinterpret_cast<char*>(Record().data() + 13)) == title.substr(3); }));
 
-  struct Case {
-    std::string command;
-    std::function<bool(const std::vector<uint8_t>&)> seen;
-  };
-  const Case cases[] = {
-      {"lvar-set AirspeedIndicatedNeedle 88.5", [](auto& r) { return plat::LoadLE<double>(r.data() + 528) == 88.5; }},
-      {"set \"INDICATED ALTITUDE\" feet 2345", [](auto& r) { return plat::LoadLE<double>(r.data() + 560) == 2345; }},
-      {"gps-set FlightPlanWaypointIndex 7", [](auto& r) { return plat::LoadLE<int32_t>(r.data() + 1400) == 7; }},
-      {"gps-set FlightPlanIsDirectTo 0.7", [](auto& r) { return r[1232] == 1; }},
-      {"gps-set FlightPlanDepartureLatitude 47.25", [](auto& r) { return plat::LoadLE<double>(r.data() + 1264) == 47.25; }},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(control_.Ok(c.command)) << c.command;
-    // Frames written since the command: the first one read may have been
-    // collected before it, the next one at the latest carries the value.
-    std::set<uint32_t> frames;
-    bool found = WaitUntil([&] {
-      auto r = Record();
-      frames.insert(plat::LoadLE<uint32_t>(r.data() + 8));
-      return c.seen(r);
-    });
-    EXPECT_TRUE(found) << c.command;
-    EXPECT_LE(frames.size(), 2u) << c.command;
-  }
+  // The record's frame count is at offset 8.
+  ASSERT_NO_FATAL_FAILURE(simtesting::ExpectEachWithinAFrame(
+      control_,
+      {
+          {"lvar-set AirspeedIndicatedNeedle 88.5",
+           [](auto& r) { return plat::LoadLE<double>(r.data() + 528) == 88.5; }},
+          {"set \"INDICATED ALTITUDE\" feet 2345",
+           [](auto& r) { return plat::LoadLE<double>(r.data() + 560) == 2345; }},
+          {"gps-set FlightPlanWaypointIndex 7", [](auto& r) { return plat::LoadLE<int32_t>(r.data() + 1400) == 7; }},
+          {"gps-set FlightPlanIsDirectTo 0.7", [](auto& r) { return r[1232] == 1; }},
+          {"gps-set FlightPlanDepartureLatitude 47.25",
+           [](auto& r) { return plat::LoadLE<double>(r.data() + 1264) == 47.25; }},
+      },
+      [&] { return Record(); }, 8));
 }
 
 TEST_F(ModuleTest, ConnectBeforeStartIsHeldAndItsPacketsRunInOrder) {

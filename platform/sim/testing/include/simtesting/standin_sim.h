@@ -13,9 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/bytes.h"
 #include "sim_control.h"
 #include "testsupport/wait.h"
 
@@ -149,5 +154,31 @@ class StandInSim {
   pid_t pid_ = -1;
   int status_ = -1;
 };
+
+// A control command and how its effect shows in a record that a module
+// writes every frame.
+struct RecordCase {
+  std::string command;
+  std::function<bool(const std::vector<uint8_t>&)> seen;
+};
+
+// Carries out each command and checks that its effect shows within a frame:
+// of the records `read` gives until it shows, the first may have been
+// collected before the command, the next frame at the latest carries the
+// effect; so at most two frame counts (the 32-bit count at `frameOffset`).
+inline void ExpectEachWithinAFrame(simstandin::SimControl& control, const std::vector<RecordCase>& cases,
+                                   const std::function<std::vector<uint8_t>()>& read, size_t frameOffset) {
+  for (const RecordCase& c : cases) {
+    ASSERT_TRUE(control.Ok(c.command)) << c.command;
+    std::set<uint32_t> frames;
+    const bool found = ftdtest::WaitUntil([&] {
+      const std::vector<uint8_t> r = read();
+      frames.insert(plat::LoadLE<uint32_t>(r.data() + frameOffset));
+      return c.seen(r);
+    });
+    EXPECT_TRUE(found) << c.command;
+    EXPECT_LE(frames.size(), 2u) << c.command;
+  }
+}
 
 }  // namespace simtesting
