@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "net_helpers.h"
 #include "packet.h"
 #include "netmodule/kovra_server.h"
@@ -132,6 +134,13 @@ class TestServer {
     if (start && initResult == 0) KOVRA_SERVER_Start(h);
   }
   ~TestServer() { KOVRA_SERVER_Close(h); }
+  // Connects `peer` as the server's first client; `sock` is the server's
+  // socket for it.
+  void ConnectFirst(RawPeer& peer, KovraSocket& sock) {
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(WaitFor([&] { return rec.Count(ServerEvent::Connected) == 1; }));
+    sock = rec.ConnectedSocket();
+  }
   std::string LastLine() {
     char buf[1024] = {0};
     KOVRA_SERVER_GetLastErrorDetailsA(h, buf, sizeof buf);

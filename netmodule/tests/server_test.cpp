@@ -106,9 +106,8 @@ TEST(ServerClients, ConnectReceiveAndOneDisconnectOnPeerClose) {
   TestServer s;
   s.rec.probeLocks = true;
   RawPeer c;
-  ASSERT_TRUE(c.Connect(s.port));
-  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == 1; }));
-  KovraSocket sock = s.rec.ConnectedSocket();
+  KovraSocket sock = 0;
+  ASSERT_NO_FATAL_FAILURE(s.ConnectFirst(c, sock));
   EXPECT_EQ(KOVRA_SERVER_IsValidSocket(s.h, sock), 1);
   EXPECT_EQ(KOVRA_SERVER_GetCurClientNum(s.h), 1u);
   sockaddr_in local = c.LocalAddr();
@@ -144,9 +143,8 @@ TEST(ServerClients, ConnectReceiveAndOneDisconnectOnPeerClose) {
 TEST(ServerClients, BadInputIsSkippedAndTheConnectionKept) {
   TestServer s;
   RawPeer c;
-  ASSERT_TRUE(c.Connect(s.port));
-  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == 1; }));
-  KovraSocket sock = s.rec.ConnectedSocket();
+  KovraSocket sock = 0;
+  ASSERT_NO_FATAL_FAILURE(s.ConnectFirst(c, sock));
   std::vector<uint8_t> bytes = {'g', 'a', 'r', 'b', 'a', 'g', 'e'};
   auto add = [&](const std::vector<uint8_t>& v) { bytes.insert(bytes.end(), v.begin(), v.end()); };
   add(RawFrame(9000, 100));  // above the 8192-byte packet buffer
@@ -329,9 +327,8 @@ TEST(ServerSend, OneGroupExcludedAndAll) {
 TEST(ServerSend, LargePacketsArriveWholeAndInOrder) {
   TestServer s;
   RawPeer c;
-  ASSERT_TRUE(c.Connect(s.port));
-  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == 1; }));
-  KovraSocket sock = s.rec.ConnectedSocket();
+  KovraSocket sock = 0;
+  ASSERT_NO_FATAL_FAILURE(s.ConnectFirst(c, sock));
   std::vector<std::string> payloads;
   for (int i = 0; i < 40; ++i) {
     std::string p(static_cast<size_t>(i % 2 ? 65535 - 27 : 10000 - 27), static_cast<char>('a' + i % 26));
@@ -354,9 +351,8 @@ TEST(ServerSend, LargePacketsArriveWholeAndInOrder) {
 TEST(ServerSend, ClientThatNeverReadsIsDroppedWhenItsQueueOverflows) {
   TestServer s;
   RawPeer c;
-  ASSERT_TRUE(c.Connect(s.port));
-  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == 1; }));
-  KovraSocket sock = s.rec.ConnectedSocket();
+  KovraSocket sock = 0;
+  ASSERT_NO_FATAL_FAILURE(s.ConnectFirst(c, sock));
   std::string payload(60000, 'q');
   int rc = 0;
   for (int i = 0; i < 2000 && rc == 0; ++i) {
