@@ -121,6 +121,13 @@ class ServerRecorder {
   }
 };
 
+// The server's last error line.
+inline std::string ServerLastLine(KovraServerHandle h) {
+  char buf[1024] = {0};
+  KOVRA_SERVER_GetLastErrorDetailsA(h, buf, sizeof buf);
+  return buf;
+}
+
 class TestServer {
  public:
   explicit TestServer(uint32_t timeOutSec = 30, const char* logFile = nullptr, bool start = true) {
@@ -141,11 +148,7 @@ class TestServer {
     ASSERT_TRUE(WaitFor([&] { return rec.Count(ServerEvent::Connected) == 1; }));
     sock = rec.ConnectedSocket();
   }
-  std::string LastLine() {
-    char buf[1024] = {0};
-    KOVRA_SERVER_GetLastErrorDetailsA(h, buf, sizeof buf);
-    return buf;
-  }
+  std::string LastLine() { return ServerLastLine(h); }
 
   KovraServerHandle h = nullptr;
   uint16_t port = 0;

@@ -55,9 +55,8 @@ TEST(ServerInit, ArgumentErrorsInOrder) {
     int rc = KOVRA_SERVER_InitA(h, c.ip, c.port, c.recv ? DummyRecv : nullptr, c.conn ? DummyConn : nullptr,
                                 c.disc ? DummyDisc : nullptr, nullptr, c.timeOut, c.header, c.headerLen, c.maxLen);
     EXPECT_EQ(rc, 87) << c.message;
-    char line[1024] = {0};
-    KOVRA_SERVER_GetLastErrorDetailsA(h, line, sizeof line);
-    EXPECT_NE(std::string(line).find(std::string(c.message) + ", ErrorCode: 87.\n"), std::string::npos)
+    const std::string line = ServerLastLine(h);
+    EXPECT_NE(line.find(std::string(c.message) + ", ErrorCode: 87.\n"), std::string::npos)
         << line << " / " << c.message;
     KOVRA_SERVER_Close(h);
   }
@@ -65,9 +64,8 @@ TEST(ServerInit, ArgumentErrorsInOrder) {
   KovraServerHandle h = KOVRA_SERVER_Create();
   EXPECT_EQ(KOVRA_SERVER_Init_ExA(h, "127.0.0.1", 1, nullptr, nullptr, nullptr, nullptr, 30, kMarker, 5, 10, nullptr),
             87);
-  char line[1024] = {0};
-  KOVRA_SERVER_GetLastErrorDetailsA(h, line, sizeof line);
-  EXPECT_NE(std::string(line).find("Invalid lpfnRecvEx."), std::string::npos) << line;
+  const std::string line = ServerLastLine(h);
+  EXPECT_NE(line.find("Invalid lpfnRecvEx."), std::string::npos) << line;
   KOVRA_SERVER_Close(h);
 }
 
@@ -96,9 +94,8 @@ TEST(ServerInit, PortInUseIsReported) {
   int rc = KOVRA_SERVER_InitA(h, "127.0.0.1", other.port(), DummyRecv, DummyConn, DummyDisc, nullptr, 30, kMarker, 5,
                               100);
   EXPECT_EQ(rc, 10048);
-  char line[1024] = {0};
-  KOVRA_SERVER_GetLastErrorDetailsA(h, line, sizeof line);
-  EXPECT_NE(std::string(line).find("Error! InitServer failed,Error socket bind operation."), std::string::npos);
+  const std::string line = ServerLastLine(h);
+  EXPECT_NE(line.find("Error! InitServer failed,Error socket bind operation."), std::string::npos);
   KOVRA_SERVER_Close(h);
 }
 
@@ -494,9 +491,8 @@ TEST(ServerClients, ReceiveRingThatCannotTakeAChunkDropsTheClient) {
   EXPECT_EQ(d[0].reason, 1u);
   EXPECT_EQ(rec.Count(ServerEvent::Received), 0u);
   EXPECT_TRUE(c.WaitClosed());
-  char line[1024] = {0};
-  KOVRA_SERVER_GetLastErrorDetailsA(h, line, sizeof line);
-  EXPECT_NE(std::string(line).find(",Non-normal exit,Disconnected,ErrorCode:10055"), std::string::npos) << line;
+  const std::string line = ServerLastLine(h);
+  EXPECT_NE(line.find(",Non-normal exit,Disconnected,ErrorCode:10055"), std::string::npos) << line;
   KOVRA_SERVER_Close(h);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "fast_timing.h"
 #include "platform/clock.h"
 #include "testsupport/report_log.h"
 #include "vcan/bus.h"
@@ -34,15 +35,6 @@ inline size_t ThreadCount() {
   size_t n = 0;
   for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
   return n;
-}
-
-inline Timing FastTiming(uint32_t watchPeriodMs = 600000) {
-  Timing t;
-  t.watchPeriodMs = watchPeriodMs;
-  t.stopWaitMs = 10;
-  t.closeWaitMs = 10;
-  t.stepWaitMs = 10;
-  return t;
 }
 
 struct Rig {

@@ -15,6 +15,7 @@
 #include "cockpit/cockpit.h"
 #include "cockpit/control.h"
 #include "driver.h"
+#include "fast_timing.h"
 #include "platform/clock.h"
 #include "testsupport/report_log.h"
 #include "vcan/bus.h"
@@ -29,15 +30,6 @@ using ftdtest::IdIs;
 using ftdtest::Report;
 using ftdtest::ReportLog;
 using ftdtest::WaitUntil;
-
-qncan::Timing Fast() {
-  qncan::Timing t;
-  t.watchPeriodMs = 300;
-  t.stopWaitMs = 10;
-  t.closeWaitMs = 10;
-  t.stepWaitMs = 10;
-  return t;
-}
 
 struct Rig {
   // `before` runs on the cockpit before the driver opens the adapter.
@@ -70,7 +62,7 @@ struct Rig {
   std::unique_ptr<vcan::VirtualBus> bus = vcan::VirtualBus::InProcess();
   std::unique_ptr<VirtualCockpit> vc;
   ReportLog log;
-  qncan::Driver driver{Fast()};
+  qncan::Driver driver{qncan::test::FastTiming(300)};
 };
 
 TEST(CockpitModels, CockpitsByNameAndByCodes) {
