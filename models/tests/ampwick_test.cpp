@@ -18,18 +18,19 @@ namespace {
 using InBytes = std::array<uint8_t, 99>;
 using OutBytes = std::array<uint8_t, 52>;
 
-InBytes In(std::initializer_list<int> set, std::initializer_list<std::pair<int, uint8_t>> values = {}) {
-  InBytes b{};
+// All 0, the bytes of `set` 1, then the `values`.
+template <typename B>
+B Bytes(std::initializer_list<int> set, std::initializer_list<std::pair<int, uint8_t>> values) {
+  B b{};
   for (int k : set) b[k] = 1;
   for (auto [k, v] : values) b[k] = v;
   return b;
 }
-
+InBytes In(std::initializer_list<int> set, std::initializer_list<std::pair<int, uint8_t>> values = {}) {
+  return Bytes<InBytes>(set, values);
+}
 OutBytes Out(std::initializer_list<int> set, std::initializer_list<std::pair<int, uint8_t>> values = {}) {
-  OutBytes b{};
-  for (int k : set) b[k] = 1;
-  for (auto [k, v] : values) b[k] = v;
-  return b;
+  return Bytes<OutBytes>(set, values);
 }
 
 InBytes With(InBytes b, std::initializer_list<int> set) {

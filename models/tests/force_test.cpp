@@ -23,21 +23,20 @@ namespace {
 using Pitch = std::array<double, 22>;
 using Roll = std::array<double, 14>;
 
-// Every input 0 except the time step (0.001 s) and 15 degrees Celsius.
-Pitch P(std::initializer_list<std::pair<int, double>> set) {
-  Pitch x{};
+using Set = std::initializer_list<std::pair<int, double>>;
+
+// Every input 0 except the time step (0.001 s) and 15 degrees Celsius at
+// `Temperature`; then the inputs of `set`.
+template <typename X, int Temperature>
+X Inputs(Set set) {
+  X x{};
   x[3] = 0.001;
-  x[21] = 15.0;
+  x[Temperature] = 15.0;
   for (auto [k, v] : set) x[k] = v;
   return x;
 }
-Roll R(std::initializer_list<std::pair<int, double>> set) {
-  Roll x{};
-  x[3] = 0.001;
-  x[13] = 15.0;
-  for (auto [k, v] : set) x[k] = v;
-  return x;
-}
+Pitch P(Set set) { return Inputs<Pitch, 21>(set); }
+Roll R(Set set) { return Inputs<Roll, 13>(set); }
 
 double Pitched(const Pitch& x, int* result = nullptr) {
   double f = std::numeric_limits<double>::quiet_NaN();
@@ -192,9 +191,20 @@ void PrintTo(const BadCase<X>& c, std::ostream* os) {
   *os << c.name;
 }
 
+// Each input in turn set to each of `values`, with a constant force at
+// `force` that would come out otherwise.
+template <typename X>
+void AddNotFinite(std::vector<BadCase<X>>& c, X (*make)(Set), int force,
+                  std::initializer_list<std::pair<const char*, double>> values) {
+  for (int k = 0; k < static_cast<int>(std::tuple_size_v<X>); ++k)
+    for (auto [name, v] : values)
+      c.push_back({name + std::string("At") + std::to_string(k), make({{force, 5.0}, {k, v}})});
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
 std::vector<BadCase<Pitch>> BadPitch() {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
   std::vector<BadCase<Pitch>> c = {
       {"TimeStepZero", P({{0, 0.1}, {3, 0.0}, {10, 5.0}})},
       {"TimeStepNegative", P({{3, -0.001}, {10, 5.0}})},
@@ -203,17 +213,11 @@ std::vector<BadCase<Pitch>> BadPitch() {
       {"BelowAbsoluteZero", P({{21, -300.0}, {5, 50.0}, {10, 5.0}})},
       {"Overflow", P({{0, 10.0}, {1, 10.0}, {2, 10.0}, {11, 1e308}})},
   };
-  for (int k = 0; k < 22; ++k) {
-    c.push_back({"NaNAt" + std::to_string(k), P({{10, 5.0}, {k, nan}})});
-    c.push_back({"InfAt" + std::to_string(k), P({{10, 5.0}, {k, inf}})});
-    c.push_back({"MinusInfAt" + std::to_string(k), P({{10, 5.0}, {k, -inf}})});
-  }
+  AddNotFinite(c, P, 10, {{"NaN", kNaN}, {"Inf", kInf}, {"MinusInf", -kInf}});
   return c;
 }
 
 std::vector<BadCase<Roll>> BadRoll() {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
   std::vector<BadCase<Roll>> c = {
       {"TimeStepZero", R({{0, 0.1}, {3, 0.0}, {8, 5.0}})},
       {"TimeStepNegative", R({{3, -0.001}, {8, 5.0}})},
@@ -221,10 +225,7 @@ std::vector<BadCase<Roll>> BadRoll() {
       {"BelowAbsoluteZero", R({{13, -300.0}, {5, 50.0}, {8, 5.0}})},
       {"Overflow", R({{0, 10.0}, {1, 10.0}, {2, 10.0}, {9, 1e308}})},
   };
-  for (int k = 0; k < 14; ++k) {
-    c.push_back({"NaNAt" + std::to_string(k), R({{8, 5.0}, {k, nan}})});
-    c.push_back({"InfAt" + std::to_string(k), R({{8, 5.0}, {k, inf}})});
-  }
+  AddNotFinite(c, R, 8, {{"NaN", kNaN}, {"Inf", kInf}});
   return c;
 }
 
@@ -250,14 +251,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, RollBad, ::testing::ValuesIn(BadRoll()),
 // The formulas written out term by term, left to right as they are summed,
 // in double precision. The models must agree to the last bit, so that a
 // force can be compared exactly with the reference system's.
-double PitchReference(const Pitch& x) {
-  const double T = 273.15 + x[21];
+
+// What both models work out the same way from positions 0 to 2, the time
+// step 3, the airspeed 5 and the temperature: dynamic pressure, velocity,
+// acceleration and the side of the friction.
+struct Motion {
+  double q, v, a, s;
+};
+Motion MotionOf(const double* x, int temperature) {
+  const double T = 273.15 + x[temperature];
   const double rho = 351.8513 * std::exp(-5.2523 * std::log(288.15 / T)) / T;
   const double q = 0.5 * (x[5] * x[5]) * rho;
   const double v = (x[0] - x[1]) / x[3];
   const double vp = (x[1] - x[2]) / x[3];
   const double a = (v - vp) / x[3];
   const double s = x[0] >= 0.0 ? 1.0 : -1.0;
+  return {q, v, a, s};
+}
+
+double PitchReference(const Pitch& x) {
+  const auto [q, v, a, s] = MotionOf(x.data(), 21);
   double f = x[16] * x[8] * std::cos(x[6]);
   f = f + x[0] * (0.01111 * x[4] * q * x[13] + x[11] + x[6] * q * x[15] + x[7] * q * x[14]);
   f = f + (x[17] / 9.8 + 1.0) * x[18];
@@ -269,13 +282,7 @@ double PitchReference(const Pitch& x) {
 }
 
 double RollReference(const Roll& x) {
-  const double T = 273.15 + x[13];
-  const double rho = 351.8513 * std::exp(-5.2523 * std::log(288.15 / T)) / T;
-  const double q = 0.5 * (x[5] * x[5]) * rho;
-  const double v = (x[0] - x[1]) / x[3];
-  const double vp = (x[1] - x[2]) / x[3];
-  const double a = (v - vp) / x[3];
-  const double s = x[0] >= 0.0 ? 1.0 : -1.0;
+  const auto [q, v, a, s] = MotionOf(x.data(), 13);
   double f = x[0] * (0.0111 * x[4] * q * x[11] + x[9] + x[6] * q * x[12]);
   f = f + x[7] * a;
   f = f + s * x[8];

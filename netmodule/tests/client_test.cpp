@@ -51,6 +51,13 @@ struct ClientRecorder {
   }
 };
 
+// The client's last error line.
+std::string ClientLastLine(KovraClientHandle h) {
+  char buf[512] = {0};
+  KOVRA_CLIENT_GetLastErrorDetailsA(h, buf, sizeof buf);
+  return buf;
+}
+
 class TestClient {
  public:
   explicit TestClient(uint16_t port, const char* logFile = nullptr, const char* ip = "127.0.0.1") {
@@ -60,11 +67,7 @@ class TestClient {
                                        kMarker, 5, 8192, &rec);
   }
   ~TestClient() { KOVRA_CLIENT_Close(h); }
-  std::string LastLine() {
-    char buf[512] = {0};
-    KOVRA_CLIENT_GetLastErrorDetailsA(h, buf, sizeof buf);
-    return buf;
-  }
+  std::string LastLine() { return ClientLastLine(h); }
   KovraClientHandle h;
   int initResult;
   ClientRecorder rec;
@@ -97,9 +100,8 @@ TEST(ClientInit, ArgumentErrorsAndTwice) {
     EXPECT_EQ(KOVRA_CLIENT_InitA(h, c.ip, c.port, c.recv ? NoRecv : nullptr, c.disc ? NoDisc : nullptr, nullptr,
                                  c.header, c.headerLen, c.maxLen),
               87);
-    char line[512] = {0};
-    KOVRA_CLIENT_GetLastErrorDetailsA(h, line, sizeof line);
-    EXPECT_NE(std::string(line).find(std::string(c.message) + ", ErrorCode: 87.\n"), std::string::npos) << line;
+    const std::string line = ClientLastLine(h);
+    EXPECT_NE(line.find(std::string(c.message) + ", ErrorCode: 87.\n"), std::string::npos) << line;
     EXPECT_EQ(KOVRA_CLIENT_Connect(h), 10093);
     KOVRA_CLIENT_Close(h);
   }

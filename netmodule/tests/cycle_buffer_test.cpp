@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cycle_buffer.h"
+#include "net_helpers.h"
 #include "packet.h"
 
 namespace {
@@ -12,7 +13,8 @@ namespace {
 using kovra::CCycleBuffer;
 using kovra::ExtractResult;
 
-const uint8_t kMarker[] = {'K', 'O', 'V', 'R', 'A'};
+using nettest::kMarker;
+using nettest::RawFrame;  // marker, the given length field, then `body` bytes
 
 std::vector<uint8_t> Packet(uint32_t code, const std::string& payload = "") {
   std::vector<uint8_t> out;
@@ -22,15 +24,6 @@ std::vector<uint8_t> Packet(uint32_t code, const std::string& payload = "") {
 }
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-// Raw frame: marker, the given length field, then `body` bytes.
-std::vector<uint8_t> Frame(uint16_t len, size_t body) {
-  std::vector<uint8_t> v(kMarker, kMarker + 5);
-  v.push_back(static_cast<uint8_t>(len >> 8));
-  v.push_back(static_cast<uint8_t>(len));
-  v.resize(v.size() + body, 0x11);
-  return v;
-}
 
 struct Step {
   ExtractResult result;
@@ -96,18 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {kovra::PacketOut, kovra::NeedMore, kovra::NeedMore},
                     {Packet(1, "p")}},
         ExtractCase{"length_7_skips_marker",
-                    {Cat({Frame(7, 0), Packet(3)})},
+                    {Cat({RawFrame(7, 0), Packet(3)})},
                     8192,
                     {kovra::BadLength, kovra::Resync, kovra::PacketOut},
                     {Packet(3)}},
         ExtractCase{"length_above_maximum_skips_marker",
-                    {Cat({Frame(9000, 30), Packet(4)})},
+                    {Cat({RawFrame(9000, 30), Packet(4)})},
                     8192,
                     {kovra::BadLength, kovra::Resync, kovra::PacketOut, kovra::Empty},
                     {Packet(4)}},
-        ExtractCase{"length_equal_maximum_accepted", {Frame(40, 33)}, 40, {kovra::PacketOut}, {Frame(40, 33)}},
-        ExtractCase{"short_packet_extracted", {Frame(12, 5)}, 8192, {kovra::PacketOut, kovra::Empty}, {Frame(12, 5)}},
-        ExtractCase{"incomplete_waits", {Frame(100, 50)}, 8192, {kovra::NeedMore, kovra::NeedMore}, {}},
+        ExtractCase{"length_equal_maximum_accepted", {RawFrame(40, 33)}, 40, {kovra::PacketOut}, {RawFrame(40, 33)}},
+        ExtractCase{"short_packet_extracted", {RawFrame(12, 5)}, 8192, {kovra::PacketOut, kovra::Empty},
+                    {RawFrame(12, 5)}},
+        ExtractCase{"incomplete_waits", {RawFrame(100, 50)}, 8192, {kovra::NeedMore, kovra::NeedMore}, {}},
         ExtractCase{"marker_only_need_more", {Bytes("KOVRA")}, 8192, {kovra::NeedMore}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -252,7 +246,7 @@ TEST(Packet, BuildAndDecodeRoundTrip) {
 
 TEST(Packet, ShortPacketsAreNotDecodedAndLongOnesNotBuilt) {
   for (uint32_t len = 8; len <= 26; ++len) {
-    auto f = Frame(static_cast<uint16_t>(len), len - 7);
+    auto f = RawFrame(static_cast<uint16_t>(len), len - 7);
     kovra::DecodedPacket d;
     EXPECT_FALSE(kovra::DecodePacket(f.data(), len, 5, d)) << len;
   }

@@ -39,15 +39,6 @@ std::vector<uint8_t> RawFrame(uint16_t len, size_t body) {
   return v;
 }
 
-bool WaitFor(const std::function<bool()>& cond, int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return cond();
-}
-
 RawPeer::~RawPeer() { Close(); }
 
 RawPeer& RawPeer::operator=(RawPeer&& o) noexcept {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/wait.h"
+
 namespace nettest {
 
 inline const uint8_t kMarker[] = {'K', 'O', 'V', 'R', 'A'};
@@ -36,7 +38,9 @@ std::vector<uint8_t> PacketBytes(uint32_t code, uint32_t value, uint32_t p1, uin
 std::vector<uint8_t> RawFrame(uint16_t len, size_t body);
 
 // Polls `cond` every 5 ms until it is true or `ms` pass.
-bool WaitFor(const std::function<bool()>& cond, int ms = 10000);
+inline bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
+  return ftdtest::WaitUntil(cond, static_cast<uint32_t>(ms));
+}
 
 // A blocking TCP socket to 127.0.0.1 (or one accepted by RawListener).
 class RawPeer {

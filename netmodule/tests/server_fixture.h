@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "net_helpers.h"
 #include "packet.h"
 #include "netmodule/kovra_server.h"
@@ -119,6 +121,13 @@ class ServerRecorder {
   }
 };
 
+// The server's last error line.
+inline std::string ServerLastLine(KovraServerHandle h) {
+  char buf[1024] = {0};
+  KOVRA_SERVER_GetLastErrorDetailsA(h, buf, sizeof buf);
+  return buf;
+}
+
 class TestServer {
  public:
   explicit TestServer(uint32_t timeOutSec = 30, const char* logFile = nullptr, bool start = true) {
@@ -132,11 +141,14 @@ class TestServer {
     if (start && initResult == 0) KOVRA_SERVER_Start(h);
   }
   ~TestServer() { KOVRA_SERVER_Close(h); }
-  std::string LastLine() {
-    char buf[1024] = {0};
-    KOVRA_SERVER_GetLastErrorDetailsA(h, buf, sizeof buf);
-    return buf;
+  // Connects `peer` as the server's first client; `sock` is the server's
+  // socket for it.
+  void ConnectFirst(RawPeer& peer, KovraSocket& sock) {
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(WaitFor([&] { return rec.Count(ServerEvent::Connected) == 1; }));
+    sock = rec.ConnectedSocket();
   }
+  std::string LastLine() { return ServerLastLine(h); }
 
   KovraServerHandle h = nullptr;
   uint16_t port = 0;

@@ -55,9 +55,8 @@ TEST(ServerInit, ArgumentErrorsInOrder) {
     int rc = KOVRA_SERVER_InitA(h, c.ip, c.port, c.recv ? DummyRecv : nullptr, c.conn ? DummyConn : nullptr,
                                 c.disc ? DummyDisc : nullptr, nullptr, c.timeOut, c.header, c.headerLen, c.maxLen);
     EXPECT_EQ(rc, 87) << c.message;
-    char line[1024] = {0};
-    KOVRA_SERVER_GetLastErrorDetailsA(h, line, sizeof line);
-    EXPECT_NE(std::string(line).find(std::string(c.message) + ", ErrorCode: 87.\n"), std::string::npos)
+    const std::string line = ServerLastLine(h);
+    EXPECT_NE(line.find(std::string(c.message) + ", ErrorCode: 87.\n"), std::string::npos)
         << line << " / " << c.message;
     KOVRA_SERVER_Close(h);
   }
@@ -65,9 +64,8 @@ TEST(ServerInit, ArgumentErrorsInOrder) {
   KovraServerHandle h = KOVRA_SERVER_Create();
   EXPECT_EQ(KOVRA_SERVER_Init_ExA(h, "127.0.0.1", 1, nullptr, nullptr, nullptr, nullptr, 30, kMarker, 5, 10, nullptr),
             87);
-  char line[1024] = {0};
-  KOVRA_SERVER_GetLastErrorDetailsA(h, line, sizeof line);
-  EXPECT_NE(std::string(line).find("Invalid lpfnRecvEx."), std::string::npos) << line;
+  const std::string line = ServerLastLine(h);
+  EXPECT_NE(line.find("Invalid lpfnRecvEx."), std::string::npos) << line;
   KOVRA_SERVER_Close(h);
 }
 
@@ -96,9 +94,8 @@ TEST(ServerInit, PortInUseIsReported) {
   int rc = KOVRA_SERVER_InitA(h, "127.0.0.1", other.port(), DummyRecv, DummyConn, DummyDisc, nullptr, 30, kMarker, 5,
                               100);
   EXPECT_EQ(rc, 10048);
-  char line[1024] = {0};
-  KOVRA_SERVER_GetLastErrorDetailsA(h, line, sizeof line);
-  EXPECT_NE(std::string(line).find("Error! InitServer failed,Error socket bind operation."), std::string::npos);
+  const std::string line = ServerLastLine(h);
+  EXPECT_NE(line.find("Error! InitServer failed,Error socket bind operation."), std::string::npos);
   KOVRA_SERVER_Close(h);
 }
 
@@ -106,9 +103,8 @@ TEST(ServerClients, ConnectReceiveAndOneDisconnectOnPeerClose) {
   TestServer s;
   s.rec.probeLocks = true;
   RawPeer c;
-  ASSERT_TRUE(c.Connect(s.port));
-  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == 1; }));
-  KovraSocket sock = s.rec.ConnectedSocket();
+  KovraSocket sock = 0;
+  ASSERT_NO_FATAL_FAILURE(s.ConnectFirst(c, sock));
   EXPECT_EQ(KOVRA_SERVER_IsValidSocket(s.h, sock), 1);
   EXPECT_EQ(KOVRA_SERVER_GetCurClientNum(s.h), 1u);
   sockaddr_in local = c.LocalAddr();
@@ -144,9 +140,8 @@ TEST(ServerClients, ConnectReceiveAndOneDisconnectOnPeerClose) {
 TEST(ServerClients, BadInputIsSkippedAndTheConnectionKept) {
   TestServer s;
   RawPeer c;
-  ASSERT_TRUE(c.Connect(s.port));
-  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == 1; }));
-  KovraSocket sock = s.rec.ConnectedSocket();
+  KovraSocket sock = 0;
+  ASSERT_NO_FATAL_FAILURE(s.ConnectFirst(c, sock));
   std::vector<uint8_t> bytes = {'g', 'a', 'r', 'b', 'a', 'g', 'e'};
   auto add = [&](const std::vector<uint8_t>& v) { bytes.insert(bytes.end(), v.begin(), v.end()); };
   add(RawFrame(9000, 100));  // above the 8192-byte packet buffer
@@ -329,9 +324,8 @@ TEST(ServerSend, OneGroupExcludedAndAll) {
 TEST(ServerSend, LargePacketsArriveWholeAndInOrder) {
   TestServer s;
   RawPeer c;
-  ASSERT_TRUE(c.Connect(s.port));
-  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == 1; }));
-  KovraSocket sock = s.rec.ConnectedSocket();
+  KovraSocket sock = 0;
+  ASSERT_NO_FATAL_FAILURE(s.ConnectFirst(c, sock));
   std::vector<std::string> payloads;
   for (int i = 0; i < 40; ++i) {
     std::string p(static_cast<size_t>(i % 2 ? 65535 - 27 : 10000 - 27), static_cast<char>('a' + i % 26));
@@ -354,9 +348,8 @@ TEST(ServerSend, LargePacketsArriveWholeAndInOrder) {
 TEST(ServerSend, ClientThatNeverReadsIsDroppedWhenItsQueueOverflows) {
   TestServer s;
   RawPeer c;
-  ASSERT_TRUE(c.Connect(s.port));
-  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == 1; }));
-  KovraSocket sock = s.rec.ConnectedSocket();
+  KovraSocket sock = 0;
+  ASSERT_NO_FATAL_FAILURE(s.ConnectFirst(c, sock));
   std::string payload(60000, 'q');
   int rc = 0;
   for (int i = 0; i < 2000 && rc == 0; ++i) {
@@ -498,9 +491,8 @@ TEST(ServerClients, ReceiveRingThatCannotTakeAChunkDropsTheClient) {
   EXPECT_EQ(d[0].reason, 1u);
   EXPECT_EQ(rec.Count(ServerEvent::Received), 0u);
   EXPECT_TRUE(c.WaitClosed());
-  char line[1024] = {0};
-  KOVRA_SERVER_GetLastErrorDetailsA(h, line, sizeof line);
-  EXPECT_NE(std::string(line).find(",Non-normal exit,Disconnected,ErrorCode:10055"), std::string::npos) << line;
+  const std::string line = ServerLastLine(h);
+  EXPECT_NE(line.find(",Non-normal exit,Disconnected,ErrorCode:10055"), std::string::npos) << line;
   KOVRA_SERVER_Close(h);
 }
 

@@ -11,15 +11,16 @@
 #include "qncanhid/qncanhid.h"
 #include <gtest/gtest.h>
 
-#include "reports.h"
+#include "platform/clock.h"
+#include "testsupport/report_log.h"
 #include "vcan/bus.h"
 #include "vcan/messages.h"
 
 namespace {
 
-using qncan::test::Bytes;
-using qncan::test::Reports;
-using qncan::test::WaitUntil;
+using ftdtest::Bytes;
+using ftdtest::ReportLog;
+using ftdtest::WaitUntil;
 
 enum Form { kNone, kOne, kTwo, kFloat };
 
@@ -406,11 +407,11 @@ TEST(Exports, GoldenCommandTable) {
 
   auto bus = vcan::VirtualBus::InProcess();
   vcan::MessagePort port(*bus);
-  Reports reports;
+  ReportLog reports;
   struct CloseAtEnd {
     ~CloseAtEnd() { CloseAllQNDevice(); }
   } closeAtEnd;
-  ASSERT_EQ(OpenAllQNDevice(&Reports::Callback, &reports, 3, nullptr), 0);
+  ASSERT_EQ(OpenAllQNDevice(&ReportLog::Callback, &reports, 3, nullptr), 0);
 
   // Nothing present: every command refuses and sends nothing.
   for (const Golden& g : kGolden) EXPECT_EQ(Call(g), 0) << g.name << " with its device absent";
@@ -435,7 +436,7 @@ TEST(Exports, GoldenCommandTable) {
   for (auto [code, ch] : AllDevices()) ASSERT_TRUE(port.SendMessage(ch, code, {0x00}));
   ASSERT_TRUE(port.SendMessage(0, 0x211A, {0x00, 0x03, 0x20, 0x00, 0x00}));
   ASSERT_TRUE(WaitUntil([] { return GetQNDeviceCount() == 38; }));
-  ASSERT_TRUE(reports.WaitFor(qncan::test::IdIs(0x211A, {0x00, 0x03, 0x20, 0x00, 0x00})));
+  ASSERT_TRUE(reports.WaitFor(ftdtest::IdIs(0x211A, {0x00, 0x03, 0x20, 0x00, 0x00})));
   EXPECT_EQ(IsQNDeviceConnected(0x2022), 0);
   EXPECT_EQ(IsQNDeviceConnected(0x201F), 1);
   // Each connect asked its device for a full report: all of them are out
@@ -452,7 +453,7 @@ TEST(Exports, GoldenCommandTable) {
   port.TakeMessages();
 
   auto expectSent = [&](const std::string& what, uint32_t messageId, int channel, const Bytes& payload) {
-    auto found = port.WaitFor([](const vcan::Message& m) { return !IsRequest(m); }, qncan::test::kLongWaitMs);
+    auto found = port.WaitFor([](const vcan::Message& m) { return !IsRequest(m); }, ftdtest::kLongWaitMs);
     ASSERT_TRUE(found) << what << " sent nothing";
     EXPECT_EQ(found->messageId, messageId) << what;
     EXPECT_EQ(found->channel, channel) << what;
@@ -480,7 +481,7 @@ TEST(Exports, GoldenCommandTable) {
   // Device table queries.
   ASSERT_TRUE(port.SendMessage(0, 0x2007, {0x03, 0x12, 0xAB, 0x00, 0x9F, 0x05}));
   ASSERT_TRUE(port.SendMessage(0, 0x2007, {0x05, 0x01, 0x23}));
-  ASSERT_TRUE(reports.WaitFor(qncan::test::IdIs(0x2007, {0x05, 0x01, 0x23})));
+  ASSERT_TRUE(reports.WaitFor(ftdtest::IdIs(0x2007, {0x05, 0x01, 0x23})));
   char serial[20] = {};
   EXPECT_EQ(GetQNDeviceSerialNumber(0x2007, serial), 1);
   EXPECT_STREQ(serial, "12AB009F05");
@@ -495,7 +496,7 @@ TEST(Exports, GoldenCommandTable) {
 
   port.SetHandler(nullptr);
   EXPECT_EQ(CloseAllQNDevice(), 0);
-  EXPECT_TRUE(bus->WaitForAdapter(false, qncan::test::kLongWaitMs));
+  EXPECT_TRUE(bus->WaitForAdapter(false, ftdtest::kLongWaitMs));
 }
 
 }  // namespace

@@ -10,12 +10,20 @@
 #include <vector>
 
 #include "driver.h"
-#include "reports.h"
+#include "fast_timing.h"
 #include "platform/clock.h"
+#include "testsupport/report_log.h"
 #include "vcan/bus.h"
 #include "vcan/messages.h"
 
 namespace qncan::test {
+
+using ftdtest::Bytes;
+using ftdtest::IdIs;
+using ftdtest::kLongWaitMs;
+using ftdtest::Report;
+using ftdtest::ReportLog;
+using ftdtest::WaitUntil;
 
 // Messages no device uses: the test's own markers through the driver, and a
 // test device's echo that the driver hands on.
@@ -29,24 +37,15 @@ inline size_t ThreadCount() {
   return n;
 }
 
-inline Timing FastTiming(uint32_t watchPeriodMs = 600000) {
-  Timing t;
-  t.watchPeriodMs = watchPeriodMs;
-  t.stopWaitMs = 10;
-  t.closeWaitMs = 10;
-  t.stepWaitMs = 10;
-  return t;
-}
-
 struct Rig {
   explicit Rig(Timing timing = FastTiming()) : driver(timing) {}
 
   std::unique_ptr<vcan::VirtualBus> bus = vcan::VirtualBus::InProcess();
   vcan::MessagePort port{*bus};
-  Reports reports;
+  ReportLog reports;
   Driver driver;
 
-  int32_t Open() { return driver.Open(&Reports::Callback, &reports); }
+  int32_t Open() { return driver.Open(&ReportLog::Callback, &reports); }
 
   // A device makes itself known with a presence message on its channel.
   void Announce(uint32_t code, int channel = 0) {

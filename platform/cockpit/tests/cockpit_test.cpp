@@ -15,28 +15,21 @@
 #include "cockpit/cockpit.h"
 #include "cockpit/control.h"
 #include "driver.h"
-#include "report_log.h"
+#include "fast_timing.h"
+#include "platform/clock.h"
+#include "testsupport/report_log.h"
 #include "vcan/bus.h"
 
 namespace {
 
 using cockpit::Fault;
 using cockpit::VirtualCockpit;
-using cockpit::test::Bytes;
-using cockpit::test::IdAndFirst;
-using cockpit::test::Is;
-using cockpit::test::Report;
-using cockpit::test::ReportLog;
-using cockpit::test::WaitUntil;
-
-qncan::Timing Fast() {
-  qncan::Timing t;
-  t.watchPeriodMs = 300;
-  t.stopWaitMs = 10;
-  t.closeWaitMs = 10;
-  t.stepWaitMs = 10;
-  return t;
-}
+using ftdtest::Bytes;
+using ftdtest::IdAndFirst;
+using ftdtest::IdIs;
+using ftdtest::Report;
+using ftdtest::ReportLog;
+using ftdtest::WaitUntil;
 
 struct Rig {
   // `before` runs on the cockpit before the driver opens the adapter.
@@ -69,7 +62,7 @@ struct Rig {
   std::unique_ptr<vcan::VirtualBus> bus = vcan::VirtualBus::InProcess();
   std::unique_ptr<VirtualCockpit> vc;
   ReportLog log;
-  qncan::Driver driver{Fast()};
+  qncan::Driver driver{qncan::test::FastTiming(300)};
 };
 
 TEST(CockpitModels, CockpitsByNameAndByCodes) {
@@ -105,7 +98,7 @@ TEST(CockpitDevices, EveryTypeReportsEveryInputInItsFullReport) {
       switch (in.kind) {
         case cockpit::InputKind::Points:
           for (uint8_t i = 0; i < in.points; ++i)
-            EXPECT_TRUE(rig.log.WaitFor(Is(in.id, {i, 0, 0}))) << std::hex << in.id << " point " << int(i);
+            EXPECT_TRUE(rig.log.WaitFor(IdIs(in.id, {i, 0, 0}))) << std::hex << in.id << " point " << int(i);
           break;
         case cockpit::InputKind::Encoder: break;
         case cockpit::InputKind::Elt:
@@ -143,15 +136,15 @@ TEST(CockpitCalibration, AxisStepStoresTheLiveReadingAndAnswers) {
   ASSERT_TRUE(rig.Online(0x2003));
   ASSERT_TRUE(rig.vc->SetPoint(0x2003, 0x2D05, 0, 500));
   ASSERT_EQ(rig.Run("CalibrateThrottleMax"), 1);
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2D05, {0x02, 0xF4, 0x01})));
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2003, {0xFF, 0x01})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2D05, {0x02, 0xF4, 0x01})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2003, {0xFF, 0x01})));
   EXPECT_EQ(rig.vc->Point(0x2003, 0x2D05, 2), 500);
   // A step beyond the set stores nothing but is answered.
   rig.log.Clear();
   ASSERT_EQ(rig.Run("CalibrateFlaps20"), 1);  // [0x04] of a five-point set: point 4
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2D03, {0x04, 0x00, 0x00})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2D03, {0x04, 0x00, 0x00})));
   ASSERT_EQ(rig.Run("CalibrateThrottleSave"), 1);
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2003, {0xFF, 0x01}), 10000, 2));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2003, {0xFF, 0x01}), 10000, 2));
   EXPECT_EQ(rig.log.Count(IdAndFirst(0x2D05, 0xFF)), 0u);
   const auto outs = rig.vc->Outputs(0x2003);
   ASSERT_FALSE(outs.empty());
@@ -168,7 +161,7 @@ TEST(CockpitCalibration, AnswerComesAfterItsDelayOrNotAtAll) {
   ASSERT_TRUE(rig.WaitLast(0x2007, 0x3101));
   plat::SleepMs(200);
   EXPECT_EQ(rig.log.Count(IdAndFirst(0x2007, 0xFF)), 0u);
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x03})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0xFF, 0x03})));
   // The backlight maximum of CalibrateMaxBackLight is a calibration step too.
   ASSERT_TRUE(rig.vc->SetCalibrationAnswer(0x2006, cockpit::kNoAnswer));
   ASSERT_EQ(rig.driver.CalibrateMaxBackLight(0x2006), 1);
@@ -187,12 +180,12 @@ TEST(CockpitCalibration, OneStepCanBeAnsweredOtherwise) {
   ASSERT_TRUE(rig.Online(0x2007));
   ASSERT_EQ(cockpit::RunControl(*rig.vc, "answer 2007 2 0 3101 03", nullptr), "OK");
   ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 1), 1);
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x01})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0xFF, 0x01})));
   ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 2), 1);
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x02})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0xFF, 0x02})));
   ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointerSave"), 1);
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0xFF, 0x01}), 10000, 2));
-  EXPECT_EQ(rig.log.Count(Is(0x2007, {0xFF, 0x02})), 1u);
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0xFF, 0x01}), 10000, 2));
+  EXPECT_EQ(rig.log.Count(IdIs(0x2007, {0xFF, 0x02})), 1u);
 }
 
 TEST(CockpitCarrier, EltAndHobbsGoToTheCarrierPanel) {
@@ -217,7 +210,7 @@ TEST(CockpitLoadUnits, ChannelOneUnitsTakeTheirCommandsAndEchoEnables) {
   }
   EXPECT_EQ(rig.driver.SameDeviceNumber(0x2004), 1);
   ASSERT_EQ(rig.Run("SetElecLaodPitchEnable", 1), 1);
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2126, {0x01})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2126, {0x01})));
   EXPECT_EQ(rig.vc->Input(0x201E, 0x2126), 1u);
   ASSERT_EQ(rig.Run("SetElecLaodRollForce", std::bit_cast<uint32_t>(-12.5f)), 1);
   EXPECT_EQ(rig.WaitLast(0x201F, 0x311B), Bytes({0x00, 0x00, 0x00, 0x48, 0xC1}));
@@ -226,8 +219,8 @@ TEST(CockpitLoadUnits, ChannelOneUnitsTakeTheirCommandsAndEchoEnables) {
   // Without a yoke the pitch calibration goes on channel 0; the pitch unit takes it.
   ASSERT_TRUE(rig.vc->SetPoint(0x201E, 0x2D06, 0, 0x0101));
   ASSERT_EQ(rig.Run("CalibratePitchMin"), 1);
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2D06, {0x01, 0x01, 0x01})));
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x201E, {0xFF, 0x01})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2D06, {0x01, 0x01, 0x01})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x201E, {0xFF, 0x01})));
   // A position command of the same id is no calibration step.
   ASSERT_EQ(rig.Run("SetElecLaodPitchPosition", 0x0203), 1);
   EXPECT_EQ(rig.WaitLast(0x201E, 0x2D06, 0), Bytes({0x00, 0x03, 0x02}));
@@ -240,10 +233,10 @@ TEST(CockpitBreakers, TrippedBreakerPopsOut) {
   ASSERT_TRUE(rig.Online(0x2027));
   rig.log.Clear();
   ASSERT_EQ(rig.driver.CircuitBreakerTrip(0x2505), 1);
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2505, {0x00})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2505, {0x00})));
   EXPECT_EQ(rig.vc->Input(0x2002, 0x2505), 0u);
   ASSERT_EQ(rig.driver.CircuitBreakerTrip(0x2530), 1);
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2530, {0x00})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2530, {0x00})));
   EXPECT_EQ(rig.vc->Input(0x2027, 0x2530), 0u);
   EXPECT_EQ(rig.vc->Input(0x2002, 0x2506), 1u);
 }
@@ -267,21 +260,21 @@ TEST(CockpitFaults, SilentDeviceIsReportedGoneAndComesBack) {
   ASSERT_TRUE(rig.Online(0x2007));
   ASSERT_TRUE(rig.Online(0x2008));
   ASSERT_TRUE(rig.vc->SetFault(0x2007, Fault::Silent, true));
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0x00, 0x00})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0x00, 0x00})));
   EXPECT_FALSE(rig.driver.IsDevicePresent(0x2007));
   EXPECT_TRUE(rig.driver.IsDevicePresent(0x2008));
   ASSERT_TRUE(rig.vc->ClearFaults(0x2007));
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2007, {0x00, 0x01}), 10000, 2));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0x00, 0x01}), 10000, 2));
 }
 
 TEST(CockpitFaults, TwinAnswersTwiceUnderOneCodeWithItsOwnSerial) {
   Rig rig("2018", [](VirtualCockpit& vc) { ASSERT_TRUE(vc.SetFault(0x2018, Fault::Twin, true)); });
   ASSERT_TRUE(rig.Online(0x2018));
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2018, {0x03, 0x16, 0x05, 0x00, 0x20, 0x18})));
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2018, {0x03, 0x16, 0x05, 0x00, 0x20, 0x19})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2018, {0x03, 0x16, 0x05, 0x00, 0x20, 0x18})));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2018, {0x03, 0x16, 0x05, 0x00, 0x20, 0x19})));
   rig.log.Clear();
   ASSERT_TRUE(rig.vc->SetInput(0x2018, 0x2120, 5));
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2120, {0x05}), 10000, 2));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2120, {0x05}), 10000, 2));
 }
 
 TEST(CockpitFaults, ShortSerialAndVersionAreDropped) {
@@ -309,7 +302,7 @@ TEST(CockpitFaults, ReorderedSegmentsReassembleAndADroppedOneLosesTheMessage) {
   for (size_t i = 0; i < long20.size(); ++i) long20[i] = static_cast<uint8_t>(i + 1);
   ASSERT_TRUE(rig.vc->SetFault(0x2001, Fault::Reorder, true));
   ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2150, long20));
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2150, long20)));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2150, long20)));
   ASSERT_TRUE(rig.vc->ClearFaults(0x2001));
   ASSERT_TRUE(rig.vc->SetFault(0x2001, Fault::DropSegment, true, 2));
   EXPECT_FALSE(rig.vc->SetFault(0x2001, Fault::DropSegment, true, 0));
@@ -320,7 +313,7 @@ TEST(CockpitFaults, ReorderedSegmentsReassembleAndADroppedOneLosesTheMessage) {
   Bytes third = long20;
   third[0] = 0x66;
   ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2151, third));
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2151, third)));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2151, third)));
   EXPECT_EQ(rig.log.Count([](const Report& r) { return r.id == 0x2151; }), 1u);
 }
 
@@ -336,7 +329,7 @@ TEST(CockpitFaults, ReversedSegmentsNeverArriveMixed) {
   ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2152, first));
   ASSERT_TRUE(rig.vc->ClearFaults(0x2001));
   ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2152, second));
-  EXPECT_TRUE(rig.log.WaitFor(Is(0x2152, second)));
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2152, second)));
   for (const Report& r : rig.log.All()) {
     if (r.id == 0x2152) {
       EXPECT_TRUE(r.payload == first || r.payload == second);

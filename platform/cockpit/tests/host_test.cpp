@@ -17,18 +17,19 @@
 #include "cockpit/cockpit.h"
 #include "cockpit/control.h"
 #include "qncanhid/qncanhid.h"
-#include "report_log.h"
+#include "platform/clock.h"
+#include "testsupport/report_log.h"
 #include "vcan/bus.h"
 
 extern char** environ;
 
 namespace {
 
-using cockpit::test::Bytes;
-using cockpit::test::Is;
-using cockpit::test::Report;
-using cockpit::test::ReportLog;
-using cockpit::test::WaitUntil;
+using ftdtest::Bytes;
+using ftdtest::IdIs;
+using ftdtest::Report;
+using ftdtest::ReportLog;
+using ftdtest::WaitUntil;
 
 enum class Where { InProcess, Program };
 
@@ -94,7 +95,7 @@ class HostTest : public ::testing::TestWithParam<Where> {
   }
 
   bool Online(uint32_t code, uint32_t timeoutMs = 20000) {
-    return log_.WaitFor(cockpit::test::IdAndFirst(code, 0x02), timeoutMs, 2) && IsQNDeviceConnected(code) == 1;
+    return log_.WaitFor(ftdtest::IdAndFirst(code, 0x02), timeoutMs, 2) && IsQNDeviceConnected(code) == 1;
   }
 
   std::vector<uint32_t> codes_;
@@ -110,8 +111,8 @@ TEST_P(HostTest, EveryDeviceOfTheC172ComesOnlineWithSerialAndVersion) {
   for (uint32_t code : codes_) {
     ASSERT_TRUE(Online(code)) << std::hex << code;
     const Bytes serial{0x03, 0x16, 0x05, 0x00, static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)};
-    EXPECT_TRUE(log_.WaitFor(Is(code, serial))) << std::hex << code;
-    EXPECT_TRUE(log_.WaitFor(Is(code, {0x05, 0x01, 0x05}))) << std::hex << code;
+    EXPECT_TRUE(log_.WaitFor(IdIs(code, serial))) << std::hex << code;
+    EXPECT_TRUE(log_.WaitFor(IdIs(code, {0x05, 0x01, 0x05}))) << std::hex << code;
     char text[20] = {};
     ASSERT_EQ(GetQNDeviceSerialNumber(code, text), 1);
     EXPECT_EQ(std::string(text), "16050020" + Hex2(code));
@@ -121,22 +122,22 @@ TEST_P(HostTest, EveryDeviceOfTheC172ComesOnlineWithSerialAndVersion) {
   }
   EXPECT_EQ(GetQNDeviceCount(), 30);
   // The second full report brings the inputs again, after the host zeroed its record.
-  EXPECT_TRUE(log_.WaitFor(Is(0x2500, {0x01}), 10000, 2));
-  EXPECT_TRUE(log_.WaitFor(Is(0x2D05, {0x02, 0x00, 0x00}), 10000, 2));
-  EXPECT_TRUE(log_.WaitFor(Is(0x211A, {0x00, 0x01, 0x20, 0x00, 0x00}), 10000, 2));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x2500, {0x01}), 10000, 2));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x2D05, {0x02, 0x00, 0x00}), 10000, 2));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x211A, {0x00, 0x01, 0x20, 0x00, 0x00}), 10000, 2));
 }
 
 TEST_P(HostTest, CalibrationPointOfTheAirspeedGaugeIsAnsweredWithEachStatus) {
   ASSERT_TRUE(Online(0x2007));
   ASSERT_EQ(QNDeviceEnterCalibrateMode(0x2007), 1);
-  EXPECT_TRUE(log_.WaitFor(Is(0x2007, {0x08, 0x01})));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x2007, {0x08, 0x01})));
   EXPECT_EQ(Ctl("calmode 2007"), "OK 1");
   for (int status : {1, 2, 3}) {
     SCOPED_TRACE(status);
     ASSERT_EQ(Ctl("answer 2007 " + std::to_string(status) + " 50"), "OK");
     log_.Clear();
     ASSERT_EQ(CalibrateAirspeedGaugePointer(status), 1);
-    EXPECT_TRUE(log_.WaitFor(Is(0x2007, {0xFF, static_cast<uint8_t>(status)})));
+    EXPECT_TRUE(log_.WaitFor(IdIs(0x2007, {0xFF, static_cast<uint8_t>(status)})));
     EXPECT_EQ(Ctl("last 2007 3101"), "OK " + Hex2(status + 1));
   }
   // A device that does not answer.
@@ -145,9 +146,9 @@ TEST_P(HostTest, CalibrationPointOfTheAirspeedGaugeIsAnsweredWithEachStatus) {
   ASSERT_EQ(CalibrateAirspeedGaugePointerSave(), 1);
   ASSERT_TRUE(WaitUntil([&] { return Ctl("last 2007 3101") == "OK FF"; }));
   plat::SleepMs(500);
-  EXPECT_EQ(log_.Count(cockpit::test::IdAndFirst(0x2007, 0xFF)), 0u);
+  EXPECT_EQ(log_.Count(ftdtest::IdAndFirst(0x2007, 0xFF)), 0u);
   ASSERT_EQ(QNDeviceQuitCalibrateMode(0x2007), 1);
-  EXPECT_TRUE(log_.WaitFor(Is(0x2007, {0x08, 0x00})));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x2007, {0x08, 0x00})));
 }
 
 TEST_P(HostTest, GaugePointerCommandIsRecordedWithItsPosition) {
@@ -169,13 +170,13 @@ TEST_P(HostTest, InputsReachTheReportCallback) {
   ASSERT_TRUE(Online(0x2003));
   ASSERT_TRUE(Online(0x2017));
   EXPECT_EQ(Ctl("set 2001 2101 1"), "OK");
-  EXPECT_TRUE(log_.WaitFor(Is(0x2101, {0x01})));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x2101, {0x01})));
   EXPECT_EQ(Ctl("point 2003 2D05 0 1234"), "OK");
-  EXPECT_TRUE(log_.WaitFor(Is(0x2D05, {0x00, 0xD2, 0x04})));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x2D05, {0x00, 0xD2, 0x04})));
   EXPECT_EQ(Ctl("set 2017 211F 0x00200801"), "OK");
-  EXPECT_TRUE(log_.WaitFor(Is(0x211F, {0x01, 0x08, 0x20, 0x00})));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x211F, {0x01, 0x08, 0x20, 0x00})));
   EXPECT_EQ(Ctl("step 2017 2B02 down"), "OK");
-  EXPECT_TRUE(log_.WaitFor(Is(0x2B02, {0x00})));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x2B02, {0x00})));
   EXPECT_EQ(Ctl("set 2001 9999 1").rfind("ERR", 0), 0u);
 }
 
@@ -184,14 +185,14 @@ TEST_P(HostTest, UnpluggedDeviceEndsInItsDisconnectReport) {
   ASSERT_TRUE(Online(0x2007));
   ASSERT_EQ(Ctl("unplug 2008"), "OK");
   // Three unanswered polls, 2 s apart.
-  ASSERT_TRUE(log_.WaitFor(Is(0x2008, {0x00, 0x00}), 30000));
+  ASSERT_TRUE(log_.WaitFor(IdIs(0x2008, {0x00, 0x00}), 30000));
   EXPECT_EQ(IsQNDeviceConnected(0x2008), 0);
   EXPECT_EQ(IsQNDeviceConnected(0x2007), 1);
-  EXPECT_EQ(log_.Count(Is(0x2007, {0x00, 0x00})), 0u);
+  EXPECT_EQ(log_.Count(IdIs(0x2007, {0x00, 0x00})), 0u);
   EXPECT_EQ(SetAltimeterGaugeBackLight(1), 0);
   // Plugged again, it announces itself and comes online again.
   ASSERT_EQ(Ctl("plug 2008"), "OK");
-  EXPECT_TRUE(log_.WaitFor(Is(0x2008, {0x00, 0x01}), 10000, 2));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x2008, {0x00, 0x01}), 10000, 2));
   EXPECT_TRUE(WaitUntil([] { return IsQNDeviceConnected(0x2008) == 1; }));
 }
 

@@ -1,10 +1,7 @@
 // The simulator client library against the stand-in simulator program, and
 // the stand-in's module host with a test module.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,12 +21,13 @@
 #include "platform/bytes.h"
 #include "platform/event.h"
 #include "sim_control.h"
-
-extern char** environ;
+#include "simtesting/standin_sim.h"
+#include "testsupport/wait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using ftdtest::WaitUntil;
 using simstandin::SimControl;
 
 struct Msg {
@@ -112,79 +110,27 @@ bool IsEvent(Msg& m, DWORD event, DWORD data) {
 class SimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd-simtest-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    sim_ = dir_ + "/sim.sock";
-    ctl_ = dir_ + "/ctl.sock";
-    setenv("FTD_SIM_SOCKET", sim_.c_str(), 1);
-    setenv("FTD_SIM_CONTROL_SOCKET", ctl_.c_str(), 1);
+    ASSERT_TRUE(sim.Prepare(simtesting::MakeTempDir("ftd-simtest")));
+    dir_ = sim.dir();
   }
   void TearDown() override {
-    control.Disconnect();
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    sim.End();
+    sim.RemoveDir();
   }
 
+  // The sockets on the command line as well as in the settings.
   bool StartSim(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {SIM_PROGRAM, "--socket", sim_, "--control", ctl_};
+    std::vector<std::string> args = sim.SocketArgs();
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    std::string log = dir_ + "/sim.log";
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    int rc = posix_spawn(&pid_, SIM_PROGRAM, &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return false;
-    return control.Connect(ctl_, 20000);
+    return sim.Start(args, false);
   }
-
   // Orderly end through the control socket; true when the program exited 0.
-  bool QuitSim() {
-    control.Ok("quit");
-    control.Disconnect();
-    for (int i = 0; i < 400; ++i) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
+  bool QuitSim() { return sim.Quit() && sim.ExitedCleanly(); }
+  std::string Log() { return sim.Log(); }
 
-  std::string Log() {
-    std::string out;
-    FILE* f = std::fopen((dir_ + "/sim.log").c_str(), "r");
-    if (!f) return out;
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) out.append(b, n);
-    std::fclose(f);
-    return out;
-  }
-
-  // Polls a control query until it gives the wanted answer.
-  bool Eventually(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 15s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (cond()) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return cond();
-  }
-
-  std::string dir_, sim_, ctl_;
-  pid_t pid_ = -1;
-  SimControl control;
+  simtesting::StandInSim sim;
+  SimControl& control = sim.control;
+  std::string dir_;
 };
 
 TEST_F(SimTest, ChangedOnlyRequestIsAnsweredOnceAndThenOnlyOnChange) {
@@ -399,7 +345,7 @@ TEST_F(SimTest, DataWritesChangeTheVariableAndAreRecorded) {
   ASSERT_EQ(SimConnect_AddToDataDefinition(c.h(), 7, "AILERON TRIM PCT", "Percent"), S_OK);
   double v = 25;
   ASSERT_EQ(SimConnect_SetDataOnSimObject(c.h(), 7, SIMCONNECT_OBJECT_ID_USER, 0, 0, 8, &v), S_OK);
-  EXPECT_TRUE(Eventually([&] { return control.Number("get \"AILERON TRIM PCT\" Percent") == 25; }));
+  EXPECT_TRUE(WaitUntil([&] { return control.Number("get \"AILERON TRIM PCT\" Percent") == 25; }));
   auto writes = control.List("writes");
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0], "Writer|AILERON TRIM PCT|percent|25");
@@ -451,7 +397,7 @@ TEST_F(SimTest, PauseSimStopAndQuitReachTheClientAsSystemEvents) {
   EXPECT_TRUE(QuitSim());
   EXPECT_TRUE(c.WaitFor([](Msg& m) { return m.id() == SIMCONNECT_RECV_ID_QUIT; }));
   // The connection is gone: requests fail.
-  EXPECT_TRUE(Eventually([&] { return SimConnect_RequestSystemState(c.h(), 1, "Sim") < 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return SimConnect_RequestSystemState(c.h(), 1, "Sim") < 0; }));
 }
 
 TEST_F(SimTest, ClientReconnectsAfterTheSimulatorRestarts) {
@@ -475,9 +421,9 @@ TEST_F(SimTest, NotRunningStateRefusesOpenAndCutsClients) {
   EXPECT_LT(c.Open(), 0);
   ASSERT_TRUE(control.Ok("running 1"));
   ASSERT_EQ(c.Open(), S_OK);
-  ASSERT_TRUE(Eventually([&] { return control.List("clients").size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return control.List("clients").size() == 1; }));
   ASSERT_TRUE(control.Ok("running 0"));
-  EXPECT_TRUE(Eventually([&] { return SimConnect_RequestSystemState(c.h(), 1, "Sim") < 0; }));
+  EXPECT_TRUE(WaitUntil([&] { return SimConnect_RequestSystemState(c.h(), 1, "Sim") < 0; }));
   Client d;
   EXPECT_LT(d.Open(), 0);
 }
@@ -556,7 +502,7 @@ TEST_F(SimTest, LongTextsAreRefusedByTheClient) {
   std::string longPath(260, 'p');
   EXPECT_LT(SimConnect_FlightPlanLoad(c.h(), longPath.c_str()), 0);
   EXPECT_EQ(SimConnect_FlightPlanLoad(c.h(), "/plans/KSEA-KPDX.pln"), S_OK);
-  EXPECT_TRUE(Eventually([&] { return control.List("flightplans").size() == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return control.List("flightplans").size() == 1; }));
 }
 
 TEST_F(SimTest, MalformedClientPacketsAreDropped) {
@@ -564,7 +510,7 @@ TEST_F(SimTest, MalformedClientPacketsAreDropped) {
   int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  std::strcpy(addr.sun_path, sim_.c_str());
+  std::strcpy(addr.sun_path, sim.Socket().c_str());
   ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   uint8_t shortPacket[3] = {1, 0, 0};
   uint8_t hugeText[16] = {};
@@ -587,19 +533,19 @@ TEST_F(SimTest, ModuleIsStartedCalledEveryFrameAndStopped) {
   ASSERT_EQ(modules.size(), 1u);
   EXPECT_EQ(modules[0], std::string(SIM_TEST_MODULE) + "|started");
   // The module's per-frame dispatch counts frames in a named variable.
-  ASSERT_TRUE(Eventually([&] { return control.Number("lvar-get TestFrames") >= 10; }));
+  ASSERT_TRUE(WaitUntil([&] { return control.Number("lvar-get TestFrames") >= 10; }));
   double before = control.Number("lvar-get TestFrames");
-  EXPECT_TRUE(Eventually([&] { return control.Number("lvar-get TestFrames") > before; }));
+  EXPECT_TRUE(WaitUntil([&] { return control.Number("lvar-get TestFrames") > before; }));
   auto lvarWrites = control.List("lvar-writes");
   ASSERT_GE(lvarWrites.size(), 20u);
   EXPECT_EQ(lvarWrites[0], "TestFrames|1");
-  EXPECT_TRUE(Eventually([&] { return std::fabs(control.Number("lvar-get TestAltitudeMeters") - 304.8) < 1e-6; }));
+  EXPECT_TRUE(WaitUntil([&] { return std::fabs(control.Number("lvar-get TestAltitudeMeters") - 304.8) < 1e-6; }));
   EXPECT_EQ(control.List("gps-writes"),
             (std::vector<std::string>{"FlightPlanWaypointIndex|1", "FlightPlanWaypointIndex|KSEA"}));
   EXPECT_EQ(control.List("keys"), (std::vector<std::string>{"65541|7"}));
 
   ASSERT_TRUE(control.Ok("modules-stop"));
-  ASSERT_TRUE(Eventually([&] { return control.Number("lvar-get TestStopped") == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return control.Number("lvar-get TestStopped") == 1; }));
   EXPECT_EQ(control.List("modules")[0], std::string(SIM_TEST_MODULE) + "|stopped");
   double frames = control.Number("lvar-get TestFrames");
   std::this_thread::sleep_for(300ms);
@@ -628,7 +574,7 @@ TEST_F(SimTest, ModulesOfTheAddOnListAreLoaded) {
   unsetenv("FTD_SIM_ADDONS");
   ASSERT_TRUE(started);
   EXPECT_EQ(control.List("modules"), (std::vector<std::string>{dir_ + "/Modules/libTestIn.so|started"}));
-  EXPECT_TRUE(Eventually([&] { return control.Number("lvar-get TestFrames") >= 3; }));
+  EXPECT_TRUE(WaitUntil([&] { return control.Number("lvar-get TestFrames") >= 3; }));
 }
 
 TEST_F(SimTest, FrozenSimulatorSendsNothingUntilThawed) {

@@ -5,10 +5,6 @@
 // Each test starts its own simulator and ends it by its id.
 #include <dirent.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,13 +24,14 @@
 #include "platform/named_sync.h"
 #include "platform/shared_memory.h"
 #include "sim_control.h"
+#include "simtesting/standin_sim.h"
+#include "testsupport/wait.h"
 #include "vantor/vantor.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
+using ftdtest::WaitUntil;
 using simstandin::SimControl;
 
 constexpr char kA2APath[] = "SimObjects\\Airplanes\\A2A_C172\\A2A_C172.air";
@@ -71,12 +68,9 @@ bool Find(void* lib, const char* name, F& f) {
 Process& Proc() {
   static Process& p = *[] {
     auto* p = new Process;
-    char tmpl[] = "/tmp/ftd-vlinkch-XXXXXX";
-    if (!mkdtemp(tmpl)) return p;
-    p->dir = tmpl;
-    setenv("FTD_RUNTIME_DIR", (p->dir + "/run").c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", ("vlc" + std::to_string(getpid())).c_str(), 1);
-    setenv("FTD_SIM_ADDONS", (p->dir + "/no-addons.xml").c_str(), 1);
+    p->dir = simtesting::MakeTempDir("ftd-vlinkch");
+    if (p->dir.empty()) return p;
+    simtesting::UsePrivateIpc(p->dir, "vlc");
     void* lib = dlopen(FTD_TEST_LIB_DIR "/libVantor.so", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return p;
     Api& a = p->api;
@@ -88,15 +82,6 @@ Process& Proc() {
     return p;
   }();
   return p;
-}
-
-bool Eventually(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 30s) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return cond();
 }
 
 int ThreadCount() {
@@ -114,62 +99,24 @@ class LinkChannelTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Proc().ok) << dlerror();
     static int seq = 0;
-    simDir_ = Proc().dir + "/sim" + std::to_string(seq++);
-    std::filesystem::create_directories(simDir_);
-    setenv("FTD_SIM_SOCKET", (simDir_ + "/sim.sock").c_str(), 1);
-    setenv("FTD_SIM_CONTROL_SOCKET", (simDir_ + "/ctl.sock").c_str(), 1);
+    ASSERT_TRUE(sim_.Prepare(Proc().dir + "/sim" + std::to_string(seq++)));
   }
   void TearDown() override {
     if (linkStarted_) api().StopLink();
-    control_.Disconnect();
-    EndSim();
-    std::error_code ec;
-    std::filesystem::remove_all(simDir_, ec);
+    sim_.End();
+    sim_.RemoveDir();
   }
   static const Api& api() { return Proc().api; }
 
   // Starts the simulator, with VantorIn from the deploy tree or without a
   // module.
   bool StartSim(bool withModule = true) {
-    if (withModule)
-      setenv("FTD_SIM_MODULES", FTD_TEST_DEPLOY_DIR "/Plugin/libVantorIn.so", 1);
-    else
-      unsetenv("FTD_SIM_MODULES");
-    std::string program = SIM_PROGRAM;
-    std::vector<std::string> args = {program};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    std::string log = simDir_ + "/sim.log";
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    int rc = posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-      pid_ = -1;
-      return false;
-    }
-    return control_.Connect(simDir_ + "/ctl.sock", 30000);
+    simtesting::StandInSim::SetModules(withModule ? FTD_TEST_DEPLOY_DIR "/Plugin/libVantorIn.so" : "");
+    return sim_.Start();
   }
   // Ends the simulator this test started, by its id.
-  void EndSim() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  std::string SimLog() {
-    std::string out;
-    if (FILE* f = std::fopen((simDir_ + "/sim.log").c_str(), "r")) {
-      char b[4096];
-      size_t n;
-      while ((n = std::fread(b, 1, sizeof b, f)) > 0) out.append(b, n);
-      std::fclose(f);
-    }
-    return out;
-  }
+  void EndSim() { sim_.End(); }
+  std::string SimLog() { return sim_.Log(); }
 
   void StartLink() {
     ASSERT_EQ(api().StartLink(), 0);
@@ -194,15 +141,15 @@ class LinkChannelTest : public ::testing::Test {
   // Waits until the link's channel takes packets: a GPS write that the
   // module carries out. The logs are cleared afterwards.
   void WaitChannel() {
-    ASSERT_TRUE(Eventually([] { return api().SetGPSDataF(307, 0) == 0; })) << SimLog();
-    ASSERT_TRUE(Eventually([&] { return !control_.List("gps-writes").empty(); })) << SimLog();
+    ASSERT_TRUE(WaitUntil([] { return api().SetGPSDataF(307, 0) == 0; })) << SimLog();
+    ASSERT_TRUE(WaitUntil([&] { return !control_.List("gps-writes").empty(); })) << SimLog();
     ASSERT_TRUE(control_.Ok("clear"));
   }
   // The simulator with the module, the link connected and its channel ready.
   void StartAll() {
     ASSERT_TRUE(StartSim());
     StartLink();
-    ASSERT_TRUE(Eventually(Connected)) << SimLog();
+    ASSERT_TRUE(WaitUntil(Connected)) << SimLog();
     WaitChannel();
   }
   // Loads an aircraft and starts the flight again; returns once the module
@@ -211,13 +158,12 @@ class LinkChannelTest : public ::testing::Test {
     ASSERT_TRUE(control_.Ok("aircraft \"" + path + "\""));
     ASSERT_TRUE(control_.Ok("sim stop"));
     ASSERT_TRUE(control_.Ok("sim start"));
-    ASSERT_TRUE(Eventually([&] { return RecordPath() == path; })) << RecordPath();
+    ASSERT_TRUE(WaitUntil([&] { return RecordPath() == path; })) << RecordPath();
   }
 
-  std::string simDir_;
-  pid_t pid_ = -1;
+  simtesting::StandInSim sim_;
+  SimControl& control_ = sim_.control;
   bool linkStarted_ = false;
-  SimControl control_;
 };
 
 TEST_F(LinkChannelTest, ChannelConnectsAfterTheSimulatorStartsAndCarriesTheWrites) {
@@ -235,7 +181,7 @@ TEST_F(LinkChannelTest, ChannelConnectsAfterTheSimulatorStartsAndCarriesTheWrite
 
   ASSERT_TRUE(StartSim());
   ASSERT_TRUE(control_.Ok("lvar-set Battery1Switch 0"));
-  ASSERT_TRUE(Eventually(Connected)) << SimLog();
+  ASSERT_TRUE(WaitUntil(Connected)) << SimLog();
   RestartFlight(kA2APath);  // the module looks the gauge variables up at the start
   WaitChannel();
 
@@ -250,7 +196,7 @@ TEST_F(LinkChannelTest, ChannelConnectsAfterTheSimulatorStartsAndCarriesTheWrite
   std::string t256(256, 'K'), t255(255, 'K');
   EXPECT_EQ(api().SetGPSDataS(1, t256.c_str()), 87);
   EXPECT_EQ(api().SetGPSDataS(1, t255.c_str()), 0);  // WaypointAirportIdent
-  ASSERT_TRUE(Eventually([&] { return control_.List("gps-writes").size() >= 4; })) << SimLog();
+  ASSERT_TRUE(WaitUntil([&] { return control_.List("gps-writes").size() >= 4; })) << SimLog();
   EXPECT_EQ(control_.List("lvar-writes"), std::vector<std::string>{"Battery1Switch|1"});
   EXPECT_EQ(control_.List("gps-writes"),
             (std::vector<std::string>{"FlightPlanWaypointIndex|3", "WaypointAirportName|KSEA Tacoma",
@@ -271,28 +217,17 @@ TEST_F(LinkChannelTest, ValuesChangedInTheSimulatorAppearWithinAFrame) {
   StartAll();
   ASSERT_TRUE(control_.Ok("lvar-set AirspeedIndicatedNeedle 0"));
   RestartFlight(kA2APath);
-  struct Case {
-    std::string command;
-    std::function<bool(const std::vector<uint8_t>&)> seen;
-  };
-  const Case cases[] = {
-      {"gps-set FlightPlanWaypointIndex 7", [](auto& r) { return plat::LoadLE<int32_t>(r.data() + 1400) == 7; }},
-      {"lvar-set AirspeedIndicatedNeedle 88.5", [](auto& r) { return plat::LoadLE<double>(r.data() + 528) == 88.5; }},
-      {"set \"INDICATED ALTITUDE\" feet 2345", [](auto& r) { return plat::LoadLE<double>(r.data() + 560) == 2345; }},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(control_.Ok(c.command)) << c.command;
-    // The first record read may have been collected before the command; the
-    // next frame carries the value.
-    std::set<uint32_t> frames;
-    bool found = Eventually([&] {
-      auto r = Record();
-      frames.insert(plat::LoadLE<uint32_t>(r.data() + 8));
-      return c.seen(r);
-    });
-    EXPECT_TRUE(found) << c.command;
-    EXPECT_LE(frames.size(), 2u) << c.command;
-  }
+  // The record's frame count is at offset 8.
+  ASSERT_NO_FATAL_FAILURE(simtesting::ExpectEachWithinAFrame(
+      control_,
+      {
+          {"gps-set FlightPlanWaypointIndex 7", [](auto& r) { return plat::LoadLE<int32_t>(r.data() + 1400) == 7; }},
+          {"lvar-set AirspeedIndicatedNeedle 88.5",
+           [](auto& r) { return plat::LoadLE<double>(r.data() + 528) == 88.5; }},
+          {"set \"INDICATED ALTITUDE\" feet 2345",
+           [](auto& r) { return plat::LoadLE<double>(r.data() + 560) == 2345; }},
+      },
+      [&] { return Record(); }, 8));
   // A part of the record: the GPS waypoint index alone.
   int32_t index = 0;
   EXPECT_EQ(api().ReadA2AAndGPSData(1400, 4, &index), 0);
@@ -300,7 +235,7 @@ TEST_F(LinkChannelTest, ValuesChangedInTheSimulatorAppearWithinAFrame) {
   // The A2A aircraft's needle overrides the simulator's airspeed in the
   // link's records.
   ASSERT_TRUE(control_.Ok("set \"AIRSPEED INDICATED\" knots 55"));
-  ASSERT_TRUE(Eventually([] { return G().airspeedIndicated == 88.5f; }));
+  ASSERT_TRUE(WaitUntil([] { return G().airspeedIndicated == 88.5f; }));
   // Out of range: 87, the caller's buffer untouched.
   std::vector<uint8_t> buf(8, 0xAA);
   EXPECT_EQ(api().ReadA2AAndGPSData(1650, 7, buf.data()), 87);
@@ -322,12 +257,12 @@ TEST_F(LinkChannelTest, SideWritesOfSetDataArrive) {
   EXPECT_EQ(api().SetData(100016, 0.0), 0);  // COM1_TRANSMIT_SELECT: kma26SelectorKnob_pos := 1
   EXPECT_EQ(api().SetData(100021, 0.0), 0);  // RADIO_VOR1_IDENT_TOGGLE: kma26Nav1Switch := 0
   EXPECT_EQ(api().SetData(100306, 1.0), 0);  // FUEL_SELECTOR_SET: Eng1_FuelCutOffSwitch := 1
-  ASSERT_TRUE(Eventually([&] { return control_.List("lvar-writes").size() >= 5; })) << SimLog();
+  ASSERT_TRUE(WaitUntil([&] { return control_.List("lvar-writes").size() >= 5; })) << SimLog();
   EXPECT_EQ(control_.List("lvar-writes"),
             (std::vector<std::string>{"Battery1Switch|1", "FSelC172State|2", "kma26SelectorKnob_pos|1",
                                       "kma26Nav1Switch|0", "Eng1_FuelCutOffSwitch|1"}));
   // The simulator's own writes and events went out as well.
-  ASSERT_TRUE(Eventually([&] { return control_.List("events").size() >= 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return control_.List("events").size() >= 3; }));
 }
 
 // A simulator that quits and comes back gets the link's channel again: the
@@ -337,18 +272,17 @@ TEST_F(LinkChannelTest, ARestartedSimulatorGetsTheChannelAgain) {
   StartAll();
   ASSERT_TRUE(control_.Ok("quit"));
   control_.Disconnect();
-  ASSERT_TRUE(Eventually([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }));
-  pid_ = -1;
-  ASSERT_TRUE(Eventually([] { return !Connected(); }));
+  ASSERT_TRUE(WaitUntil([&] { return sim_.Ended(); }));
+  ASSERT_TRUE(WaitUntil([] { return !Connected(); }));
   EXPECT_EQ(api().SetA2AData(41, 1), 2250);  // not connected
 
   ASSERT_TRUE(StartSim());
   ASSERT_TRUE(control_.Ok("lvar-set Battery1Switch 0"));
-  ASSERT_TRUE(Eventually(Connected)) << SimLog();
+  ASSERT_TRUE(WaitUntil(Connected)) << SimLog();
   RestartFlight(kA2APath);
   WaitChannel();
   EXPECT_EQ(api().SetA2AData(41, 1), 0);
-  ASSERT_TRUE(Eventually([&] { return !control_.List("lvar-writes").empty(); })) << SimLog();
+  ASSERT_TRUE(WaitUntil([&] { return !control_.List("lvar-writes").empty(); })) << SimLog();
   EXPECT_EQ(control_.List("lvar-writes"), std::vector<std::string>{"Battery1Switch|1"});
   ASSERT_EQ(api().StopLink(), 0);
   linkStarted_ = false;
@@ -363,7 +297,7 @@ TEST_F(LinkChannelTest, ARestartedSimulatorGetsTheChannelAgain) {
 TEST_F(LinkChannelTest, AFullRingIsReported) {
   StartAll();
   ASSERT_TRUE(control_.Ok("modules-stop"));  // the module's readers end
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     auto m = control_.List("modules");
     return m.size() == 1 && m[0].size() > 8 && m[0].compare(m[0].size() - 8, 8, "|stopped") == 0;
   })) << SimLog();
@@ -387,7 +321,7 @@ TEST_F(LinkChannelTest, StopEndsEveryThreadAndStartConnectsAgain) {
   ASSERT_TRUE(StartSim(false));
   const int before = ThreadCount();
   StartLink();
-  ASSERT_TRUE(Eventually(Connected));
+  ASSERT_TRUE(WaitUntil(Connected));
   std::this_thread::sleep_for(500ms);
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(api().StopLink(), 0);
@@ -404,11 +338,11 @@ TEST_F(LinkChannelTest, StopEndsEveryThreadAndStartConnectsAgain) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     StartLink();
-    ASSERT_TRUE(Eventually(Connected)) << SimLog();
+    ASSERT_TRUE(WaitUntil(Connected)) << SimLog();
     if (i == 0) RestartFlight(kA2APath);
     WaitChannel();
     EXPECT_EQ(api().SetA2AData(67, i + 1.0), 0);  // Com1OnOff
-    ASSERT_TRUE(Eventually([&] { return !control_.List("lvar-writes").empty(); })) << SimLog();
+    ASSERT_TRUE(WaitUntil([&] { return !control_.List("lvar-writes").empty(); })) << SimLog();
     EXPECT_EQ(control_.List("lvar-writes"), std::vector<std::string>{"Com1OnOff|" + std::to_string(i + 1)});
     ASSERT_EQ(api().StopLink(), 0);
     linkStarted_ = false;
@@ -422,8 +356,8 @@ TEST_F(LinkChannelTest, StopEndsEveryThreadAndStartConnectsAgain) {
 TEST_F(LinkChannelTest, AHeldModuleMutexDoesNotBlockTheReads) {
   ASSERT_TRUE(StartSim(false));  // the test writes the module record itself
   StartLink();
-  ASSERT_TRUE(Eventually(Connected));
-  ASSERT_TRUE(Eventually([] { return G().planeLatitude != 0; }));
+  ASSERT_TRUE(WaitUntil(Connected));
+  ASSERT_TRUE(WaitUntil([] { return G().planeLatitude != 0; }));
   plat::SharedMemory mem;
   ASSERT_TRUE(mem.Create(kModuleRecordMapping, 32000));
   uint8_t* m = mem.Bytes();
@@ -432,7 +366,7 @@ TEST_F(LinkChannelTest, AHeldModuleMutexDoesNotBlockTheReads) {
   m[12] = 1;                              // A2A aircraft
   plat::StoreLE<double>(m + 528, 77.0);  // AirspeedIndicatedNeedle
   m[1655] = 0x5A;
-  ASSERT_TRUE(Eventually([] { return G().airspeedIndicated == 77.0f; }));
+  ASSERT_TRUE(WaitUntil([] { return G().airspeedIndicated == 77.0f; }));
 
   std::atomic<bool> release{false}, held{false};
   std::thread holder([&] {
@@ -444,9 +378,9 @@ TEST_F(LinkChannelTest, AHeldModuleMutexDoesNotBlockTheReads) {
       mtx.Release();
     }
   });
-  ASSERT_TRUE(Eventually([&] { return held.load(); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return held.load(); }, 10s));
   ASSERT_TRUE(control_.Ok("set \"AIRSPEED INDICATED\" knots 66"));
-  EXPECT_TRUE(Eventually([] { return G().airspeedIndicated == 66.0f; }, 10s));  // the simulator's value
+  EXPECT_TRUE(WaitUntil([] { return G().airspeedIndicated == 66.0f; }, 10s));  // the simulator's value
   uint8_t tail[6];
   std::memset(tail, 0xEE, sizeof tail);
   auto t0 = std::chrono::steady_clock::now();
@@ -457,7 +391,7 @@ TEST_F(LinkChannelTest, AHeldModuleMutexDoesNotBlockTheReads) {
   holder.join();
   EXPECT_EQ(api().ReadA2AAndGPSData(1650, 6, tail), 0);
   EXPECT_EQ(tail[5], 0x5A);
-  ASSERT_TRUE(Eventually([] { return G().airspeedIndicated == 77.0f; }));
+  ASSERT_TRUE(WaitUntil([] { return G().airspeedIndicated == 77.0f; }));
 }
 
 }  // namespace

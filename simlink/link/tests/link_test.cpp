@@ -2,10 +2,6 @@
 // reconnection, the records, simulation variable writes and events, the
 // airspeed hold and the module record. Each test starts its own simulator
 // on private sockets and a private runtime folder and ends it by its id.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,13 +20,14 @@
 #include "platform/bytes.h"
 #include "platform/shared_memory.h"
 #include "sim_control.h"
+#include "simtesting/standin_sim.h"
+#include "testsupport/wait.h"
 #include "vantor/vantor.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
+using ftdtest::WaitUntil;
 using simstandin::SimControl;
 using vantor::G1000Data;
 using vantor::SimData;
@@ -404,71 +401,23 @@ const SetCase kSetCases[] = {
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd-linktest-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    setenv("FTD_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", ("lt" + std::to_string(getpid())).c_str(), 1);
-    setenv("FTD_SIM_SOCKET", (dir_ + "/sim.sock").c_str(), 1);
-    setenv("FTD_SIM_CONTROL_SOCKET", (dir_ + "/ctl.sock").c_str(), 1);
-    setenv("FTD_SIM_ADDONS", (dir_ + "/no-addons.xml").c_str(), 1);
+    ASSERT_TRUE(sim.Prepare(simtesting::MakeTempDir("ftd-linktest")));
+    simtesting::UsePrivateIpc(sim.dir(), "lt");
   }
   void TearDown() override {
     if (linkStarted_) TVLVANTOR_StopLink();
-    control.Disconnect();
-    EndSim();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    sim.End();
+    sim.RemoveDir();
   }
 
-  bool StartSim() {
-    std::vector<std::string> args = {SIM_PROGRAM, "--socket", dir_ + "/sim.sock", "--control", dir_ + "/ctl.sock"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    std::string log = dir_ + "/sim.log";
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    int rc = posix_spawn(&pid_, SIM_PROGRAM, &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return false;
-    return control.Connect(dir_ + "/ctl.sock", 20000);
-  }
-  // Ends the simulator this test started, by its id.
-  void EndSim() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  // Orderly quit: the simulator sends its quit message to clients.
-  bool QuitSim() {
-    control.Ok("quit");
-    control.Disconnect();
-    for (int i = 0; i < 400; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return true;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return false;
-  }
+  // The sockets on the command line as well as in the settings.
+  bool StartSim() { return sim.Start(sim.SocketArgs(), false); }
 
   void StartLink() {
     ASSERT_EQ(TVLVANTOR_StartLink(), 0);
     linkStarted_ = true;
   }
 
-  static bool Eventually(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 20s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (cond()) return true;
-      std::this_thread::sleep_for(5ms);
-    }
-    return cond();
-  }
   static bool Connected() {
     SimData d;
     return TVLVANTOR_ReadData(0, sizeof d, &d) == 0;
@@ -486,9 +435,9 @@ class LinkTest : public ::testing::Test {
   void StartConnected() {
     ASSERT_TRUE(StartSim());
     StartLink();
-    ASSERT_TRUE(Eventually(Connected)) << "link did not connect";
+    ASSERT_TRUE(WaitUntil(Connected)) << "link did not connect";
     // The first values have arrived (the aircraft is parked at 47.449 N).
-    ASSERT_TRUE(Eventually([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
+    ASSERT_TRUE(WaitUntil([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
   }
   int Frames() {
     std::string s = control.Command("state");
@@ -504,10 +453,9 @@ class LinkTest : public ::testing::Test {
     return out;
   }
 
-  std::string dir_;
-  pid_t pid_ = -1;
+  simtesting::StandInSim sim;
+  SimControl& control = sim.control;
   bool linkStarted_ = false;
-  SimControl control;
 };
 
 TEST_F(LinkTest, ReadsAnswerNotConnectedWithZerosUntilTheSimulatorAnswers) {
@@ -534,9 +482,9 @@ TEST_F(LinkTest, ReadsAnswerNotConnectedWithZerosUntilTheSimulatorAnswers) {
   // the records fill with the simulator's values.
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(StartSim());
-  ASSERT_TRUE(Eventually(Connected, 10s));
-  ASSERT_TRUE(Eventually([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
-  ASSERT_TRUE(Eventually([] { return G().title[0] != 0 && G().simRunning == 1; }));
+  ASSERT_TRUE(WaitUntil(Connected, 10s));
+  ASSERT_TRUE(WaitUntil([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
+  ASSERT_TRUE(WaitUntil([] { return G().title[0] != 0 && G().simRunning == 1; }));
   SimData s = Sim();
   G1000Data g = G();
   EXPECT_EQ(s.simStatusBits & 0x1F, vantor::kStatusConnected | vantor::kStatusSimRunning);
@@ -570,7 +518,7 @@ TEST_F(LinkTest, AChangedVariableArrivesWithTheNextFrames) {
   int before = Frames();
   ASSERT_TRUE(control.Ok("set \"PLANE ALTITUDE\" feet 1500"));
   ASSERT_TRUE(control.Ok("set \"LIGHT BEACON\" bool 1"));
-  ASSERT_TRUE(Eventually([] { return G().planeAltitude == 1500.0f && (Sim().audioElectricBits & 0x80); }, 10s));
+  ASSERT_TRUE(WaitUntil([] { return G().planeAltitude == 1500.0f && (Sim().audioElectricBits & 0x80); }, 10s));
   int after = Frames();
   ASSERT_GE(before, 0);
   EXPECT_LE(after - before, 5) << "the value took " << after - before << " frames";
@@ -579,44 +527,44 @@ TEST_F(LinkTest, AChangedVariableArrivesWithTheNextFrames) {
 TEST_F(LinkTest, SimulatorStatesPauseAndFullScreen) {
   StartConnected();
   ASSERT_TRUE(control.Ok("pause 1"));
-  ASSERT_TRUE(Eventually([] { return (Sim().simStatusBits & vantor::kStatusPaused) && G().simPaused == 1; }));
+  ASSERT_TRUE(WaitUntil([] { return (Sim().simStatusBits & vantor::kStatusPaused) && G().simPaused == 1; }));
   ASSERT_TRUE(control.Ok("pause 0"));
-  ASSERT_TRUE(Eventually([] { return !(Sim().simStatusBits & vantor::kStatusPaused) && G().simPaused == 0; }));
+  ASSERT_TRUE(WaitUntil([] { return !(Sim().simStatusBits & vantor::kStatusPaused) && G().simPaused == 0; }));
   ASSERT_TRUE(control.Ok("fullscreen 1"));  // polled after 100 ms without messages
-  ASSERT_TRUE(Eventually([] { return (Sim().simStatusBits & vantor::kStatusFullScreen) != 0; }));
+  ASSERT_TRUE(WaitUntil([] { return (Sim().simStatusBits & vantor::kStatusFullScreen) != 0; }));
   ASSERT_TRUE(control.Ok("sim stop"));
-  ASSERT_TRUE(Eventually([] { return !(Sim().simStatusBits & vantor::kStatusSimRunning) && G().simRunning == 0; }));
+  ASSERT_TRUE(WaitUntil([] { return !(Sim().simStatusBits & vantor::kStatusSimRunning) && G().simRunning == 0; }));
 }
 
 TEST_F(LinkTest, QuitAndRestartReconnects) {
   StartConnected();
   ASSERT_TRUE(control.Ok("set \"PLANE ALTITUDE\" feet 2000"));
-  ASSERT_TRUE(Eventually([] { return G().planeAltitude == 2000.0f; }));
-  ASSERT_TRUE(QuitSim());
+  ASSERT_TRUE(WaitUntil([] { return G().planeAltitude == 2000.0f; }));
+  ASSERT_TRUE(sim.Quit());
   // SimData reads as zeros at once; G1000Data keeps its last values until the
   // next open attempt.
-  ASSERT_TRUE(Eventually([] { return !Connected(); }, 5s));
+  ASSERT_TRUE(WaitUntil([] { return !Connected(); }, 5s));
   G1000Data g{};
   EXPECT_EQ(TVLVANTOR_ReadG1000Data(0, sizeof g, &g), 2250);
   EXPECT_EQ(g.planeAltitude, 2000.0f);
-  ASSERT_TRUE(Eventually([] { return G().linkConnected == 0; }, 10s));
+  ASSERT_TRUE(WaitUntil([] { return G().linkConnected == 0; }, 10s));
 
   ASSERT_TRUE(StartSim());
   auto t0 = std::chrono::steady_clock::now();
-  ASSERT_TRUE(Eventually(Connected, 15s));
+  ASSERT_TRUE(WaitUntil(Connected, 15s));
   // Open attempts every 2000 ms: the link is back within one period (with
   // room for a loaded machine).
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 6s);
-  ASSERT_TRUE(Eventually([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
+  ASSERT_TRUE(WaitUntil([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
   EXPECT_EQ(G().planeAltitude, 433.0f);
 }
 
 TEST_F(LinkTest, ACutConnectionIsNoticedAndRebuilt) {
   StartConnected();
   ASSERT_TRUE(control.Ok("running 0"));  // clients cut without a quit message
-  ASSERT_TRUE(Eventually([] { return !Connected(); }, 10s));
+  ASSERT_TRUE(WaitUntil([] { return !Connected(); }, 10s));
   ASSERT_TRUE(control.Ok("running 1"));
-  ASSERT_TRUE(Eventually(Connected, 15s));
+  ASSERT_TRUE(WaitUntil(Connected, 15s));
 }
 
 TEST_F(LinkTest, EverySimVarIdReachesTheSimulator) {
@@ -636,7 +584,7 @@ TEST_F(LinkTest, EverySimVarIdReachesTheSimulator) {
   // that order (events of the airspeed hold may come in between).
   auto matchInOrder = [&](const std::vector<std::string>& want, const std::string& which) {
     std::vector<std::string> got;
-    EXPECT_TRUE(Eventually([&] {
+    EXPECT_TRUE(WaitUntil([&] {
       got = Log(which);
       return got.size() >= want.size();
     }));
@@ -677,7 +625,7 @@ TEST_F(LinkTest, EventConversions) {
   ASSERT_TRUE(control.Ok("clear"));
   for (const auto& c : cases) ASSERT_EQ(TVLVANTOR_SetData(c.id, c.value), 0) << c.id;
   std::vector<std::string> got;
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     got = Log("events");
     return got.size() >= std::size(cases);
   }));
@@ -686,7 +634,7 @@ TEST_F(LinkTest, EventConversions) {
   ASSERT_TRUE(control.Ok("clear"));
   EXPECT_EQ(TVLVANTOR_SetData(100004, 0.0), 0);
   EXPECT_EQ(TVLVANTOR_SetData(100004, 1.0), 0);
-  ASSERT_TRUE(Eventually([&] { return Log("writes").size() >= 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return Log("writes").size() >= 2; }));
   EXPECT_EQ(Log("events"), std::vector<std::string>{"MAGNETO1_SET|4"});
   EXPECT_EQ(Log("writes"), (std::vector<std::string>{"GENERAL ENG STARTER:1|bool|0", "GENERAL ENG STARTER:1|bool|1"}));
 }
@@ -730,7 +678,7 @@ TEST_F(LinkTest, GuardedTogglesSendOnlyToChangeTheSwitch) {
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(TVLVANTOR_SetData(g.id, want), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 9ms);  // the toggle waits 10 ms first
-    ASSERT_TRUE(Eventually([&] { return state(g) != was; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return state(g) != was; }, 10s));
     EXPECT_EQ(TVLVANTOR_SetData(g.id, want), 2250);
     EXPECT_EQ(Log("events"), std::vector<std::string>{std::string(g.event) + "|" + (want > 0 ? "1" : "0")});
   }
@@ -742,12 +690,12 @@ TEST_F(LinkTest, AirspeedHoldStepsTheVerticalSpeedSetting) {
   ASSERT_TRUE(control.Ok("set \"AUTOPILOT AIRSPEED HOLD VAR\" knots 100"));
   ASSERT_TRUE(control.Ok("set \"VERTICAL SPEED\" \"feet per second\" 0"));
   ASSERT_TRUE(control.Ok("set \"AUTOPILOT VERTICAL HOLD VAR\" \"feet/minute\" 0"));
-  ASSERT_TRUE(Eventually([] { return G().airspeedIndicated == 90.0f && G().autopilotAirspeedHoldVar == 100.0f; }));
+  ASSERT_TRUE(WaitUntil([] { return G().airspeedIndicated == 90.0f && G().autopilotAirspeedHoldVar == 100.0f; }));
   ASSERT_TRUE(control.Ok("clear"));
   ASSERT_EQ(TVLVANTOR_SetData(100118, 1.0), 0);  // "AP_AIRSPEED_ON" engages the hold
   EXPECT_EQ(G().airspeedHoldEngaged, 1);
   // Below the target speed: the setting is stepped down, once per 100 ms.
-  ASSERT_TRUE(Eventually([&] { return Log("events").size() >= 4; }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return Log("events").size() >= 4; }, 10s));
   auto ev = Log("events");
   EXPECT_EQ(ev[0], "AP_AIRSPEED_ON|1");
   for (size_t i = 1; i < 4; ++i) EXPECT_EQ(ev[i], "AP_VS_VAR_DEC|0") << i;
@@ -761,14 +709,14 @@ TEST_F(LinkTest, AirspeedHoldStepsTheVerticalSpeedSetting) {
   // Above the target with the setting at its upper limit: no step.
   ASSERT_TRUE(control.Ok("set \"AIRSPEED INDICATED\" knots 150"));
   ASSERT_TRUE(control.Ok("set \"AUTOPILOT VERTICAL HOLD VAR\" \"feet/minute\" 2200"));
-  ASSERT_TRUE(Eventually([] { return G().airspeedIndicated == 150.0f && G().autopilotVerticalHoldVar == 2200.0f; }));
+  ASSERT_TRUE(WaitUntil([] { return G().airspeedIndicated == 150.0f && G().autopilotVerticalHoldVar == 2200.0f; }));
   ASSERT_TRUE(control.Ok("clear"));
   ASSERT_EQ(TVLVANTOR_SetData(100118, 1.0), 0);
   std::this_thread::sleep_for(800ms);
   EXPECT_EQ(Log("events"), std::vector<std::string>{"AP_AIRSPEED_ON|1"});
   // Below 2200 it climbs.
   ASSERT_TRUE(control.Ok("set \"AUTOPILOT VERTICAL HOLD VAR\" \"feet/minute\" 0"));
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     auto e = Log("events");
     return e.size() >= 2 && e[1] == "AP_VS_VAR_INC|0";
   }));
@@ -778,16 +726,16 @@ TEST_F(LinkTest, StartTwiceStopStartAgain) {
   ASSERT_TRUE(StartSim());
   StartLink();
   EXPECT_EQ(TVLVANTOR_StartLink(), 0);  // already running: nothing restarts
-  ASSERT_TRUE(Eventually(Connected));
+  ASSERT_TRUE(WaitUntil(Connected));
   EXPECT_EQ(TVLVANTOR_StopLink(), 0);
   EXPECT_FALSE(Connected());
   EXPECT_EQ(TVLVANTOR_SetData(100335, 0.0), 2250);
   // The old connection is gone from the simulator.
-  EXPECT_TRUE(Eventually([&] { return control.List("clients").empty(); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return control.List("clients").empty(); }, 10s));
   EXPECT_EQ(TVLVANTOR_StopLink(), 6);  // nothing left to wait for
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(TVLVANTOR_StartLink(), 0);
-    ASSERT_TRUE(Eventually(Connected));
+    ASSERT_TRUE(WaitUntil(Connected));
     EXPECT_EQ(control.List("clients"), std::vector<std::string>{"TVLVantor"});
     ASSERT_EQ(TVLVANTOR_StopLink(), 0);
   }
@@ -815,7 +763,7 @@ TEST_F(LinkTest, CallsDuringStopAndStartAreSafe) {
   std::thread a(hammer), b(hammer);
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(TVLVANTOR_StartLink(), 0);
-    ASSERT_TRUE(Eventually(Connected));
+    ASSERT_TRUE(WaitUntil(Connected));
     std::this_thread::sleep_for(100ms);
     ASSERT_EQ(TVLVANTOR_StopLink(), 0);
   }
@@ -823,7 +771,7 @@ TEST_F(LinkTest, CallsDuringStopAndStartAreSafe) {
   a.join();
   b.join();
   EXPECT_GT(calls.load(), 10);
-  EXPECT_TRUE(Eventually([&] { return control.List("clients").empty(); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return control.List("clients").empty(); }, 10s));
 }
 
 TEST_F(LinkTest, StopWhileTheSimulatorIsMissingIsQuick) {
@@ -838,7 +786,7 @@ TEST_F(LinkTest, StopWhileTheSimulatorIsMissingIsQuick) {
 TEST_F(LinkTest, FlightPlanLoadReachesTheSimulator) {
   StartConnected();
   EXPECT_EQ(TVLVANTOR_FlightPlanLoad("C:\\plans\\KSEA-KPDX.pln"), 0);
-  ASSERT_TRUE(Eventually([&] { return !Log("flightplans").empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !Log("flightplans").empty(); }));
   EXPECT_EQ(Log("flightplans"), std::vector<std::string>{"C:\\plans\\KSEA-KPDX.pln"});
   EXPECT_LT(TVLVANTOR_FlightPlanLoad(std::string(300, 'p').c_str()), 0);  // too long for the request
 }
@@ -894,7 +842,7 @@ TEST_F(ModuleRecordTest, NotAnA2AAircraftLeavesTheRecords) {
   StartConnected();
   WriteRecord(0);
   ASSERT_TRUE(control.Ok("set \"AIRSPEED INDICATED\" knots 55"));
-  ASSERT_TRUE(Eventually([] { return G().airspeedIndicated == 55.0f; }));
+  ASSERT_TRUE(WaitUntil([] { return G().airspeedIndicated == 55.0f; }));
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(G().airspeedIndicated, 55.0f);
 }

@@ -2,10 +2,6 @@
 // standing in for the link library: handshake, A2A and GPS writes, the
 // per-frame record, readers held until the simulation starts, bad packets
 // and the module's stop.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,98 +20,48 @@
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "sim_control.h"
+#include "simtesting/standin_sim.h"
+#include "testsupport/wait.h"
 #include "vantor/a2a_gps_data.h"
 #include "vantor/channel.h"
 #include "vantor/endpoint.h"
 #include "vantor/link_client.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
+using ftdtest::WaitUntil;
 using simstandin::SimControl;
 using vantor::LinkChannelClient;
 
 constexpr char kA2APath[] = "SimObjects\\Airplanes\\A2A_C172\\A2A_C172.air";
 
-bool Eventually(const std::function<bool()>& cond, std::chrono::milliseconds timeout = 20s) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return cond();
-}
-
 class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd-vmod-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    static int seq = 0;
-    std::string ns = "vmod" + std::to_string(getpid()) + "x" + std::to_string(seq++);
-    setenv("FTD_RUNTIME_DIR", dir_.c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", ns.c_str(), 1);
-    setenv("FTD_SIM_SOCKET", (dir_ + "/sim.sock").c_str(), 1);
-    setenv("FTD_SIM_CONTROL_SOCKET", (dir_ + "/ctl.sock").c_str(), 1);
-    setenv("FTD_SIM_MODULES", VANTORIN_MODULE, 1);
-    setenv("FTD_SIM_ADDONS", (dir_ + "/no-dll.xml").c_str(), 1);
+    ASSERT_TRUE(sim_.Prepare(simtesting::MakeTempDir("ftd-vmod")));
+    simtesting::UsePrivateIpc(sim_.dir(), "vmod");
+    simtesting::StandInSim::SetModules(VANTORIN_MODULE);
     link_ = std::make_unique<LinkChannelClient>(static_cast<uint32_t>(getpid()));
     ASSERT_TRUE(link_->OpenModuleRecord());
   }
 
   void TearDown() override {
-    if (pid_ > 0) {
-      control_.Ok("quit");
-      control_.Disconnect();
-      int status = 0;
-      bool ended = false;
-      for (int i = 0; i < 400 && !ended; ++i) {
-        if (waitpid(pid_, &status, WNOHANG) == pid_) ended = true;
-        else std::this_thread::sleep_for(25ms);
-      }
-      if (!ended) {
-        kill(pid_, SIGKILL);  // only the simulator this test started
-        waitpid(pid_, &status, 0);
-      }
-      EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
-      pid_ = -1;
+    if (sim_.Running()) {
+      const bool ended = sim_.Quit(10s);
+      if (!ended) sim_.End();  // only the simulator this test started
+      EXPECT_TRUE(ended && sim_.ExitedCleanly()) << Log();
     }
     link_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    sim_.RemoveDir();
   }
 
   // Starts the simulator and waits for the module's first record.
   void StartSim() {
-    std::string program = SIM_PROGRAM;
-    std::vector<std::string> args = {program};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    std::string log = dir_ + "/sim.log";
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    ASSERT_TRUE(control_.Connect(dir_ + "/ctl.sock", 30000)) << Log();
-    ASSERT_TRUE(Eventually([&] { return Magic(); })) << Log();
+    ASSERT_TRUE(sim_.Start()) << Log();
+    ASSERT_TRUE(WaitUntil([&] { return Magic(); })) << Log();
   }
-
-  std::string Log() {
-    std::string out;
-    FILE* f = std::fopen((dir_ + "/sim.log").c_str(), "r");
-    if (!f) return out;
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) out.append(b, n);
-    std::fclose(f);
-    return out;
-  }
+  std::string Log() { return sim_.Log(); }
 
   std::vector<uint8_t> Record() {
     std::vector<uint8_t> r(vantor::kA2AAndGPSDataSize);
@@ -132,7 +78,7 @@ class ModuleTest : public ::testing::Test {
   // Waits until the module has written `n` further frames.
   void WaitFrames(int n) {
     std::set<uint32_t> seen = {Elapsed()};
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       seen.insert(Elapsed());
       return static_cast<int>(seen.size()) > n;
     }));
@@ -144,7 +90,7 @@ class ModuleTest : public ::testing::Test {
     ASSERT_TRUE(control_.Ok("aircraft \"" + path + "\""));
     ASSERT_TRUE(control_.Ok("sim stop"));
     ASSERT_TRUE(control_.Ok("sim start"));
-    ASSERT_TRUE(Eventually([&] { return Path() == path; })) << Path();
+    ASSERT_TRUE(WaitUntil([&] { return Path() == path; })) << Path();
   }
 
   void Connect(LinkChannelClient& c) {
@@ -160,9 +106,8 @@ class ModuleTest : public ::testing::Test {
     return false;
   }
 
-  std::string dir_;
-  pid_t pid_ = -1;
-  SimControl control_;
+  simtesting::StandInSim sim_;
+  SimControl& control_ = sim_.control;
   std::unique_ptr<LinkChannelClient> link_;
 };
 
@@ -180,7 +125,7 @@ TEST_F(ModuleTest, LinkConnectsAfterStartAndItsWritesReachTheSimulator) {
   EXPECT_EQ(link_->SetA2AData(4, 1500), 0);  // INDICATED ALTITUDE
   EXPECT_EQ(link_->SetA2AData(40, 1), 0);    // Eng1_GeneratorSwitch
   EXPECT_EQ(link_->SetA2AData(169, 1), 87);
-  ASSERT_TRUE(Eventually([&] { return Contains("lvar-writes", "Eng1_GeneratorSwitch|1"); })) << Log();
+  ASSERT_TRUE(WaitUntil([&] { return Contains("lvar-writes", "Eng1_GeneratorSwitch|1"); })) << Log();
   EXPECT_EQ(List("lvar-writes"), (std::vector<std::string>{"Battery1Switch|1", "Eng1_GeneratorSwitch|1"}));
   bool altitude = false;
   for (const auto& w : List("writes")) {
@@ -192,18 +137,18 @@ TEST_F(ModuleTest, LinkConnectsAfterStartAndItsWritesReachTheSimulator) {
   EXPECT_TRUE(altitude);
   EXPECT_EQ(control_.Number("get \"INDICATED ALTITUDE\" feet"), 1500);
   // The A2A block follows the written switch.
-  EXPECT_TRUE(Eventually([&] { return Record()[825] == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return Record()[825] == 1; }));
 
   // GPS properties by number and by text, up to the last index.
   EXPECT_EQ(link_->SetGPSDataF(307, 3), 0);  // FlightPlanWaypointIndex
   EXPECT_EQ(link_->SetGPSDataS(5, "KSEA Tacoma"), 0);
   EXPECT_EQ(link_->SetGPSDataF(383, 12.5), 0);
   EXPECT_EQ(link_->SetGPSDataF(384, 1), 87);
-  ASSERT_TRUE(Eventually([&] { return List("gps-writes").size() >= 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return List("gps-writes").size() >= 3; }));
   EXPECT_EQ(List("gps-writes"), (std::vector<std::string>{"FlightPlanWaypointIndex|3", "WaypointAirportName|KSEA Tacoma",
                                                          "GeoCalcExtrapolationLongitude|12.5"}));
   EXPECT_EQ(control_.Command("gps-get WaypointAirportName"), "OK 0 KSEA Tacoma");
-  EXPECT_TRUE(Eventually([&] { return plat::LoadLE<int32_t>(Record().data() + 1400) == 3; }));
+  EXPECT_TRUE(WaitUntil([&] { return plat::LoadLE<int32_t>(Record().data() + 1400) == 3; }));
 }
 
 TEST_F(ModuleTest, ValuesChangedInTheSimulatorAppearWithinAFrame) {
@@ -213,32 +158,22 @@ TEST_F(ModuleTest, ValuesChangedInTheSimulatorAppearWithinAFrame) {
   EXPECT_EQ(Record()[12], 1);  // A2A flag
   std::string title = control_.Command("get TITLE");
   ASSERT_EQ(title.rfind("OK ", 0), 0u);
-  EXPECT_TRUE(Eventually([&] { return std::string(reinterpret_cast<char*>(Record().data() + 13)) == title.substr(3); }));
+  EXPECT_TRUE(WaitUntil([&] { return std::string(reinterpret_cast<char*>(Record().data() + 13)) == title.substr(3); }));
 
-  struct Case {
-    std::string command;
-    std::function<bool(const std::vector<uint8_t>&)> seen;
-  };
-  const Case cases[] = {
-      {"lvar-set AirspeedIndicatedNeedle 88.5", [](auto& r) { return plat::LoadLE<double>(r.data() + 528) == 88.5; }},
-      {"set \"INDICATED ALTITUDE\" feet 2345", [](auto& r) { return plat::LoadLE<double>(r.data() + 560) == 2345; }},
-      {"gps-set FlightPlanWaypointIndex 7", [](auto& r) { return plat::LoadLE<int32_t>(r.data() + 1400) == 7; }},
-      {"gps-set FlightPlanIsDirectTo 0.7", [](auto& r) { return r[1232] == 1; }},
-      {"gps-set FlightPlanDepartureLatitude 47.25", [](auto& r) { return plat::LoadLE<double>(r.data() + 1264) == 47.25; }},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(control_.Ok(c.command)) << c.command;
-    // Frames written since the command: the first one read may have been
-    // collected before it, the next one at the latest carries the value.
-    std::set<uint32_t> frames;
-    bool found = Eventually([&] {
-      auto r = Record();
-      frames.insert(plat::LoadLE<uint32_t>(r.data() + 8));
-      return c.seen(r);
-    });
-    EXPECT_TRUE(found) << c.command;
-    EXPECT_LE(frames.size(), 2u) << c.command;
-  }
+  // The record's frame count is at offset 8.
+  ASSERT_NO_FATAL_FAILURE(simtesting::ExpectEachWithinAFrame(
+      control_,
+      {
+          {"lvar-set AirspeedIndicatedNeedle 88.5",
+           [](auto& r) { return plat::LoadLE<double>(r.data() + 528) == 88.5; }},
+          {"set \"INDICATED ALTITUDE\" feet 2345",
+           [](auto& r) { return plat::LoadLE<double>(r.data() + 560) == 2345; }},
+          {"gps-set FlightPlanWaypointIndex 7", [](auto& r) { return plat::LoadLE<int32_t>(r.data() + 1400) == 7; }},
+          {"gps-set FlightPlanIsDirectTo 0.7", [](auto& r) { return r[1232] == 1; }},
+          {"gps-set FlightPlanDepartureLatitude 47.25",
+           [](auto& r) { return plat::LoadLE<double>(r.data() + 1264) == 47.25; }},
+      },
+      [&] { return Record(); }, 8));
 }
 
 TEST_F(ModuleTest, ConnectBeforeStartIsHeldAndItsPacketsRunInOrder) {
@@ -263,11 +198,11 @@ TEST_F(ModuleTest, ConnectBeforeStartIsHeldAndItsPacketsRunInOrder) {
   EXPECT_EQ(link_->RingFree(), queued);  // nothing taken yet
 
   ASSERT_TRUE(control_.Ok("sim start"));
-  ASSERT_TRUE(Eventually([&] { return List("lvar-writes").size() >= 4 && List("gps-writes").size() >= 2; })) << Log();
+  ASSERT_TRUE(WaitUntil([&] { return List("lvar-writes").size() >= 4 && List("gps-writes").size() >= 2; })) << Log();
   EXPECT_EQ(List("lvar-writes"), (std::vector<std::string>{"Battery1Switch|1", "Com1OnOff|1", "Battery1Switch|0",
                                                           "kap140_ap_button|1"}));
   EXPECT_EQ(List("gps-writes"), (std::vector<std::string>{"FlightPlanWaypointIndex|4", "WaypointAirportICAO|KBFI"}));
-  EXPECT_TRUE(Eventually([&] { return link_->RingFree() == 31999u; }));
+  EXPECT_TRUE(WaitUntil([&] { return link_->RingFree() == 31999u; }));
 }
 
 TEST_F(ModuleTest, TwoLinksHaveTwoChannels) {
@@ -281,7 +216,7 @@ TEST_F(ModuleTest, TwoLinksHaveTwoChannels) {
   Connect(other);
   EXPECT_EQ(link_->SetA2AData(67, 1), 0);
   EXPECT_EQ(other.SetA2AData(79, 1), 0);
-  EXPECT_TRUE(Eventually([&] { return Contains("lvar-writes", "Com1OnOff|1") && Contains("lvar-writes", "Com2OnOff|1"); }));
+  EXPECT_TRUE(WaitUntil([&] { return Contains("lvar-writes", "Com1OnOff|1") && Contains("lvar-writes", "Com2OnOff|1"); }));
 }
 
 TEST_F(ModuleTest, PacketsTheLinkNeverSendsAreNotCarriedOut) {
@@ -302,7 +237,7 @@ TEST_F(ModuleTest, PacketsTheLinkNeverSendsAreNotCarriedOut) {
   EXPECT_EQ(link_->PutRaw(gps384.data(), 20), 0);
   EXPECT_TRUE(link_->PutKeepAlive());
   EXPECT_EQ(link_->SetA2AData(79, 1), 0);  // marker
-  ASSERT_TRUE(Eventually([&] { return Contains("lvar-writes", "Com2OnOff|1"); }));
+  ASSERT_TRUE(WaitUntil([&] { return Contains("lvar-writes", "Com2OnOff|1"); }));
   EXPECT_TRUE(List("keys").empty());
   EXPECT_TRUE(List("gps-writes").empty());
   EXPECT_NE(Log().find("PACKET_ID:0x10000004"), std::string::npos);
@@ -314,7 +249,7 @@ TEST_F(ModuleTest, PacketsTheLinkNeverSendsAreNotCarriedOut) {
   std::string t256(256, 'K'), t255(255, 'K');
   EXPECT_EQ(link_->SetGPSDataS(1, t256.c_str()), 87);
   EXPECT_EQ(link_->SetGPSDataS(1, t255.c_str()), 0);
-  ASSERT_TRUE(Eventually([&] { return Contains("gps-writes", "WaypointAirportIdent|" + t255); }));
+  ASSERT_TRUE(WaitUntil([&] { return Contains("gps-writes", "WaypointAirportIdent|" + t255); }));
 
   // An oversize packet ends the reader, whose payload holds what looks like
   // a packet; a new reader for the same link goes on with the next packet.
@@ -324,10 +259,10 @@ TEST_F(ModuleTest, PacketsTheLinkNeverSendsAreNotCarriedOut) {
   auto inner = vantor::BuildNumberPacket(vantor::kLinkSetA2AVariable, 41, 1);
   std::memcpy(big.data() + 8, inner.data(), inner.size());
   EXPECT_EQ(link_->PutRaw(big.data(), static_cast<uint32_t>(big.size())), 0);
-  ASSERT_TRUE(Eventually([&] { return Log().find(",Exit") != std::string::npos; })) << Log();
+  ASSERT_TRUE(WaitUntil([&] { return Log().find(",Exit") != std::string::npos; })) << Log();
   EXPECT_EQ(link_->SetA2AData(67, 1), 0);
   Connect(*link_);
-  ASSERT_TRUE(Eventually([&] { return Contains("lvar-writes", "Com1OnOff|1"); })) << Log();
+  ASSERT_TRUE(WaitUntil([&] { return Contains("lvar-writes", "Com1OnOff|1"); })) << Log();
   EXPECT_FALSE(Contains("lvar-writes", "Battery1Switch|1"));
 }
 
@@ -341,7 +276,7 @@ TEST_F(ModuleTest, StopEndsReadersAndTheWindow) {
   WaitFrames(3);
   Connect(held);
   ASSERT_TRUE(control_.Ok("modules-stop"));
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     auto m = List("modules");
     return m.size() == 1 && m[0] == std::string(VANTORIN_MODULE) + "|stopped";
   })) << Log();

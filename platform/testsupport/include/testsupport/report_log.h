@@ -1,4 +1,4 @@
-// The report callback's side of a test: what the driver handed on.
+// What a CAN report callback received, for tests that play the host.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -7,16 +7,11 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/clock.h"
+#include "testsupport/wait.h"
 
-namespace qncan::test {
+namespace ftdtest {
 
 using Bytes = std::vector<uint8_t>;
-
-// How long a test waits for something that must happen. Only a failing test
-// waits this long; a loaded machine running the suite in parallel can hold a
-// thread back for a good while.
-inline constexpr uint32_t kLongWaitMs = 30000;
 
 struct Report {
   uint32_t id = 0;
@@ -24,11 +19,11 @@ struct Report {
   void* user = nullptr;
 };
 
-// What the report callback received.
-class Reports {
+class ReportLog {
  public:
+  // The report callback; `user` is the log.
   static void Callback(uint32_t id, const uint8_t* payload, uint32_t length, void* user) {
-    auto* self = static_cast<Reports*>(user);
+    auto* self = static_cast<ReportLog*>(user);
     Report r{id, Bytes(payload, payload + length), user};
     std::function<void(const Report&)> hook;
     {
@@ -39,6 +34,7 @@ class Reports {
     self->cv_.notify_all();
     if (hook) hook(r);
   }
+  // Runs on the callback's thread after each report is kept.
   void SetHook(std::function<void(const Report&)> hook) {
     std::lock_guard lk(mu_);
     hook_ = std::move(hook);
@@ -53,37 +49,35 @@ class Reports {
   }
   size_t Count(const std::function<bool(const Report&)>& pred) const {
     std::lock_guard lk(mu_);
+    return CountLocked(pred);
+  }
+  // Waits until at least `atLeast` kept reports match `pred`.
+  bool WaitFor(const std::function<bool(const Report&)>& pred, uint32_t timeoutMs = kLongWaitMs,
+               size_t atLeast = 1) {
+    std::unique_lock lk(mu_);
+    return cv_.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return CountLocked(pred) >= atLeast; });
+  }
+
+ private:
+  size_t CountLocked(const std::function<bool(const Report&)>& pred) const {
     size_t n = 0;
     for (const Report& r : reports_) n += pred(r) ? 1 : 0;
     return n;
   }
-  bool WaitFor(const std::function<bool(const Report&)>& pred, uint32_t timeoutMs = kLongWaitMs) {
-    std::unique_lock lk(mu_);
-    return cv_.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] {
-      for (const Report& r : reports_)
-        if (pred(r)) return true;
-      return false;
-    });
-  }
 
- private:
   mutable std::mutex mu_;
   std::condition_variable cv_;
   std::vector<Report> reports_;
   std::function<void(const Report&)> hook_;
 };
 
+// A report with this id and exactly this payload.
 inline auto IdIs(uint32_t id, Bytes payload) {
   return [id, payload](const Report& r) { return r.id == id && r.payload == payload; };
 }
-
-inline bool WaitUntil(const std::function<bool()>& cond, uint32_t timeoutMs = kLongWaitMs) {
-  uint32_t t0 = plat::TickCount();
-  while (!cond()) {
-    if (plat::TicksSince(t0) > timeoutMs) return false;
-    plat::SleepMs(2);
-  }
-  return true;
+// A report with this id whose payload starts with `first`.
+inline auto IdAndFirst(uint32_t id, uint8_t first) {
+  return [id, first](const Report& r) { return r.id == id && !r.payload.empty() && r.payload[0] == first; };
 }
 
-}  // namespace qncan::test
+}  // namespace ftdtest

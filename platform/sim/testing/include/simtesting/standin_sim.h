@@ -1,0 +1,184 @@
+// The stand-in simulator for tests: each test starts its own program on
+// sockets in a private folder, talks to it over its control socket and ends
+// it by its id.
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/bytes.h"
+#include "sim_control.h"
+#include "testsupport/wait.h"
+
+extern char** environ;
+
+namespace simtesting {
+
+// A fresh folder /tmp/<prefix>-XXXXXX; "" when it could not be made.
+inline std::string MakeTempDir(const std::string& prefix) {
+  std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+  return mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
+// Gives this process, and the programs it starts from now on, the runtime
+// folder <dir>/run and an IPC namespace no other test uses.
+inline void UsePrivateIpc(const std::string& dir, const std::string& prefix) {
+  static std::atomic<int> seq{0};
+  setenv("FTD_RUNTIME_DIR", (dir + "/run").c_str(), 1);
+  setenv("FTD_IPC_NAMESPACE", (prefix + std::to_string(getpid()) + "x" + std::to_string(seq++)).c_str(), 1);
+}
+
+// A whole file's bytes; "" when there is none.
+inline std::string ReadFile(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    char b[4096];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, f)) > 0) out.append(b, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+// One stand-in simulator program (SIM_PROGRAM) started by this test.
+class StandInSim {
+ public:
+  StandInSim() = default;
+  ~StandInSim() {
+    End();
+    RemoveDir();
+  }
+  StandInSim(const StandInSim&) = delete;
+  StandInSim& operator=(const StandInSim&) = delete;
+
+  // Puts the simulator's sockets and log into `dir` (made when missing,
+  // removed by RemoveDir and at the end) and points FTD_SIM_SOCKET and
+  // FTD_SIM_CONTROL_SOCKET there; FTD_SIM_ADDONS names a list that is not
+  // there, so the simulator hosts only the modules a test names.
+  bool Prepare(const std::string& dir) {
+    std::error_code ec;
+    if (dir.empty() || (!std::filesystem::create_directories(dir, ec) && ec)) return false;
+    dir_ = dir;
+    setenv("FTD_SIM_SOCKET", Socket().c_str(), 1);
+    setenv("FTD_SIM_CONTROL_SOCKET", ControlSocket().c_str(), 1);
+    setenv("FTD_SIM_ADDONS", (dir_ + "/no-addons.xml").c_str(), 1);
+    return true;
+  }
+  // The modules the simulator hosts (FTD_SIM_MODULES); none when empty.
+  static void SetModules(const std::string& modules) {
+    if (modules.empty()) unsetenv("FTD_SIM_MODULES");
+    else setenv("FTD_SIM_MODULES", modules.c_str(), 1);
+  }
+
+  const std::string& dir() const { return dir_; }
+  std::string Socket() const { return dir_ + "/sim.sock"; }
+  std::string ControlSocket() const { return dir_ + "/ctl.sock"; }
+  std::string LogPath() const { return dir_ + "/sim.log"; }
+  // The sockets given on the command line as well.
+  std::vector<std::string> SocketArgs() const { return {"--socket", Socket(), "--control", ControlSocket()}; }
+
+  // Starts the program with `args`, its output appended to the log (its
+  // error output too when `errorsToLog`); true once the control socket
+  // answers.
+  bool Start(const std::vector<std::string>& args = {}, bool errorsToLog = true) {
+    std::vector<std::string> all = {SIM_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    const std::string log = LogPath();
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (errorsToLog) posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    const int rc = posix_spawn(&pid_, SIM_PROGRAM, &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+      pid_ = -1;
+      return false;
+    }
+    status_ = -1;
+    return control.Connect(ControlSocket(), ftdtest::kLongWaitMs);
+  }
+  bool Running() const { return pid_ > 0; }
+
+  // Ends the simulator this test started, by its id.
+  void End() {
+    control.Disconnect();
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+    pid_ = -1;
+  }
+  // Orderly end: "quit" on the control socket, then the wait for the exit;
+  // true when the program ended in time (ExitedCleanly tells how).
+  bool Quit(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    control.Ok("quit");
+    control.Disconnect();
+    return ftdtest::WaitUntil([&] { return Ended(); }, timeout, std::chrono::milliseconds(25));
+  }
+  // True once the program has ended (collected here, without waiting).
+  bool Ended() {
+    if (pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = -1;
+    return pid_ <= 0;
+  }
+  // The program that ended last exited with code 0.
+  bool ExitedCleanly() const { return status_ >= 0 && WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
+
+  std::string Log() const { return ReadFile(LogPath()); }
+  void RemoveDir() {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    dir_.clear();
+  }
+
+  simstandin::SimControl control;
+
+ private:
+  std::string dir_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+// A control command and how its effect shows in a record that a module
+// writes every frame.
+struct RecordCase {
+  std::string command;
+  std::function<bool(const std::vector<uint8_t>&)> seen;
+};
+
+// Carries out each command and checks that its effect shows within a frame:
+// of the records `read` gives until it shows, the first may have been
+// collected before the command, the next frame at the latest carries the
+// effect; so at most two frame counts (the 32-bit count at `frameOffset`).
+inline void ExpectEachWithinAFrame(simstandin::SimControl& control, const std::vector<RecordCase>& cases,
+                                   const std::function<std::vector<uint8_t>()>& read, size_t frameOffset) {
+  for (const RecordCase& c : cases) {
+    ASSERT_TRUE(control.Ok(c.command)) << c.command;
+    std::set<uint32_t> frames;
+    const bool found = ftdtest::WaitUntil([&] {
+      const std::vector<uint8_t> r = read();
+      frames.insert(plat::LoadLE<uint32_t>(r.data() + frameOffset));
+      return c.seen(r);
+    });
+    EXPECT_TRUE(found) << c.command;
+    EXPECT_LE(frames.size(), 2u) << c.command;
+  }
+}
+
+}  // namespace simtesting
