@@ -23,10 +23,10 @@ int FlockRetry(int fd, int op) {
 
 }  // namespace
 
-IpcGuard::IpcGuard() {
-  if (!EnsureRuntimeDir()) return;
+IpcGuard::IpcGuard(bool create) {
+  if (create && !EnsureRuntimeDir()) return;
   std::string path = RuntimeDir() + "/" + RuntimeFileName("guard", "ipc", ".lock");
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
   if (fd < 0) return;
   if (FlockRetry(fd, LOCK_EX) != 0) {
     int e = errno;
@@ -116,7 +116,7 @@ bool IpcSegment::Open(const std::string& posixName, size_t size, bool create, co
 
 void IpcSegment::Close(const FiniFn& fini) {
   if (fd_ < 0) return;
-  IpcGuard guard;
+  IpcGuard guard(false);
   // Even without the guard the close goes on; the last-holder test then only
   // risks leaving the name behind, which the next open treats as missing.
   bool last = FlockRetry(fd_, LOCK_EX | LOCK_NB) == 0;

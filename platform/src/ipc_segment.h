@@ -53,7 +53,9 @@ class IpcSegment {
 // Holds the namespace's guard flock for its lifetime.
 class IpcGuard {
  public:
-  IpcGuard();
+  // `create` false: only an existing guard file is locked, so that closing an
+  // object never makes the runtime folder again after it was removed.
+  explicit IpcGuard(bool create = true);
   ~IpcGuard();
   IpcGuard(const IpcGuard&) = delete;
   IpcGuard& operator=(const IpcGuard&) = delete;
