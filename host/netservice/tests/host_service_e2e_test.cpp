@@ -82,14 +82,16 @@ TEST(HostService, ClientPutsAGaugeInTestModeAndItsPointerCommandReachesTheVirtua
   EXPECT_EQ(rig.HostOutput().find("Network initialization failed"), std::string::npos) << rig.HostOutput();
 
   // In normal mode it is not: the calibrate mode command that follows it
-  // (taken in any mode) reaches the gauge, the pointer stays.
+  // (taken in any mode) reaches the gauge, the client's pointer does not
+  // (the host's own gauge step drives the pointer again in normal mode).
   ASSERT_EQ(client.Send(kAirspeedMode, 1), 0);
   ASSERT_EQ(client.Send(kAirspeedPointer, 4321), 0);
   ASSERT_EQ(client.Send(kAirspeedCalibrateMode, 1), 0);
   EXPECT_TRUE(WaitFor([&] { return rig.Cockpit("calmode 2007").value_or("") == "OK 1"; }, 60));
-  EXPECT_EQ(rig.Cockpit(kAirspeedPointerQuery).value_or(""), "OK 1234");
+  EXPECT_NE(rig.Cockpit(kAirspeedPointerQuery).value_or(""), "OK 4321");
   ASSERT_EQ(client.Send(kAirspeedCalibrateMode, 0), 0);
   EXPECT_TRUE(WaitFor([&] { return rig.Cockpit("calmode 2007").value_or("") == "OK 0"; }, 60));
+  EXPECT_NE(rig.Cockpit(kAirspeedPointerQuery).value_or(""), "OK 4321");
   EXPECT_TRUE(rig.HostRunning());
 }
 
