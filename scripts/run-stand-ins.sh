@@ -2,7 +2,9 @@
 # Runs the host server on the stand-ins from a deploy tree: the virtual
 # cockpit (or, where it is not built, a bus without devices), the stand-in
 # simulator and Strandel_CAN, and shows the simulator digest as the host
-# publishes it while the simulation is stopped, started and paused.
+# publishes it while the simulation is stopped, started and paused; with the
+# virtual cockpit, its switch panel's battery master reaches the simulator
+# through the host.
 #
 #   scripts/run-stand-ins.sh [deploy folder]    (default build/default/deploy)
 #
@@ -80,6 +82,13 @@ echo "demo: simulation stop";  "$simctl" sim stop >/dev/null || true
 sleep "$step"
 echo "demo: simulation start"; "$simctl" sim start >/dev/null || true
 sleep "$step"
+cockpitctl="$deploy/standins/VirtualCockpit/cockpitctl"
+if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
+  echo "demo: battery master on at the switch panel"
+  "$cockpitctl" set 2001 2102 1 >/dev/null || true
+  sleep 1
+  echo "demo: simulator battery master: $("$simctl" get "ELECTRICAL MASTER BATTERY" bool 2>&1 || true)"
+fi
 echo "demo: pause";            "$simctl" pause 1 >/dev/null || true
 wait "$viewer" || true
 echo "== done"

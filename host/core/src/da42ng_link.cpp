@@ -26,7 +26,7 @@ void ReadVantorRecords(uint8_t* simData, uint8_t* g1000Data) {
   TVLVANTOR_ReadG1000Data(0, vantor::kG1000DataSize, g1000Data);
 }
 
-int HostDA42NGThread(const int32_t* quitFlag, const uint8_t* aircraftModel, uint8_t* simDigest) {
+int HostDA42NGThread(std::atomic<int32_t>& quitFlag, const std::atomic<uint8_t>& aircraftModel, uint8_t* simDigest) {
   QncanDa42ngDriver driver;
   VantorDa42ngSimLink link;
   Da42ngThreadContext ctx =

@@ -41,7 +41,7 @@ int DA42NGThread(Da42ngThreadContext& ctx) {
 
   std::unique_lock<std::recursive_mutex> hold(lock);
   for (;;) {
-    if (*ctx.quitFlag != 0 || *ctx.aircraftModel != kDa42ngAircraftModel) return 0;
+    if (ctx.quitFlag->load() != 0 || ctx.aircraftModel->load() != kDa42ngAircraftModel) return 0;
     // Let a thread waiting for the lock in between.
     hold.unlock();
     hold.lock();
@@ -61,17 +61,18 @@ int DA42NGThread(Da42ngThreadContext& ctx) {
 
     plat::SleepMs(ctx.passSleepMs);
     hold.lock();
-    if (*ctx.quitFlag != 0) return 0;
+    if (ctx.quitFlag->load() != 0) return 0;
   }
 }
 
-Da42ngThreadContext HostDa42ngThreadContext(const int32_t* quitFlag, const uint8_t* aircraftModel, uint8_t* simDigest,
+Da42ngThreadContext HostDa42ngThreadContext(const std::atomic<int32_t>& quitFlag,
+                                            const std::atomic<uint8_t>& aircraftModel, uint8_t* simDigest,
                                             std::function<void(uint8_t* simData, uint8_t* g1000Data)> readSimRecords,
                                             Da42ngDriver& driver, Da42ngSimLink& simLink) {
   Da42ngThreadContext ctx;
   ctx.lock = &HostStateLock();
-  ctx.quitFlag = quitFlag;
-  ctx.aircraftModel = aircraftModel;
+  ctx.quitFlag = &quitFlag;
+  ctx.aircraftModel = &aircraftModel;
   ctx.simDigest = simDigest;
   ctx.getDeviceBlock = [](uint32_t code, uint32_t size, void* destination, uint8_t* online) {
     return GetDeviceBlock(code, size, destination, online);

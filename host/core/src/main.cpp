@@ -11,10 +11,15 @@
 #include <mutex>
 #include <string>
 
+#include "hostcore/c172_bind.h"
+#include "hostcore/c172_systems.h"
 #include "hostcore/cockpit_reader.h"
+#include "hostcore/da42ng_link.h"
 #include "hostcore/host_globals.h"
 #include "hostcore/host_seams.h"
 #include "hostcore/host_state.h"
+#include "hostcore/radio_host.h"
+#include "hostcore/sim_reader.h"
 #include "hostcore/supervision.h"
 #include "navaids/Navrell.h"
 #include "platform/clock.h"
@@ -51,9 +56,109 @@ void ReadSimRecords(uint8_t* simData, uint8_t* g1000Data, uint8_t* a2aData) {
   TVLVANTOR_ReadA2AAndGPSData(0, vantor::kA2AAndGPSDataSize, a2aData);
 }
 
+// The two step lists run in the same order.
+static_assert(static_cast<int>(CockpitStep::GaugePointers) == static_cast<int>(c172::C172Step::GaugePointers));
+static_assert(static_cast<int>(CockpitStep::Kma26) == static_cast<int>(c172::C172Step::Kma26));
+static_assert(static_cast<int>(CockpitStep::Kn62a) == static_cast<int>(c172::C172Step::Kn62a));
+static_assert(static_cast<int>(CockpitStep::AutopilotTrimWheel) ==
+              static_cast<int>(c172::C172Step::AutopilotTrimWheel));
+static_assert(static_cast<std::size_t>(c172::C172Step::AutopilotTrimWheel) + 1 == kCockpitStepCount);
+
+// Read under HostStateLock.
+uint16_t HostFaultWord() { return Host().faultWord; }
+bool HostUseElecModel() { return Host().useElecModel != 0; }
+
+// The device of a radio step; 0 for the other steps.
+uint32_t RadioStepDevice(CockpitStep step) {
+  switch (step) {
+    case CockpitStep::Kma26: return 0x2017;
+    case CockpitStep::Kx155a1: return 0x2018;
+    case CockpitStep::Kx155a2: return 0x2019;
+    case CockpitStep::Kr87: return 0x201B;
+    case CockpitStep::Kt76c: return 0x201D;
+    case CockpitStep::Kap140: return 0x201A;
+    case CockpitStep::Kn62a: return 0x201C;
+    default: return 0;
+  }
+}
+
+// The C172R exchange steps of the cockpit reading thread: the systems steps
+// over the CAN driver, the link and the electrical model, and the radio
+// stack. The frame calls them without holding the lock; each step takes it
+// around what it shares.
+class HostCockpitSteps final : public CockpitSteps {
+ public:
+  HostCockpitSteps() : systems_(Bindings()) {}
+
+  void ElectricalModel(CockpitFrame& frame, std::recursive_mutex& lock) override {
+    systems_.ElectricalModelOn(frame, lock);
+  }
+
+  void Run(CockpitStep step, CockpitFrame& frame, std::recursive_mutex& lock) override {
+    const uint32_t code = RadioStepDevice(step);
+    if (code == 0) {
+      systems_.RunOn(static_cast<c172::C172Step>(step), frame, lock);
+      return;
+    }
+    DeviceCopies* d = frame.Device(code);
+    if (d == nullptr) return;
+    HostRadioStep(code,
+                  MakeRadioPass(plat::TickCount(), frame.simRunning, frame.g1000Data.data(),
+                                frame.g1000DataPrev.data(), frame.a2aData.data(), frame.a2aDataPrev.data(),
+                                frame.elecOutput.data(), frame.elecOutputPrev.data()),
+                  MakeRadioUnit(d->current.data(), d->previous.data(), d->current.size(), d->ready, d->forceSend));
+  }
+
+ private:
+  c172::C172Bindings Bindings() {
+    c172::C172Bindings b;
+    b.driver = &driver_;
+    b.link = &link_;
+    b.model = &model_;
+    b.lamps = &lamps_;
+    b.warnState = &c172::HostWarnPanelState();
+    b.clock = [] { return plat::TickCount(); };
+    b.faultWord = &HostFaultWord;
+    b.useElecModel = &HostUseElecModel;
+    // The report publisher reads the same five bytes.
+    b.powerStateBits = Host().powerStateBits;
+    return b;
+  }
+
+  c172::QncanC172Driver driver_;
+  c172::VantorC172Link link_;
+  c172::AmpfordC172Model model_;
+  c172::HostLampWordStore lamps_;
+  c172::C172Systems systems_;
+};
+
 void CockpitThread() {
-  CockpitSteps steps;  // SEAM: the C172R exchange steps bind here as they are built
+  HostCockpitSteps steps;
   VxbdReadThread(HostCockpitSources(&ReadSimRecords), steps);
+}
+
+// The C172R simulator reading thread: runs while the quit flag is clear and
+// the model is not the DA42NG.
+void SimReadThread() {
+  c172::AmpfordC172Model model;
+  c172::QncanC172Driver driver;
+  c172::SimReaderSources sources = c172::HostSimReaderSources();
+  sources.keepRunning = [] {
+    const HostGlobals& g = Host();
+    return g.quitFlag.load() == 0 && g.aircraftModel.load() != kModelDa42ng;
+  };
+  sources.readSimData = [](uint8_t* simData) { TVLVANTOR_ReadData(0, vantor::kSimDataSize, simData); };
+  sources.faultWord = &HostFaultWord;
+  sources.useElecModel = &HostUseElecModel;
+  sources.model = &model;
+  sources.driver = &driver;
+  c172::P3DReadThread(sources);
+}
+
+// The DA42NG cockpit thread over the host's quit flag, model byte and digest.
+void Da42ngThread() {
+  HostGlobals& g = Host();
+  HostDA42NGThread(g.quitFlag, g.aircraftModel, g.digest.data());
 }
 
 int OpenDevices(uint32_t channelMask) {
@@ -124,11 +229,9 @@ int HostMain() {
 
   HostThreadFunctions functions;
   functions.vxbdRead = &CockpitThread;
-  // SEAM: the C172R simulator reading thread binds here.
-  functions.p3dRead = [] { IdleExchangeThread(false); };
+  functions.p3dRead = &SimReadThread;
   functions.elecLoad = &HostElecLoadThread;
-  // SEAM: the DA42NG cockpit thread binds here.
-  functions.da42ng = [] { IdleExchangeThread(true); };
+  functions.da42ng = &Da42ngThread;
   static HostThreadSet threads(functions);
   if (auto failure = threads.StartC172R()) Fatal(ThreadStartMessage(failure->thread), failure->error);
 

@@ -121,8 +121,8 @@ class Da42ngEndToEnd : public ::testing::Test {
   std::unique_ptr<cockpit::VirtualCockpit> cockpit_;
   bool devicesOpen_ = false;
   bool linkStarted_ = false;
-  int32_t quit_ = 0;
-  uint8_t model_ = kDa42ngAircraftModel;
+  std::atomic<int32_t> quit_{0};
+  std::atomic<uint8_t> model_{kDa42ngAircraftModel};
   uint8_t digest_[100] = {};
   std::thread thread_;
 };
@@ -148,7 +148,7 @@ TEST_F(Da42ngEndToEnd, CockpitComesOnlineAndItsSwitchesReachTheSimulator) {
   })) << "the link did not connect";
   ASSERT_TRUE(control_.Ok("set \"AUTOPILOT MASTER\" bool 0"));
 
-  thread_ = std::thread([this] { HostDA42NGThread(&quit_, &model_, digest_); });
+  thread_ = std::thread([this] { HostDA42NGThread(quit_, model_, digest_); });
 
   // The panel and the gauges come online: the digest shows them, and the
   // panel's block has its full report.

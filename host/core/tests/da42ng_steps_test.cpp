@@ -696,8 +696,8 @@ TEST(Da42ngStepper, PanelAbsentRunsTheModelOnZerosAndServesTheGaugesAlone) {
 
 struct FakeHost {
   std::recursive_mutex lock;
-  int32_t quit = 0;
-  uint8_t model = kDa42ngAircraftModel;
+  std::atomic<int32_t> quit{0};
+  std::atomic<uint8_t> model{kDa42ngAircraftModel};
   uint8_t digest[100] = {};
   std::atomic<int> blockCalls{0};
   std::atomic<int> modelRuns{0};

@@ -82,14 +82,16 @@ TEST(HostService, ClientPutsAGaugeInTestModeAndItsPointerCommandReachesTheVirtua
   EXPECT_EQ(rig.HostOutput().find("Network initialization failed"), std::string::npos) << rig.HostOutput();
 
   // In normal mode it is not: the calibrate mode command that follows it
-  // (taken in any mode) reaches the gauge, the pointer stays.
+  // (taken in any mode) reaches the gauge, the client's pointer does not
+  // (the host's own gauge step drives the pointer again in normal mode).
   ASSERT_EQ(client.Send(kAirspeedMode, 1), 0);
   ASSERT_EQ(client.Send(kAirspeedPointer, 4321), 0);
   ASSERT_EQ(client.Send(kAirspeedCalibrateMode, 1), 0);
   EXPECT_TRUE(WaitFor([&] { return rig.Cockpit("calmode 2007").value_or("") == "OK 1"; }, 60));
-  EXPECT_EQ(rig.Cockpit(kAirspeedPointerQuery).value_or(""), "OK 1234");
+  EXPECT_NE(rig.Cockpit(kAirspeedPointerQuery).value_or(""), "OK 4321");
   ASSERT_EQ(client.Send(kAirspeedCalibrateMode, 0), 0);
   EXPECT_TRUE(WaitFor([&] { return rig.Cockpit("calmode 2007").value_or("") == "OK 0"; }, 60));
+  EXPECT_NE(rig.Cockpit(kAirspeedPointerQuery).value_or(""), "OK 4321");
   EXPECT_TRUE(rig.HostRunning());
 }
 
@@ -113,6 +115,82 @@ TEST(HostService, PauseCommandReachesTheSimulator) {
   }, 90)) << rig.Sim().Command("state") << rig.HostOutput();
   ASSERT_EQ(client.Send(0x100005, 0), 0);
   EXPECT_TRUE(WaitFor([&] { return paused(0); }, 30)) << rig.Sim().Command("state");
+  EXPECT_TRUE(rig.HostRunning());
+}
+
+// The C172R exchange steps in the running host: the battery master of the
+// virtual switch panel (0x2001, input 0x2102) reaches the simulator through
+// the electrical model, and the simulator's airspeed moves the virtual
+// airspeed gauge's pointer (gauge power with the battery).
+constexpr const char* kSimBattery = "get \"ELECTRICAL MASTER BATTERY\" bool";
+
+TEST(HostService, C172CockpitSwitchReachesTheSimulatorAndAirspeedMovesTheGauge) {
+  HostRig rig("hsvc_c172");
+  ASSERT_TRUE(rig.StartCockpit("2001,2007,2008"));
+  ASSERT_TRUE(rig.StartSimulator());
+  rig.StartHost();
+
+  ASSERT_TRUE(rig.Cockpit("set 2001 2102 1").value_or("") == "OK");
+  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 120))
+      << rig.Sim().Command(kSimBattery) << "\n" << rig.HostOutput();
+
+  ASSERT_TRUE(rig.Sim().Ok("set \"AIRSPEED INDICATED\" knots 100"));
+  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit(kAirspeedPointerQuery).value_or("") == "OK 10000"; }, 60))
+      << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit") << "\n" << rig.HostOutput();
+  ASSERT_TRUE(rig.Sim().Ok("set \"AIRSPEED INDICATED\" knots 60"));
+  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit(kAirspeedPointerQuery).value_or("") == "OK 6000"; }, 60))
+      << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit");
+
+  // The battery off again: the simulator follows.
+  ASSERT_TRUE(rig.Cockpit("set 2001 2102 0").value_or("") == "OK");
+  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 0.0; }, 60)) << rig.HostOutput();
+  EXPECT_TRUE(rig.HostRunning());
+}
+
+// Aircraft model 3 (the client's SYS_SIM_009) runs the DA42NG thread in
+// place of the C172R set: the DA42NG panel's battery master (0x2027, input
+// 0x214F) reaches the simulator only then, and the C172R switch panel's no
+// longer does; model 0 brings the C172R set back.
+TEST(HostService, AircraftModel3RunsTheDa42ngThreadInsteadOfTheC172Set) {
+  HostRig rig("hsvc_da42");
+  ASSERT_TRUE(rig.StartCockpit("2001,2027"));
+  ASSERT_TRUE(rig.StartSimulator());
+  rig.StartHost();
+  Client client(rig.Port());
+  ASSERT_TRUE(client.Connect()) << rig.HostOutput();
+
+  // The C172R set runs: the switch panel's battery reaches the simulator.
+  ASSERT_TRUE(rig.Cockpit("set 2001 2102 1").value_or("") == "OK");
+  ASSERT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 120)) << rig.HostOutput();
+  ASSERT_TRUE(rig.Cockpit("set 2001 2102 0").value_or("") == "OK");
+  ASSERT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 0.0; }, 60)) << rig.HostOutput();
+
+  // No DA42NG thread yet: the DA42NG panel's switch goes nowhere.
+  ASSERT_TRUE(rig.Cockpit("set 2027 214F 1").value_or("") == "OK");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(rig.Sim().Number(kSimBattery), 0.0);
+
+  // Model 3: the DA42NG thread writes the panel's switches in its first pass.
+  ASSERT_EQ(client.Send(0x100009, 3), 0);
+  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 60)) << rig.HostOutput();
+  // The C172R set has ended: its panel's battery changes reach nothing.
+  ASSERT_TRUE(rig.Cockpit("set 2001 2102 1").value_or("") == "OK");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(rig.Cockpit("set 2001 2102 0").value_or("") == "OK");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(rig.Sim().Number(kSimBattery), 1.0);
+  // The DA42NG panel's own switch still does.
+  ASSERT_TRUE(rig.Cockpit("set 2027 214F 0").value_or("") == "OK");
+  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 0.0; }, 60)) << rig.HostOutput();
+
+  // Back to the C172R: its set runs again, the DA42NG thread has ended.
+  ASSERT_EQ(client.Send(0x100009, 0), 0);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(rig.Cockpit("set 2027 214F 1").value_or("") == "OK");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(rig.Sim().Number(kSimBattery), 0.0);
+  ASSERT_TRUE(rig.Cockpit("set 2001 2102 1").value_or("") == "OK");
+  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 60)) << rig.HostOutput();
   EXPECT_TRUE(rig.HostRunning());
 }
 

@@ -3,6 +3,7 @@
 // `hostcore_da42ng_link`, built when both are.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "hostcore/da42ng_thread.h"
@@ -37,8 +38,9 @@ void ReadVantorRecords(uint8_t* simData, uint8_t* g1000Data);
 
 // The host's DA42NG thread: HostStateLock, the host's device blocks, the
 // link library's records and writes, the CAN driver's commands, and the
-// given quit flag, aircraft model byte and 100-byte digest (may be null).
-// Returns 0 when the quit flag is set or the model is no longer 3.
-int HostDA42NGThread(const int32_t* quitFlag, const uint8_t* aircraftModel, uint8_t* simDigest);
+// given quit flag, aircraft model byte and 100-byte digest (written under
+// HostStateLock; may be null). Returns 0 when the quit flag is set or the
+// model is no longer 3.
+int HostDA42NGThread(std::atomic<int32_t>& quitFlag, const std::atomic<uint8_t>& aircraftModel, uint8_t* simDigest);
 
 }  // namespace hostcore

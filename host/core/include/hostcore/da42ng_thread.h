@@ -5,6 +5,7 @@
 // steps, once per millisecond.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -16,8 +17,8 @@ namespace hostcore {
 // What the thread works with. The host binds its globals; tests their own.
 struct Da42ngThreadContext {
   std::recursive_mutex* lock = nullptr;    // HostStateLock
-  const int32_t* quitFlag = nullptr;       // HostQuitFlag, read under the lock
-  const uint8_t* aircraftModel = nullptr;  // AircraftModel, read under the lock; the loop runs while it is 3
+  const std::atomic<int32_t>* quitFlag = nullptr;       // HostQuitFlag, read under the lock
+  const std::atomic<uint8_t>* aircraftModel = nullptr;  // AircraftModel, read under the lock; the loop runs while it is 3
   // The host's 100-byte SimDigest (written under the lock): bytes 0-51 and
   // 53-56 from SimData, the online bytes 71-74 and 98. May be null.
   uint8_t* simDigest = nullptr;
@@ -44,7 +45,8 @@ int DA42NGThread(Da42ngThreadContext& ctx);
 // A context over the host's own objects: HostStateLock and GetDeviceBlock
 // of the host's device blocks, with the given quit flag, aircraft model,
 // digest, simulator record reader, driver and simulator link.
-Da42ngThreadContext HostDa42ngThreadContext(const int32_t* quitFlag, const uint8_t* aircraftModel, uint8_t* simDigest,
+Da42ngThreadContext HostDa42ngThreadContext(const std::atomic<int32_t>& quitFlag,
+                                            const std::atomic<uint8_t>& aircraftModel, uint8_t* simDigest,
                                             std::function<void(uint8_t* simData, uint8_t* g1000Data)> readSimRecords,
                                             Da42ngDriver& driver, Da42ngSimLink& simLink);
 

@@ -1,8 +1,6 @@
 // Where the host program binds parts that come with their own libraries:
-// the network service, the control-loading thread over the CAN driver and
-// the simulator link, and the exchange threads that are not built here yet
-// (the simulator reading thread, the DA42NG thread). Until a part lands, its
-// seam keeps the host running without it.
+// the network service, and the control-loading thread over the CAN driver
+// and the simulator link.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +22,5 @@ void StopHostNetService();
 // commands and the simulator link's records and autopilot write. Part of the
 // host program, not of the hostcore library.
 void HostElecLoadThread();
-
-// Body of an exchange thread that has nothing to do yet: it runs while its
-// set is the wanted one (`da42ngSet` true: while the model is the DA42NG)
-// and ends on the quit flag, like the real thread does.
-void IdleExchangeThread(bool da42ngSet);
 
 }  // namespace hostcore
