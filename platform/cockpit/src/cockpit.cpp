@@ -215,13 +215,20 @@ struct VirtualCockpit::Impl {
     return takes;
   }
 
+  // What a breaker reports: the C172 breaker panel reports a pulled breaker
+  // as 1, the DA42NG board reports a pushed-in breaker as 1.
+  static uint16_t BreakerValue(uint16_t id, bool pushedIn) {
+    const bool setWhenIn = qncan::BreakerOwner(id) == 0x2027;
+    return pushedIn == setWhenIn ? 1 : 0;
+  }
+
   void Act(Device& d, const vcan::Message& m, bool calibration) {
     const uint16_t id = static_cast<uint16_t>(m.messageId);
     const InputSpec* in = FindInput(*d.type, id);
     if (id >= qncan::kFirstBreaker && id <= qncan::kLastBreaker) {
       // A tripped breaker pops out.
       if (in) {
-        d.values[id] = 0;
+        d.values[id] = BreakerValue(id, false);
         SendInput(d, *in);
       }
       return;
@@ -410,7 +417,7 @@ struct VirtualCockpit::Impl {
         else if (in.kind != InputKind::Encoder) d.values[in.id] = 0;
       // Breakers start pushed in.
       for (const InputSpec& in : d.type->inputs)
-        if (in.id >= qncan::kFirstBreaker && in.id <= qncan::kLastBreaker) d.values[in.id] = 1;
+        if (in.id >= qncan::kFirstBreaker && in.id <= qncan::kLastBreaker) d.values[in.id] = BreakerValue(in.id, true);
       if (carrier == 0 && d.type->eltCarrier) carrier = code;
     }
     return d;

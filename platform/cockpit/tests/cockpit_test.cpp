@@ -233,12 +233,13 @@ TEST(CockpitBreakers, TrippedBreakerPopsOut) {
   ASSERT_TRUE(rig.Online(0x2027));
   rig.log.Clear();
   ASSERT_EQ(rig.driver.CircuitBreakerTrip(0x2505), 1);
-  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2505, {0x00})));
-  EXPECT_EQ(rig.vc->Input(0x2002, 0x2505), 0u);
+  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2505, {0x01})));
+  EXPECT_EQ(rig.vc->Input(0x2002, 0x2505), 1u);
   ASSERT_EQ(rig.driver.CircuitBreakerTrip(0x2530), 1);
   EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2530, {0x00})));
   EXPECT_EQ(rig.vc->Input(0x2027, 0x2530), 0u);
-  EXPECT_EQ(rig.vc->Input(0x2002, 0x2506), 1u);
+  EXPECT_EQ(rig.vc->Input(0x2027, 0x2531), 1u);
+  EXPECT_EQ(rig.vc->Input(0x2002, 0x2506), 0u);
 }
 
 TEST(CockpitRouting, CommandsForAbsentDevicesAreKeptAsUnrouted) {

@@ -122,7 +122,7 @@ TEST_P(HostTest, EveryDeviceOfTheC172ComesOnlineWithSerialAndVersion) {
   }
   EXPECT_EQ(GetQNDeviceCount(), 30);
   // The second full report brings the inputs again, after the host zeroed its record.
-  EXPECT_TRUE(log_.WaitFor(IdIs(0x2500, {0x01}), 10000, 2));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x2500, {0x00}), 10000, 2));
   EXPECT_TRUE(log_.WaitFor(IdIs(0x2D05, {0x02, 0x00, 0x00}), 10000, 2));
   EXPECT_TRUE(log_.WaitFor(IdIs(0x211A, {0x00, 0x01, 0x20, 0x00, 0x00}), 10000, 2));
 }
