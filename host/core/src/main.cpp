@@ -56,14 +56,6 @@ void ReadSimRecords(uint8_t* simData, uint8_t* g1000Data, uint8_t* a2aData) {
   TVLVANTOR_ReadA2AAndGPSData(0, vantor::kA2AAndGPSDataSize, a2aData);
 }
 
-// The two step lists run in the same order.
-static_assert(static_cast<int>(CockpitStep::GaugePointers) == static_cast<int>(c172::C172Step::GaugePointers));
-static_assert(static_cast<int>(CockpitStep::Kma26) == static_cast<int>(c172::C172Step::Kma26));
-static_assert(static_cast<int>(CockpitStep::Kn62a) == static_cast<int>(c172::C172Step::Kn62a));
-static_assert(static_cast<int>(CockpitStep::AutopilotTrimWheel) ==
-              static_cast<int>(c172::C172Step::AutopilotTrimWheel));
-static_assert(static_cast<std::size_t>(c172::C172Step::AutopilotTrimWheel) + 1 == kCockpitStepCount);
-
 // Read under HostStateLock.
 uint16_t HostFaultWord() { return Host().faultWord; }
 bool HostUseElecModel() { return Host().useElecModel != 0; }

@@ -9,44 +9,16 @@
 #include <mutex>
 
 #include "hostcore/c172_elec.h"
+#include "hostcore/cockpit_reader.h"
 #include "hostcore/c172_gauges.h"
 #include "hostcore/c172_inputs.h"
 #include "hostcore/c172_lamps.h"
 
 namespace hostcore::c172 {
 
-// The exchange steps after the electrical model, in pass order. The radio
-// steps belong elsewhere; Run does nothing for them.
-enum class C172Step : uint8_t {
-  Da40ngPauseReset,
-  StandbyBatteryIndicator,
-  SwitchPanelToSim,
-  PanelBacklights,
-  ThrottleButtons,
-  EltIndicator,
-  ThrottleMixtureFlaps,
-  IgnitionKey,
-  AutopilotDisconnect,
-  ElectricPitchTrim,
-  YokeRudderBrakes,
-  FuelSelector,
-  PushToTalk,
-  FuelShutoff,
-  WarningAnnunciators,
-  GaugePointers,
-  Kma26,
-  Kx155a1,
-  Kx155a2,
-  Kr87,
-  Kt76c,
-  Kap140,
-  Kn62a,
-  Bell206Controls,
-  PanelDimmers,
-  GaugeRadioBacklights,
-  ManualTrimWheel,
-  AutopilotTrimWheel,
-};
+// The exchange steps after the electrical model, in the frame's pass order.
+// The radio steps belong elsewhere; Run does nothing for them.
+using C172Step = hostcore::CockpitStep;
 
 struct C172Bindings {
   C172Driver* driver = nullptr;
