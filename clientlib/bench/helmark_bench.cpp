@@ -11,6 +11,11 @@
 //     one open control connection, polled about every 20 us, so the figures
 //     include up to one poll).
 //
+// The host and the CAN driver work in fixed passes (the driver transmits every
+// 5 ms, the host publishes its reports every 50 ms). A closed loop would start
+// every call at the same phase of them, so each run is preceded by an untimed
+// pause of random length up to one pass.
+//
 // Each prints p50 and p99 (milliseconds) over its runs as counters.
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -23,21 +28,17 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "helmark/helmark.h"
-#include "host_rig.h"
-#include "platform/event.h"
+#include "helmark_host.h"
 
 namespace {
 
-using hostrig::HostRig;
-using hostrig::WaitFor;
 using BenchClock = std::chrono::steady_clock;
 
-constexpr int kAirspeedBlock = 1007;
 constexpr int kPointTimeout = 10000;  // polls of 1 ms
 
 // One open connection to the virtual cockpit's control socket: a command
@@ -87,45 +88,35 @@ class ControlLine {
 };
 
 struct Setup {
-  HostRig rig{"hlmk_bench"};
+  helmarkhost::HelmarkHost env{"hlmk_bench"};
   ControlClient* h = nullptr;
-  plat::Event connected{true, false};
   std::unique_ptr<ControlLine> control;
   std::string error;
 
   bool Start() {
-    if (!rig.StartCockpit("2007")) return Fail("the virtual cockpit did not start");
-    if (!rig.StartSimulator()) return Fail("the stand-in simulator did not start");
-    rig.StartHost();
-    if (HLMK_Open(&h, "127.0.0.1", rig.Port(), &connected) != 0) return Fail("HLMK_Open failed");
-    if (!connected.Wait(90000)) return Fail("no connection to the host:\n" + rig.HostOutput());
-    // The gauge is online at the host once its block has reached the library.
-    const bool reported = WaitFor([&] {
-      uint8_t block[256] = {};
-      if (HLMK_GetHardwareData(h, kAirspeedBlock, block, sizeof block) != 0) return false;
-      return std::any_of(std::begin(block), std::end(block), [](uint8_t b) { return b != 0; });
-    }, 90);
-    if (!reported) return Fail("the host reports no airspeed gauge:\n" + rig.HostOutput());
-    control = std::make_unique<ControlLine>(rig.Root() + "/run/cockpit.sock");
+    if (!env.Start("2007")) return Fail(env.error);
+    h = env.h;
+    if (!env.BlockReported(helmarkhost::kAirspeedBlock, 90)) {
+      return Fail("the host reports no airspeed gauge:\n" + env.rig.HostOutput());
+    }
+    control = std::make_unique<ControlLine>(env.rig.Root() + "/run/cockpit.sock");
     if (!control->Ok()) return Fail("no control connection to the virtual cockpit");
     return true;
-  }
-  // Test mode, so that the host passes pointer commands on.
-  bool TestMode() {
-    return WaitFor([&] {
-      if (HLMK_SetAirspeedGaugeMode(h, 2) != 0 || HLMK_SetAirspeedGaugePointer(h, 1) != 0) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      return control->Ask("pointer 2007 3101") == "OK 1";
-    }, 90);
   }
   bool Fail(std::string why) {
     error = std::move(why);
     return false;
   }
-  ~Setup() { HLMK_Close(&h); }
 };
 
 Setup* g_setup = nullptr;
+
+// An untimed pause of 0 to maxUs microseconds before a run.
+void RandomPause(benchmark::State& state, std::mt19937& random, int maxUs) {
+  state.PauseTiming();
+  std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxUs)(random)));
+  state.ResumeTiming();
+}
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -145,7 +136,9 @@ void CalibrationPoint(benchmark::State& state) {
   ControlClient* h = g_setup->h;
   std::vector<double> ms;
   ms.reserve(static_cast<std::size_t>(state.max_iterations));
+  std::mt19937 random(7);
   for (auto _ : state) {
+    RandomPause(state, random, 50000);
     uint8_t response = 0;
     const auto t0 = BenchClock::now();
     const int result = HLMK_AirspeedGaugeCalibratePointer(h, kPointTimeout, &response, 1);
@@ -167,12 +160,14 @@ void PointerToBus(benchmark::State& state) {
   ControlLine& control = *g_setup->control;
   std::vector<double> ms;
   ms.reserve(static_cast<std::size_t>(state.max_iterations));
-  if (!g_setup->TestMode()) {
+  if (!g_setup->env.AirspeedTestMode(1, 90)) {
     state.SkipWithError("the gauge's pointer does not follow the pointer command");
     return;
   }
   uint16_t position = 100;
+  std::mt19937 random(11);
   for (auto _ : state) {
+    RandomPause(state, random, 5000);
     position = static_cast<uint16_t>(position % 60000 + 7);  // differs from the last one
     const std::string expected = "OK " + std::to_string(position);
     const auto t0 = BenchClock::now();
@@ -184,7 +179,7 @@ void PointerToBus(benchmark::State& state) {
     bool seen = false;
     auto t1 = t0;
     while (BenchClock::now() < until) {
-      if (control.Ask("pointer 2007 3101") == expected) {
+      if (control.Ask(helmarkhost::kAirspeedPointerQuery) == expected) {
         t1 = BenchClock::now();
         seen = true;
         break;
