@@ -1,6 +1,7 @@
 // The library against the real host: Helmark -> the host's network service
-// on 127.0.0.1 -> the CAN driver -> the virtual cockpit's airspeed gauge and
-// breaker panel, and the devices' answers back through the host's reports.
+// on 127.0.0.1 -> the CAN driver -> the virtual cockpit's airspeed gauge,
+// breaker panel and DA42NG board, and the devices' answers back through the
+// host's reports.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +18,7 @@ using hostrig::WaitFor;
 class HelmarkWithHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(env.Start("2002,2007")) << env.error;  // breaker panel, airspeed gauge
+    ASSERT_TRUE(env.Start("2002,2007,2027")) << env.error;  // breaker panel, airspeed gauge, DA42NG board
     h = env.h;
   }
 
@@ -62,29 +63,29 @@ TEST_F(HelmarkWithHost, GaugePointerExportMovesTheVirtualGaugeInTestMode) {
 }
 
 TEST_F(HelmarkWithHost, BreakerTripPopsTheBreakerOfTheVirtualBreakerPanel) {
-  // Breaker id -> the breaker's input code on the C172 breaker panel (0x2002);
-  // 2017 and 2018 are where the map leaves the plain order.
+  // Breaker id -> the panel that carries it and the breaker's input code: the
+  // C172 breaker panel (0x2002; 2017 and 2018 are where the map leaves the
+  // plain order) and the DA42NG cockpit board (0x2027).
   struct Case {
     int id;
+    const char* panel;
     const char* input;
   };
-  const Case cases[] = {{2000, "2500"}, {2017, "251E"}, {2018, "2511"}, {2034, "2522"}};
-  const auto input = [&](const char* code) { return rig.Cockpit(std::string("get 2002 ") + code).value_or(""); };
-
-  // The trip is refused (1167) until the host reports the breaker panel online.
-  ASSERT_EQ(input(cases[0].input), "OK 1");
-  int result = -1;
-  ASSERT_TRUE(WaitFor([&] { return (result = HLMK_BreakerTrip(h, cases[0].id)) != 1167; }, 90)) << rig.HostOutput();
-  ASSERT_EQ(result, 0);
+  const Case cases[] = {{2000, "2002", "2500"}, {2017, "2002", "251E"}, {2018, "2002", "2511"},
+                        {2034, "2002", "2522"}, {3000, "2027", "2523"}, {3044, "2027", "254F"}};
+  const auto input = [&](const Case& c) {
+    return rig.Cockpit(std::string("get ") + c.panel + " " + c.input).value_or("");
+  };
 
   for (const Case& c : cases) {
-    if (c.id != cases[0].id) {
-      ASSERT_EQ(input(c.input), "OK 1") << c.id;
-      ASSERT_EQ(HLMK_BreakerTrip(h, c.id), 0) << c.id;
-    }
+    ASSERT_EQ(input(c), "OK 1") << c.id;  // breakers start pushed in
+    // The trip is refused (1167) until the host reports the carrying panel online.
+    int result = -1;
+    ASSERT_TRUE(WaitFor([&] { return (result = HLMK_BreakerTrip(h, c.id)) != 1167; }, 90)) << c.id << rig.HostOutput();
+    ASSERT_EQ(result, 0) << c.id;
     // The breaker pops out: its input reads 0, and the panel took the trip.
-    EXPECT_TRUE(WaitFor([&] { return input(c.input) == "OK 0"; }, 30)) << "breaker " << c.id << ": " << input(c.input);
-    EXPECT_EQ(rig.Cockpit(std::string("last 2002 ") + c.input).value_or(""), "OK 01") << c.id;
+    EXPECT_TRUE(WaitFor([&] { return input(c) == "OK 0"; }, 30)) << "breaker " << c.id << ": " << input(c);
+    EXPECT_EQ(rig.Cockpit(std::string("last ") + c.panel + " " + c.input).value_or(""), "OK 01") << c.id;
   }
   // Ids outside the map are refused before anything is sent.
   EXPECT_EQ(HLMK_BreakerTrip(h, 2035), 87);
