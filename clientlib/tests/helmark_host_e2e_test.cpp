@@ -1,53 +1,34 @@
 // The library against the real host: Helmark -> the host's network service
-// on 127.0.0.1 -> the CAN driver -> the virtual cockpit's airspeed gauge, and
-// the gauge's answer back through the host's reports.
+// on 127.0.0.1 -> the CAN driver -> the virtual cockpit's airspeed gauge,
+// breaker panel and DA42NG board, and the devices' answers back through the
+// host's reports.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
-#include "helmark/helmark.h"
-#include "host_rig.h"
-#include "platform/event.h"
+#include "helmark_host.h"
 
 namespace {
 
-using hostrig::HostRig;
+using helmarkhost::HelmarkHost;
+using helmarkhost::kAirspeedBlock;
+using helmarkhost::kAirspeedPointerQuery;
 using hostrig::WaitFor;
-
-constexpr int kAirspeedBlock = 1007;  // HardwareDataType of the airspeed gauge
 
 class HelmarkWithHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(rig.StartCockpit("2007"));
-    ASSERT_TRUE(rig.StartSimulator());
-    rig.StartHost();
-    ASSERT_EQ(HLMK_Open(&h, "127.0.0.1", rig.Port(), &ev), 0);
-    ASSERT_TRUE(ev.Wait(90000)) << rig.HostOutput();
-  }
-  void TearDown() override { HLMK_Close(&h); }
-
-  // True once the host's reports have filled the gauge's block (its serial
-  // text): the host publishes reports and the gauge is online.
-  bool GaugeReported(int seconds) {
-    return WaitFor([&] {
-      uint8_t block[256] = {};
-      if (HLMK_GetHardwareData(h, kAirspeedBlock, block, sizeof block) != 0) return false;
-      for (std::size_t i = 0; i < sizeof block; ++i) {
-        if (block[i] != 0) return true;
-      }
-      return false;
-    }, seconds);
+    ASSERT_TRUE(env.Start("2002,2007,2027")) << env.error;  // breaker panel, airspeed gauge, DA42NG board
+    h = env.h;
   }
 
-  HostRig rig{"hlmk_host"};
+  HelmarkHost env{"hlmk_host"};
+  hostrig::HostRig& rig = env.rig;
   ControlClient* h = nullptr;
-  plat::Event ev{true, false};
 };
 
 TEST_F(HelmarkWithHost, CalibrationPointReturnsTheStatusTheGaugeAnswered) {
-  if (!GaugeReported(30)) GTEST_SKIP() << "this host program publishes no reports";
+  if (!env.BlockReported(kAirspeedBlock, 30)) GTEST_SKIP() << "this host program publishes no reports";
   // Each status the gauge answers comes back as the point's response.
   for (const int status : {1, 2, 3}) {
     ASSERT_EQ(rig.Cockpit("answer 2007 " + std::to_string(status)).value_or(""), "OK");
@@ -58,7 +39,7 @@ TEST_F(HelmarkWithHost, CalibrationPointReturnsTheStatusTheGaugeAnswered) {
 }
 
 TEST_F(HelmarkWithHost, GaugeThatDoesNotAnswerGives258AndClosedHostGives2250) {
-  GaugeReported(10);
+  env.BlockReported(kAirspeedBlock, 10);
   ASSERT_EQ(rig.Cockpit("answer 2007 none").value_or(""), "OK");
   uint8_t response = 0xEE;
   EXPECT_EQ(HLMK_AirspeedGaugeCalibratePointer(h, 1500, &response, 1), 258);
@@ -67,6 +48,47 @@ TEST_F(HelmarkWithHost, GaugeThatDoesNotAnswerGives258AndClosedHostGives2250) {
   rig.EndHost();
   ASSERT_TRUE(WaitFor([&] { return HLMK_GetConnectStatus(h) == 0; }, 60));
   EXPECT_EQ(HLMK_AirspeedGaugeCalibratePointer(h, 1500, &response, 1), 2250);
+}
+
+TEST_F(HelmarkWithHost, GaugePointerExportMovesTheVirtualGaugeInTestMode) {
+  ASSERT_TRUE(env.BlockReported(kAirspeedBlock, 90)) << rig.HostOutput();
+  // DeviceMode 2 through its export makes the host pass pointer commands on.
+  ASSERT_TRUE(env.AirspeedTestMode(1234, 90)) << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit") << "\n"
+                                              << rig.HostOutput();
+
+  // The next position moves the recorded pointer again.
+  ASSERT_EQ(HLMK_SetAirspeedGaugePointer(h, 65535), 0);
+  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit(kAirspeedPointerQuery).value_or("") == "OK 65535"; }, 30))
+      << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit");
+}
+
+TEST_F(HelmarkWithHost, BreakerTripPopsTheBreakerOfTheVirtualBreakerPanel) {
+  // Breaker id -> the panel that carries it and the breaker's input code: the
+  // C172 breaker panel (0x2002; 2017 and 2018 are where the map leaves the
+  // plain order) and the DA42NG cockpit board (0x2027).
+  struct Case {
+    int id;
+    const char* panel;
+    const char* input;
+  };
+  const Case cases[] = {{2000, "2002", "2500"}, {2017, "2002", "251E"}, {2018, "2002", "2511"},
+                        {2034, "2002", "2522"}, {3000, "2027", "2523"}, {3044, "2027", "254F"}};
+  const auto input = [&](const Case& c) {
+    return rig.Cockpit(std::string("get ") + c.panel + " " + c.input).value_or("");
+  };
+
+  for (const Case& c : cases) {
+    ASSERT_EQ(input(c), "OK 1") << c.id;  // breakers start pushed in
+    // The trip is refused (1167) until the host reports the carrying panel online.
+    int result = -1;
+    ASSERT_TRUE(WaitFor([&] { return (result = HLMK_BreakerTrip(h, c.id)) != 1167; }, 90)) << c.id << rig.HostOutput();
+    ASSERT_EQ(result, 0) << c.id;
+    // The breaker pops out: its input reads 0, and the panel took the trip.
+    EXPECT_TRUE(WaitFor([&] { return input(c) == "OK 0"; }, 30)) << "breaker " << c.id << ": " << input(c);
+    EXPECT_EQ(rig.Cockpit(std::string("last ") + c.panel + " " + c.input).value_or(""), "OK 01") << c.id;
+  }
+  // Ids outside the map are refused before anything is sent.
+  EXPECT_EQ(HLMK_BreakerTrip(h, 2035), 87);
 }
 
 }  // namespace
