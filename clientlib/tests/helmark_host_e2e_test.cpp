@@ -66,25 +66,30 @@ TEST_F(HelmarkWithHost, BreakerTripPopsTheBreakerOfTheVirtualBreakerPanel) {
   // Breaker id -> the panel that carries it and the breaker's input code: the
   // C172 breaker panel (0x2002; 2017 and 2018 are where the map leaves the
   // plain order) and the DA42NG cockpit board (0x2027).
+  // The C172 panel reports a pulled breaker as 1, the DA42NG board a
+  // pushed-in one.
   struct Case {
     int id;
     const char* panel;
     const char* input;
+    const char* pushedIn;
+    const char* pulled;
   };
-  const Case cases[] = {{2000, "2002", "2500"}, {2017, "2002", "251E"}, {2018, "2002", "2511"},
-                        {2034, "2002", "2522"}, {3000, "2027", "2523"}, {3044, "2027", "254F"}};
+  const Case cases[] = {{2000, "2002", "2500", "OK 0", "OK 1"}, {2017, "2002", "251E", "OK 0", "OK 1"},
+                        {2018, "2002", "2511", "OK 0", "OK 1"}, {2034, "2002", "2522", "OK 0", "OK 1"},
+                        {3000, "2027", "2523", "OK 1", "OK 0"}, {3044, "2027", "254F", "OK 1", "OK 0"}};
   const auto input = [&](const Case& c) {
     return rig.Cockpit(std::string("get ") + c.panel + " " + c.input).value_or("");
   };
 
   for (const Case& c : cases) {
-    ASSERT_EQ(input(c), "OK 1") << c.id;  // breakers start pushed in
+    ASSERT_EQ(input(c), c.pushedIn) << c.id;  // breakers start pushed in
     // The trip is refused (1167) until the host reports the carrying panel online.
     int result = -1;
     ASSERT_TRUE(WaitFor([&] { return (result = HLMK_BreakerTrip(h, c.id)) != 1167; }, 90)) << c.id << rig.HostOutput();
     ASSERT_EQ(result, 0) << c.id;
-    // The breaker pops out: its input reads 0, and the panel took the trip.
-    EXPECT_TRUE(WaitFor([&] { return input(c) == "OK 0"; }, 30)) << "breaker " << c.id << ": " << input(c);
+    // The breaker pops out, and the panel took the trip.
+    EXPECT_TRUE(WaitFor([&] { return input(c) == c.pulled; }, 30)) << "breaker " << c.id << ": " << input(c);
     EXPECT_EQ(rig.Cockpit(std::string("last ") + c.panel + " " + c.input).value_or(""), "OK 01") << c.id;
   }
   // Ids outside the map are refused before anything is sent.
