@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "c172_test_support.h"
 #include "cockpit/cockpit.h"
 #include "hostcore/c172_bind.h"
 #include "hostcore/c172_systems.h"
@@ -25,6 +26,7 @@
 #include "platform/process.h"
 #include "qncanhid/qncanhid.h"
 #include "sim_control.h"
+#include "testsupport/wait.h"
 #include "vantor/vantor.h"
 #include "vcan/bus.h"
 
@@ -40,33 +42,8 @@ void OnReport(uint32_t id, const uint8_t* payload, uint32_t length, void*) {
   gStore.OnDeviceReport(id, payload, length);
 }
 
-bool WaitUntil(const std::function<bool()>& f, int ms = 30000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (f()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return f();
-}
-
-struct FrameDevice {
-  std::vector<uint8_t> current, previous;
-};
-
-// The copies of one pass, in the shape the view reads.
-struct Frame {
-  std::map<uint32_t, FrameDevice> devices;
-  std::array<uint8_t, kSimDataBytes> simData{}, simDataPrev{};
-  std::array<uint8_t, kG1000DataBytes> g1000Data{}, g1000DataPrev{};
-  std::array<uint8_t, kA2ABytes> a2aData{}, a2aDataPrev{};
-  std::array<uint8_t, kElecInputBytes> elecInput{}, elecInputPrev{};
-  std::array<uint8_t, kElecOutputBytes> elecOutput{}, elecOutputPrev{};
-  bool firstPass = true;
-  FrameDevice* Device(uint32_t code) {
-    auto it = devices.find(code);
-    return it == devices.end() ? nullptr : &it->second;
-  }
-};
+using c172test::Frame;
+using ftdtest::WaitUntil;
 
 class NoLamps : public LampWordStore {
  public:

@@ -12,41 +12,6 @@
 namespace c172test {
 namespace {
 
-struct FrameDevice {
-  std::vector<uint8_t> current, previous;
-};
-
-struct Frame {
-  std::map<uint32_t, FrameDevice> devices;
-  std::array<uint8_t, kSimDataBytes> simData{}, simDataPrev{};
-  std::array<uint8_t, kG1000DataBytes> g1000Data{}, g1000DataPrev{};
-  std::array<uint8_t, kA2ABytes> a2aData{}, a2aDataPrev{};
-  std::array<uint8_t, kElecInputBytes> elecInput{}, elecInputPrev{};
-  std::array<uint8_t, kElecOutputBytes> elecOutput{}, elecOutputPrev{};
-  bool firstPass = true;
-
-  FrameDevice* Device(uint32_t code) {
-    auto it = devices.find(code);
-    return it == devices.end() ? nullptr : &it->second;
-  }
-  std::vector<uint8_t>& Add(uint32_t code) {
-    FrameDevice& d = devices[code];
-    d.current.assign(hostcore::DeviceBlockBytes(code), 0);
-    d.previous.assign(d.current.size(), 0);
-    Copies::SetHeader(d.current, 1);
-    return d.current;
-  }
-  void EndOfPass() {
-    for (auto& [code, d] : devices) d.previous = d.current;
-    simDataPrev = simData;
-    g1000DataPrev = g1000Data;
-    a2aDataPrev = a2aData;
-    elecInputPrev = elecInput;
-    elecOutputPrev = elecOutput;
-    firstPass = false;
-  }
-};
-
 class AmpfordModel : public C172Model {
  public:
   void ClearAllFault(uint8_t* in) override { AMPFORD_ClearAllFault(in); }

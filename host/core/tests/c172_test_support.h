@@ -106,6 +106,45 @@ struct Copies {
   }
 };
 
+struct FrameDevice {
+  std::vector<uint8_t> current, previous;
+};
+
+// The copies of one pass in the shape the cockpit reading thread makes them:
+// one current and one previous copy per device and per record.
+struct Frame {
+  std::map<uint32_t, FrameDevice> devices;
+  std::array<uint8_t, kSimDataBytes> simData{}, simDataPrev{};
+  std::array<uint8_t, kG1000DataBytes> g1000Data{}, g1000DataPrev{};
+  std::array<uint8_t, kA2ABytes> a2aData{}, a2aDataPrev{};
+  std::array<uint8_t, kElecInputBytes> elecInput{}, elecInputPrev{};
+  std::array<uint8_t, kElecOutputBytes> elecOutput{}, elecOutputPrev{};
+  bool firstPass = true;
+
+  FrameDevice* Device(uint32_t code) {
+    auto it = devices.find(code);
+    return it == devices.end() ? nullptr : &it->second;
+  }
+  // A ready device with zeroed blocks; its current copy.
+  std::vector<uint8_t>& Add(uint32_t code) {
+    FrameDevice& d = devices[code];
+    d.current.assign(hostcore::DeviceBlockBytes(code), 0);
+    d.previous.assign(d.current.size(), 0);
+    Copies::SetHeader(d.current, 1);
+    return d.current;
+  }
+  // Both copies equal from now on.
+  void EndOfPass() {
+    for (auto& [code, d] : devices) d.previous = d.current;
+    simDataPrev = simData;
+    g1000DataPrev = g1000Data;
+    a2aDataPrev = a2aData;
+    elecInputPrev = elecInput;
+    elecOutputPrev = elecOutput;
+    firstPass = false;
+  }
+};
+
 template <class T>
 inline void Put(uint8_t* p, std::size_t n, T v) { std::memcpy(p + n, &v, sizeof v); }
 template <class T, std::size_t N>

@@ -1,14 +1,6 @@
 // The host program with the stand-in simulator and a device played on the
 // virtual CAN bus. Every process a test starts runs with the test's own
 // runtime folder, IPC namespace and sockets, and is ended by its id.
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,16 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "hostcore/host_globals.h"
-#include "platform/process.h"
+#include "testsupport/host_rig.h"
 #include "platform/shared_memory.h"
-#include "sim_control.h"
 #include "vcan/bus.h"
 #include "vcan/messages.h"
 
@@ -33,139 +23,20 @@ namespace hostcore {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-const std::string kHostProgram = FTD_TEST_DEPLOY_DIR "/Strandel/Strandel_CAN";
-const std::string kSimProgram = FTD_TEST_DEPLOY_DIR "/standins/Prepar3D/Prepar3D";
-const std::string kCockpitProgram = FTD_TEST_DEPLOY_DIR "/standins/VirtualCockpit/VirtualCockpit";
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
-  const auto until = Clock::now() + std::chrono::seconds(seconds);
-  while (Clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A loopback port nobody listens on right now.
-uint16_t FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t l = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
-
-// A host started in `folder` with its output in a file.
-class HostProcess {
- public:
-  HostProcess(const std::string& folder, const std::string& output) : output_(output) {
-    const std::string program = kHostProgram;
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(120);
-      const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0) _exit(121);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(122);
-    }
-  }
-  ~HostProcess() { End(); }
-
-  // Waits for the program's own end; its exit code, or -1000 on time-out.
-  int Wait(int seconds = 60) {
-    const auto until = Clock::now() + std::chrono::seconds(seconds);
-    while (pid_ > 0 && Clock::now() < until) {
-      int status = 0;
-      const pid_t r = waitpid(pid_, &status, WNOHANG);
-      if (r == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1000;
-  }
-  void End() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-  std::string Output() const { return ReadFile(output_); }
-
- private:
-  std::string output_;
-  pid_t pid_ = -1;
-};
+using hostrig::HostProcess;
+using hostrig::kCockpitProgram;
+using hostrig::ReadFile;
+using hostrig::WaitFor;
 
 class HostEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/hostmain_e2eXXXXXX";
-    root_ = mkdtemp(tmpl);
-    run_ = root_ + "/run";
-    hostDir_ = root_ + "/Strandel";
-    fs::create_directories(run_);
-    fs::create_directories(hostDir_);
-    setenv("FTD_RUNTIME_DIR", run_.c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", ("hm" + std::to_string(getpid())).c_str(), 1);
-    setenv("FTD_SIM_SOCKET", (run_ + "/sim.sock").c_str(), 1);
-    setenv("FTD_SIM_CONTROL_SOCKET", (run_ + "/simctl.sock").c_str(), 1);
-    setenv("FTD_CAN_BUS", (run_ + "/vcan0.sock").c_str(), 1);
-    setenv("FTD_REGISTRY_FILE", (root_ + "/registry.ini").c_str(), 1);
-    setenv("FTD_DIALCREST_LOG", (root_ + "/dialcrest.log").c_str(), 1);
-    port_ = FreePort();
-    WriteConfig("FALSE");
-    fs::copy_file(FTD_TEST_DEPLOY_DIR "/Strandel/Navaids.data", hostDir_ + "/Navaids.data");
-  }
-
   void TearDown() override {
     digest_.Close();
-    sim_.Disconnect();
-    hosts_.clear();
-    if (simPid_ != 0) plat::EndProcess(simPid_);
-    if (cockpitPid_ != 0) plat::EndProcess(cockpitPid_);
-    // Gauges link programs the hosts started and left running.
-    std::istringstream log(ReadFile(root_ + "/dialcrest.log"));
-    std::string word, name;
-    while (log >> word) {
-      if (word != "running") continue;
-      uint32_t pid = 0;
-      log >> name >> pid;
-      if (pid != 0 && !plat::FindProcessesByName(name).empty()) {
-        for (uint32_t p : plat::FindProcessesByName(name)) {
-          if (p == pid) kill(static_cast<pid_t>(pid), SIGKILL);
-        }
-      }
-    }
+    rig_.EndProcesses();
     bus_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
-  void WriteConfig(const std::string& autoRun) {
-    std::ofstream(hostDir_ + "/cfg.ini")
-        << "[Com]\r\nCom1=12345 \r\nCom2=12170 \r\n[Console]\r\nAileronTrimPercent=50\r\n"
-        << "[Prepar3D]\r\nPort=" << port_ << "\r\nPath=\r\nParam=\r\nAutoRun=" << autoRun
-        << "\r\nUseElecModel=TRUE\r\n[Network]\r\nAllowedClients=127.0.0.1\r\n";
-  }
+  void WriteConfig(const std::string& autoRun) { rig_.WriteConfig(autoRun); }
 
   void ListenBus() {
     std::string error;
@@ -173,18 +44,9 @@ class HostEndToEnd : public ::testing::Test {
     ASSERT_TRUE(bus_) << error;
   }
 
-  void StartSimulator() {
-    ASSERT_EQ(plat::RunProgram(kSimProgram, "--socket \"" + run_ + "/sim.sock\" --control \"" + run_ +
-                                                "/simctl.sock\"",
-                               &simPid_),
-              0);
-    ASSERT_TRUE(sim_.Connect(run_ + "/simctl.sock", 30000));
-  }
+  void StartSimulator() { ASSERT_TRUE(rig_.StartSimulator()); }
 
-  HostProcess& StartHost(const std::string& name = "host") {
-    hosts_.push_back(std::make_unique<HostProcess>(hostDir_, root_ + "/" + name + ".out"));
-    return *hosts_.back();
-  }
+  HostProcess& StartHost(const std::string& name = "host") { return rig_.StartHost(name); }
 
   // The digest mapping as the host publishes it (opened once it exists).
   bool OpenDigest() {
@@ -194,13 +56,12 @@ class HostEndToEnd : public ::testing::Test {
     return reinterpret_cast<volatile const uint8_t*>(digest_.Bytes())[i];
   }
 
-  std::string root_, run_, hostDir_;
-  uint16_t port_ = 0;  // the host's network service, on a free port of its own
+  hostrig::HostRig rig_{"hostmain_e2e"};
+  const std::string& root_ = rig_.Root();
+  const std::string& run_ = rig_.Run();
+  const std::string& hostDir_ = rig_.HostDir();
   std::unique_ptr<vcan::VirtualBus> bus_;
-  uint32_t simPid_ = 0;
-  uint32_t cockpitPid_ = 0;
-  simstandin::SimControl sim_;
-  std::vector<std::unique_ptr<HostProcess>> hosts_;
+  simstandin::SimControl& sim_ = rig_.Sim();
   plat::SharedMemory digest_;
 };
 
@@ -253,11 +114,7 @@ TEST_F(HostEndToEnd, DigestMappingFollowsSimulatorAndDevices) {
 
 TEST_F(HostEndToEnd, VirtualC172CockpitComesOnlineInTheDigest) {
   if (!fs::exists(kCockpitProgram)) GTEST_SKIP() << "no virtual cockpit in this build";
-  ASSERT_EQ(plat::RunProgram(kCockpitProgram, "--cockpit c172 --bus \"" + run_ + "/vcan0.sock\" --control \"" +
-                                                  run_ + "/cockpit.sock\"",
-                             &cockpitPid_),
-            0);
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(run_ + "/vcan0.sock"); }, 30));
+  ASSERT_TRUE(rig_.LaunchCockpit("c172"));
   StartSimulator();
   HostProcess& host = StartHost();
   ASSERT_TRUE(OpenDigest()) << host.Output();

@@ -44,13 +44,7 @@ class CockpitReports : public ::testing::Test {
     vc = std::make_unique<cockpit::VirtualCockpit>(*bus, std::vector<uint32_t>{kSwitchPanel});
     ASSERT_EQ(OpenAllQNDevice(&OnReport, nullptr, 3, nullptr), 0);
 
-    int rc = 0;
-    for (int i = 0; i < 5; ++i) {
-      port = FreePort();
-      rc = service->Start(port, "127.0.0.1");
-      if (rc != 10048) break;
-    }
-    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(ftdtest::StartOnFreePort([&](uint16_t p) { return service->Start(p, "127.0.0.1"); }, port), 0);
   }
   void TearDown() override {
     if (service) service->Stop();

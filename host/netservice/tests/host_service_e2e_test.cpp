@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host_rig.h"
+#include "testsupport/host_rig.h"
 #include "netmodule/kovra_client.h"
 #include "platform/runtime.h"
 

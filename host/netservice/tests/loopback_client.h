@@ -3,41 +3,28 @@
 // fixture that runs the service's server on 127.0.0.1.
 #pragma once
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-
 #include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "doubles.h"
 #include "netmodule/kovra_client.h"
+#include "testsupport/loopback.h"
+#include "testsupport/wait.h"
 
 namespace hostnet_test {
 
 inline constexpr uint8_t kMarker[] = {'K', 'O', 'V', 'R', 'A'};
 
+// Polls `cond` every 5 ms until it holds or `ms` pass.
 inline bool WaitFor(const std::function<bool()>& cond, int ms = 15000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return cond();
+  return ftdtest::WaitUntil(cond, static_cast<uint32_t>(ms));
 }
 
-inline uint16_t FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t l = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+using ftdtest::FreePort;
 
 struct Received {
   uint32_t code, value, param1, param2;
@@ -92,13 +79,7 @@ class Client {
 class Loopback : public ServiceFixture {
  protected:
   void SetUp() override {
-    int rc = 0;
-    for (int i = 0; i < 5; ++i) {
-      port = FreePort();
-      rc = service->Start(port, "127.0.0.1");
-      if (rc != 10048) break;
-    }
-    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(ftdtest::StartOnFreePort([&](uint16_t p) { return service->Start(p, "127.0.0.1"); }, port), 0);
   }
   void TearDown() override {
     unsetenv("FTD_POWER_OFF_COMMAND");

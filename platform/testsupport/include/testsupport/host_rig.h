@@ -1,0 +1,220 @@
+// The host program run end to end on this machine: the virtual cockpit, the
+// stand-in simulator and Strandel_CAN in a private folder, with the test's
+// own runtime folder, IPC namespace, sockets and a free loopback port. Every
+// process the rig starts is ended by its id. Tests that use it link
+// host_testing.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cockpit/control.h"
+#include "platform/process.h"
+#include "sim_control.h"
+// Beside this header: found also by tests that do not have the folder of
+// these headers on their include path.
+#include "loopback.h"
+#include "wait.h"
+
+namespace hostrig {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+inline constexpr const char* kHostProgram = FTD_TEST_DEPLOY_DIR "/Strandel/Strandel_CAN";
+inline constexpr const char* kSimProgram = FTD_TEST_DEPLOY_DIR "/standins/Prepar3D/Prepar3D";
+inline constexpr const char* kCockpitProgram = FTD_TEST_DEPLOY_DIR "/standins/VirtualCockpit/VirtualCockpit";
+
+// Polls `done` every 20 ms until it holds or `seconds` pass.
+inline bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
+  return ftdtest::WaitUntil(done, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A host started in `folder` with its output in a file.
+class HostProcess {
+ public:
+  HostProcess(const std::string& folder, const std::string& output) : output_(output) {
+    const std::string program = kHostProgram;
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(120);
+      const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0) _exit(121);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(122);
+    }
+  }
+  ~HostProcess() { End(); }
+  HostProcess(const HostProcess&) = delete;
+  HostProcess& operator=(const HostProcess&) = delete;
+
+  // Waits for the program's own end: its exit code, or -1000 on time-out.
+  int Wait(int seconds = 60) {
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (pid_ > 0 && Clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1000;
+  }
+  void End() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  std::string Output() const { return ReadFile(output_); }
+
+ private:
+  std::string output_;
+  pid_t pid_ = -1;
+};
+
+class HostRig {
+ public:
+  // `tag` names the private folder (/tmp/<tag>XXXXXX) and the IPC namespace.
+  explicit HostRig(const std::string& tag) {
+    std::string tmpl = "/tmp/" + tag + "XXXXXX";
+    root_ = mkdtemp(tmpl.data());
+    run_ = root_ + "/run";
+    hostDir_ = root_ + "/Strandel";
+    fs::create_directories(run_);
+    fs::create_directories(hostDir_);
+    setenv("FTD_RUNTIME_DIR", run_.c_str(), 1);
+    setenv("FTD_IPC_NAMESPACE", (tag + std::to_string(getpid())).c_str(), 1);
+    setenv("FTD_SIM_SOCKET", (run_ + "/sim.sock").c_str(), 1);
+    setenv("FTD_SIM_CONTROL_SOCKET", (run_ + "/simctl.sock").c_str(), 1);
+    setenv("FTD_CAN_BUS", (run_ + "/vcan0.sock").c_str(), 1);
+    setenv("FTD_COCKPIT_CONTROL", (run_ + "/cockpit.sock").c_str(), 1);
+    setenv("FTD_REGISTRY_FILE", (root_ + "/registry.ini").c_str(), 1);
+    setenv("FTD_DIALCREST_LOG", (root_ + "/dialcrest.log").c_str(), 1);
+    unsetenv("FTD_POWER_OFF_COMMAND");
+    unsetenv("FTD_RESTART_COMMAND");
+    port_ = ftdtest::FreePort();
+    WriteConfig("FALSE");
+    fs::copy_file(FTD_TEST_DEPLOY_DIR "/Strandel/Navaids.data", hostDir_ + "/Navaids.data");
+  }
+
+  ~HostRig() {
+    EndProcesses();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  HostRig(const HostRig&) = delete;
+  HostRig& operator=(const HostRig&) = delete;
+
+  uint16_t Port() const { return port_; }  // the host's network service
+  const std::string& Root() const { return root_; }
+  const std::string& Run() const { return run_; }          // the runtime folder with the sockets
+  const std::string& HostDir() const { return hostDir_; }  // the host's own folder
+
+  // The host's cfg.ini, with Prepar3D's AutoRun `autoRun` ("TRUE"/"FALSE").
+  void WriteConfig(const std::string& autoRun) {
+    std::ofstream(hostDir_ + "/cfg.ini")
+        << "[Com]\r\nCom1=12345 \r\nCom2=12170 \r\n[Console]\r\nAileronTrimPercent=50\r\n"
+        << "[Prepar3D]\r\nPort=" << port_ << "\r\nPath=\r\nParam=\r\nAutoRun=" << autoRun
+        << "\r\nUseElecModel=TRUE\r\n[Network]\r\nAllowedClients=127.0.0.1\r\n";
+  }
+
+  // The virtual cockpit with the devices `codes` ("c172", "2007,2008", ...);
+  // true once its bus socket is there.
+  bool LaunchCockpit(const std::string& codes, int seconds = 30) {
+    if (plat::RunProgram(kCockpitProgram, "--cockpit " + codes + " --bus \"" + run_ + "/vcan0.sock\" --control \"" +
+                                              run_ + "/cockpit.sock\"",
+                         &cockpitPid_) != 0) {
+      return false;
+    }
+    return WaitFor([&] { return fs::exists(run_ + "/vcan0.sock"); }, seconds);
+  }
+  // ... and once it answers on its control socket.
+  bool StartCockpit(const std::string& codes) {
+    return LaunchCockpit(codes, 60) && WaitFor([&] { return Cockpit("devices").has_value(); }, 60);
+  }
+  std::optional<std::string> Cockpit(const std::string& line) {
+    return cockpit::SendControl(run_ + "/cockpit.sock", line, 10000);
+  }
+
+  bool StartSimulator() {
+    if (plat::RunProgram(kSimProgram, "--socket \"" + run_ + "/sim.sock\" --control \"" + run_ + "/simctl.sock\"",
+                         &simPid_) != 0) {
+      return false;
+    }
+    return sim_.Connect(run_ + "/simctl.sock", 30000);
+  }
+  simstandin::SimControl& Sim() { return sim_; }
+
+  // A host in its folder, its output in <root>/<name>.out.
+  HostProcess& StartHost(const std::string& name = "host") {
+    hosts_.push_back(std::make_unique<HostProcess>(hostDir_, root_ + "/" + name + ".out"));
+    return *hosts_.back();
+  }
+  // The same for the host started last.
+  int WaitHost(int seconds = 60) { return hosts_.empty() ? -1000 : hosts_.back()->Wait(seconds); }
+  bool HostRunning() const { return !hosts_.empty() && hosts_.back()->Running(); }
+  std::string HostOutput() const { return hosts_.empty() ? std::string() : hosts_.back()->Output(); }
+  void EndHost() {
+    if (!hosts_.empty()) hosts_.back()->End();
+  }
+
+  // Ends the hosts, the simulator, the cockpit and the gauges link programs
+  // the hosts started and left running; the folder stays.
+  void EndProcesses() {
+    sim_.Disconnect();
+    hosts_.clear();
+    if (simPid_ != 0) plat::EndProcess(simPid_);
+    simPid_ = 0;
+    if (cockpitPid_ != 0) plat::EndProcess(cockpitPid_);
+    cockpitPid_ = 0;
+    std::istringstream log(ReadFile(root_ + "/dialcrest.log"));
+    std::string word, name;
+    while (log >> word) {
+      if (word != "running") continue;
+      uint32_t pid = 0;
+      log >> name >> pid;
+      if (pid == 0) continue;
+      for (uint32_t p : plat::FindProcessesByName(name)) {
+        if (p == pid) kill(static_cast<pid_t>(pid), SIGKILL);
+      }
+    }
+  }
+
+ private:
+  std::string root_, run_, hostDir_;
+  uint16_t port_ = 0;
+  uint32_t simPid_ = 0;
+  uint32_t cockpitPid_ = 0;
+  std::vector<std::unique_ptr<HostProcess>> hosts_;
+  simstandin::SimControl sim_;
+};
+
+}  // namespace hostrig
