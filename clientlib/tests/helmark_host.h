@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "helmark/helmark.h"
-#include "host_rig.h"
+#include "testsupport/host_rig.h"
 #include "platform/event.h"
 
 namespace helmarkhost {

@@ -10,26 +10,19 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 
 namespace nettest {
 
 inline const uint8_t kMarker[] = {'K', 'O', 'V', 'R', 'A'};
 
-// A port on 127.0.0.1 that nothing listens on right now.
-uint16_t FreePort();
+using ftdtest::FreePort;
 
-// Calls init(port) with fresh free ports while it reports the port in use
-// (another test process may take a port between the look-up and the bind).
+// Calls init(port) with fresh free ports while it reports the port in use.
 template <typename F>
 int InitOnFreePort(F init, uint16_t& port) {
-  int rc = 0;
-  for (int i = 0; i < 5; ++i) {
-    port = FreePort();
-    rc = init(port);
-    if (rc != 10048) break;
-  }
-  return rc;
+  return ftdtest::StartOnFreePort(init, port);
 }
 
 std::vector<uint8_t> PacketBytes(uint32_t code, uint32_t value, uint32_t p1, uint32_t p2,
