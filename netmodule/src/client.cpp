@@ -105,6 +105,8 @@ class CTcpClient {
   // Handles the loss of a connection once: the first path to find it still
   // marked connected reports it through the disconnect callback.
   void Lost(const ConnPtr& c, bool fromSend);
+  void DropLocked(const ConnPtr& c);
+  void WaitReceiveThread(const ConnPtr& c);
   void Reap();
   void CallDisconnect();
 
@@ -314,25 +316,10 @@ int CTcpClient::Disconnect() {
   {
     std::lock_guard<std::recursive_mutex> g(mu_);
     if (!connected_ || !conn_) return kErrNotConnected;
-    log_.Line(Fmt("Disconnected from server:%s:%d.", ip_.c_str(), static_cast<int>(port_)));
     c = conn_;
-    conn_.reset();
-    connected_ = false;
-    c->closed = true;
-    c->Wake();
-    ::shutdown(c->fd, SHUT_WR);
-    std::lock_guard<std::mutex> f(flushMu_);
-    sendRing_.Clear();
-    recvRing_.Clear();
+    DropLocked(c);
   }
-  bool self = false;
-  {
-    std::lock_guard<std::recursive_mutex> g(mu_);
-    for (auto& w : workers_) {
-      if (w.conn == c && w.thread.get_id() == std::this_thread::get_id()) self = true;
-    }
-  }
-  if (!self) c->exited.Wait(1000);
+  WaitReceiveThread(c);
   std::lock_guard<std::recursive_mutex> g(mu_);
   Reap();
   return 0;
@@ -350,27 +337,37 @@ void CTcpClient::Lost(const ConnPtr& c, bool fromSend) {
   {
     std::lock_guard<std::recursive_mutex> g(mu_);
     if (conn_ != c || c->closed) return;
-    log_.Line(Fmt("Disconnected from server:%s:%d.", ip_.c_str(), static_cast<int>(port_)));
-    connected_ = false;
-    conn_.reset();
-    c->closed = true;
-    c->Wake();
-    ::shutdown(c->fd, SHUT_WR);
-    std::lock_guard<std::mutex> f(flushMu_);
-    sendRing_.Clear();
-    recvRing_.Clear();
+    DropLocked(c);
   }
-  if (fromSend) {
-    bool self = false;
-    {
-      std::lock_guard<std::recursive_mutex> g(mu_);
-      for (auto& w : workers_) {
-        if (w.conn == c && w.thread.get_id() == std::this_thread::get_id()) self = true;
-      }
-    }
-    if (!self) c->exited.Wait(1000);
-  }
+  if (fromSend) WaitReceiveThread(c);
   CallDisconnect();
+}
+
+// Under mu_: the connection is logged as gone, marked closed, woken and shut
+// for writing, and both rings are emptied.
+void CTcpClient::DropLocked(const ConnPtr& c) {
+  log_.Line(Fmt("Disconnected from server:%s:%d.", ip_.c_str(), static_cast<int>(port_)));
+  connected_ = false;
+  conn_.reset();
+  c->closed = true;
+  c->Wake();
+  ::shutdown(c->fd, SHUT_WR);
+  std::lock_guard<std::mutex> f(flushMu_);
+  sendRing_.Clear();
+  recvRing_.Clear();
+}
+
+// Waits (at most 1000 ms) for the connection's receive thread to end, unless
+// the caller is that thread.
+void CTcpClient::WaitReceiveThread(const ConnPtr& c) {
+  bool self = false;
+  {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    for (auto& w : workers_) {
+      if (w.conn == c && w.thread.get_id() == std::this_thread::get_id()) self = true;
+    }
+  }
+  if (!self) c->exited.Wait(1000);
 }
 
 void CTcpClient::Flush(const ConnPtr& c) {
