@@ -2,14 +2,11 @@
 
 #include <cstring>
 
+#include "c172_model_fields.h"
+
 namespace hostcore::c172 {
 namespace {
 
-void Put8(uint8_t* in, std::size_t n, unsigned v) { in[n] = static_cast<uint8_t>(v); }
-void Put16(uint8_t* in, std::size_t n, unsigned v) {
-  in[n] = static_cast<uint8_t>(v & 0xFF);
-  in[n + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
 void PutD(uint8_t* in, std::size_t n, double v) { std::memcpy(in + n, &v, sizeof v); }
 
 // A bit of one of three sources: the DA40NG, the switch panel, the simulator.
@@ -18,21 +15,6 @@ struct SwitchSource {
   int swByte, swBit;
   int simByte, simBit;
 };
-
-// Breaker fields: input field, breaker panel byte, bit.
-struct BreakerField {
-  uint8_t field, byte, bit;
-};
-constexpr BreakerField kBreakers[] = {
-    {2, 48, 4},  {25, 49, 2}, {30, 48, 3}, {32, 51, 4}, {34, 50, 1}, {36, 49, 5}, {38, 49, 6},
-    {40, 49, 3}, {42, 49, 7}, {44, 50, 0}, {48, 50, 7}, {50, 51, 0}, {52, 51, 1}, {54, 51, 2},
-    {56, 51, 3}, {58, 48, 5}, {59, 48, 6}, {60, 48, 7}, {61, 49, 1}, {62, 49, 0}, {63, 50, 4},
-    {64, 50, 3}, {65, 50, 2}, {66, 50, 5}, {67, 50, 6}, {68, 51, 5}, {69, 51, 6}, {70, 51, 7},
-    {71, 52, 0}, {72, 52, 1}, {73, 52, 2},
-};
-
-// FaultWord bit n -> input field.
-constexpr uint8_t kFaultFields[10] = {0, 1, 28, 3, 16, 17, 18, 19, 24, 31};
 
 // PowerStateBits bit k <- bit 0 of this output byte.
 constexpr uint8_t kPowerBits[37] = {1,  3,  5,  6,  56, 7,  8,  9,  11, 10, 25, 26, 41,

@@ -36,33 +36,6 @@ void SetDevice(C172Pass& p, uint32_t code, const uint8_t* cur, const uint8_t* pr
   p.SetDev(code) = MakeDev(cur, prev, size, p.forceAll);
 }
 
-double CentredAxisValue(int reading, int min, int max, int centreLow, int centreHigh) {
-  if (!(min < centreLow && centreLow < centreHigh && centreHigh < max)) return 0.0;
-  if (reading < min) return -1.0;
-  if (reading < centreLow) return static_cast<double>(reading - min) / (centreLow - min) - 1.0;
-  if (reading < centreHigh) return 0.0;
-  if (reading >= max) return 1.0;
-  return static_cast<double>(reading - centreHigh) / (max - centreHigh);
-}
-
-double TravelAxisValue(int reading, int min, int max) {
-  if (!(min < max)) return 0.0;
-  if (reading < min) return 0.0;
-  if (reading > max) return 1.0;
-  return static_cast<double>(reading - min) / (max - min);
-}
-
-int DetentLeverValue(int reading, int first, int last, int second, int third) {
-  if (!(first < second && second < third && third < last)) return 0;
-  const int h1 = first + (second - first) / 2;
-  const int h2 = second + (third - second) / 2;
-  const int h3 = third + (last - third) / 2;
-  if (reading < h1) return 0;
-  if (reading < h2) return 1;
-  if (reading < h3) return 2;
-  return 3;
-}
-
 double CentredAxis(const Record& b, std::size_t base) {
   if (b.B(base + 2) != 4) return 0.0;
   return CentredAxisValue(b.W(base), b.W(base + 4), b.W(base + 6), b.W(base + 8), b.W(base + 10));

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "hostcore/axis.h"
+
 namespace hostcore::c172 {
 
 inline constexpr std::size_t kSimDataBytes = 216;
@@ -143,9 +145,11 @@ C172Pass ViewOf(Frame& f) {
 double CentredAxis(const Record& block, std::size_t base);  // marker 4: -1..+1, else 0
 double TravelAxis(const Record& block, std::size_t base);   // marker 2: 0..1, else 0
 int DetentLever(const Record& block, std::size_t base);     // marker 4: 0..3, else 0
-double CentredAxisValue(int reading, int min, int max, int centreLow, int centreHigh);
-double TravelAxisValue(int reading, int min, int max);
-int DetentLeverValue(int reading, int first, int last, int second, int third);
+using hostcore::DetentLeverValue;
+using hostcore::TravelAxisValue;
+inline double CentredAxisValue(int reading, int min, int max, int centreLow, int centreHigh) {
+  return CenteredAxisValue(reading, min, max, centreLow, centreHigh);
+}
 
 // ---- Interfaces -----------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <vector>
 
+#include "hostcore/axis.h"
 #include "hostcore/host_globals.h"
 
 namespace hostcore {
@@ -36,10 +37,7 @@ double TravelAxis(const uint8_t* block, std::size_t blockSize, std::size_t base)
 // invalid.
 int DetentLever(const uint8_t* block, std::size_t blockSize, std::size_t base);
 
-// The same rules on plain numbers.
-double CenteredAxisValue(int reading, int min, int max, int centreLow, int centreHigh);
-double TravelAxisValue(int reading, int min, int max);
-int DetentLeverValue(int reading, int first, int last, int second, int third);
+// The same rules on plain numbers are in hostcore/axis.h.
 
 // ---- Device readiness -----------------------------------------------------
 // Online (byte 48 bit 0), full report done (byte 45 == 2), not in test mode
