@@ -66,3 +66,16 @@ function(ftd_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
 endfunction()
+
+# ftd_recording_program(<target> NAME <file name> FOLDER <deploy subfolder>)
+# Places a copy of the recording stand-in program (platform/programs) under
+# the name of an outside program the system starts by name, for example
+# ftd_recording_program(standin_g1000 NAME G1000.exe FOLDER standins/Flight1).
+function(ftd_recording_program target)
+  cmake_parse_arguments(A "" "NAME;FOLDER" "" ${ARGN})
+  add_executable(${target} $<TARGET_OBJECTS:recording_program_obj>)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME "${A_NAME}"
+    SUFFIX ""
+    RUNTIME_OUTPUT_DIRECTORY ${FTD_DEPLOY_DIR}/${A_FOLDER})
+endfunction()

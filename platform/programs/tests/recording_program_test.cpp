@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/process.h"
+#include "programs/record.h"
+#include "testsupport/wait.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(RecordLine, FieldsRoundTripThroughEscapes) {
+  ftdprog::ProgramStart s;
+  s.pid = 4242;
+  s.name = "G1000.exe";
+  s.exe = "/a b/G1000.exe";
+  s.folder = "/a b";
+  s.args = {"-x", "tab\there", "line\nend", "back\\slash", ""};
+  const std::string line = ftdprog::FormatStart(s);
+  ASSERT_EQ(line.back(), '\n');
+  EXPECT_EQ(line.find('\n'), line.size() - 1);
+  ftdprog::ProgramStart back;
+  ASSERT_TRUE(ftdprog::ParseStart(line.substr(0, line.size() - 1), back));
+  EXPECT_EQ(back.pid, s.pid);
+  EXPECT_EQ(back.name, s.name);
+  EXPECT_EQ(back.exe, s.exe);
+  EXPECT_EQ(back.folder, s.folder);
+  EXPECT_EQ(back.args, s.args);
+  EXPECT_FALSE(ftdprog::ParseStart("stop\t1\ta\tb\tc", back));
+  EXPECT_FALSE(ftdprog::ParseStart("start\tx\ta\tb\tc", back));
+  EXPECT_FALSE(ftdprog::ParseStart("start\t1\ta", back));
+}
+
+TEST(RecordingProgram, RecordsHowItWasStartedAndRunsUntilEnded) {
+  const fs::path dir = fs::temp_directory_path() / ("ftd-programs-" + std::to_string(getpid()));
+  const fs::path folder = dir / "G1000 folder";
+  fs::create_directories(folder);
+  const fs::path prog = folder / ("G1000_" + std::to_string(getpid()) + ".exe");
+  fs::copy_file(fs::path(FTD_TEST_BIN_DIR) / "RecordingProgram", prog);
+  const fs::path record = dir / "starts.txt";
+  setenv("FTD_PROGRAM_RECORD", record.c_str(), 1);
+
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(prog.string(), "-a \"two words\"", &pid), 0);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return !ftdprog::ReadStarts(record).empty(); }));
+  const auto starts = ftdprog::ReadStarts(record);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].pid, static_cast<pid_t>(pid));
+  EXPECT_EQ(starts[0].name, prog.filename().string());
+  EXPECT_EQ(fs::path(starts[0].folder), folder);
+  EXPECT_EQ(starts[0].args, (std::vector<std::string>{"-a", "two words"}));
+  // Still running, and found by its name.
+  const auto found = plat::FindProcessesByName(prog.filename().string());
+  EXPECT_EQ(found, std::vector<uint32_t>{pid});
+  plat::EndProcess(pid);
+  EXPECT_TRUE(plat::FindProcessesByName(prog.filename().string()).empty());
+  unsetenv("FTD_PROGRAM_RECORD");
+  fs::remove_all(dir);
+}
+
+}  // namespace
