@@ -28,6 +28,7 @@
 #include "sim_control.h"
 // Beside this header: found also by tests that do not have the folder of
 // these headers on their include path.
+#include "child_program.h"
 #include "loopback.h"
 #include "wait.h"
 
@@ -53,51 +54,10 @@ inline std::string ReadFile(const std::string& path) {
 }
 
 // A host started in `folder` with its output in a file.
-class HostProcess {
+class HostProcess : public ftdtest::ChildProgram {
  public:
-  HostProcess(const std::string& folder, const std::string& output) : output_(output) {
-    const std::string program = kHostProgram;
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(120);
-      const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0) _exit(121);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(122);
-    }
-  }
-  ~HostProcess() { End(); }
-  HostProcess(const HostProcess&) = delete;
-  HostProcess& operator=(const HostProcess&) = delete;
-
-  // Waits for the program's own end: its exit code, or -1000 on time-out.
-  int Wait(int seconds = 60) {
-    const auto until = Clock::now() + std::chrono::seconds(seconds);
-    while (pid_ > 0 && Clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1000;
-  }
-  void End() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-  std::string Output() const { return ReadFile(output_); }
-
- private:
-  std::string output_;
-  pid_t pid_ = -1;
+  HostProcess(const std::string& folder, const std::string& output)
+      : ftdtest::ChildProgram(kHostProgram, folder, output) {}
 };
 
 class HostRig {
