@@ -38,7 +38,8 @@ int StartConsole(std::ostream& err) {
   char buf[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) {
-    err << "Dravnik: cannot read the launcher's own path: " << std::strerror(errno) << "\n";
+    const int error = errno;
+    err << "Dravnik: cannot read the launcher's own path: " << std::strerror(error) << "\n";
     return 1;
   }
   return StartConsoleBeside(std::string(buf, static_cast<size_t>(n)), err);

@@ -32,12 +32,14 @@ int StartDisplayProgram() {
 Outcome StartDisplays(const StarterHooks& hooks, std::ostream& err) {
   plat::NamedSemaphore semaphore;
   if (!semaphore.Create(kSemaphoreName, 0, kSemaphoreMaxCount)) {
-    err << "Kindor: cannot create the semaphore \"" << kSemaphoreName << "\": " << std::strerror(errno) << "\n";
+    const int error = errno;
+    err << "Kindor: cannot create the semaphore \"" << kSemaphoreName << "\": " << std::strerror(error) << "\n";
     return Outcome::kNoSemaphore;
   }
   plat::SharedMemory mapping;
   if (!mapping.Create(kMappingName, kMappingSize)) {
-    err << "Kindor: cannot create the mapping \"" << kMappingName << "\": " << std::strerror(errno) << "\n";
+    const int error = errno;
+    err << "Kindor: cannot create the mapping \"" << kMappingName << "\": " << std::strerror(error) << "\n";
     return Outcome::kNoMapping;
   }
   // Answers of an earlier run's displays (given after that run had stopped
@@ -55,7 +57,8 @@ Outcome StartDisplays(const StarterHooks& hooks, std::ostream& err) {
       return display.role == kRolePfd ? Outcome::kPfdTimeout : Outcome::kMfdTimeout;
     }
     if (answer != plat::WaitResult::Signaled) {
-      err << "Kindor: waiting for the " << display.name << " failed: " << std::strerror(errno) << "\n";
+      const int error = errno;
+      err << "Kindor: waiting for the " << display.name << " failed: " << std::strerror(error) << "\n";
       return Outcome::kWaitFailed;
     }
   }
@@ -67,9 +70,11 @@ Outcome RunStarter(const StarterHooks& hooks, std::ostream& err) {
   switch (instance.Acquire(kInstanceLockName)) {
     case plat::SingleInstanceLock::Result::AlreadyHeld:
       return Outcome::kAlreadyRunning;
-    case plat::SingleInstanceLock::Result::Error:
-      err << "Kindor: cannot take the single-instance lock: " << std::strerror(errno) << "\n";
+    case plat::SingleInstanceLock::Result::Error: {
+      const int error = errno;
+      err << "Kindor: cannot take the single-instance lock: " << std::strerror(error) << "\n";
       return Outcome::kNoLock;
+    }
     case plat::SingleInstanceLock::Result::Acquired:
       break;
   }
