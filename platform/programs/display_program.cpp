@@ -71,15 +71,18 @@ int Fail(const std::string& what) {
 int main(int argc, char** argv) {
   ftdprog::AppendRecordLine(ftdprog::FormatStart(ftdprog::ThisStart(argc, argv)));
 
+  // Both objects are held before the role is recorded, so a starter that
+  // stops waiting after seeing the role never takes the semaphore away from
+  // a late answer.
   plat::SharedMemory mapping;
   if (!mapping.Open(kMappingName, 1)) return Fail(std::string("mapping ") + kMappingName);
+  plat::NamedSemaphore semaphore;
+  if (!semaphore.Open(kSemaphoreName)) return Fail(std::string("semaphore ") + kSemaphoreName);
   const int role = mapping.Bytes()[0];
   Record("role", std::to_string(role));
 
   const Answer answer = AnswerFor(role);
   if (answer.kind == Answer::kExit) return 0;
-  plat::NamedSemaphore semaphore;
-  if (!semaphore.Open(kSemaphoreName)) return Fail(std::string("semaphore ") + kSemaphoreName);
   if (answer.kind == Answer::kLate) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
   if (answer.kind != Answer::kNever) {
     if (!semaphore.Release(1)) return Fail("release");
