@@ -1,0 +1,146 @@
+// VirtualHidHub: plays HID devices for the HID access library's hub backend
+// until it is ended (SIGTERM, SIGINT, or "quit" on its control socket or
+// standard input).
+//
+//   VirtualHidHub [--devices bezels|none] [--hub PATH] [--control PATH]
+//                 [--no-control] [--stdin] [--unplugged] [--print]
+//
+// --hub names the hub socket (default: FTD_HID_HUB, else
+// <runtime folder>/hidhub.sock); --control the control socket (default:
+// FTD_HID_HUB_CONTROL, else <runtime folder>/hidhub-control.sock); --stdin
+// also takes control commands on standard input and ends at its end;
+// --print prints every output report as it arrives.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/line_control.h"
+#include "platform/runtime.h"
+#include "vhid/control.h"
+#include "vhid/hub.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: VirtualHidHub [--devices bezels|none] [--hub PATH] [--control PATH] [--no-control]\n"
+               "                     [--stdin] [--unplugged] [--print]\n");
+  return 2;
+}
+
+void EndSelf() { ::kill(::getpid(), SIGTERM); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string preset = "bezels";
+  std::string hubPath;
+  std::string controlPath;
+  bool control = true;
+  bool readStdin = false;
+  bool plugged = true;
+  bool print = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    if (a == "--devices") {
+      if (!value(&preset)) return Usage();
+    } else if (a == "--hub") {
+      if (!value(&hubPath)) return Usage();
+    } else if (a == "--control") {
+      if (!value(&controlPath)) return Usage();
+    } else if (a == "--no-control") {
+      control = false;
+    } else if (a == "--stdin") {
+      readStdin = true;
+    } else if (a == "--unplugged") {
+      plugged = false;
+    } else if (a == "--print") {
+      print = true;
+    } else {
+      return Usage();
+    }
+  }
+  const auto devices = vhid::PresetDevices(preset);
+  if (!devices) {
+    std::fprintf(stderr, "VirtualHidHub: unknown device set \"%s\"\n", preset.c_str());
+    return 2;
+  }
+  if (controlPath.empty()) controlPath = vhid::DefaultControlPath();
+
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+
+  plat::EnsureRuntimeDir();
+  std::string error;
+  std::unique_ptr<vhid::Hub> hub = vhid::Hub::Listen(hubPath, &error);
+  if (!hub) {
+    std::fprintf(stderr, "VirtualHidHub: the hub cannot listen: %s\n", error.c_str());
+    return 1;
+  }
+  for (const auto& d : *devices) hub->Add(d, plugged);
+  if (print)
+    hub->SetOutputHook([](const vhid::OutputRecord& r) {
+      std::printf("> %s\n", vhid::RecordLine(r).c_str());
+      std::fflush(stdout);
+    });
+
+  std::unique_ptr<plat::LineServer> server;
+  vhid::Hub* raw = hub.get();
+  auto handler = [raw](std::string_view line, bool* quit) { return vhid::RunControl(*raw, line, quit); };
+  if (control) {
+    server = plat::LineServer::Start(controlPath, handler, EndSelf, &error);
+    if (!server) {
+      std::fprintf(stderr, "VirtualHidHub: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  std::mutex stdinMu;
+  bool closing = false;
+  if (readStdin) {
+    std::thread([&] {
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        std::lock_guard lk(stdinMu);
+        if (closing) return;
+        bool quit = false;
+        std::printf("%s\n", handler(line, &quit).c_str());
+        std::fflush(stdout);
+        if (quit) break;
+      }
+      EndSelf();
+    }).detach();
+  }
+
+  std::printf("VirtualHidHub: %zu devices on %s, control %s\n", devices->size(), hub->Path().c_str(),
+              control ? controlPath.c_str() : "off");
+  std::fflush(stdout);
+
+  int sig = 0;
+  while (sigwait(&set, &sig) != 0) {
+  }
+  {
+    std::lock_guard lk(stdinMu);
+    closing = true;
+    server.reset();
+    hub.reset();
+  }
+  std::printf("VirtualHidHub: ended\n");
+  std::fflush(stdout);
+  std::_Exit(0);  // the standard input reader may still wait for a line
+}
