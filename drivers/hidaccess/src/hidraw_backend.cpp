@@ -100,6 +100,9 @@ class UdevNotices : public NoticeSource {
 };
 
 class HidrawBackend : public Backend {
+  // The longest report a hidraw node gives.
+  static constexpr size_t kMaxReport = 4096;
+
  public:
   std::vector<InterfaceInfo> Enumerate(size_t limit) override {
     std::vector<InterfaceInfo> out;
@@ -184,22 +187,25 @@ class HidrawBackend : public Backend {
         request.status = *error = pr < 0 ? SystemError(errno) : kHidErrorDeviceGone;
         return -1;
       }
-      // An unnumbered report comes without its id: the id 0 goes back in front.
-      uint8_t* into = buf;
-      size_t room = len;
-      if (!numbered) {
-        if (len == 0) return 0;
-        buf[0] = 0;
-        ++into;
-        --room;
-      }
-      const ssize_t n = ::read(fd, into, room);
+      // An unnumbered report comes without its id: the id 0 goes back in
+      // front. A report longer than the buffer fails the read, as the
+      // original platform's class driver fails it.
+      uint8_t report[kMaxReport + 1];
+      report[0] = 0;
+      uint8_t* into = numbered ? report : report + 1;
+      const ssize_t n = ::read(fd, into, kMaxReport);
       if (n < 0) {
         if (errno == EAGAIN || errno == EINTR) continue;
         request.status = *error = SystemError(errno);
         return -1;
       }
-      request.bytes = *count = static_cast<uint32_t>(n) + (numbered ? 0 : 1);
+      const size_t size = static_cast<size_t>(n) + (numbered ? 0 : 1);
+      if (size > len) {
+        request.status = *error = kHidErrorUserBuffer;
+        return -1;
+      }
+      std::memcpy(buf, report, size);
+      request.bytes = *count = static_cast<uint32_t>(size);
       return 1;
     }
   }

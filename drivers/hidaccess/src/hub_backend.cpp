@@ -125,7 +125,13 @@ class HubBackend : public Backend {
         return -1;
       }
       if (static_cast<uint8_t>(msg[0]) != wire::kInput) continue;
-      const size_t n = std::min<size_t>(msg.size() - 1, len);
+      // A report longer than the buffer fails the read, as the original
+      // platform's class driver fails it; nothing of it is kept.
+      const size_t n = msg.size() - 1;
+      if (n > len) {
+        request.status = *error = kHidErrorUserBuffer;
+        return -1;
+      }
       std::memcpy(buf, msg.data() + 1, n);
       request.bytes = *count = static_cast<uint32_t>(n);
       return 1;

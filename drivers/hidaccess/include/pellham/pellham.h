@@ -63,6 +63,7 @@ inline constexpr uint32_t kHidErrorNotFound = 644;
 inline constexpr uint32_t kHidErrorBusy = 1120;
 inline constexpr uint32_t kHidErrorTimeout = 1460;
 inline constexpr uint32_t kHidErrorDeviceGone = 1167;
+inline constexpr uint32_t kHidErrorUserBuffer = 1784;  // a report longer than the read buffer
 inline constexpr uint32_t kHidErrorOpenFailed = 0x80090026;
 inline constexpr uint32_t kHidDllVersion = 0x11E;
 
