@@ -378,6 +378,7 @@ bool Hub::SetInputBit(uint32_t device, uint32_t bit, bool value) {
   const size_t byte = 1 + bit / 8;
   if (device >= impl_->devices.size() || byte >= wire::kMaxReport) return false;
   std::vector<uint8_t>& in = impl_->devices[device].input;
+  if (in.empty()) in.resize(impl_->devices[device].spec.inputLength, 0);
   if (in.size() <= byte) in.resize(byte + 1, 0);
   const uint8_t mask = static_cast<uint8_t>(1u << (bit % 8));
   in[byte] = value ? static_cast<uint8_t>(in[byte] | mask) : static_cast<uint8_t>(in[byte] & ~mask);
@@ -429,7 +430,7 @@ void Hub::SetOutputHook(std::function<void(const OutputRecord&)> hook) {
 
 std::optional<std::vector<DeviceSpec>> PresetDevices(std::string_view name) {
   if (name == "bezels") {
-    auto bezel = [](uint16_t pid, const char* product, const char* serial) {
+    auto bezel = [](uint16_t pid, const char* product, const char* serial, uint32_t inputLength) {
       DeviceSpec s;
       s.vendorId = kBezelVendorId;
       s.productId = pid;
@@ -437,11 +438,12 @@ std::optional<std::vector<DeviceSpec>> PresetDevices(std::string_view name) {
       s.manufacturer = "Q.N";
       s.product = product;
       s.serial = serial;
+      s.inputLength = inputLength;
       return s;
     };
-    return std::vector<DeviceSpec>{bezel(kPfdProductId, "Q.N1000 PFD", "PFD0001"),
-                                   bezel(kMfdProductId, "Q.N1000 MFD", "MFD0001"),
-                                   bezel(kAudioProductId, "Q.N1000 Audio", "AUD0001")};
+    return std::vector<DeviceSpec>{bezel(kPfdProductId, "Q.N1000 PFD", "PFD0001", 13),
+                                   bezel(kMfdProductId, "Q.N1000 MFD", "MFD0001", 13),
+                                   bezel(kAudioProductId, "Q.N1000 Audio", "AUD0001", 9)};
   }
   if (name == "none") return std::vector<DeviceSpec>{};
   return std::nullopt;

@@ -26,6 +26,7 @@ struct DeviceSpec {
   std::string product;
   std::string serial;
   std::string path;  // empty: "vhid:<number, 4 digits>"
+  uint32_t inputLength = 0;  // length of the input report that bits are set in (0: as long as needed)
 };
 
 struct Faults {
@@ -78,7 +79,8 @@ class Hub {
   // Sets the device's input report and sends it to every open read channel.
   bool SetInput(uint32_t device, std::vector<uint8_t> report);
   // Sets one bit of the current input report (bit n is bit n mod 8 of byte
-  // 1 + n div 8, the report growing as needed) and sends the report.
+  // 1 + n div 8; the report starts as inputLength zero bytes and grows as
+  // needed) and sends the report.
   bool SetInputBit(uint32_t device, uint32_t bit, bool value);
   bool SetFaults(uint32_t device, const Faults& faults);
 
