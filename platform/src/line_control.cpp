@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <list>
 #include <mutex>
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/runtime.h"
 
 namespace plat {
 
@@ -319,6 +321,65 @@ int LineClientMain(int argc, char** argv, const std::string& defaultPath, const 
   }
   std::printf("%s\n", answer->c_str());
   return answer->rfind("ERR", 0) == 0 ? 1 : 0;
+}
+
+sigset_t BlockStopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+  return set;
+}
+
+int ServeUntilStopped(const sigset_t& stop, const LineHandler& handler, const std::string& controlPath, bool readStdin,
+                      const std::string& program, const std::string& banner, const std::function<void()>& shutdown) {
+  auto endSelf = [] { ::kill(::getpid(), SIGTERM); };
+  std::unique_ptr<LineServer> server;
+  if (!controlPath.empty()) {
+    EnsureRuntimeDir();
+    std::string error;
+    server = LineServer::Start(controlPath, handler, endSelf, &error);
+    if (!server) {
+      std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+      return 1;
+    }
+  }
+
+  std::mutex stdinMu;
+  bool closing = false;
+  if (readStdin) {
+    std::thread([&stdinMu, &closing, &handler, endSelf] {
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        std::lock_guard lk(stdinMu);
+        if (closing) return;
+        bool quit = false;
+        std::printf("%s\n", handler(line, &quit).c_str());
+        std::fflush(stdout);
+        if (quit) break;
+      }
+      endSelf();
+    }).detach();
+  }
+
+  std::printf("%s\n", banner.c_str());
+  std::fflush(stdout);
+
+  int sig = 0;
+  while (sigwait(&stop, &sig) != 0) {
+  }
+  {
+    std::lock_guard lk(stdinMu);
+    closing = true;
+    server.reset();
+    shutdown();
+  }
+  std::printf("%s: ended\n", program.c_str());
+  std::fflush(stdout);
+  std::_Exit(0);  // the standard input reader may still wait for a line
 }
 
 }  // namespace plat

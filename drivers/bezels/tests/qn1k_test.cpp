@@ -1,6 +1,5 @@
 // The bezel driver on the virtual HID hub in this process, with a short
 // read and write wait.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +11,7 @@
 #include "driver.h"
 #include "hub_env.h"
 #include "pellham/core.h"
+#include "testsupport/threads.h"
 #include "testsupport/wait.h"
 
 namespace {
@@ -21,16 +21,6 @@ using hidtest::Device;
 using Bytes = std::vector<uint8_t>;
 
 enum : uint32_t { kPfdDev = 0, kMfdDev = 1, kAudioDev = 2 };
-
-size_t Threads() {
-  size_t n = 0;
-  if (DIR* d = ::opendir("/proc/self/task")) {
-    while (dirent* e = ::readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    ::closedir(d);
-  }
-  return n;
-}
 
 struct Seen {
   std::mutex mu;
@@ -307,21 +297,21 @@ TEST_F(Qn1kTest, UnplugingDuringReadsAndCommandsIsClean) {
 }
 
 TEST_F(Qn1kTest, OpenAndCloseLeaveNoThread) {
-  const size_t threads = Threads();
+  const size_t threads = ftdtest::ThreadCount();
   EXPECT_EQ(driver_.Open(nullptr, &Seen::OnUnit, &seen_), 87);
-  EXPECT_EQ(Threads(), threads);
+  EXPECT_EQ(ftdtest::ThreadCount(), threads);
   PlugBezels();
   Open();
-  EXPECT_EQ(Threads(), threads + 4);  // the notification thread and three readers
+  EXPECT_EQ(ftdtest::ThreadCount(), threads + 4);  // the notification thread and three readers
   EXPECT_EQ(driver_.Close(), 0);
-  EXPECT_EQ(Threads(), threads);
+  EXPECT_EQ(ftdtest::ThreadCount(), threads);
   EXPECT_EQ(driver_.SetBackLight("Q.N1000 PFD", 1), 0);
   EXPECT_EQ(driver_.GetSameG1KDeviceNumber("Q.N1000 PFD"), 0);
   // Without a hub there are no notices: the open fails and leaves nothing running.
   hub_.reset();
-  const size_t withoutHub = Threads();
+  const size_t withoutHub = ftdtest::ThreadCount();
   EXPECT_NE(driver_.Open(&Seen::OnReport, nullptr, &seen_), 0);
-  EXPECT_EQ(Threads(), withoutHub);
+  EXPECT_EQ(ftdtest::ThreadCount(), withoutHub);
 }
 
 TEST(Qn1kNames, MatchTheProductStringsWithoutRegardToCase) {

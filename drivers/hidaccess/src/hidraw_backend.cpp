@@ -13,26 +13,14 @@
 #include <mutex>
 #include <set>
 
-#include "common/text_convert.h"
 #include "hidaccess/backend.h"
 #include "hidaccess/hidraw_props.h"
 #include "platform/clock.h"
+#include "wide.h"
 
 namespace hidaccess {
 
 namespace {
-
-std::u16string Wide(const std::string& s) {
-  std::u16string out;
-  if (!textconv::Utf8ToUtf16(s, out)) out.clear();
-  return out;
-}
-
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  if (!textconv::Utf16ToUtf8(s, out)) out.clear();
-  return out;
-}
 
 uint32_t SystemError(int e) {
   switch (e) {

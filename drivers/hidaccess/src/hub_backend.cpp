@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/text_convert.h"
 #include "hidaccess/backend.h"
 #include "platform/clock.h"
+#include "wide.h"
 #include "vhid/wire.h"
 
 namespace hidaccess {
@@ -14,18 +14,6 @@ namespace hidaccess {
 namespace {
 
 namespace wire = vhid::wire;
-
-std::u16string Wide(const std::string& s) {
-  std::u16string out;
-  if (!textconv::Utf8ToUtf16(s, out)) out.clear();
-  return out;
-}
-
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  if (!textconv::Utf16ToUtf8(s, out)) out.clear();
-  return out;
-}
 
 // One request and its answer on a new connection's first exchange.
 bool Exchange(int fd, const std::string& request, uint8_t answerType, std::string* answer) {
@@ -56,6 +44,20 @@ class HubNotices : public NoticeSource {
  private:
   int fd_;
 };
+
+// Waits up to timeoutMs for a message that `wanted` takes, passing over
+// others: 1 with it in *msg, 0 on time-out, -1 when the channel ended.
+template <typename Wanted>
+int ReceiveUntil(int fd, uint32_t timeoutMs, std::string* msg, Wanted wanted) {
+  const uint32_t start = plat::TickCount();
+  for (;;) {
+    const uint32_t spent = plat::TicksSince(start);
+    const int r = wire::Receive(fd, msg, spent >= timeoutMs ? 0 : timeoutMs - spent);
+    if (r == -2) return 0;
+    if (r <= 0) return -1;
+    if (wanted(*msg)) return 1;
+  }
+}
 
 class HubBackend : public Backend {
  public:
@@ -115,27 +117,23 @@ class HubBackend : public Backend {
     ++request.sequence;
     request.bytes = 0;
     request.status = 0;
-    const uint32_t start = plat::TickCount();
-    for (;;) {
-      const uint32_t spent = plat::TicksSince(start);
-      const int r = wire::Receive(fd, &msg, spent >= timeoutMs ? 0 : timeoutMs - spent);
-      if (r == -2) return 0;
-      if (r <= 0) {
-        request.status = *error = kHidErrorDeviceGone;
-        return -1;
-      }
-      if (static_cast<uint8_t>(msg[0]) != wire::kInput) continue;
-      // A report longer than the buffer fails the read, as the original
-      // platform's class driver fails it; nothing of it is kept.
-      const size_t n = msg.size() - 1;
-      if (n > len) {
-        request.status = *error = kHidErrorUserBuffer;
-        return -1;
-      }
-      std::memcpy(buf, msg.data() + 1, n);
-      request.bytes = *count = static_cast<uint32_t>(n);
-      return 1;
+    const int r = ReceiveUntil(fd, timeoutMs, &msg, [](const std::string& m) {
+      return static_cast<uint8_t>(m[0]) == wire::kInput;
+    });
+    if (r <= 0) {
+      if (r < 0) request.status = *error = kHidErrorDeviceGone;
+      return r;
     }
+    // A report longer than the buffer fails the read, as the original
+    // platform's class driver fails it; nothing of it is kept.
+    const size_t n = msg.size() - 1;
+    if (n > len) {
+      request.status = *error = kHidErrorUserBuffer;
+      return -1;
+    }
+    std::memcpy(buf, msg.data() + 1, n);
+    request.bytes = *count = static_cast<uint32_t>(n);
+    return 1;
   }
 
   int Write(int fd, HidRequest& request, const uint8_t* buf, uint32_t len, uint32_t timeoutMs,
@@ -144,7 +142,7 @@ class HubBackend : public Backend {
     request.bytes = 0;
     request.status = 0;
     if (len > wire::kMaxReport) {
-      request.status = *error = vhidErrorInvalidLength;
+      request.status = *error = kErrorInvalidLength;
       return -1;
     }
     std::string req(1, static_cast<char>(wire::kWrite));
@@ -156,28 +154,24 @@ class HubBackend : public Backend {
     }
     // Answers to earlier writes that ran out of time are passed over.
     std::string msg;
-    const uint32_t start = plat::TickCount();
-    for (;;) {
-      const uint32_t spent = plat::TicksSince(start);
-      const int r = wire::Receive(fd, &msg, spent >= timeoutMs ? 0 : timeoutMs - spent);
-      if (r == -2) return 0;
-      if (r <= 0) {
-        request.status = *error = kHidErrorDeviceGone;
-        return -1;
-      }
-      wire::Reader rd(msg);
+    uint32_t code = 0;
+    const int r = ReceiveUntil(fd, timeoutMs, &msg, [seq, &code](const std::string& m) {
+      wire::Reader rd(m);
       uint8_t type = 0;
-      uint32_t answerSeq = 0, code = 0;
-      if (!rd.U8(&type) || type != (wire::kAnswer | wire::kWrite) || !rd.U32(&answerSeq) || !rd.U32(&code) ||
-          answerSeq != seq)
-        continue;
-      if (code != 0) {
-        request.status = *error = code;
-        return -1;
-      }
-      request.bytes = len;
-      return 1;
+      uint32_t answerSeq = 0;
+      return rd.U8(&type) && type == (wire::kAnswer | wire::kWrite) && rd.U32(&answerSeq) && rd.U32(&code) &&
+             answerSeq == seq;
+    });
+    if (r <= 0) {
+      if (r < 0) request.status = *error = kHidErrorDeviceGone;
+      return r;
     }
+    if (code != 0) {
+      request.status = *error = code;
+      return -1;
+    }
+    request.bytes = len;
+    return 1;
   }
 
   void Close(int fd) override { ::close(fd); }
@@ -194,7 +188,7 @@ class HubBackend : public Backend {
   }
 
  private:
-  static constexpr uint32_t vhidErrorInvalidLength = 24;
+  static constexpr uint32_t kErrorInvalidLength = 24;  // a report the hub cannot carry
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The shared unit manager on the virtual HID hub: a table of device types
 // matched by product string and by ids, takeover in path order, readers that
 // pass on only whole reports, and units held while they are used.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 
 #include "hidaccess/units.h"
 #include "hub_env.h"
+#include "testsupport/threads.h"
 #include "testsupport/wait.h"
 
 namespace {
@@ -30,16 +30,6 @@ hidaccess::HidCalls Calls() {
   auto calls = hidaccess::CoreCalls();
   calls.readData = CountedRead;
   return calls;
-}
-
-size_t Threads() {
-  size_t n = 0;
-  if (DIR* d = ::opendir("/proc/self/task")) {
-    while (dirent* e = ::readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    ::closedir(d);
-  }
-  return n;
 }
 
 struct Event {
@@ -216,20 +206,20 @@ TEST_F(UnitsTest, AReaderOfARemovedDeviceDoesNotSpin) {
 
 TEST_F(UnitsTest, OpenWithoutNoticesFailsAndLeavesNoThread) {
   hub_.reset();  // no hub: no notices
-  const size_t threads = Threads();
+  const size_t threads = ftdtest::ThreadCount();
   UnitManager m(types_, Calls(), nullptr, nullptr);
   EXPECT_NE(m.Open(), 0u);
-  EXPECT_EQ(Threads(), threads);
+  EXPECT_EQ(ftdtest::ThreadCount(), threads);
 }
 
 TEST_F(UnitsTest, CloseEndsEveryThreadAndClosesEveryUnit) {
   hub_->Add(Device("Q.N1000 PFD"));
   hub_->Add(Device("Q.N1000 PFD"));
-  const size_t threads = Threads();
+  const size_t threads = ftdtest::ThreadCount();
   Open();
-  EXPECT_EQ(Threads(), threads + 3);
+  EXPECT_EQ(ftdtest::ThreadCount(), threads + 3);
   units_->Close();
-  EXPECT_EQ(Threads(), threads);
+  EXPECT_EQ(ftdtest::ThreadCount(), threads);
   EXPECT_FALSE(units_->Slot(0).connected);
   EXPECT_EQ(units_->Count(0), 0u);
   ASSERT_TRUE(WaitUntil([&] { return hub_->Device(0)->readers == 0 && hub_->Device(1)->readers == 0; }));

@@ -16,14 +16,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "cockpit/cockpit.h"
 #include "cockpit/control.h"
-#include "platform/runtime.h"
+#include "platform/line_control.h"
 #include "vcan/bus.h"
 
 namespace {
@@ -34,8 +31,6 @@ int Usage() {
                "                      [--control PATH] [--no-control] [--stdin] [--unplugged] [--print]\n");
   return 2;
 }
-
-void EndSelf() { ::kill(::getpid(), SIGTERM); }
 
 }  // namespace
 
@@ -80,13 +75,7 @@ int main(int argc, char** argv) {
   if (controlPath.empty()) controlPath = cockpit::DefaultControlPath();
 
   // Signals are taken by the main thread alone.
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  ::signal(SIGPIPE, SIG_IGN);
+  const sigset_t stop = plat::BlockStopSignals();
 
   std::string error;
   std::unique_ptr<vcan::VirtualBus> bus = vcan::VirtualBus::Listen(busPath, 0, &error);
@@ -101,50 +90,14 @@ int main(int argc, char** argv) {
       std::printf("> %s\n", cockpit::RecordLine(r).c_str());
       std::fflush(stdout);
     });
-
-  std::unique_ptr<cockpit::ControlServer> server;
-  if (control) {
-    plat::EnsureRuntimeDir();
-    server = cockpit::ControlServer::Start(*vc, controlPath, EndSelf, &error);
-    if (!server) {
-      std::fprintf(stderr, "VirtualCockpit: %s\n", error.c_str());
-      return 1;
-    }
-  }
-
-  std::mutex stdinMu;
-  bool closing = false;
-  if (readStdin) {
-    std::thread([&] {
-      std::string line;
-      while (std::getline(std::cin, line)) {
-        std::lock_guard lk(stdinMu);
-        if (closing) return;
-        bool quit = false;
-        const std::string answer = cockpit::RunControl(*vc, line, &quit);
-        std::printf("%s\n", answer.c_str());
-        std::fflush(stdout);
-        if (quit) break;
-      }
-      EndSelf();
-    }).detach();
-  }
-
-  std::printf("VirtualCockpit: %zu devices on bus %s, control %s\n", codes->size(), bus->Path().c_str(),
-              control ? controlPath.c_str() : "off");
-  std::fflush(stdout);
-
-  int sig = 0;
-  while (sigwait(&set, &sig) != 0) {
-  }
-  {
-    std::lock_guard lk(stdinMu);
-    closing = true;
-    server.reset();
-    vc.reset();
-    bus.reset();
-  }
-  std::printf("VirtualCockpit: ended\n");
-  std::fflush(stdout);
-  std::_Exit(0);  // the standard input reader may still wait for a line
+  cockpit::VirtualCockpit* raw = vc.get();
+  return plat::ServeUntilStopped(
+      stop, [raw](std::string_view line, bool* quit) { return cockpit::RunControl(*raw, line, quit); },
+      control ? controlPath : std::string(), readStdin, "VirtualCockpit",
+      "VirtualCockpit: " + std::to_string(codes->size()) + " devices on bus " + bus->Path() + ", control " +
+          (control ? controlPath : std::string("off")),
+      [&] {
+        vc.reset();
+        bus.reset();
+      });
 }

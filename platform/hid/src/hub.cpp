@@ -126,10 +126,19 @@ struct Hub::Impl {
         std::vector<const DeviceState*> present;
         for (const auto& d : devices)
           if (d.plugged) present.push_back(&d);
+        // As many as one message holds, in order.
+        std::string entries;
+        uint16_t n = 0;
+        for (const DeviceState* d : present) {
+          std::string e;
+          wire::PutInterface(e, InterfaceOf(*d));
+          if (n == 0xFFFF || 3 + entries.size() + e.size() > wire::kMaxMessage) break;
+          entries += e;
+          ++n;
+        }
         std::string out(1, static_cast<char>(wire::kAnswer | wire::kList));
-        wire::PutU16(out, static_cast<uint16_t>(std::min<size_t>(present.size(), 0xFFFF)));
-        for (size_t k = 0; k < present.size() && k < 0xFFFF; ++k) wire::PutInterface(out, InterfaceOf(*present[k]));
-        return wire::Send(c.fd, out);
+        wire::PutU16(out, n);
+        return wire::Send(c.fd, out + entries);
       }
       case wire::kOpen: {
         uint8_t mode = 0;

@@ -14,10 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/line_control.h"
 #include "platform/runtime.h"
@@ -32,8 +29,6 @@ int Usage() {
                "                     [--stdin] [--unplugged] [--print]\n");
   return 2;
 }
-
-void EndSelf() { ::kill(::getpid(), SIGTERM); }
 
 }  // namespace
 
@@ -77,13 +72,8 @@ int main(int argc, char** argv) {
   }
   if (controlPath.empty()) controlPath = vhid::DefaultControlPath();
 
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  ::signal(SIGPIPE, SIG_IGN);
+  // Signals are taken by the main thread alone.
+  const sigset_t stop = plat::BlockStopSignals();
 
   plat::EnsureRuntimeDir();
   std::string error;
@@ -98,49 +88,11 @@ int main(int argc, char** argv) {
       std::printf("> %s\n", vhid::RecordLine(r).c_str());
       std::fflush(stdout);
     });
-
-  std::unique_ptr<plat::LineServer> server;
   vhid::Hub* raw = hub.get();
-  auto handler = [raw](std::string_view line, bool* quit) { return vhid::RunControl(*raw, line, quit); };
-  if (control) {
-    server = plat::LineServer::Start(controlPath, handler, EndSelf, &error);
-    if (!server) {
-      std::fprintf(stderr, "VirtualHidHub: %s\n", error.c_str());
-      return 1;
-    }
-  }
-
-  std::mutex stdinMu;
-  bool closing = false;
-  if (readStdin) {
-    std::thread([&] {
-      std::string line;
-      while (std::getline(std::cin, line)) {
-        std::lock_guard lk(stdinMu);
-        if (closing) return;
-        bool quit = false;
-        std::printf("%s\n", handler(line, &quit).c_str());
-        std::fflush(stdout);
-        if (quit) break;
-      }
-      EndSelf();
-    }).detach();
-  }
-
-  std::printf("VirtualHidHub: %zu devices on %s, control %s\n", devices->size(), hub->Path().c_str(),
-              control ? controlPath.c_str() : "off");
-  std::fflush(stdout);
-
-  int sig = 0;
-  while (sigwait(&set, &sig) != 0) {
-  }
-  {
-    std::lock_guard lk(stdinMu);
-    closing = true;
-    server.reset();
-    hub.reset();
-  }
-  std::printf("VirtualHidHub: ended\n");
-  std::fflush(stdout);
-  std::_Exit(0);  // the standard input reader may still wait for a line
+  return plat::ServeUntilStopped(
+      stop, [raw](std::string_view line, bool* quit) { return vhid::RunControl(*raw, line, quit); },
+      control ? controlPath : std::string(), readStdin, "VirtualHidHub",
+      "VirtualHidHub: " + std::to_string(devices->size()) + " devices on " + hub->Path() + ", control " +
+          (control ? controlPath : std::string("off")),
+      [&] { hub.reset(); });
 }

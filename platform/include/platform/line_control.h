@@ -3,6 +3,8 @@
 // "ERR reason", or "LIST n" followed by n lines. Also the word and number
 // parsing the stand-ins' control commands share.
 #pragma once
+#include <signal.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +45,18 @@ std::optional<std::string> SendLine(const std::string& path, std::string_view li
 // one command; prints the answer. Exit code 0 for OK or LIST, 1 for ERR, 2
 // when nothing answers at the path (`what` names the program in messages).
 int LineClientMain(int argc, char** argv, const std::string& defaultPath, const char* tool, const char* what);
+
+// The frame of a stand-in program. BlockStopSignals blocks SIGTERM, SIGINT
+// and SIGHUP for every thread (call it before any thread starts) and ignores
+// SIGPIPE. ServeUntilStopped serves `handler` on the control socket (unless
+// `controlPath` is empty) and on standard input (with `readStdin`; its end
+// stops the program), prints `banner`, waits for a stop signal or "quit",
+// runs `shutdown`, prints "<program>: ended" and ends the process with exit
+// code 0. It returns 1, after printing why, only when the control socket
+// cannot be served.
+sigset_t BlockStopSignals();
+int ServeUntilStopped(const sigset_t& stop, const LineHandler& handler, const std::string& controlPath, bool readStdin,
+                      const std::string& program, const std::string& banner, const std::function<void()>& shutdown);
 
 namespace linectl {
 
