@@ -334,6 +334,36 @@ sigset_t BlockStopSignals() {
   return set;
 }
 
+bool ParseStandinOptions(int argc, char** argv, const char* firstOption, const char* secondOption,
+                         StandinOptions* out) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string* v) {
+      if (i + 1 >= argc) return false;
+      *v = argv[++i];
+      return true;
+    };
+    if (a == firstOption) {
+      if (!value(&out->first)) return false;
+    } else if (a == secondOption) {
+      if (!value(&out->second)) return false;
+    } else if (a == "--control") {
+      if (!value(&out->controlPath)) return false;
+    } else if (a == "--no-control") {
+      out->control = false;
+    } else if (a == "--stdin") {
+      out->readStdin = true;
+    } else if (a == "--unplugged") {
+      out->plugged = false;
+    } else if (a == "--print") {
+      out->print = true;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 int ServeUntilStopped(const sigset_t& stop, const LineHandler& handler, const std::string& controlPath, bool readStdin,
                       const std::string& program, const std::string& banner, const std::function<void()>& shutdown) {
   auto endSelf = [] { ::kill(::getpid(), SIGTERM); };

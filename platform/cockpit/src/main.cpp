@@ -35,38 +35,16 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string cockpitSpec = "c172";
-  std::string busPath;
-  std::string controlPath;
-  bool control = true;
-  bool readStdin = false;
-  bool plugged = true;
-  bool print = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
-      return true;
-    };
-    if (a == "--cockpit") {
-      if (!value(&cockpitSpec)) return Usage();
-    } else if (a == "--bus") {
-      if (!value(&busPath)) return Usage();
-    } else if (a == "--control") {
-      if (!value(&controlPath)) return Usage();
-    } else if (a == "--no-control") {
-      control = false;
-    } else if (a == "--stdin") {
-      readStdin = true;
-    } else if (a == "--unplugged") {
-      plugged = false;
-    } else if (a == "--print") {
-      print = true;
-    } else {
-      return Usage();
-    }
-  }
+  plat::StandinOptions opt;
+  opt.first = "c172";
+  if (!plat::ParseStandinOptions(argc, argv, "--cockpit", "--bus", &opt)) return Usage();
+  const std::string& cockpitSpec = opt.first;
+  const std::string& busPath = opt.second;
+  std::string controlPath = opt.controlPath;
+  const bool control = opt.control;
+  const bool readStdin = opt.readStdin;
+  const bool plugged = opt.plugged;
+  const bool print = opt.print;
   const auto codes = cockpit::CockpitDevices(cockpitSpec);
   if (!codes) {
     std::fprintf(stderr, "VirtualCockpit: unknown cockpit or device code \"%s\"\n", cockpitSpec.c_str());

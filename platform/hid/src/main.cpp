@@ -33,38 +33,16 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string preset = "bezels";
-  std::string hubPath;
-  std::string controlPath;
-  bool control = true;
-  bool readStdin = false;
-  bool plugged = true;
-  bool print = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
-      return true;
-    };
-    if (a == "--devices") {
-      if (!value(&preset)) return Usage();
-    } else if (a == "--hub") {
-      if (!value(&hubPath)) return Usage();
-    } else if (a == "--control") {
-      if (!value(&controlPath)) return Usage();
-    } else if (a == "--no-control") {
-      control = false;
-    } else if (a == "--stdin") {
-      readStdin = true;
-    } else if (a == "--unplugged") {
-      plugged = false;
-    } else if (a == "--print") {
-      print = true;
-    } else {
-      return Usage();
-    }
-  }
+  plat::StandinOptions opt;
+  opt.first = "bezels";
+  if (!plat::ParseStandinOptions(argc, argv, "--devices", "--hub", &opt)) return Usage();
+  const std::string& preset = opt.first;
+  const std::string& hubPath = opt.second;
+  std::string controlPath = opt.controlPath;
+  const bool control = opt.control;
+  const bool readStdin = opt.readStdin;
+  const bool plugged = opt.plugged;
+  const bool print = opt.print;
   const auto devices = vhid::PresetDevices(preset);
   if (!devices) {
     std::fprintf(stderr, "VirtualHidHub: unknown device set \"%s\"\n", preset.c_str());

@@ -55,6 +55,21 @@ int LineClientMain(int argc, char** argv, const std::string& defaultPath, const 
 // code 0. It returns 1, after printing why, only when the control socket
 // cannot be served.
 sigset_t BlockStopSignals();
+
+// The options every stand-in program takes: --control PATH, --no-control,
+// --stdin, --unplugged, --print; and two of its own, each with a value.
+struct StandinOptions {
+  std::string controlPath;
+  bool control = true;
+  bool readStdin = false;
+  bool plugged = true;
+  bool print = false;
+  std::string first;   // the value of the program's first option (for example --cockpit)
+  std::string second;  // the value of its second (for example --bus)
+};
+// False for an unknown option or a missing value.
+bool ParseStandinOptions(int argc, char** argv, const char* firstOption, const char* secondOption,
+                         StandinOptions* out);
 int ServeUntilStopped(const sigset_t& stop, const LineHandler& handler, const std::string& controlPath, bool readStdin,
                       const std::string& program, const std::string& banner, const std::function<void()>& shutdown);
 
