@@ -20,7 +20,10 @@ struct OutByte {
 void Da40ngButtons(const C172Pass& p, C172Link& link) {
   const Dev& d = p.D(kDa40ng);
   if (Trig(d, d.Bit(54, 1) != d.PBit(54, 1))) link.SetData(100335, Bit(d.Bit(54, 1)));
-  if (Trig(d, d.Bit(54, 0) != d.PBit(54, 0))) link.SetData(100334, Bit(d.Bit(54, 0)));
+  // SITUATION_RESET resets the flight whatever its value, so it goes out only
+  // when a ready panel's reset button is pressed: never on a forced pass (thread
+  // start, simulation start, the panel coming back) nor on its release.
+  if (d.ready && !d.becameReady && d.Bit(54, 0) && !d.PBit(54, 0)) link.SetData(100334, 1.0);
 }
 
 double RudderTrimPercent(int reading, int low, int high) {

@@ -8,6 +8,53 @@
 namespace c172test {
 namespace {
 
+// Byte 54 of the DA40NG block: bit 0 the reset button, bit 1 the pause button.
+TEST(C172Da40ngButtons, ResetOnlyOnAPressOfAReadyPanel) {
+  struct Case {
+    const char* what;
+    bool readyBefore, forceAll;
+    uint8_t before, now;
+    std::vector<double> reset, pause;
+  };
+  const Case cases[] = {
+      {"press", true, false, 0, 1, {1.0}, {}},
+      {"release", true, false, 1, 0, {}, {}},
+      {"held", true, false, 1, 1, {}, {}},
+      {"forced pass, released", true, true, 0, 0, {}, {0.0}},
+      {"forced pass, held", true, true, 1, 1, {}, {0.0}},
+      {"panel plugged in, released", false, false, 0, 0, {}, {0.0}},
+      {"panel plugged in, held", false, false, 0, 1, {}, {0.0}},
+      {"pause pressed", true, false, 0, 2, {}, {1.0}},
+      {"pause released", true, false, 2, 0, {}, {0.0}},
+      {"forced pass, pause held", true, true, 2, 2, {}, {1.0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Copies c;
+    c.Ready(0x2026, k.readyBefore);
+    c.firstPass = k.forceAll;
+    c.Prev(0x2026)[54] = k.before;
+    c.Cur(0x2026)[54] = k.now;
+    Recorder r;
+    Da40ngButtons(c.View(), r);
+    EXPECT_EQ(r.Data(100334), k.reset);
+    EXPECT_EQ(r.Data(100335), k.pause);
+  }
+}
+
+TEST(C172Da40ngButtons, OnePressAndReleaseGiveOneReset) {
+  Copies c;
+  c.Ready(0x2026);
+  Recorder r;
+  for (uint8_t button : {0, 1, 1, 0, 0}) {
+    c.Cur(0x2026)[54] = button;
+    Da40ngButtons(c.View(), r);
+    c.Advance();
+  }
+  EXPECT_EQ(r.Data(100334), std::vector<double>{1.0});
+  EXPECT_TRUE(r.Data(100335).empty());
+}
+
 TEST(C172PanelSwitches, ChangeWrittenWithoutRunningSimulation) {
   Copies c;
   c.Ready(0x2001);

@@ -17,7 +17,9 @@ struct InputState {
   int pushToTalk = -1;   // last push-to-talk event sent (1 start, 0 stop), -1 none
 };
 
-// DA40NG pause and reset buttons.
+// DA40NG pause and reset buttons: PAUSE_SET on a forced pass or a change of
+// the pause button; SITUATION_RESET (1) only when the reset button of a panel
+// that was already ready goes from released to pressed.
 void Da40ngButtons(const C172Pass& p, C172Link& link);
 // Panel switches through the model's output, then the DA40NG rudder trim knob.
 void PanelSwitches(const C172Pass& p, C172Link& link);
