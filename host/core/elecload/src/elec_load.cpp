@@ -42,12 +42,12 @@ const ElecLoadCoefficient kElecLoadCoefficients[kElecLoadCoefficientCount] = {
     {"mgcoefficient", false, models::kPitchMgCoef},
     {"Ncoefficient", false, models::kPitchNCoef},
     {"angularaccelerationcoefficient", false, models::kPitchAngularAccelCoef},
-    {"m", true, models::kRollM},
-    {"constantforce", true, models::kRollConstantForce},
-    {"stiffnesscoefficient", true, models::kRollStiffness},
-    {"dampingcoefficient", true, models::kRollDamping},
-    {"plusanglecoefficient", true, models::kRollPlusAngle},
-    {"ruddercoefficient", true, models::kRollRudderCoef},
+    {"rollm", true, models::kRollM, "m"},
+    {"rollconstantforce", true, models::kRollConstantForce, "constantforce"},
+    {"rollstiffnesscoefficient", true, models::kRollStiffness, "stiffnesscoefficient"},
+    {"rolldampingcoefficient", true, models::kRollDamping, "dampingcoefficient"},
+    {"rollplusanglecoefficient", true, models::kRollPlusAngle, "plusanglecoefficient"},
+    {"rollruddercoefficient", true, models::kRollRudderCoef, "ruddercoefficient"},
 };
 
 ElecLoadParamBlock EmptyElecLoadBlock() {
@@ -73,7 +73,10 @@ bool LoadElecLoadParams(ElecLoadParamBlock& block, const std::string& file) {
   IniFile ini;
   if (ini.Load(file) != 0) return false;
   for (const ElecLoadCoefficient& c : kElecLoadCoefficients) {
-    const double v = ini.GetDoubleValue(kElecLoadSection, c.key);
+    int found = -1;
+    double v = ini.GetDoubleValue(kElecLoadSection, c.key, &found);
+    // A file written before the roll model had keys of its own.
+    if (found != 0 && c.olderKey != nullptr) v = ini.GetDoubleValue(kElecLoadSection, c.olderKey);
     CoefficientOf(block, c) = IsUsableCoefficient(v) ? v : 0.0;
   }
   return true;

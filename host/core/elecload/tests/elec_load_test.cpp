@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hostcore/elec_load.h"
@@ -177,12 +178,12 @@ TEST(ElecLoadBlock, LayoutMagicAndCoefficientOffsets) {
       {"mgcoefficient", false, 136},
       {"Ncoefficient", false, 152},
       {"angularaccelerationcoefficient", false, 168},
-      {"m", true, 248},
-      {"constantforce", true, 256},
-      {"stiffnesscoefficient", true, 264},
-      {"dampingcoefficient", true, 272},
-      {"plusanglecoefficient", true, 280},
-      {"ruddercoefficient", true, 288},
+      {"rollm", true, 248},
+      {"rollconstantforce", true, 256},
+      {"rollstiffnesscoefficient", true, 264},
+      {"rolldampingcoefficient", true, 272},
+      {"rollplusanglecoefficient", true, 280},
+      {"rollruddercoefficient", true, 288},
   };
   ASSERT_EQ(std::size(expected), kElecLoadCoefficientCount);
   for (size_t i = 0; i < kElecLoadCoefficientCount; ++i) {
@@ -236,7 +237,7 @@ TEST(ElecLoadParams, LoadTakesUsableValuesOnly) {
   ASSERT_TRUE(LoadElecLoadParams(b, file));
   EXPECT_EQ(b.pitch.x[models::kPitchMg], 12.5);
   EXPECT_EQ(b.pitch.x[models::kPitchM], 2.0);
-  EXPECT_EQ(b.roll.x[models::kRollM], 2.0);  // the roll model shares the key
+  EXPECT_EQ(b.roll.x[models::kRollM], 2.0);  // no "rollm": the older shared key
   EXPECT_EQ(b.pitch.x[models::kPitchStiffness], 0.0);
   EXPECT_EQ(b.pitch.x[models::kPitchDamping], 0.0);
   EXPECT_EQ(b.pitch.x[models::kPitchPlusAngle], -3.25);
@@ -250,7 +251,7 @@ TEST(ElecLoadParams, LoadTakesUsableValuesOnly) {
   EXPECT_EQ(untouched.pitch.x[models::kPitchMg], 7.0);
 }
 
-TEST(ElecLoadParams, SaveWritesEveryKeyRollOverShared) {
+TEST(ElecLoadParams, SaveWritesEveryKeyAndEachModelComesBackWithItsOwn) {
   const std::string file = TempDir() + "/cfg.ini";
   WriteFile(file, "[Prepar3D]\r\nPort=16236\r\n[ElecLoadPitchData]\r\n# tuned\r\nmg=1\r\n");
   ElecLoadParamBlock b = EmptyElecLoadBlock();
@@ -258,24 +259,52 @@ TEST(ElecLoadParams, SaveWritesEveryKeyRollOverShared) {
   b.pitch.x[models::kPitchM] = 1.0;
   b.roll.x[models::kRollM] = 2.0;
   b.pitch.x[models::kPitchStiffness] = 0.1234567;
+  b.roll.x[models::kRollRudderCoef] = -4.0;
   std::recursive_mutex lock;
   ASSERT_TRUE(SaveElecLoadParams(b, lock, file));
   const std::string text = ReadFile(file);
   EXPECT_NE(text.find("mg=3.500000\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("# tuned"), std::string::npos) << text;
-  EXPECT_NE(text.find("\r\nm=2.000000\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("stiffnesscoefficient=0.000000\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nm=1.000000\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nrollm=2.000000\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nstiffnesscoefficient=0.123457\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nrollruddercoefficient=-4.000000\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("angularaccelerationcoefficient=0.000000\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Port=16236"), std::string::npos) << text;
 
+  // The next start: a pitch tuning change is not overwritten by the roll model's value.
   ElecLoadParamBlock back = EmptyElecLoadBlock();
   ASSERT_TRUE(LoadElecLoadParams(back, file));
-  EXPECT_EQ(back.pitch.x[models::kPitchMg], 3.5);
-  EXPECT_EQ(back.pitch.x[models::kPitchM], 2.0);
+  for (const ElecLoadCoefficient& c : kElecLoadCoefficients)
+    EXPECT_EQ(CoefficientOf(back, c), c.roll || c.index != models::kPitchStiffness ? CoefficientOf(b, c) : 0.123457)
+        << c.key;
 
   const std::string missing = TempDir() + "/none.ini";
   EXPECT_FALSE(SaveElecLoadParams(b, lock, missing));
   EXPECT_FALSE(fs::exists(missing));
+}
+
+// Files written before the roll model had keys of its own.
+TEST(ElecLoadParams, RollReadsTheSharedKeysWhereItsOwnAreMissing) {
+  const std::string file = TempDir() + "/cfg.ini";
+  WriteFile(file,
+            "[ElecLoadPitchData]\r\nm=1.5\r\nconstantforce=2\r\nstiffnesscoefficient=3\r\n"
+            "dampingcoefficient=4\r\nplusanglecoefficient=5\r\nruddercoefficient=6\r\n"
+            "rolldampingcoefficient=-7\r\nrollruddercoefficient=nan\r\n");
+  ElecLoadParamBlock b = EmptyElecLoadBlock();
+  ASSERT_TRUE(LoadElecLoadParams(b, file));
+  const std::pair<size_t, size_t> pairs[] = {
+      {models::kPitchM, models::kRollM},
+      {models::kPitchConstantForce, models::kRollConstantForce},
+      {models::kPitchStiffness, models::kRollStiffness},
+      {models::kPitchPlusAngle, models::kRollPlusAngle},
+  };
+  for (auto [pitch, roll] : pairs) EXPECT_EQ(b.roll.x[roll], b.pitch.x[pitch]) << roll;
+  EXPECT_EQ(b.pitch.x[models::kPitchM], 1.5);
+  EXPECT_EQ(b.pitch.x[models::kPitchDamping], 4.0);
+  EXPECT_EQ(b.roll.x[models::kRollDamping], -7.0);   // its own key wins
+  EXPECT_EQ(b.roll.x[models::kRollRudderCoef], 0.0);  // its own key, not usable
+  EXPECT_EQ(b.pitch.x[models::kPitchRudderCoef], 6.0);
 }
 
 TEST(ElecLoadParams, UpdateTakesChangesAndRefusesUnusableValues) {

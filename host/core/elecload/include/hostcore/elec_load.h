@@ -55,12 +55,15 @@ static_assert(offsetof(ElecLoadParamBlock, rollForce) == 304);
 ElecLoadParamBlock EmptyElecLoadBlock();
 
 // One of the 17 coefficient fields and its key in [ElecLoadPitchData]. The
-// roll model's six coefficients share the keys of the pitch model's m,
-// constantforce, stiffness, damping, plus-angle and rudder coefficients.
+// roll model's six coefficients have keys of their own ("rollm",
+// "rollconstantforce", ...); a file written before they had reads them from
+// the pitch model's m, constantforce, stiffness, damping, plus-angle and
+// rudder coefficients, which the two models shared then.
 struct ElecLoadCoefficient {
   const char* key;
   bool roll;          // false: an index of pitch, true: an index of roll
   std::size_t index;  // into PitchForceInput::x or RollForceInput::x
+  const char* olderKey = nullptr;  // read when `key` is not in the file
 };
 inline constexpr std::size_t kElecLoadCoefficientCount = 17;
 // In save order: the eleven pitch coefficients, then the six roll ones.
@@ -72,14 +75,15 @@ double CoefficientOf(const ElecLoadParamBlock& block, const ElecLoadCoefficient&
 // Finite and within kElecLoadCoefficientLimit.
 bool IsUsableCoefficient(double value);
 
-// Sets the 17 coefficient fields from [ElecLoadPitchData] of `file`; a
-// missing key, a value that is not a number or one that is not usable reads
-// as 0.0. False (block unchanged) when the file cannot be loaded.
+// Sets the 17 coefficient fields from [ElecLoadPitchData] of `file`; a roll
+// key that is missing is read from its older shared key; a missing key, a
+// value that is not a number or one that is not usable reads as 0.0. False
+// (block unchanged) when the file cannot be loaded.
 bool LoadElecLoadParams(ElecLoadParamBlock& block, const std::string& file);
 
 // Loads `file`, sets every coefficient key of [ElecLoadPitchData] to its
-// field written with "%f" (pitch keys, then the roll keys over the shared
-// ones) and saves the file, all under `lock`. False (nothing written) when
+// field written with "%f" (the pitch keys, then the roll model's own; the
+// shared keys keep the pitch values) and saves the file, all under `lock`. False (nothing written) when
 // the file cannot be loaded or saved.
 bool SaveElecLoadParams(const ElecLoadParamBlock& block, std::recursive_mutex& lock,
                         const std::string& file);
