@@ -1,8 +1,11 @@
 #include "hostcore/da42ng_thread.h"
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <utility>
 
+#include "hostcore/host_globals.h"
 #include "hostcore/host_state.h"
 #include "platform/clock.h"
 
@@ -38,6 +41,9 @@ int DA42NGThread(Da42ngThreadContext& ctx) {
                         });
   // The copies keep what they held when a block is refused (zero at start).
   auto current = std::make_unique<Da42ngCopies>();
+  // The digest as last published to the mapping, and this pass's copy.
+  SimDigest published{}, snapshot{};
+  bool publishedOnce = false;
 
   std::unique_lock<std::recursive_mutex> hold(lock);
   for (;;) {
@@ -54,8 +60,19 @@ int DA42NGThread(Da42ngThreadContext& ctx) {
     current->simData.fill(0);
     current->g1000.fill(0);
     if (ctx.readSimRecords) ctx.readSimRecords(current->simData.data(), current->g1000.data());
-    if (ctx.simDigest) UpdateDa42ngDigest(ctx.simDigest, current->simData.data());
+    if (ctx.simDigest) {
+      UpdateDa42ngDigest(ctx.simDigest, current->simData.data());
+      std::memcpy(snapshot.data(), ctx.simDigest, kSimDigestSize);
+    }
     hold.unlock();
+
+    if (ctx.simDigest && ctx.digestView && (!publishedOnce || snapshot != published)) {
+      if (uint8_t* view = ctx.digestView->load()) {
+        std::memcpy(view, snapshot.data(), kSimDigestSize);
+        published = snapshot;
+        publishedOnce = true;
+      }
+    }
 
     stepper.Pass(*current);
 
@@ -74,6 +91,7 @@ Da42ngThreadContext HostDa42ngThreadContext(const std::atomic<int32_t>& quitFlag
   ctx.quitFlag = &quitFlag;
   ctx.aircraftModel = &aircraftModel;
   ctx.simDigest = simDigest;
+  ctx.digestView = &Host().digestView;
   ctx.getDeviceBlock = [](uint32_t code, uint32_t size, void* destination, uint8_t* online) {
     return GetDeviceBlock(code, size, destination, online);
   };

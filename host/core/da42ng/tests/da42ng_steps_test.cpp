@@ -19,6 +19,7 @@
 
 #include "hostcore/da42ng_steps.h"
 #include "hostcore/da42ng_thread.h"
+#include "hostcore/host_globals.h"
 #include "platform/bytes.h"
 
 namespace hostcore {
@@ -699,6 +700,7 @@ struct FakeHost {
   std::atomic<int32_t> quit{0};
   std::atomic<uint8_t> model{kDa42ngAircraftModel};
   uint8_t digest[100] = {};
+  std::atomic<uint8_t> status{0x16};  // SimData byte 52: ready, running, full-screen
   std::atomic<int> blockCalls{0};
   std::atomic<int> modelRuns{0};
   Recorder rec;
@@ -718,9 +720,9 @@ struct FakeHost {
       *online = h->statusFlags & 1;
       return 0;
     };
-    ctx.readSimRecords = [](uint8_t* simData, uint8_t* g) {
+    ctx.readSimRecords = [this](uint8_t* simData, uint8_t* g) {
       simData[0] = 0xAB;
-      simData[52] = 0x16;  // ready, running, full-screen
+      simData[52] = status.load();
       plat::StoreLE<float>(g + 240, 120.0f);
     };
     ctx.runModel = [this](const models::DA42NGElecInput& in, models::DA42NGElecOutput& out) {
@@ -820,6 +822,49 @@ TEST(Da42ngThread, RunsPassesWhileTheModelIsTheDa42ngAndEndsWhenItChanges) {
   }
   t2.join();
   EXPECT_EQ(result.load(), 0);
+}
+
+// The digest mapping follows the digest: a pause and a run show in it.
+TEST(Da42ngThread, PublishesTheDigestToTheMappingOnChange) {
+  FakeHost host;
+  SimDigest view{};
+  std::atomic<uint8_t*> viewPtr{nullptr};
+  Da42ngThreadContext ctx = host.Context();
+  ctx.digestView = &viewPtr;
+  struct Case {
+    uint8_t status;
+    uint8_t running, paused;
+  };
+  for (const Case& c : {Case{0x0E, 1, 1}, Case{0x06, 1, 0}, Case{0x02, 0, 0}}) {
+    SCOPED_TRACE(int{c.status});
+    host.status = c.status;
+    host.model = kDa42ngAircraftModel;
+    host.modelRuns = 0;
+    viewPtr = view.data();
+    std::thread t([&] { DA42NGThread(ctx); });
+    EXPECT_TRUE(WaitFor([&] { return host.modelRuns.load() >= 3; }));
+    {
+      std::lock_guard<std::recursive_mutex> hold(host.lock);
+      host.model = 0;
+    }
+    t.join();
+    EXPECT_EQ(view[0], 0xAB);
+    EXPECT_EQ(view[54], c.running);
+    EXPECT_EQ(view[55], c.paused);
+    EXPECT_EQ(view[98], 1);  // the panel online
+    EXPECT_EQ(0, std::memcmp(view.data(), host.digest, kSimDigestSize));
+  }
+  // Without a mapping (null view) the thread runs on.
+  viewPtr = nullptr;
+  host.model = kDa42ngAircraftModel;
+  host.modelRuns = 0;
+  std::thread t([&] { DA42NGThread(ctx); });
+  EXPECT_TRUE(WaitFor([&] { return host.modelRuns.load() >= 2; }));
+  {
+    std::lock_guard<std::recursive_mutex> hold(host.lock);
+    host.model = 0;
+  }
+  t.join();
 }
 
 }  // namespace

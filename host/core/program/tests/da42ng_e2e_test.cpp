@@ -25,6 +25,7 @@
 
 #include "cockpit/cockpit.h"
 #include "hostcore/da42ng_link.h"
+#include "hostcore/host_globals.h"
 #include "hostcore/host_state.h"
 #include "qncanhid/qncanhid.h"
 #include "sim_control.h"
@@ -75,6 +76,7 @@ class Da42ngEndToEnd : public ::testing::Test {
 
   void TearDown() override {
     StopThread();
+    Host().digestView.store(nullptr);
     if (linkStarted_) TVLVANTOR_StopLink();
     if (devicesOpen_) CloseAllQNDevice();
     cockpit_.reset();
@@ -102,6 +104,9 @@ class Da42ngEndToEnd : public ::testing::Test {
     return digest_[n];
   }
 
+  // A byte of the mapping, read as another process reads it: without a lock.
+  uint8_t View(size_t n) { return reinterpret_cast<volatile uint8_t*>(view_)[n]; }
+
   double Var(const std::string& nameAndUnit) { return control_.Number("get " + nameAndUnit); }
 
   bool EventSeen(const std::string& text) {
@@ -124,6 +129,7 @@ class Da42ngEndToEnd : public ::testing::Test {
   std::atomic<int32_t> quit_{0};
   std::atomic<uint8_t> model_{kDa42ngAircraftModel};
   uint8_t digest_[100] = {};
+  uint8_t view_[100] = {};
   std::thread thread_;
 };
 
@@ -148,6 +154,8 @@ TEST_F(Da42ngEndToEnd, CockpitComesOnlineAndItsSwitchesReachTheSimulator) {
   })) << "the link did not connect";
   ASSERT_TRUE(control_.Ok("set \"AUTOPILOT MASTER\" bool 0"));
 
+  // The digest mapping's bytes, as the host program hands them over.
+  Host().digestView.store(view_);
   thread_ = std::thread([this] { HostDA42NGThread(quit_, model_, digest_); });
 
   // The panel and the gauges come online: the digest shows them, and the
@@ -161,6 +169,13 @@ TEST_F(Da42ngEndToEnd, CockpitComesOnlineAndItsSwitchesReachTheSimulator) {
     return GetDeviceBlock(0x2027, sizeof b, &b, &online) == 0 && online == 1 && b.header.fullReportCount == 2;
   }));
   EXPECT_EQ(Digest(54), 1);  // simulation running
+
+  // A pause and a run show in the digest mapping.
+  EXPECT_TRUE(WaitUntil([&] { return View(54) == 1 && View(55) == 0 && View(98) == 1; }));
+  ASSERT_TRUE(control_.Ok("pause 1"));
+  EXPECT_TRUE(WaitUntil([&] { return View(55) == 1; })) << "the pause is not in the mapping";
+  ASSERT_TRUE(control_.Ok("pause 0"));
+  EXPECT_TRUE(WaitUntil([&] { return View(55) == 0 && View(54) == 1; })) << "the run is not in the mapping";
 
   // Battery master: the simulator's battery switch follows.
   ASSERT_TRUE(cockpit_->SetInput(panel, 0x214F, 1));

@@ -22,6 +22,10 @@ struct Da42ngThreadContext {
   // The host's 100-byte SimDigest (written under the lock): bytes 0-51 and
   // 53-56 from SimData, the online bytes 71-74 and 98. May be null.
   uint8_t* simDigest = nullptr;
+  // The digest mapping's 100 bytes (may hold null): the digest is copied
+  // there, outside the lock, whenever it changed, as the C172R cockpit
+  // reading thread does. May be null.
+  std::atomic<uint8_t*>* digestView = nullptr;
   // GetDeviceBlock (device code, size, destination, online out). Called
   // under the lock.
   std::function<int(uint32_t, uint32_t, void*, uint8_t*)> getDeviceBlock;
@@ -42,9 +46,10 @@ struct Da42ngThreadContext {
 // written once in its first pass. Returns 0.
 int DA42NGThread(Da42ngThreadContext& ctx);
 
-// A context over the host's own objects: HostStateLock and GetDeviceBlock
-// of the host's device blocks, with the given quit flag, aircraft model,
-// digest, simulator record reader, driver and simulator link.
+// A context over the host's own objects: HostStateLock, GetDeviceBlock of
+// the host's device blocks and the host's digest mapping view, with the
+// given quit flag, aircraft model, digest, simulator record reader, driver
+// and simulator link.
 Da42ngThreadContext HostDa42ngThreadContext(const std::atomic<int32_t>& quitFlag,
                                             const std::atomic<uint8_t>& aircraftModel, uint8_t* simDigest,
                                             std::function<void(uint8_t* simData, uint8_t* g1000Data)> readSimRecords,
