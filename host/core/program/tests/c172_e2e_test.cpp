@@ -1,8 +1,10 @@
 // The C172R systems steps between the virtual cockpit on the CAN driver and
 // the stand-in simulator over the link library: a switch on the virtual
 // panel reaches the simulator's variable, and the simulator's airspeed and
-// altitude move the virtual gauges' pointers. The passes run on the test's
-// own loop over the same copies the cockpit reading thread makes.
+// altitude move the virtual gauges' pointers; a simulation start and a DA40NG
+// panel plugged in reset nothing, a press of its reset button resets once.
+// The passes run on the test's own loop over the same copies the cockpit
+// reading thread makes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,7 +15,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "c172_test_support.h"
 #include "cockpit/cockpit.h"
@@ -55,6 +59,7 @@ class NoLamps : public LampWordStore {
 };
 
 constexpr uint32_t kDevices[] = {0x2001, 0x2007, 0x2008};
+constexpr uint32_t kDa40ng = 0x2026;  // plugged in later
 
 TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
   char tmpl[] = "/tmp/c172e2eXXXXXX";
@@ -85,6 +90,8 @@ TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
   auto bus = vcan::VirtualBus::InProcess();
   ASSERT_NE(bus, nullptr);
   cockpit::VirtualCockpit cockpit(*bus, {std::begin(kDevices), std::end(kDevices)});
+  ASSERT_TRUE(cockpit.Plug(kDa40ng));
+  ASSERT_TRUE(cockpit.Unplug(kDa40ng));
   gStore.SetDriverHooks({&RequestFullReport, &GetSameQNDeviceNumber});
   ASSERT_EQ(OpenAllQNDevice(&OnReport, nullptr, 3, nullptr), 0);
   ASSERT_EQ(TVLVANTOR_StartLink(), 0);
@@ -123,9 +130,12 @@ TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
   C172Systems systems(b);
 
   std::atomic<bool> quit{false};
+  std::atomic<uint64_t> passCount{0};
   std::thread passes([&] {
     Frame f;
-    for (uint32_t code : kDevices) {
+    std::vector<uint32_t> codes(std::begin(kDevices), std::end(kDevices));
+    codes.push_back(kDa40ng);
+    for (uint32_t code : codes) {
       f.devices[code].current.assign(DeviceBlockBytes(code), 0);
       f.devices[code].previous.assign(DeviceBlockBytes(code), 0);
     }
@@ -153,6 +163,7 @@ TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
       f.elecInputPrev = f.elecInput;
       f.elecOutputPrev = f.elecOutput;
       f.firstPass = false;
+      ++passCount;
       plat::SleepMs(1);
     }
   });
@@ -183,6 +194,50 @@ TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
     const int32_t feet = static_cast<int32_t>(plat::LoadLE<uint32_t>(last->data() + 1));
     return feet > 2990 && feet < 3010;
   }));
+
+  // Returns once the passes have gone on for a while from now.
+  auto morePasses = [&] {
+    const uint64_t from = passCount.load();
+    ASSERT_TRUE(WaitUntil([&] { return passCount.load() >= from + 100; }));
+  };
+  auto resets = [&] {
+    size_t n = 0;
+    for (const std::string& e : sim.List("events")) n += e.rfind("TVLVantor|SITUATION_RESET|", 0) == 0;
+    return n;
+  };
+  morePasses();
+  const size_t before = resets();
+  // The simulation stopped and started again: a forced pass.
+  ASSERT_TRUE(sim.Ok("sim stop"));
+  ASSERT_TRUE(WaitUntil([] {
+    uint8_t sim[kSimDataBytes] = {};
+    TVLVANTOR_ReadData(0, kSimDataBytes, sim);
+    return (sim[52] & vantor::kStatusSimRunning) == 0;
+  }));
+  morePasses();
+  ASSERT_TRUE(sim.Ok("sim start"));
+  ASSERT_TRUE(WaitUntil([] {
+    uint8_t sim[kSimDataBytes] = {};
+    TVLVANTOR_ReadData(0, kSimDataBytes, sim);
+    return (sim[52] & vantor::kStatusSimRunning) != 0;
+  }));
+  morePasses();
+  EXPECT_EQ(resets(), before) << "a simulation start reset the flight";
+  // The DA40NG panel plugged in: another forced pass.
+  ASSERT_TRUE(cockpit.Plug(kDa40ng));
+  ASSERT_TRUE(WaitUntil([] {
+    std::lock_guard<std::recursive_mutex> g(gLock);
+    const uint8_t* b = gStore.BlockBytes(kDa40ng);
+    return b != nullptr && BlockReady(b, DeviceBlockBytes(kDa40ng));
+  }));
+  morePasses();
+  EXPECT_EQ(resets(), before) << "plugging the DA40NG panel in reset the flight";
+  // One press and release of its reset button: one reset.
+  ASSERT_TRUE(cockpit.SetInput(kDa40ng, 0x2137, 1));
+  EXPECT_TRUE(WaitUntil([&] { return resets() == before + 1; }));
+  ASSERT_TRUE(cockpit.SetInput(kDa40ng, 0x2137, 0));
+  morePasses();
+  EXPECT_EQ(resets(), before + 1);
 }
 
 }  // namespace
