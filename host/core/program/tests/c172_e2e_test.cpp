@@ -59,6 +59,13 @@ class NoLamps : public LampWordStore {
 };
 
 constexpr uint32_t kDevices[] = {0x2001, 0x2007, 0x2008};
+
+// The link's SimData says the simulation runs.
+bool SimRunning() {
+  uint8_t sim[kSimDataBytes] = {};
+  TVLVANTOR_ReadData(0, kSimDataBytes, sim);
+  return (sim[52] & vantor::kStatusSimRunning) != 0;
+}
 constexpr uint32_t kDa40ng = 0x2026;  // plugged in later
 
 TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
@@ -105,11 +112,7 @@ TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
     }
     return true;
   }));
-  ASSERT_TRUE(WaitUntil([] {
-    uint8_t sim[kSimDataBytes] = {};
-    TVLVANTOR_ReadData(0, kSimDataBytes, sim);
-    return (sim[52] & vantor::kStatusSimRunning) != 0;
-  }));
+  ASSERT_TRUE(WaitUntil(SimRunning));
 
   QncanC172Driver driver;
   VantorC172Link link;
@@ -209,18 +212,10 @@ TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
   const size_t before = resets();
   // The simulation stopped and started again: a forced pass.
   ASSERT_TRUE(sim.Ok("sim stop"));
-  ASSERT_TRUE(WaitUntil([] {
-    uint8_t sim[kSimDataBytes] = {};
-    TVLVANTOR_ReadData(0, kSimDataBytes, sim);
-    return (sim[52] & vantor::kStatusSimRunning) == 0;
-  }));
+  ASSERT_TRUE(WaitUntil([] { return !SimRunning(); }));
   morePasses();
   ASSERT_TRUE(sim.Ok("sim start"));
-  ASSERT_TRUE(WaitUntil([] {
-    uint8_t sim[kSimDataBytes] = {};
-    TVLVANTOR_ReadData(0, kSimDataBytes, sim);
-    return (sim[52] & vantor::kStatusSimRunning) != 0;
-  }));
+  ASSERT_TRUE(WaitUntil(SimRunning));
   morePasses();
   EXPECT_EQ(resets(), before) << "a simulation start reset the flight";
   // The DA40NG panel plugged in: another forced pass.
