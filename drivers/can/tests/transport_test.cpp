@@ -419,7 +419,8 @@ TEST(Presence, ASilentDeviceIsReportedGoneOnceAfterItsPolls) {
   ASSERT_EQ(rig.Open(), kOpenOk);
   for (Silent& d : devices)
     ASSERT_TRUE(WaitUntil([&] { return d.pollsAtDisconnect.load() >= 0; }, 60000)) << "channel " << d.channel;
-  EXPECT_EQ(rig.driver.DeviceCount(), 0u);
+  // The records go once their reports have been delivered.
+  EXPECT_TRUE(WaitUntil([&] { return rig.driver.DeviceCount() == 0; }));
   for (Silent& d : devices) {
     EXPECT_FALSE(rig.driver.IsDevicePresent(d.code));
     EXPECT_GE(d.pollsAtDisconnect.load() - kAnswered, d.unanswered) << "channel " << d.channel;

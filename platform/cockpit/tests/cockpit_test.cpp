@@ -262,7 +262,8 @@ TEST(CockpitFaults, SilentDeviceIsReportedGoneAndComesBack) {
   ASSERT_TRUE(rig.Online(0x2008));
   ASSERT_TRUE(rig.vc->SetFault(0x2007, Fault::Silent, true));
   EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0x00, 0x00})));
-  EXPECT_FALSE(rig.driver.IsDevicePresent(0x2007));
+  // The record goes once the report has been delivered.
+  EXPECT_TRUE(WaitUntil([&] { return !rig.driver.IsDevicePresent(0x2007); }));
   EXPECT_TRUE(rig.driver.IsDevicePresent(0x2008));
   ASSERT_TRUE(rig.vc->ClearFaults(0x2007));
   EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0x00, 0x01}), 10000, 2));
