@@ -1,8 +1,9 @@
 // The host program run end to end on this machine: the virtual cockpit, the
 // stand-in simulator and Strandel_CAN in a private folder, with the test's
 // own runtime folder, IPC namespace, sockets and a free loopback port. Every
-// process the rig starts is ended by its id. Tests that use it link
-// host_testing.
+// process the rig starts is stopped by its id (SIGTERM, SIGKILL after a grace
+// period); the rig's folder and its namespace's named objects go with it.
+// Tests that use it link host_testing.
 #pragma once
 
 #include <fcntl.h>
@@ -28,6 +29,7 @@
 #include "sim_control.h"
 // Beside this header: found also by tests that do not have the folder of
 // these headers on their include path.
+#include "cleanup.h"
 #include "loopback.h"
 #include "wait.h"
 
@@ -85,13 +87,23 @@ class HostProcess {
     }
     return -1000;
   }
-  void End() {
+  // Orderly stop (SIGTERM, SIGKILL after the grace period); its wait status,
+  // -1 when it had ended already.
+  int End() {
+    int status = -1;
+    if (pid_ > 0) status = ftdtest::StopProcess(pid_);
+    pid_ = -1;
+    return status;
+  }
+  // A crash: SIGKILL at once.
+  void Kill() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
       pid_ = -1;
     }
   }
+  pid_t Pid() const { return pid_; }
   bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
   std::string Output() const { return ReadFile(output_); }
 
@@ -111,7 +123,8 @@ class HostRig {
     fs::create_directories(run_);
     fs::create_directories(hostDir_);
     setenv("FTD_RUNTIME_DIR", run_.c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", (tag + std::to_string(getpid())).c_str(), 1);
+    ns_ = tag + std::to_string(getpid());
+    setenv("FTD_IPC_NAMESPACE", ns_.c_str(), 1);
     setenv("FTD_SIM_SOCKET", (run_ + "/sim.sock").c_str(), 1);
     setenv("FTD_SIM_CONTROL_SOCKET", (run_ + "/simctl.sock").c_str(), 1);
     setenv("FTD_CAN_BUS", (run_ + "/vcan0.sock").c_str(), 1);
@@ -127,6 +140,7 @@ class HostRig {
 
   ~HostRig() {
     EndProcesses();
+    ftdtest::RemoveNamespaceObjects(ns_);
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -137,6 +151,7 @@ class HostRig {
   const std::string& Root() const { return root_; }
   const std::string& Run() const { return run_; }          // the runtime folder with the sockets
   const std::string& HostDir() const { return hostDir_; }  // the host's own folder
+  const std::string& Namespace() const { return ns_; }      // FTD_IPC_NAMESPACE
 
   // The host's cfg.ini, with Prepar3D's AutoRun `autoRun` ("TRUE"/"FALSE").
   void WriteConfig(const std::string& autoRun) {
@@ -185,16 +200,13 @@ class HostRig {
   void EndHost() {
     if (!hosts_.empty()) hosts_.back()->End();
   }
+  HostProcess* LastHost() { return hosts_.empty() ? nullptr : hosts_.back().get(); }
+  uint32_t SimulatorPid() const { return simPid_; }
+  uint32_t CockpitPid() const { return cockpitPid_; }
 
-  // Ends the hosts, the simulator, the cockpit and the gauges link programs
-  // the hosts started and left running; the folder stays.
-  void EndProcesses() {
-    sim_.Disconnect();
-    hosts_.clear();
-    if (simPid_ != 0) plat::EndProcess(simPid_);
-    simPid_ = 0;
-    if (cockpitPid_ != 0) plat::EndProcess(cockpitPid_);
-    cockpitPid_ = 0;
+  // The gauges link programs the hosts started that still run (name, id).
+  std::vector<std::pair<std::string, uint32_t>> GaugesPrograms() const {
+    std::vector<std::pair<std::string, uint32_t>> running;
     std::istringstream log(ReadFile(root_ + "/dialcrest.log"));
     std::string word, name;
     while (log >> word) {
@@ -203,13 +215,26 @@ class HostRig {
       log >> name >> pid;
       if (pid == 0) continue;
       for (uint32_t p : plat::FindProcessesByName(name)) {
-        if (p == pid) kill(static_cast<pid_t>(pid), SIGKILL);
+        if (p == pid) running.emplace_back(name, pid);
       }
     }
+    return running;
+  }
+
+  // Stops the hosts, the simulator, the cockpit and the gauges link programs
+  // the hosts started and left running; the folder stays.
+  void EndProcesses() {
+    sim_.Disconnect();
+    hosts_.clear();
+    if (simPid_ != 0) ftdtest::StopProcess(static_cast<pid_t>(simPid_));
+    simPid_ = 0;
+    if (cockpitPid_ != 0) ftdtest::StopProcess(static_cast<pid_t>(cockpitPid_));
+    cockpitPid_ = 0;
+    for (const auto& [name, pid] : GaugesPrograms()) ftdtest::StopProcess(static_cast<pid_t>(pid));
   }
 
  private:
-  std::string root_, run_, hostDir_;
+  std::string root_, run_, hostDir_, ns_;
   uint16_t port_ = 0;
   uint32_t simPid_ = 0;
   uint32_t cockpitPid_ = 0;

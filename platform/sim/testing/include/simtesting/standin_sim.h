@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/bytes.h"
+#include "platform/runtime.h"
 #include "sim_control.h"
+#include "testsupport/cleanup.h"
 #include "testsupport/wait.h"
 
 extern char** environ;
@@ -61,6 +63,7 @@ class StandInSim {
   ~StandInSim() {
     End();
     RemoveDir();
+    ftdtest::RemoveNamespaceObjects(plat::IpcNamespace());
   }
   StandInSim(const StandInSim&) = delete;
   StandInSim& operator=(const StandInSim&) = delete;
@@ -116,12 +119,12 @@ class StandInSim {
   }
   bool Running() const { return pid_ > 0; }
 
-  // Ends the simulator this test started, by its id.
+  // Stops the simulator this test started, by its id (SIGTERM, SIGKILL
+  // after the grace period).
   void End() {
     control.Disconnect();
     if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status_, 0);
+    status_ = ftdtest::StopProcess(pid_);
     pid_ = -1;
   }
   // Orderly end: "quit" on the control socket, then the wait for the exit;
