@@ -250,10 +250,14 @@ TEST_F(ProcessTest, ChildInheritsOnlyTheStandardStreams) {
   uint32_t pid = 0;
   ASSERT_EQ(plat::RunProgram(path, "", &pid), 0);
   ASSERT_TRUE(WaitFor([&] { return !OpenDescriptors(pid).empty(); }));
+  std::vector<std::string> ours;
+  for (const auto& [fd, target] : OpenDescriptors(static_cast<uint32_t>(::getpid()))) {
+    if (fd == pipeFds[0] || fd == pipeFds[1] || fd == sock) ours.push_back(target);
+  }
+  ASSERT_EQ(ours.size(), 3u);
   for (const auto& [fd, target] : OpenDescriptors(pid)) {
-    EXPECT_EQ(target.rfind("socket:", 0), std::string::npos) << fd << " -> " << target;
-    EXPECT_EQ(target.rfind("pipe:", 0), std::string::npos) << fd << " -> " << target;
-    EXPECT_FALSE(fd == pipeFds[0] || fd == pipeFds[1] || fd == sock) << fd << " -> " << target;
+    EXPECT_EQ(std::find(ours.begin(), ours.end(), target), ours.end()) << fd << " -> " << target;
+    EXPECT_LE(fd, 2) << fd << " -> " << target;
   }
   plat::EndProcess(pid);
   ::close(pipeFds[0]);

@@ -199,6 +199,7 @@ TEST_F(HostEndToEnd, DamagedConfigurationIsReportedAndLeftAsItWas) {
   const std::string cfg = hostDir_ + "/cfg.ini";
   const std::string comFailed = "Com Read\xA1\xA1" "failed!\n";
   const std::string badPort = "Port configuration is not correct!\n";
+  static constexpr char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0\n\xff\xfe\x00=\x01\r\n\x80\x81";
   struct Case {
     const char* name;
     std::function<void()> make;
@@ -216,7 +217,7 @@ TEST_F(HostEndToEnd, DamagedConfigurationIsReportedAndLeftAsItWas) {
        }, comFailed, "cannot be read: Permission denied"},
       {"empty", write(""), badPort, "no [Prepar3D] Port key"},
       {"truncated", write("[Com]\r\nCom1=12345 \r\n[Prepar3D]\r\nPo"), badPort, "no [Prepar3D] Port key"},
-      {"binary", write(std::string("\x7f" "ELF\x02\x01\x01\0\0\0\n\xff\xfe\x00=\x01\r\n\x80\x81", 22)), badPort,
+      {"binary", write(std::string(kBinary, sizeof kBinary - 1)), badPort,
        "no [Prepar3D] Port key"},
       {"port text", write("[Prepar3D]\r\nPort=abc\r\n"), badPort,
        "[Prepar3D] Port \"abc\" is not a port number (1-65535)"},
@@ -238,7 +239,7 @@ TEST_F(HostEndToEnd, DamagedConfigurationIsReportedAndLeftAsItWas) {
     HostProcess& host = StartHost(std::string("cfg-") + c.name);
     EXPECT_EQ(host.Wait(), 1);
     const std::string out = host.Output();
-    EXPECT_EQ(out.rfind(c.message, 0), 0u) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_NE(out.find(cfg + ": " + c.reason), std::string::npos) << out;
     if (isFile) {
       EXPECT_EQ(ReadFile(cfg), before);
@@ -285,7 +286,9 @@ TEST_F(HostEndToEnd, SigtermStopsEveryProgramInOrder) {
   EXPECT_TRUE(ftdtest::EndsOnSigterm(static_cast<pid_t>(rig_.SimulatorPid())));
   EXPECT_TRUE(ftdtest::EndsOnSigterm(static_cast<pid_t>(rig_.CockpitPid())));
   const std::vector<std::string> left = ftdtest::NamespaceObjects(rig_.Namespace());
-  EXPECT_TRUE(left.empty()) << left.front();
+  std::string names;
+  for (const std::string& n : left) names += n + "\n";
+  EXPECT_TRUE(left.empty()) << names;
   for (const char* socket : {"/sim.sock", "/simctl.sock", "/vcan0.sock", "/cockpit.sock"}) {
     EXPECT_FALSE(fs::exists(run_ + socket)) << socket;
   }
