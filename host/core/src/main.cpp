@@ -186,9 +186,10 @@ int OpenDevices(uint32_t channelMask) {
 
 int HostMain() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  HostGlobals& g = Host();
+  // After the globals exist: the handler only stores the quit flag.
   static_assert(std::atomic<int32_t>::is_always_lock_free, "the stop signal stores the quit flag");
   InstallStopSignals();
-  HostGlobals& g = Host();
   g.aircraftModel.store(kModelC172G1000);
   std::recursive_mutex& lock = HostStateLock();
 

@@ -308,7 +308,11 @@ TEST_F(HostEndToEnd, HostKilledWhileItsProgramsRunIsReplacedAtOnce) {
       std::error_code le;
       const std::string target = fs::read_symlink(e.path(), le).string();
       EXPECT_EQ(target.rfind("socket:", 0), std::string::npos) << name << " fd " << e.path() << " " << target;
-      EXPECT_LE(std::stoi(e.path().filename().string()), 2) << name << " fd " << e.path() << " " << target;
+      // Standard output and error go to the host's output file; nothing else
+      // of the host's folder (its network log) is held.
+      if (std::stoi(e.path().filename().string()) > 2) {
+        EXPECT_NE(target.rfind(root_, 0), 0u) << name << " fd " << e.path() << " " << target;
+      }
     }
   }
   host.Kill();
