@@ -10,11 +10,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -358,6 +360,37 @@ TEST_F(HostEndToEnd, GaugesProgramsRunWhileTheSimulatorIsReady) {
   EXPECT_TRUE(WaitFor([&] {
     return host.Output().find("Stop Dialcrest1.exe!\nStop Dialcrest2.exe!\n") != std::string::npos;
   })) << host.Output();
+}
+
+// The deploy tree is relocatable: no program or library of it names a
+// folder of the build in its run path.
+TEST(DeployTree, RunPathsAreOriginRelative) {
+  std::size_t checked = 0;
+  for (const auto& e : fs::recursive_directory_iterator(FTD_TEST_DEPLOY_DIR)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    char magic[4] = {};
+    if (!f.read(magic, 4) || std::string(magic, 4) != "\x7f" "ELF") continue;
+    const std::string command = "readelf -d '" + e.path().string() + "' 2>/dev/null";
+    std::FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+    ++checked;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("RPATH") == std::string::npos && line.find("RUNPATH") == std::string::npos) continue;
+      const auto open = line.find('['), close = line.rfind(']');
+      ASSERT_NE(open, std::string::npos) << line;
+      std::istringstream paths(line.substr(open + 1, close - open - 1));
+      for (std::string path; std::getline(paths, path, ':');) {
+        EXPECT_EQ(path.rfind("$ORIGIN", 0), 0u) << e.path() << ": " << path;
+      }
+    }
+  }
+  EXPECT_GT(checked, 5u);
 }
 
 }  // namespace
