@@ -150,6 +150,14 @@ int Latency(int samples, int frameRate) {
     std::fprintf(stderr, "no control connection\n");
     return 1;
   }
+  // The gauge takes power with the battery: its needle leaves zero.
+  sim.Ok("set \"AIRSPEED INDICATED\" knots 100");
+  const auto powered = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < powered) {
+    const std::string now = gauge.Ask(helmarkhost::kAirspeedPointerQuery);
+    if (now.rfind("OK ", 0) == 0 && now != "OK 0") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   // Two speeds far apart: each sample moves the needle.
   const double speeds[2] = {60, 120};
   std::string pointer[2];
