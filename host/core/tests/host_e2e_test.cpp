@@ -125,7 +125,8 @@ TEST_F(HostEndToEnd, DigestMappingFollowsSimulatorAndDevices) {
   sim_.Command("quit");
   EXPECT_TRUE(WaitFor([&] {
     return Digest(kDigestPrepar3dRunning) == 0 && Digest(kDigestSimReady) == 0;
-  })) << host.Output();
+  })) << "Prepar3D " << int{Digest(kDigestPrepar3dRunning)} << ", ready " << int{Digest(kDigestSimReady)} << "\n"
+      << host.Output();
   EXPECT_TRUE(host.Running());
 }
 

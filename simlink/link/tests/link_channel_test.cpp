@@ -74,7 +74,7 @@ Process& Proc() {
     // library's own objects are gone.
     std::atexit([] {
       std::filesystem::remove_all(Proc().dir);
-      ftdtest::RemoveNamespaceObjects(plat::IpcNamespace());
+      simtesting::RemovePrivateIpcObjects();
     });
     simtesting::UsePrivateIpc(p->dir, "vlc");
     void* lib = dlopen(FTD_TEST_LIB_DIR "/libVantor.so", RTLD_NOW | RTLD_LOCAL);

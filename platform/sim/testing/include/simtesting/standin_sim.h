@@ -44,6 +44,11 @@ inline void UsePrivateIpc(const std::string& dir, const std::string& prefix) {
   setenv("FTD_IPC_NAMESPACE", (prefix + std::to_string(getpid()) + "x" + std::to_string(seq++)).c_str(), 1);
 }
 
+// Removes the named objects of the current IPC namespace (the one
+// UsePrivateIpc chose); for the end of the test that owns it, once nothing
+// of this process uses them any more.
+inline void RemovePrivateIpcObjects() { ftdtest::RemoveNamespaceObjects(plat::IpcNamespace()); }
+
 // A whole file's bytes; "" when there is none.
 inline std::string ReadFile(const std::string& path) {
   std::string out;
@@ -63,7 +68,6 @@ class StandInSim {
   ~StandInSim() {
     End();
     RemoveDir();
-    ftdtest::RemoveNamespaceObjects(plat::IpcNamespace());
   }
   StandInSim(const StandInSim&) = delete;
   StandInSim& operator=(const StandInSim&) = delete;
