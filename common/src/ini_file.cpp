@@ -96,7 +96,7 @@ int IniFile::ReadLine(std::string& text, std::FILE* file) {
 int IniFile::Load(const std::string& file_name) {
   Release();
   file_name_ = file_name;
-  std::FILE* file = std::fopen(file_name.c_str(), "rb");
+  std::FILE* file = std::fopen(file_name.c_str(), "rbe");
   if (!file) return -1;
 
   IniSection* current = new IniSection();
