@@ -30,6 +30,16 @@ bool HasColorNear(const QImage& image, const QRect& area, QColor wanted) {
   return false;
 }
 
+// Counts the paint events of the widgets it filters.
+struct PaintCounter : QObject {
+  int* n;
+  explicit PaintCounter(int* count) : n(count) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++*n;
+    return false;
+  }
+};
+
 class ColorTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,14 +104,7 @@ TEST_F(ColorTreeTest, SetItemColorDoesNotRepaintByItself) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree_, 10000));
   QTest::qWait(100);
   int paints = 0;
-  struct Counter : QObject {
-    int* n;
-    explicit Counter(int* count) : n(count) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++*n;
-      return false;
-    }
-  } counter(&paints);
+  PaintCounter counter(&paints);
   tree_.viewport()->installEventFilter(&counter);
   tree_.SetItemColor(plain_, qRgb(0, 128, 0));
   QTest::qWait(50);
@@ -120,14 +123,7 @@ TEST(CMButton, MarkIsDrawnTopRightAndRepaintsOnlyOnChange) {
   const QRect corner(120 - 16, 0, 16, 16);
   EXPECT_FALSE(HasColorNear(button.grab().toImage(), corner, QColor(0xF2, 0x5C, 0x05)));
   int paints = 0;
-  struct Counter : QObject {
-    int* n;
-    explicit Counter(int* count) : n(count) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++*n;
-      return false;
-    }
-  } counter(&paints);
+  PaintCounter counter(&paints);
   button.installEventFilter(&counter);
   button.SetMark(false);
   QTest::qWait(50);

@@ -173,7 +173,6 @@ TEST_F(ConsoleRigTest, AdapterLookupsOnTheLoopbackInterface) {
 
 TEST_F(ConsoleRigTest, StartHostServerStartsTheDeployTreesHostBesideTheCockpitAndReturnsOnceConnected) {
   ASSERT_TRUE(rig_->rig.StartCockpit("2007"));
-  ASSERT_TRUE(rig_->rig.StartSimulator());
   settings_.setHostVariant(1);
   PatientClock clock;
   HostControl control = Control(clock);

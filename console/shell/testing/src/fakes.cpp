@@ -584,25 +584,6 @@ void FakePeerLink::UpdateBroadcastAddress() { Add("UpdateBroadcastAddress"); }
 void FakeHardwarePages::RefreshLiveValues() { Add("RefreshLiveValues"); }
 void FakeHardwarePages::LeaveOpenPage() { Add("LeaveOpenPage"); }
 
-void FakeHardwarePages::Show() {
-  Add("Show");
-  Lock lk(mu_);
-  visible_ = true;
-}
-
-void FakeHardwarePages::Hide() {
-  Add("Hide");
-  Lock lk(mu_);
-  visible_ = false;
-}
-
-bool FakeHardwarePages::IsVisible() const {
-  Lock lk(mu_);
-  return visible_;
-}
-
-void FakeHardwarePages::Move(int x, int y) { Add("Move " + std::to_string(x) + " " + std::to_string(y)); }
-
 void FakeHardwarePages::SetButtonEnabled(int control, bool enabled) {
   Add("SetButtonEnabled " + std::to_string(control) + " " + (enabled ? "1" : "0"));
   Lock lk(mu_);
@@ -628,24 +609,5 @@ bool FakeHardwarePages::ButtonEnabled(int control) const {
 }
 
 void FakeBreakerPage::RefreshLiveValues() { Add("RefreshLiveValues"); }
-
-void FakeBreakerPage::Show() {
-  Add("Show");
-  Lock lk(mu_);
-  visible_ = true;
-}
-
-void FakeBreakerPage::Hide() {
-  Add("Hide");
-  Lock lk(mu_);
-  visible_ = false;
-}
-
-bool FakeBreakerPage::IsVisible() const {
-  Lock lk(mu_);
-  return visible_;
-}
-
-void FakeBreakerPage::Move(int x, int y) { Add("Move " + std::to_string(x) + " " + std::to_string(y)); }
 
 }  // namespace skelvar::testing

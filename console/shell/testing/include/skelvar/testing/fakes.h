@@ -264,35 +264,51 @@ class FakePeerLink final : public PeerLinkOps, public CallLog {
   int sendResult = 0;
 };
 
-class FakeHardwarePages final : public HardwarePages, public CallLog {
+// Show, Hide, IsVisible and Move of a page fake, recorded.
+template <typename Page>
+class FakeShownPage : public Page, public CallLog {
  public:
-  void RefreshLiveValues() override;
-  void LeaveOpenPage() override;
-  void Show() override;
-  void Hide() override;
-  bool IsVisible() const override;
-  void Move(int x, int y) override;
-  void SetButtonEnabled(int control, bool enabled) override;
-  void SetButtonMark(int control, bool mark) override;
-  bool ButtonMark(int control) const override;
-  bool ButtonEnabled(int control) const;
+  void Show() override {
+    Add("Show");
+    Lock lk(mu_);
+    visible_ = true;
+  }
+  void Hide() override {
+    Add("Hide");
+    Lock lk(mu_);
+    visible_ = false;
+  }
+  bool IsVisible() const override {
+    Lock lk(mu_);
+    return visible_;
+  }
+  void Move(int x, int y) override { Add("Move " + std::to_string(x) + " " + std::to_string(y)); }
+
+ protected:
+  using Lock = std::lock_guard<std::recursive_mutex>;
 
  private:
   bool visible_ = false;
+};
+
+class FakeHardwarePages final : public FakeShownPage<HardwarePages> {
+ public:
+  void RefreshLiveValues() override;
+  void LeaveOpenPage() override;
+  void SetButtonEnabled(int control, bool enabled) override;
+  void SetButtonMark(int control, bool mark) override;
+  bool ButtonMark(int control) const override;
+  // Enabled unless disabled last.
+  bool ButtonEnabled(int control) const;
+
+ private:
   std::map<int, bool> enabled_;
   std::map<int, bool> marks_;
 };
 
-class FakeBreakerPage final : public BreakerPage, public CallLog {
+class FakeBreakerPage final : public FakeShownPage<BreakerPage> {
  public:
   void RefreshLiveValues() override;
-  void Show() override;
-  void Hide() override;
-  bool IsVisible() const override;
-  void Move(int x, int y) override;
-
- private:
-  bool visible_ = false;
 };
 
 }  // namespace skelvar::testing
