@@ -120,17 +120,7 @@ void FakeProcesses::EndByName(const std::string& name) {
 
 int FakeProcesses::Start(const std::string& path) {
   Add("Start " + path);
-  std::function<void(const std::string&)> hook;
-  {
-    Lock lk(mu_);
-    const auto r = startResults_.find(path);
-    if (r != startResults_.end() && r->second != 0) return r->second;
-    running_[nextPid_++] = plat::PathFileName(path);
-    started_.push_back(path);
-    hook = onStart_;
-  }
-  if (hook) hook(path);
-  return 0;
+  return Launch(path);
 }
 
 int FakeProcesses::StartUnlessRunning(const std::string& path) {
@@ -139,9 +129,13 @@ int FakeProcesses::StartUnlessRunning(const std::string& path) {
     Lock lk(mu_);
     const std::string file = plat::PathFileName(path);
     for (const auto& [pid, exe] : running_) {
-      if (exe == file) return 0;
+      if (plat::ExecutableNameMatches(file, exe)) return 0;
     }
   }
+  return Launch(path);
+}
+
+int FakeProcesses::Launch(const std::string& path) {
   std::function<void(const std::string&)> hook;
   {
     Lock lk(mu_);

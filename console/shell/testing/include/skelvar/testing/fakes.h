@@ -81,6 +81,8 @@ class FakeProcesses final : public Processes, public CallLog {
   std::vector<std::string> Started() const;
 
  private:
+  int Launch(const std::string& path);
+
   std::map<uint32_t, std::string> running_;
   std::set<std::string> unkillable_;
   std::map<std::string, int> startResults_;
