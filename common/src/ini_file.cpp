@@ -1,6 +1,11 @@
 #include "common/ini_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 #include <string_view>
@@ -249,4 +254,22 @@ int IniFile::SetValue(const std::string& section, const std::string& key,
   }
   slot->items.push_back(IniItem{key, value, std::move(stored_comment)});
   return 0;
+}
+
+IniUpdate UpdateIniFile(const std::string& path, const std::vector<IniValue>& values) {
+  IniFile ini;
+  if (ini.Load(path) != 0) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) {
+      std::fprintf(stderr, "%s: cannot be read, left as it is\n", path.c_str());
+      return IniUpdate::Unreadable;
+    }
+    ini.Release();
+  }
+  for (const IniValue& v : values) ini.SetValue(v.section, v.key, v.value, std::string());
+  if (ini.Save(path) != 0) {
+    std::fprintf(stderr, "%s: cannot be written (%s)\n", path.c_str(), std::strerror(errno));
+    return IniUpdate::WriteFailed;
+  }
+  return IniUpdate::Saved;
 }
