@@ -1,9 +1,11 @@
 # Build helpers shared by every folder.
 #
 # Deploy tree (build/<preset>/deploy) is shaped like the installed system:
-#   deploy/            console folder (Save/ beside the console program)
+#   deploy/            console folder (Save/ beside the console program, the
+#                      console launcher Dravnik)
 #   deploy/Strandel/   host server and its cfg.ini
 #   deploy/Fennick/    bezel bridge and F1_CFG.ini
+#   deploy/Kindor/     G1000 display starter beside the stand-in display program
 #   deploy/Plugin/     in-simulator module
 #   deploy/lib/        shared libraries of the system
 #   deploy/standins/   stand-ins for hardware and outside programs

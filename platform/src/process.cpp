@@ -16,6 +16,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/runtime.h"
+
 extern char** environ;
 
 namespace plat {
@@ -23,6 +25,8 @@ namespace {
 
 constexpr std::string_view kExe = ".exe";
 constexpr std::string_view kDeleted = " (deleted)";
+// More than any environment the kernel lets a program start with.
+constexpr size_t kMaxEnvironBytes = 16u << 20;
 
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -109,6 +113,28 @@ bool MatchesProcess(const std::string& dir, std::string_view name) {
   return false;
 }
 
+// True when the process runs under this user and was started with the
+// namespace `ns` (compared as IpcNamespace() keeps it). /proc/PID/environ
+// holds the environment the program was started with; a process whose
+// environment cannot be read is not ours.
+bool InNamespace(const std::string& dir, const std::string& ns) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return false;
+  std::string env;
+  if (!ReadProcFile(dir + "/environ", env, kMaxEnvironBytes)) return false;
+  constexpr std::string_view kKey = "FTD_IPC_NAMESPACE=";
+  size_t pos = 0;
+  while (pos < env.size()) {
+    size_t nul = env.find('\0', pos);
+    if (nul == std::string::npos) nul = env.size();
+    std::string_view entry(env.data() + pos, nul - pos);
+    // The first entry counts, as for getenv().
+    if (entry.substr(0, kKey.size()) == kKey) return SanitizeIpcNamespace(entry.substr(kKey.size())) == ns;
+    pos = nul + 1;
+  }
+  return false;
+}
+
 std::vector<pid_t> ListProcessIds() {
   std::vector<pid_t> ids;
   DIR* d = ::opendir("/proc");
@@ -167,10 +193,12 @@ std::vector<uint32_t> FindProcessesByName(std::string_view name, size_t max) {
   if (name.empty() || max == 0) return found;
   std::vector<pid_t> ids = ListProcessIds();
   const pid_t self = ::getpid();
+  const std::string ns = IpcNamespace();
   for (pid_t pid : ids) {
     if (pid == self) continue;
     std::string dir = "/proc/" + std::to_string(pid);
     if (!MatchesProcess(dir, name) || IsDead(dir)) continue;
+    if (!ns.empty() && !InNamespace(dir, ns)) continue;
     found.push_back(static_cast<uint32_t>(pid));
     if (found.size() >= max) break;
   }

@@ -71,13 +71,15 @@ bool EnsureRuntimeDir() {
   return true;
 }
 
-std::string IpcNamespace() {
+std::string SanitizeIpcNamespace(std::string_view raw) {
   std::string ns;
-  for (char c : Getenv("FTD_IPC_NAMESPACE")) {
+  for (char c : raw) {
     if (IsKept(c) && ns.size() < kMaxNamespaceChars) ns += c;
   }
   return ns;
 }
+
+std::string IpcNamespace() { return SanitizeIpcNamespace(Getenv("FTD_IPC_NAMESPACE")); }
 
 std::string PosixObjectName(std::string_view kind, std::string_view windowsName) {
   std::string out = "/ftd.";

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <set>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "helpers/proc_test_util.h"
 #include "platform/process.h"
@@ -222,6 +225,91 @@ TEST_F(ProcessTest, ExitedChildIsReaped) {
   ASSERT_EQ(plat::RunProgram(path, "--exit", &pid), 0);
   // No zombie stays behind: the entry disappears once the child exits.
   EXPECT_TRUE(WaitFor([&] { return !ProcessExists(pid); }));
+}
+
+// Starts `path` with FTD_IPC_NAMESPACE set to `ns` (unset when nullopt); the
+// caller's own setting stays as it was.
+uint32_t RunInNamespace(const std::string& path, const std::optional<std::string>& ns) {
+  const char* was = std::getenv("FTD_IPC_NAMESPACE");
+  const std::optional<std::string> old = was ? std::optional<std::string>(was) : std::nullopt;
+  if (ns) ::setenv("FTD_IPC_NAMESPACE", ns->c_str(), 1);
+  else ::unsetenv("FTD_IPC_NAMESPACE");
+  uint32_t pid = 0;
+  const int rc = plat::RunProgram(path, "", &pid);
+  if (old) ::setenv("FTD_IPC_NAMESPACE", old->c_str(), 1);
+  else ::unsetenv("FTD_IPC_NAMESPACE");
+  return rc == 0 ? pid : 0;
+}
+
+std::set<uint32_t> Found(const std::string& name) {
+  std::vector<uint32_t> ids = plat::FindProcessesByName(name);
+  return {ids.begin(), ids.end()};
+}
+
+TEST_F(ProcessTest, NamespaceScopesFindingAndEndingByName) {
+  const std::string name = box.UniqueName(14);
+  const std::string path = box.Install(name);
+  const std::string& ns = box.ipcNamespace();
+  const uint32_t ours = RunInNamespace(path, ns);
+  // The same namespace as the named objects see it.
+  const uint32_t oursSpelledOtherwise = RunInNamespace(path, ns + "/.");
+  const uint32_t other = RunInNamespace(path, ns + "x");
+  const uint32_t longer = RunInNamespace(path, "x" + ns);
+  const uint32_t empty = RunInNamespace(path, std::string());
+  const uint32_t none = RunInNamespace(path, std::nullopt);
+  for (uint32_t pid : {ours, oursSpelledOtherwise, other, longer, empty, none}) ASSERT_NE(pid, 0u);
+
+  const std::set<uint32_t> mine{ours, oursSpelledOtherwise};
+  EXPECT_TRUE(WaitFor([&] { return Found(name) == mine; })) << Found(name).size();
+  EXPECT_EQ(plat::FindProcessesByName(name + ".exe", 1).size(), 1u);
+
+  plat::EndProcessesByName(name + ".exe");
+  EXPECT_FALSE(ProcessExists(ours));
+  EXPECT_FALSE(ProcessExists(oursSpelledOtherwise));
+  for (uint32_t pid : {other, longer, empty, none}) EXPECT_TRUE(ProcessExists(pid)) << pid;
+
+  // Another system's view: only its own process.
+  ::setenv("FTD_IPC_NAMESPACE", (ns + "x").c_str(), 1);
+  EXPECT_EQ(Found(name), std::set<uint32_t>{other});
+
+  // Unset, every process of the name is seen and ended, as without
+  // namespaces at all.
+  ::unsetenv("FTD_IPC_NAMESPACE");
+  const std::set<uint32_t> rest{other, longer, empty, none};
+  EXPECT_EQ(Found(name), rest);
+  plat::EndProcessesByName(name);
+  for (uint32_t pid : rest) EXPECT_FALSE(ProcessExists(pid)) << pid;
+}
+
+TEST_F(ProcessTest, OtherUsersProcessesAreNeverFoundInANamespace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  const std::string name = box.UniqueName(13);
+  const std::string path = box.Install(name);
+  ASSERT_EQ(::chmod(box.dir().c_str(), 0755), 0);
+  // Everything the child needs is made before fork: the test is threaded.
+  const std::string nsEntry = "FTD_IPC_NAMESPACE=" + box.ipcNamespace();
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  char* envp[] = {const_cast<char*>(nsEntry.c_str()), nullptr};
+  const uid_t nobody = 65534;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(120);
+    ::execve(path.c_str(), argv, envp);
+    ::_exit(121);
+  }
+  const auto upid = static_cast<uint32_t>(pid);
+  // Once it runs the helper it is found when no namespace is set ...
+  ::unsetenv("FTD_IPC_NAMESPACE");
+  const bool started = WaitFor([&] { return Found(name) == std::set<uint32_t>{upid}; });
+  ::setenv("FTD_IPC_NAMESPACE", box.ipcNamespace().c_str(), 1);
+  ASSERT_TRUE(started);
+  // ... but never in the namespace it was started with.
+  EXPECT_TRUE(Found(name).empty());
+  plat::EndProcessesByName(name);
+  EXPECT_TRUE(ProcessExists(upid));
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
 }
 
 TEST_F(ProcessTest, StartFailuresGiveTheError) {

@@ -1,7 +1,8 @@
 // The host program's network service end to end: a client of the network
 // module on 127.0.0.1 commands the host, the host drives the virtual cockpit
-// through the CAN driver and the stand-in simulator through the link; and the
-// host's orderly stop when the control-loading thread cannot make its mutex.
+// through the CAN driver and the stand-in simulator through the link; the
+// host's orderly stop when the control-loading thread cannot make its mutex;
+// and two systems on one machine, each stopping only its own simulator.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "testsupport/host_rig.h"
+#include "hostcore/host_globals.h"
 #include "netmodule/kovra_client.h"
+#include "platform/process.h"
 #include "platform/runtime.h"
+#include "platform/shared_memory.h"
 
 namespace {
 
@@ -209,6 +213,60 @@ TEST(HostService, HostStopsInOrderWhenTheControlLoadingMutexCannotBeMade) {
   // The service was closed with the host: nobody takes a connection.
   Client client(rig.Port());
   EXPECT_FALSE(client.Connect(2));
+}
+
+// Two systems on one machine, each with its own IPC namespace: a client's
+// simulation stop at one host ends that system's stand-in simulator only, and
+// each host's digest tells whether its own simulator runs.
+TEST(HostService, SimulationStopEndsOnlyThisSystemsSimulator) {
+  constexpr uint32_t kStopSimulation = 0x100002;
+  struct System {
+    explicit System(const std::string& tag) : rig(tag) {}
+    HostRig rig;
+    plat::SharedMemory digest;
+    // The host's digest, opened in the system's namespace.
+    bool OpenDigest() {
+      rig.Select();
+      return WaitFor([&] { return digest.Open(hostcore::kSimDigestMappingName, hostcore::kSimDigestSize); }, 60);
+    }
+    uint8_t Digest(std::size_t i) const { return reinterpret_cast<volatile const uint8_t*>(digest.Bytes())[i]; }
+    bool SimulatorUp() const {
+      return Digest(hostcore::kDigestPrepar3dRunning) == 1 && Digest(hostcore::kDigestSimReady) == 1;
+    }
+    // Its stand-in simulators, as seen from inside the system.
+    std::vector<uint32_t> Simulators() const {
+      rig.Select();
+      return plat::FindProcessesByName("Prepar3D.exe");
+    }
+  };
+  System other("hsvc_other");
+  System own("hsvc_own");
+  for (System* s : {&other, &own}) {
+    s->rig.Select();
+    ASSERT_TRUE(s->rig.StartCockpit("2007"));
+    ASSERT_TRUE(s->rig.StartSimulator());
+    s->rig.StartHost();
+    ASSERT_TRUE(s->OpenDigest()) << s->rig.HostOutput();
+  }
+  for (System* s : {&other, &own}) {
+    EXPECT_TRUE(WaitFor([&] { return s->SimulatorUp(); }, 90)) << s->rig.HostOutput();
+    EXPECT_EQ(s->Simulators().size(), 1u);
+  }
+
+  own.rig.Select();
+  Client client(own.rig.Port());
+  ASSERT_TRUE(client.Connect()) << own.rig.HostOutput();
+  ASSERT_EQ(client.Send(kStopSimulation), 0);
+  EXPECT_TRUE(WaitFor([&] { return own.Simulators().empty(); }, 30));
+  EXPECT_TRUE(WaitFor([&] { return own.Digest(hostcore::kDigestPrepar3dRunning) == 0; }, 30))
+      << own.rig.HostOutput();
+
+  // The other system's simulator runs on, and its host still sees it.
+  EXPECT_EQ(other.Simulators().size(), 1u);
+  EXPECT_NE(other.rig.Sim().Command("state"), "");
+  EXPECT_TRUE(other.SimulatorUp());
+  EXPECT_TRUE(own.rig.HostRunning());
+  EXPECT_TRUE(other.rig.HostRunning());
 }
 
 }  // namespace

@@ -16,14 +16,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "cockpit/cockpit.h"
 #include "cockpit/control.h"
-#include "platform/runtime.h"
+#include "platform/line_control.h"
 #include "vcan/bus.h"
 
 namespace {
@@ -35,43 +32,19 @@ int Usage() {
   return 2;
 }
 
-void EndSelf() { ::kill(::getpid(), SIGTERM); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string cockpitSpec = "c172";
-  std::string busPath;
-  std::string controlPath;
-  bool control = true;
-  bool readStdin = false;
-  bool plugged = true;
-  bool print = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
-      return true;
-    };
-    if (a == "--cockpit") {
-      if (!value(&cockpitSpec)) return Usage();
-    } else if (a == "--bus") {
-      if (!value(&busPath)) return Usage();
-    } else if (a == "--control") {
-      if (!value(&controlPath)) return Usage();
-    } else if (a == "--no-control") {
-      control = false;
-    } else if (a == "--stdin") {
-      readStdin = true;
-    } else if (a == "--unplugged") {
-      plugged = false;
-    } else if (a == "--print") {
-      print = true;
-    } else {
-      return Usage();
-    }
-  }
+  plat::StandinOptions opt;
+  opt.first = "c172";
+  if (!plat::ParseStandinOptions(argc, argv, "--cockpit", "--bus", &opt)) return Usage();
+  const std::string& cockpitSpec = opt.first;
+  const std::string& busPath = opt.second;
+  std::string controlPath = opt.controlPath;
+  const bool control = opt.control;
+  const bool readStdin = opt.readStdin;
+  const bool plugged = opt.plugged;
+  const bool print = opt.print;
   const auto codes = cockpit::CockpitDevices(cockpitSpec);
   if (!codes) {
     std::fprintf(stderr, "VirtualCockpit: unknown cockpit or device code \"%s\"\n", cockpitSpec.c_str());
@@ -80,13 +53,7 @@ int main(int argc, char** argv) {
   if (controlPath.empty()) controlPath = cockpit::DefaultControlPath();
 
   // Signals are taken by the main thread alone.
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  ::signal(SIGPIPE, SIG_IGN);
+  const sigset_t stop = plat::BlockStopSignals();
 
   std::string error;
   std::unique_ptr<vcan::VirtualBus> bus = vcan::VirtualBus::Listen(busPath, 0, &error);
@@ -101,50 +68,14 @@ int main(int argc, char** argv) {
       std::printf("> %s\n", cockpit::RecordLine(r).c_str());
       std::fflush(stdout);
     });
-
-  std::unique_ptr<cockpit::ControlServer> server;
-  if (control) {
-    plat::EnsureRuntimeDir();
-    server = cockpit::ControlServer::Start(*vc, controlPath, EndSelf, &error);
-    if (!server) {
-      std::fprintf(stderr, "VirtualCockpit: %s\n", error.c_str());
-      return 1;
-    }
-  }
-
-  std::mutex stdinMu;
-  bool closing = false;
-  if (readStdin) {
-    std::thread([&] {
-      std::string line;
-      while (std::getline(std::cin, line)) {
-        std::lock_guard lk(stdinMu);
-        if (closing) return;
-        bool quit = false;
-        const std::string answer = cockpit::RunControl(*vc, line, &quit);
-        std::printf("%s\n", answer.c_str());
-        std::fflush(stdout);
-        if (quit) break;
-      }
-      EndSelf();
-    }).detach();
-  }
-
-  std::printf("VirtualCockpit: %zu devices on bus %s, control %s\n", codes->size(), bus->Path().c_str(),
-              control ? controlPath.c_str() : "off");
-  std::fflush(stdout);
-
-  int sig = 0;
-  while (sigwait(&set, &sig) != 0) {
-  }
-  {
-    std::lock_guard lk(stdinMu);
-    closing = true;
-    server.reset();
-    vc.reset();
-    bus.reset();
-  }
-  std::printf("VirtualCockpit: ended\n");
-  std::fflush(stdout);
-  std::_Exit(0);  // the standard input reader may still wait for a line
+  cockpit::VirtualCockpit* raw = vc.get();
+  return plat::ServeUntilStopped(
+      stop, [raw](std::string_view line, bool* quit) { return cockpit::RunControl(*raw, line, quit); },
+      control ? controlPath : std::string(), readStdin, "VirtualCockpit",
+      "VirtualCockpit: " + std::to_string(codes->size()) + " devices on bus " + bus->Path() + ", control " +
+          (control ? controlPath : std::string("off")),
+      [&] {
+        vc.reset();
+        bus.reset();
+      });
 }

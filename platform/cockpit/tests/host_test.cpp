@@ -54,6 +54,8 @@ class HostTest : public ::testing::TestWithParam<Where> {
       const std::string busPath = dir_ + "/vcan0.sock";
       control_ = dir_ + "/cockpit.sock";
       ::setenv("FTD_CAN_BUS", busPath.c_str(), 1);
+      // The program runs in a namespace of this test's own.
+      ::setenv("FTD_IPC_NAMESPACE", ("vckh" + std::to_string(::getpid())).c_str(), 1);
       const std::string program = FTD_TEST_DEPLOY_DIR "/standins/VirtualCockpit/VirtualCockpit";
       std::vector<std::string> args{program, "--cockpit", "c172", "--bus", busPath, "--control", control_};
       std::vector<char*> argv;

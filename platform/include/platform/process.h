@@ -9,6 +9,13 @@
 // taken as the name.
 // A wanted name "X.exe" matches an executable named "X.exe" or "X"; every
 // comparison is exact and case-sensitive.
+//
+// With FTD_IPC_NAMESPACE set, finding and ending by name see only this
+// system's processes: those of this user that were started with the same
+// namespace (as read from /proc/PID/environ, compared as
+// plat::IpcNamespace() keeps it). So several systems, or test runs, on one
+// machine never find or end each other's programs. Unset, every process of
+// that name is seen.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +30,8 @@ namespace plat {
 bool ExecutableNameMatches(std::string_view wanted, std::string_view actual);
 
 // Ids of the live processes (zombies excluded) whose executable name matches
-// `name`, in /proc order, never the calling process; at most `max` of them.
+// `name` (and, with a namespace set, that are in it), in /proc order, never
+// the calling process; at most `max` of them.
 // Empty when /proc cannot be read or the name is empty.
 std::vector<uint32_t> FindProcessesByName(std::string_view name,
                                           size_t max = static_cast<size_t>(-1));

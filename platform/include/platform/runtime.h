@@ -8,7 +8,9 @@
 //                      example one test run) apart from every other user of
 //                      the same object names. Processes that share named
 //                      objects must use the same value. Only letters, digits,
-//                      '_' and '-' are kept; at most 32 characters.
+//                      '_' and '-' are kept; at most 32 characters. It also
+//                      scopes finding and ending processes by name (see
+//                      platform/process.h).
 #pragma once
 #include <string>
 #include <string_view>
@@ -25,6 +27,10 @@ bool EnsureRuntimeDir();
 
 // The sanitized FTD_IPC_NAMESPACE, empty when unset.
 std::string IpcNamespace();
+
+// A namespace value as IpcNamespace() keeps it: letters, digits, '_' and '-'
+// only, at most 32 characters.
+std::string SanitizeIpcNamespace(std::string_view raw);
 
 // Maps a Windows object name ("Global\\{...}", "_ElecLoadShareMemory_",
 // "__StrandelMutex_") to a POSIX shared object name:

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/process.h"
 #include "programs/record.h"
@@ -32,6 +33,30 @@ TEST(RecordLine, FieldsRoundTripThroughEscapes) {
   EXPECT_FALSE(ftdprog::ParseStart("stop\t1\ta\tb\tc", back));
   EXPECT_FALSE(ftdprog::ParseStart("start\tx\ta\tb\tc", back));
   EXPECT_FALSE(ftdprog::ParseStart("start\t1\ta", back));
+}
+
+TEST(RecordLine, EventsReadBackByKindAndOtherLinesAreSkipped) {
+  const fs::path file = fs::temp_directory_path() / ("ftd-events-" + std::to_string(getpid()) + ".txt");
+  {
+    std::ofstream out(file);
+    ftdprog::ProgramStart s;
+    s.pid = 7;
+    s.name = "TVLG1000.exe";
+    out << ftdprog::FormatStart(s) << ftdprog::FormatEvent({"role", 7, "0"})
+        << ftdprog::FormatEvent({"error", 8, "mapping\tX: gone"}) << "role\t0\t1\n"
+        << "role\tx\t1\n" << "role\t9\n" << ftdprog::FormatEvent({"role", 8, "1"});
+  }
+  const auto roles = ftdprog::ReadEvents(file.string(), "role");
+  ASSERT_EQ(roles.size(), 2u);
+  EXPECT_EQ(roles[0].pid, 7);
+  EXPECT_EQ(roles[0].value, "0");
+  EXPECT_EQ(roles[1].pid, 8);
+  EXPECT_EQ(roles[1].value, "1");
+  const auto errors = ftdprog::ReadEvents(file.string(), "error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].value, "mapping\tX: gone");
+  EXPECT_EQ(ftdprog::ReadStarts(file.string()).size(), 1u);
+  fs::remove(file);
 }
 
 TEST(RecordingProgram, RecordsHowItWasStartedAndRunsUntilEnded) {

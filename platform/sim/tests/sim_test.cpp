@@ -111,6 +111,7 @@ class SimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sim.Prepare(simtesting::MakeTempDir("ftd-simtest")));
+    simtesting::UsePrivateIpc(sim.dir(), "simt");
     dir_ = sim.dir();
   }
   void TearDown() override {
@@ -546,7 +547,8 @@ TEST_F(SimTest, ModuleIsStartedCalledEveryFrameAndStopped) {
 
   ASSERT_TRUE(control.Ok("modules-stop"));
   ASSERT_TRUE(WaitUntil([&] { return control.Number("lvar-get TestStopped") == 1; }));
-  EXPECT_EQ(control.List("modules")[0], std::string(SIM_TEST_MODULE) + "|stopped");
+  // The simulator marks the module stopped once its stop function returned.
+  EXPECT_TRUE(WaitUntil([&] { return control.List("modules")[0] == std::string(SIM_TEST_MODULE) + "|stopped"; }));
   double frames = control.Number("lvar-get TestFrames");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(control.Number("lvar-get TestFrames"), frames);  // its connection is closed

@@ -1,7 +1,9 @@
 // Test support for the process tests: a private temporary folder holding
-// copies of the helper program under names unique to this test run. Every
-// process still running from that folder is ended by id when the sandbox
-// goes away, so a failed test leaves nothing behind.
+// copies of the helper program under names unique to this test run, and an
+// IPC namespace of its own (FTD_IPC_NAMESPACE, restored afterwards), so that
+// finding and ending by name sees only what the test started. Every process
+// still running from that folder is ended by id when the sandbox goes away,
+// so a failed test leaves nothing behind.
 #pragma once
 #include <dirent.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,17 +47,24 @@ class Sandbox {
     const char* base = std::getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/ftdproc.XXXXXX";
     if (::mkdtemp(tmpl.data())) dir_ = tmpl;
+    static int count = 0;
+    if (const char* old = std::getenv("FTD_IPC_NAMESPACE")) oldNamespace_ = old;
+    namespace_ = "fp" + std::to_string(::getpid()) + "s" + std::to_string(count++);
+    ::setenv("FTD_IPC_NAMESPACE", namespace_.c_str(), 1);
   }
   ~Sandbox() {
     EndEverythingStartedHere();
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    if (oldNamespace_) ::setenv("FTD_IPC_NAMESPACE", oldNamespace_->c_str(), 1);
+    else ::unsetenv("FTD_IPC_NAMESPACE");
   }
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
   bool ok() const { return !dir_.empty(); }
   const std::string& dir() const { return dir_; }
+  const std::string& ipcNamespace() const { return namespace_; }
 
   // A file name of exactly `length` characters that no other run uses.
   std::string UniqueName(size_t length) {
@@ -110,6 +120,8 @@ class Sandbox {
 
  private:
   std::string dir_;
+  std::string namespace_;
+  std::optional<std::string> oldNamespace_;
   std::vector<uint32_t> tracked_;
 };
 

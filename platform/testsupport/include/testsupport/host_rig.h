@@ -28,6 +28,7 @@
 #include "sim_control.h"
 // Beside this header: found also by tests that do not have the folder of
 // these headers on their include path.
+#include "child_program.h"
 #include "loopback.h"
 #include "wait.h"
 
@@ -53,51 +54,10 @@ inline std::string ReadFile(const std::string& path) {
 }
 
 // A host started in `folder` with its output in a file.
-class HostProcess {
+class HostProcess : public ftdtest::ChildProgram {
  public:
-  HostProcess(const std::string& folder, const std::string& output) : output_(output) {
-    const std::string program = kHostProgram;
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(120);
-      const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0) _exit(121);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(122);
-    }
-  }
-  ~HostProcess() { End(); }
-  HostProcess(const HostProcess&) = delete;
-  HostProcess& operator=(const HostProcess&) = delete;
-
-  // Waits for the program's own end: its exit code, or -1000 on time-out.
-  int Wait(int seconds = 60) {
-    const auto until = Clock::now() + std::chrono::seconds(seconds);
-    while (pid_ > 0 && Clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1000;
-  }
-  void End() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-  std::string Output() const { return ReadFile(output_); }
-
- private:
-  std::string output_;
-  pid_t pid_ = -1;
+  HostProcess(const std::string& folder, const std::string& output)
+      : ftdtest::ChildProgram(kHostProgram, folder, output) {}
 };
 
 class HostRig {
@@ -110,16 +70,8 @@ class HostRig {
     hostDir_ = root_ + "/Strandel";
     fs::create_directories(run_);
     fs::create_directories(hostDir_);
-    setenv("FTD_RUNTIME_DIR", run_.c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", (tag + std::to_string(getpid())).c_str(), 1);
-    setenv("FTD_SIM_SOCKET", (run_ + "/sim.sock").c_str(), 1);
-    setenv("FTD_SIM_CONTROL_SOCKET", (run_ + "/simctl.sock").c_str(), 1);
-    setenv("FTD_CAN_BUS", (run_ + "/vcan0.sock").c_str(), 1);
-    setenv("FTD_COCKPIT_CONTROL", (run_ + "/cockpit.sock").c_str(), 1);
-    setenv("FTD_REGISTRY_FILE", (root_ + "/registry.ini").c_str(), 1);
-    setenv("FTD_DIALCREST_LOG", (root_ + "/dialcrest.log").c_str(), 1);
-    unsetenv("FTD_POWER_OFF_COMMAND");
-    unsetenv("FTD_RESTART_COMMAND");
+    namespace_ = tag + std::to_string(getpid());
+    Select();
     port_ = ftdtest::FreePort();
     WriteConfig("FALSE");
     fs::copy_file(FTD_TEST_DEPLOY_DIR "/Strandel/Navaids.data", hostDir_ + "/Navaids.data");
@@ -133,7 +85,25 @@ class HostRig {
   HostRig(const HostRig&) = delete;
   HostRig& operator=(const HostRig&) = delete;
 
+  // Makes this rig's settings (runtime folder, IPC namespace, sockets,
+  // registry file) this process's own, for what it starts, opens and finds by
+  // name from now on. The constructor does it; a test with two rigs (two
+  // systems on one machine) switches between them with it.
+  void Select() const {
+    setenv("FTD_RUNTIME_DIR", run_.c_str(), 1);
+    setenv("FTD_IPC_NAMESPACE", namespace_.c_str(), 1);
+    setenv("FTD_SIM_SOCKET", (run_ + "/sim.sock").c_str(), 1);
+    setenv("FTD_SIM_CONTROL_SOCKET", (run_ + "/simctl.sock").c_str(), 1);
+    setenv("FTD_CAN_BUS", (run_ + "/vcan0.sock").c_str(), 1);
+    setenv("FTD_COCKPIT_CONTROL", (run_ + "/cockpit.sock").c_str(), 1);
+    setenv("FTD_REGISTRY_FILE", (root_ + "/registry.ini").c_str(), 1);
+    setenv("FTD_DIALCREST_LOG", (root_ + "/dialcrest.log").c_str(), 1);
+    unsetenv("FTD_POWER_OFF_COMMAND");
+    unsetenv("FTD_RESTART_COMMAND");
+  }
+
   uint16_t Port() const { return port_; }  // the host's network service
+  const std::string& Namespace() const { return namespace_; }  // its FTD_IPC_NAMESPACE
   const std::string& Root() const { return root_; }
   const std::string& Run() const { return run_; }          // the runtime folder with the sockets
   const std::string& HostDir() const { return hostDir_; }  // the host's own folder
@@ -187,8 +157,10 @@ class HostRig {
   }
 
   // Ends the hosts, the simulator, the cockpit and the gauges link programs
-  // the hosts started and left running; the folder stays.
+  // the hosts started and left running (found in this rig's namespace, which
+  // it selects); the folder stays.
   void EndProcesses() {
+    Select();
     sim_.Disconnect();
     hosts_.clear();
     if (simPid_ != 0) plat::EndProcess(simPid_);
@@ -209,7 +181,7 @@ class HostRig {
   }
 
  private:
-  std::string root_, run_, hostDir_;
+  std::string root_, run_, hostDir_, namespace_;
   uint16_t port_ = 0;
   uint32_t simPid_ = 0;
   uint32_t cockpitPid_ = 0;

@@ -1,0 +1,98 @@
+// The unit manager the USB-HID drivers share (not part of Pellham's exports):
+// device types from a table, per type a map of open units keyed by the
+// upper-case device path (ordered by path, bounded), one active unit copied
+// into the type's slot, one reader thread, and a notification thread that
+// scans on every arrival and handles removals. After the active unit goes,
+// the first remaining unit in path order takes over.
+//
+// A unit is held while a reader, query or command uses it: a removal takes it
+// out of the tables at once, but its device record is closed only when the
+// last user lets it go, so no handle is freed in use.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hidaccess/backend.h"
+#include "pellham/core.h"
+
+namespace hidaccess {
+
+// One device type. A type is matched by product string when `product` is not
+// empty, else by vendor and product id.
+struct UnitType {
+  std::u16string product;
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
+  uint32_t reportLength = 0;  // input reports: the reader reads and accepts this many bytes
+  uint8_t reportId = 0;       // and this id in byte 0
+  uint32_t maxUnits = 10;     // units of the type held at most
+};
+
+// A unit as the slot and the callbacks see it.
+struct UnitInfo {
+  HidDeviceHandle* handle = nullptr;
+  bool connected = false;
+  uint16_t version = 0;
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
+  std::u16string serial;
+  std::u16string product;
+  std::u16string path;  // upper case
+};
+
+struct UnitTiming {
+  // A reader whose read failed waits this long (or until its unit changes)
+  // before it reads again, so a removed device never makes it spin.
+  uint32_t failPauseMs = 1000;
+};
+
+class UnitManager {
+ public:
+  // Called on the notification thread with the manager's lock held, when a
+  // type gets an active unit (connected), loses it (not connected, the last
+  // state of the slot) and when another unit takes over.
+  using UnitCallback = std::function<void(size_t type, const UnitInfo& slot)>;
+  // Called on the type's reader thread for every accepted report.
+  using ReportCallback = std::function<void(size_t type, const UnitInfo& slot, const uint8_t* report, uint32_t length)>;
+
+  UnitManager(std::vector<UnitType> types, HidCalls calls, UnitCallback onUnit, ReportCallback onReport,
+              UnitTiming timing = {});
+  ~UnitManager();
+  UnitManager(const UnitManager&) = delete;
+  UnitManager& operator=(const UnitManager&) = delete;
+
+  // Starts the readers and the notification thread (notices from `backend`,
+  // default the active backend) and returns 0 once the first scan is done;
+  // when notices cannot be had, the system error, after ending every thread
+  // it started.
+  uint32_t Open(Backend* backend = nullptr);
+  // Stops the notification thread and the readers, waits for them and closes
+  // every unit. Safe to call twice.
+  void Close();
+
+  size_t TypeCount() const;
+  // A copy of the type's slot (empty: not connected, no handle).
+  UnitInfo Slot(size_t type) const;
+  // Units of the type after the last scan or removal.
+  uint32_t Count(size_t type) const;
+  // Runs `use` with the active unit's record held; false (without running
+  // it) when the type has no connected unit.
+  bool WithActive(size_t type, const std::function<void(HidDeviceHandle*)>& use);
+
+  // Scans every type now (as an arrival does) and handles a removal by path.
+  void Rescan();
+  void Removed(const std::u16string& path);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// ASCII upper case, as the drivers key their maps.
+std::u16string UpperPath(std::u16string path);
+
+}  // namespace hidaccess

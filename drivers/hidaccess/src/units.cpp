@@ -1,0 +1,302 @@
+#include "hidaccess/units.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/event.h"
+
+namespace hidaccess {
+
+std::u16string UpperPath(std::u16string path) {
+  for (char16_t& c : path)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return path;
+}
+
+namespace {
+
+// Removal names of this length or more are not ours (a map key never is).
+constexpr size_t kMaxRemovalName = 256;
+
+// One open unit; its record is closed when the last holder lets it go.
+struct Unit {
+  Unit(HidCalls c, HidDeviceHandle* h) : calls(c), handle(h) {}
+  ~Unit() {
+    if (handle) calls.closeDevice(&handle);
+  }
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+  HidCalls calls;
+  HidDeviceHandle* handle;
+  UnitInfo info;
+};
+
+struct TypeState {
+  UnitType type;
+  std::map<std::u16string, std::shared_ptr<Unit>> units;  // ordered by path
+  std::shared_ptr<Unit> active;
+  UnitInfo slot;
+  uint32_t count = 0;
+  uint64_t generation = 0;  // changes whenever the active unit does
+  std::thread reader;
+};
+
+}  // namespace
+
+struct UnitManager::Impl {
+  HidCalls calls;
+  UnitCallback onUnit;
+  ReportCallback onReport;
+  UnitTiming timing;
+
+  mutable std::recursive_mutex mu;
+  std::condition_variable_any cv;
+  std::vector<TypeState> types;
+  bool stop = false;
+  bool open = false;
+
+  std::thread notifier;
+  int stopPipe[2] = {-1, -1};
+
+  void Activate(TypeState& t, std::shared_ptr<Unit> unit, size_t index) {
+    t.active = std::move(unit);
+    t.slot = t.active->info;
+    t.slot.connected = true;
+    ++t.generation;
+    cv.notify_all();
+    if (onUnit) onUnit(index, t.slot);
+  }
+
+  void Scan(bool clear) {
+    std::lock_guard lk(mu);
+    if (clear) {
+      for (auto& t : types) {
+        t.units.clear();
+        t.active.reset();
+        t.slot = UnitInfo{};
+        ++t.generation;
+      }
+    }
+    for (size_t k = 0; k < types.size(); ++k) {
+      TypeState& t = types[k];
+      const UnitType& ty = t.type;
+      for (uint32_t index = 0; index < ty.maxUnits; ++index) {
+        const bool byName = !ty.product.empty();
+        if (!(byName ? calls.findByProductName(ty.product.c_str(), index)
+                     : calls.findByVIDPID(ty.vendorId, ty.productId, index)))
+          break;
+        HidDeviceHandle* h = nullptr;
+        if (!(byName ? calls.openByProductName(ty.product.c_str(), index, &h)
+                     : calls.openByVIDPID(ty.vendorId, ty.productId, index, &h)))
+          break;
+        auto unit = std::make_shared<Unit>(calls, h);
+        // The path is upper-cased in the record too.
+        for (char16_t* c = h->devicePath; *c; ++c)
+          if (*c >= u'a' && *c <= u'z') *c = static_cast<char16_t>(*c - u'a' + u'A');
+        UnitInfo& info = unit->info;
+        info.handle = h;
+        info.connected = true;
+        info.version = h->versionNumber;
+        info.vendorId = h->vendorId;
+        info.productId = h->productId;
+        info.serial = h->serialNumber;
+        info.product = h->product;
+        info.path = h->devicePath;
+        if (t.units.count(info.path)) continue;  // held already: the new record closes with `unit`
+        if (t.units.size() >= ty.maxUnits) break;
+        t.units.emplace(info.path, unit);
+        if (t.units.size() == 1) Activate(t, unit, k);
+      }
+    }
+    for (auto& t : types) t.count = static_cast<uint32_t>(t.units.size());
+  }
+
+  void Remove(const std::u16string& name) {
+    if (name.size() >= kMaxRemovalName) return;
+    const std::u16string path = UpperPath(name);
+    std::lock_guard lk(mu);
+    for (size_t k = 0; k < types.size(); ++k) {
+      TypeState& t = types[k];
+      auto it = t.units.find(path);
+      if (it == t.units.end()) continue;
+      if (it->second == t.active) {
+        t.units.erase(it);
+        t.slot.connected = false;
+        ++t.generation;
+        if (onUnit) onUnit(k, t.slot);
+        t.active.reset();  // closed here unless a reader or command still holds it
+        t.slot = UnitInfo{};
+        cv.notify_all();
+        if (!t.units.empty()) Activate(t, t.units.begin()->second, k);
+      } else {
+        t.units.erase(it);
+      }
+      break;
+    }
+    for (auto& t : types) t.count = static_cast<uint32_t>(t.units.size());
+  }
+
+  void Read(size_t k) {
+    TypeState& t = types[k];
+    const uint32_t len = t.type.reportLength;
+    std::vector<uint8_t> buf(std::max<uint32_t>(len, 1));
+    std::unique_lock lk(mu);
+    for (;;) {
+      cv.wait(lk, [&] { return stop || t.active; });
+      if (stop) return;
+      std::shared_ptr<Unit> unit = t.active;
+      const uint64_t generation = t.generation;
+      lk.unlock();
+      uint32_t count = 0;
+      const int32_t ok = calls.readData(unit->handle, buf.data(), len, &count);
+      lk.lock();
+      if (!ok) {
+        // A failed read (a device going away) waits for its unit to change.
+        unit.reset();
+        cv.wait_for(lk, std::chrono::milliseconds(timing.failPauseMs),
+                    [&] { return stop || t.generation != generation; });
+        continue;
+      }
+      if (stop || t.active != unit || !t.slot.connected || count != len || len == 0 || buf[0] != t.type.reportId)
+        continue;
+      const UnitInfo slot = t.slot;
+      lk.unlock();
+      if (onReport) onReport(k, slot, buf.data(), len);
+      unit.reset();  // let go of the unit outside the lock
+      lk.lock();
+    }
+  }
+
+  void Notify(Backend* backend, uint32_t* result, plat::Event* ready) {
+    uint32_t error = 0;
+    std::unique_ptr<NoticeSource> notices = backend->Watch(&error);
+    if (!notices) {
+      *result = error ? error : 31;
+      ready->Set();
+      return;
+    }
+    Scan(true);
+    *result = 0;
+    ready->Set();
+    bool watching = true;
+    for (;;) {
+      pollfd p[2] = {{stopPipe[0], POLLIN, 0}, {watching ? notices->Fd() : -1, POLLIN, 0}};
+      if (::poll(p, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (p[0].revents) return;
+      if (!p[1].revents) continue;
+      std::vector<Notice> got;
+      watching = notices->Take(&got);
+      for (const Notice& n : got) {
+        if (n.kind == Notice::kArrival)
+          Scan(false);
+        else
+          Remove(n.path);
+      }
+    }
+  }
+
+  void StopThreads() {
+    if (notifier.joinable()) {
+      const char x = 1;
+      [[maybe_unused]] ssize_t w = ::write(stopPipe[1], &x, 1);
+      notifier.join();
+    }
+    {
+      std::lock_guard lk(mu);
+      stop = true;
+      cv.notify_all();
+    }
+    for (auto& t : types)
+      if (t.reader.joinable()) t.reader.join();
+    if (stopPipe[0] >= 0) {
+      ::close(stopPipe[0]);
+      ::close(stopPipe[1]);
+      stopPipe[0] = stopPipe[1] = -1;
+    }
+  }
+};
+
+UnitManager::UnitManager(std::vector<UnitType> types, HidCalls calls, UnitCallback onUnit, ReportCallback onReport,
+                         UnitTiming timing)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->calls = calls;
+  impl_->onUnit = std::move(onUnit);
+  impl_->onReport = std::move(onReport);
+  impl_->timing = timing;
+  impl_->types.resize(types.size());
+  for (size_t k = 0; k < types.size(); ++k) impl_->types[k].type = std::move(types[k]);
+}
+
+UnitManager::~UnitManager() { Close(); }
+
+uint32_t UnitManager::Open(Backend* backend) {
+  Impl& m = *impl_;
+  if (m.open) return 0;
+  if (!backend) backend = &ActiveBackend();
+  m.stop = false;
+  if (::pipe2(m.stopPipe, O_CLOEXEC) != 0) return static_cast<uint32_t>(errno);
+  for (size_t k = 0; k < m.types.size(); ++k) m.types[k].reader = std::thread([&m, k] { m.Read(k); });
+  plat::Event ready(true);
+  uint32_t result = 0;
+  m.notifier = std::thread([&m, backend, &result, &ready] { m.Notify(backend, &result, &ready); });
+  ready.Wait();
+  if (result != 0) {
+    m.StopThreads();
+    return result;
+  }
+  m.open = true;
+  return 0;
+}
+
+void UnitManager::Close() {
+  Impl& m = *impl_;
+  if (!m.open) return;
+  m.StopThreads();
+  std::lock_guard lk(m.mu);
+  for (auto& t : m.types) {
+    t.active.reset();
+    t.units.clear();
+    t.slot = UnitInfo{};
+    t.count = 0;
+  }
+  m.open = false;
+}
+
+size_t UnitManager::TypeCount() const { return impl_->types.size(); }
+
+UnitInfo UnitManager::Slot(size_t type) const {
+  std::lock_guard lk(impl_->mu);
+  return type < impl_->types.size() ? impl_->types[type].slot : UnitInfo{};
+}
+
+uint32_t UnitManager::Count(size_t type) const {
+  std::lock_guard lk(impl_->mu);
+  return type < impl_->types.size() ? impl_->types[type].count : 0;
+}
+
+bool UnitManager::WithActive(size_t type, const std::function<void(HidDeviceHandle*)>& use) {
+  std::shared_ptr<Unit> unit;
+  {
+    std::lock_guard lk(impl_->mu);
+    if (type >= impl_->types.size() || !impl_->types[type].active || !impl_->types[type].slot.connected) return false;
+    unit = impl_->types[type].active;
+  }
+  use(unit->handle);
+  return true;
+}
+
+void UnitManager::Rescan() { impl_->Scan(false); }
+void UnitManager::Removed(const std::u16string& path) { impl_->Remove(path); }
+
+}  // namespace hidaccess
