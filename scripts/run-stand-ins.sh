@@ -24,6 +24,7 @@ export FTD_SIM_CONTROL_SOCKET="$FTD_RUNTIME_DIR/simcontrol.sock"
 export FTD_CAN_BUS="$FTD_RUNTIME_DIR/vcan0.sock"
 export FTD_COCKPIT_CONTROL="$FTD_RUNTIME_DIR/cockpit.sock"
 export FTD_DIALCREST_LOG="$work/dialcrest.log"
+export FTD_NETWORK_ADAPTERS=lo
 mkdir -p "$FTD_RUNTIME_DIR"
 chmod 700 "$FTD_RUNTIME_DIR"
 

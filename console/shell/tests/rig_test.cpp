@@ -164,7 +164,7 @@ TEST_F(ConsoleRigTest, AdapterLookupsOnTheLoopbackInterface) {
   EXPECT_EQ(lookups.GetAdapterMacByName(mac, "lo"), 8);
   EXPECT_EQ(mac, HardwareAddress{});
   std::string ip;
-  EXPECT_EQ(lookups.GetAdapterIp(std::string(8, '\0'), ip, AdapterLookups::kByHardwareAddress), 16);
+  EXPECT_EQ(lookups.GetAdapterIp(HardwareAddress{}, ip), 16);
   EXPECT_EQ(ip, "127.0.0.1");
   EXPECT_EQ(lookups.GetAdapterNameByMac(HardwareAddress{}, name), 1);
   EXPECT_EQ(lookups.GetAdapterNameByMac(HardwareAddress{0, 0, 0, 0, 0, 1, 0, 0}, name), 0);

@@ -50,6 +50,11 @@ class AdapterLookups {
   // Mode 2: `key` is the description text; mode 3: `key` holds 8 bytes.
   // 16 and the adapter's first IPv4 text when found, else 0 and "0.0.0.0".
   int GetAdapterIp(const std::string& key, std::string& ip, int mode);
+  // Mode 3 with the 8-byte field.
+  int GetAdapterIp(const HardwareAddress& address, std::string& ip) {
+    return GetAdapterIp(std::string(reinterpret_cast<const char*>(address.data()), address.size()), ip,
+                        kByHardwareAddress);
+  }
   // 1 found (description copied), 0 not found, -1 no adapter at all.
   int GetAdapterNameByMac(const HardwareAddress& address, std::string& description);
   // The list position of the first adapter whose IPv4 text is not

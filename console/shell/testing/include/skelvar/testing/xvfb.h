@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
@@ -91,12 +92,27 @@ class XvfbDisplay {
   std::string display_;
 };
 
-// What the X server shows of the window (its frame excluded), saved as PNG.
+// What the X server shows of the window, saved as PNG. Xvfb runs no window
+// manager, so the fixture draws a plain frame with the window's caption
+// around it (28 pixels of title bar, a 1-pixel border): the picture then
+// shows the caption as a person would see it.
 inline bool SaveWindowShot(QWidget* window, const QString& path) {
   QScreen* screen = window->screen();
   if (screen == nullptr) return false;
-  const QImage image = screen->grabWindow(window->winId()).toImage();
-  return !image.isNull() && image.save(path, "PNG");
+  const QImage client = screen->grabWindow(window->winId()).toImage();
+  if (client.isNull()) return false;
+  constexpr int kTitle = 28;
+  QImage framed(client.width() + 2, client.height() + kTitle + 1, QImage::Format_RGB32);
+  framed.fill(QColor(0x3C, 0x4A, 0x5E));
+  QPainter p(&framed);
+  p.drawImage(1, kTitle, client);
+  QFont font = window->font();
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(QRect(10, 0, framed.width() - 20, kTitle), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
+  p.end();
+  return framed.save(path, "PNG");
 }
 
 }  // namespace skelvar::testing
