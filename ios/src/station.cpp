@@ -71,6 +71,8 @@ QPushButton* CIOSDlg::Button(int id) const {
 
 void CIOSDlg::BuildControls() {
   auto* top = new QHBoxLayout(this);
+  // The window keeps the size its controls need: it is not resized.
+  top->setSizeConstraint(QLayout::SetFixedSize);
   top->setContentsMargins(12, 12, 12, 12);
   top->setSpacing(12);
 
