@@ -22,6 +22,20 @@ using iostest::TreeHosts;
 using iostest::WriteBytes;
 using skelvar::testing::FakeConfirmer;
 
+// Answers the next modal dialog (the delete confirmation) once it shows.
+void AnswerNextDialog(bool ok) {
+  QTimer::singleShot(0, [ok] {
+    QWidget* w = QApplication::activeModalWidget();
+    auto* d = qobject_cast<QDialog*>(w);
+    if (d == nullptr) return;
+    if (ok) {
+      d->accept();
+    } else {
+      d->reject();
+    }
+  });
+}
+
 // The station with its list dialog and a join dialog on it.
 struct Station {
   explicit Station(const std::string& tag) : folder(tag) {}
@@ -40,6 +54,14 @@ struct Station {
     join.JoinHostFinish();
     lastName = join.NameEdit()->text();
     return join.isVisible();
+  }
+  // Selects the list's top row and presses "Delete Host", answering the
+  // confirmation with OK or Cancel.
+  void DeleteTopRow(bool ok) {
+    if (!list) list = std::make_unique<ios::CSimulatorConfiguration>(window.get());
+    list->List()->selectRow(0);
+    AnswerNextDialog(ok);
+    list->OnBnClickedDeleteHost();
   }
   std::vector<std::pair<std::string, std::string>> Rows() const {
     std::vector<std::pair<std::string, std::string>> rows;
@@ -217,20 +239,6 @@ TEST(JoinHost, FailedSaveWarnsAndKeepsTheHostAndTheOldFile) {
   EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11");
 }
 
-// Answers the next modal dialog (the delete confirmation) once it shows.
-void AnswerNextDialog(bool ok) {
-  QTimer::singleShot(0, [ok] {
-    QWidget* w = QApplication::activeModalWidget();
-    auto* d = qobject_cast<QDialog*>(w);
-    if (d == nullptr) return;
-    if (ok) {
-      d->accept();
-    } else {
-      d->reject();
-    }
-  });
-}
-
 TEST(DeleteHost, WithoutARowWarnsAndCancelChangesNothing) {
   iostest::StubHosts port({});
   Station s("ios_delnone");
@@ -242,9 +250,7 @@ TEST(DeleteHost, WithoutARowWarnsAndCancelChangesNothing) {
   EXPECT_EQ(s.boxes.Messages()[0].text, "Please select a host,Or enter manually");
   EXPECT_EQ(s.boxes.Messages()[0].caption, "Warning");
 
-  s.list->List()->selectRow(0);
-  AnswerNextDialog(false);
-  s.list->OnBnClickedDeleteHost();
+  s.DeleteTopRow(false);
   EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
   EXPECT_EQ(s.window->Hosts().size(), 1u);
   EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11");
@@ -258,13 +264,11 @@ TEST(DeleteHost, ConnectedHostIsClosedAndLeavesTreeSelectorListAndFile) {
   ASSERT_EQ(s.Start(), 0);
   const QString b = QStringLiteral("B:127.0.0.12");
   ASSERT_TRUE(iostest::WaitGui([&] { return iostest::HostColor(*s.window, b) == iostest::kGreen; }));
-  ASSERT_EQ(stubs[0].ClientCount(), 1u);
+  ASSERT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 1; }));
 
   s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
   ASSERT_EQ(s.Rows(), (Rows{{"B", "127.0.0.12"}, {"A", "127.0.0.11"}}));
-  s.list->List()->selectRow(0);
-  AnswerNextDialog(true);
-  s.list->OnBnClickedDeleteHost();
+  s.DeleteTopRow(true);
   EXPECT_TRUE(s.boxes.Messages().empty());
   EXPECT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 0; }));
   EXPECT_EQ(TreeHosts(*s.window), Texts{"A:127.0.0.11"});
@@ -285,9 +289,7 @@ TEST(DeleteHost, SimLeavesSimInCapitals) {
   EXPECT_EQ(s.SelectorEntries().size(), 2u);
   s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
   ASSERT_EQ(s.Rows(), (Rows{{"Sim", "127.0.0.11"}, {"SIM", "127.0.0.11"}}));
-  s.list->List()->selectRow(0);
-  AnswerNextDialog(true);
-  s.list->OnBnClickedDeleteHost();
+  s.DeleteTopRow(true);
   EXPECT_EQ(s.SelectorEntries(), Texts{"SIM:127.0.0.11"});
   EXPECT_EQ(TreeHosts(*s.window), Texts{"SIM:127.0.0.11"});
   EXPECT_EQ(ReadBytes(s.folder.List()), "SIM\r\n127.0.0.11\r\n");
@@ -299,9 +301,7 @@ TEST(DeleteHost, RowOfANameWithoutAddressGoesAndTheFileIsRewrittenFromTheHosts) 
   WriteBytes(s.folder.List(), "A 127.0.0.11 B");
   ASSERT_EQ(s.Start(), 0);
   s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
-  s.list->List()->selectRow(0);
-  AnswerNextDialog(true);
-  s.list->OnBnClickedDeleteHost();
+  s.DeleteTopRow(true);
   EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
   EXPECT_EQ(s.window->Hosts().size(), 1u);
   EXPECT_EQ(ReadBytes(s.folder.List()), "A\r\n127.0.0.11\r\n");

@@ -32,6 +32,8 @@ class StationWindow : public ::testing::Test {
     window = std::make_unique<ios::CIOSDlg>(folder.List(), &boxes);
     ASSERT_EQ(window->OnInitDialog(), 0);
     ASSERT_TRUE(WaitGui([&] { return Green("A:127.0.0.12") && Green("B:127.0.0.13"); }));
+    // The stand-ins record their client a moment after it connected.
+    ASSERT_TRUE(WaitGui([&] { return stubs[0].ClientCount() == 1 && stubs[1].ClientCount() == 1; }));
   }
   bool Green(const char* text) { return HostColor(*window, QString::fromLatin1(text)) == iostest::kGreen; }
   bool HostButtonsEnabled(bool enabled) {
