@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/text_convert.h"
 
 namespace qn1k {
 
@@ -26,13 +25,6 @@ std::vector<hidaccess::UnitType> BezelTypes() {
     types.push_back(t);
   }
   return types;
-}
-
-// A text into a field with its terminator; one that does not fit is left empty.
-template <size_t N>
-void Field(char16_t (&field)[N], const std::u16string& s) {
-  std::memset(field, 0, sizeof(field));
-  if (s.size() < N) std::memcpy(field, s.data(), s.size() * sizeof(char16_t));
 }
 
 }  // namespace
@@ -61,9 +53,9 @@ G1KDeviceInfo RecordOf(const hidaccess::UnitInfo& u) {
   r.versionNumber = u.version;
   r.vendorId = u.vendorId;
   r.productId = u.productId;
-  Field(r.serialNumber, u.serial);
-  Field(r.product, u.product);
-  Field(r.devicePath, u.path);
+  hidaccess::FitText(r.serialNumber, u.serial);
+  hidaccess::FitText(r.product, u.product);
+  hidaccess::FitText(r.devicePath, u.path);
   return r;
 }
 
@@ -157,12 +149,8 @@ int32_t Driver::Text(const char* name, char* buffer, uint32_t size, bool path) {
   if (!slot.connected) return 0;
   // The text as the record holds it (a serial number that did not fit is empty there).
   const G1KDeviceInfo rec = RecordOf(slot);
-  std::u16string wide(path ? rec.devicePath : rec.serialNumber);
-  std::string narrow;
-  if (!textconv::Utf16ToUtf8(wide, narrow)) return 0;
-  if (narrow.size() + 1 > size) return 0;
-  std::memcpy(buffer, narrow.c_str(), narrow.size() + 1);
-  return 1;
+  return path ? hidaccess::Utf8Into(rec.devicePath, 260, buffer, size)
+              : hidaccess::Utf8Into(rec.serialNumber, 20, buffer, size);
 }
 
 int32_t Driver::GetDeviceSerialNumber(const char* name, char* buffer, uint32_t size) {

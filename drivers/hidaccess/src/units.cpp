@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/text_convert.h"
 #include "platform/event.h"
 
 namespace hidaccess {
@@ -19,6 +20,16 @@ std::u16string UpperPath(std::u16string path) {
   for (char16_t& c : path)
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
   return path;
+}
+
+bool Utf8Into(const char16_t* field, size_t fieldChars, char* buffer, size_t size) {
+  if (!field || !buffer) return false;
+  size_t n = 0;
+  while (n < fieldChars && field[n]) ++n;
+  std::string narrow;
+  if (!textconv::Utf16ToUtf8(std::u16string_view(field, n), narrow) || narrow.size() + 1 > size) return false;
+  std::memcpy(buffer, narrow.c_str(), narrow.size() + 1);
+  return true;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 // last user lets it go, so no handle is freed in use.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,5 +95,18 @@ class UnitManager {
 
 // ASCII upper case, as the drivers key their maps.
 std::u16string UpperPath(std::u16string path);
+
+// A text into a record's field with its terminator; one that does not fit
+// leaves the field empty.
+template <size_t N>
+void FitText(char16_t (&field)[N], const std::u16string& s) {
+  std::memset(field, 0, sizeof(field));
+  if (s.size() < N) std::memcpy(field, s.data(), s.size() * sizeof(char16_t));
+}
+
+// A record's text field (NUL-terminated within its N characters) as UTF-8
+// with its terminator into `size` bytes; false, writing nothing, when it
+// does not fit or is not valid UTF-16.
+bool Utf8Into(const char16_t* field, size_t fieldChars, char* buffer, size_t size);
 
 }  // namespace hidaccess
