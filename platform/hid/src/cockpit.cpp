@@ -189,10 +189,10 @@ std::optional<std::string> RunCockpitControl(Hub& hub, const std::vector<std::st
   uint32_t dev = 0;
   if (n < 2 || !Num(w[1], &dev) || dev >= hub.Devices().size()) return std::string("ERR no such device");
 
-  // Numbers of the typed reports: decimal or 0x hexadecimal, each within its field.
+  // Numbers of the typed reports, words from..to: decimal or 0x hexadecimal,
+  // each within its field (the last limit holds for every further word).
   std::vector<uint32_t> v;
   auto numbers = [&](size_t from, size_t to, const std::vector<uint32_t>& max) {
-    if (to < from + max.size()) return false;
     for (size_t i = from; i < to; ++i) {
       uint32_t x = 0;
       if (!Num(w[i], &x) || x > max[std::min(i - from, max.size() - 1)]) return false;
@@ -204,7 +204,7 @@ std::optional<std::string> RunCockpitControl(Hub& hub, const std::vector<std::st
     return hub.SetInput(dev, std::move(report)) ? std::string("OK") : std::string("ERR not sent");
   };
   if (cmd == "analog") {
-    if (n > 11 || !numbers(2, n, {0xFF, 0xFFFF, 0xFFFF, 0xFF, 0xFFFF}))
+    if (n < 6 || n > 10 || !numbers(2, n, {0xFF, 0xFFFF, 0xFFFF, 0xFF, 0xFFFF}))
       return std::string("ERR usage: analog N SUB ITEM POSITION FLAGS [VALUE...4]");
     return send(AnalogReport(static_cast<uint8_t>(v[0]), static_cast<uint16_t>(v[1]), static_cast<uint16_t>(v[2]),
                              static_cast<uint8_t>(v[3]), std::vector<uint16_t>(v.begin() + 4, v.end())));
