@@ -46,17 +46,7 @@ std::optional<size_t> BezelOf(const char* name) {
 }
 
 G1KDeviceInfo RecordOf(const hidaccess::UnitInfo& u) {
-  G1KDeviceInfo r;
-  std::memset(&r, 0, sizeof(r));
-  r.handle = u.handle;
-  r.isConnected = u.connected ? 1 : 0;
-  r.versionNumber = u.version;
-  r.vendorId = u.vendorId;
-  r.productId = u.productId;
-  hidaccess::FitText(r.serialNumber, u.serial);
-  hidaccess::FitText(r.product, u.product);
-  hidaccess::FitText(r.devicePath, u.path);
-  return r;
+  return hidaccess::UnitRecord(u, &G1KDeviceInfo::isConnected);
 }
 
 Report BackLightReport(uint32_t level) {
@@ -88,10 +78,7 @@ Driver::Driver(hidaccess::HidCalls calls, hidaccess::UnitTiming timing) : calls_
 
 Driver::~Driver() { Close(); }
 
-std::shared_ptr<hidaccess::UnitManager> Driver::Units() {
-  std::lock_guard lk(mu_);
-  return units_;
-}
+std::shared_ptr<hidaccess::UnitManager> Driver::Units() { return units_.Get(); }
 
 int32_t Driver::Open(BezelReportCallback report, BezelUnitCallback unit, void* user, hidaccess::Backend* backend) {
   if (!report) return static_cast<int32_t>(kInvalidParameter);
@@ -102,28 +89,12 @@ int32_t Driver::Open(BezelReportCallback report, BezelUnitCallback unit, void* u
   auto onReport = [report, user](size_t, const hidaccess::UnitInfo& slot, const uint8_t* bytes, uint32_t length) {
     report(RecordOf(slot), bytes, length, user);
   };
-  auto units = std::make_shared<hidaccess::UnitManager>(BezelTypes(), calls_, onUnit, onReport, timing_);
-  // Commands from the callbacks of the first scan already find the units.
-  {
-    std::lock_guard lk(mu_);
-    units_ = units;
-  }
-  const uint32_t result = units->Open(backend);
-  if (result != 0) {
-    std::lock_guard lk(mu_);
-    units_.reset();
-    return static_cast<int32_t>(result);
-  }
-  return 0;
+  return static_cast<int32_t>(units_.Open(
+      std::make_shared<hidaccess::UnitManager>(BezelTypes(), calls_, onUnit, onReport, timing_), backend));
 }
 
 int32_t Driver::Close() {
-  std::shared_ptr<hidaccess::UnitManager> units;
-  {
-    std::lock_guard lk(mu_);
-    units.swap(units_);
-  }
-  if (units) units->Close();
+  units_.Close();
   return 0;
 }
 

@@ -307,6 +307,33 @@ bool UnitManager::WithActive(size_t type, const std::function<void(HidDeviceHand
   return true;
 }
 
+std::shared_ptr<UnitManager> OpenUnits::Get() const {
+  std::lock_guard lk(mu_);
+  return units_;
+}
+
+uint32_t OpenUnits::Open(std::shared_ptr<UnitManager> units, Backend* backend) {
+  {
+    std::lock_guard lk(mu_);
+    units_ = units;
+  }
+  const uint32_t result = units->Open(backend);
+  if (result != 0) {
+    std::lock_guard lk(mu_);
+    if (units_ == units) units_.reset();
+  }
+  return result;
+}
+
+void OpenUnits::Close() {
+  std::shared_ptr<UnitManager> units;
+  {
+    std::lock_guard lk(mu_);
+    units.swap(units_);
+  }
+  if (units) units->Close();
+}
+
 void UnitManager::Rescan() { impl_->Scan(false); }
 void UnitManager::Removed(const std::u16string& path) { impl_->Remove(path); }
 

@@ -53,17 +53,7 @@ std::optional<size_t> SlotOf(uint32_t productId) {
 }
 
 HidDeviceSlot SlotRecord(const hidaccess::UnitInfo& u) {
-  HidDeviceSlot r;
-  std::memset(&r, 0, sizeof(r));
-  r.handle = u.handle;
-  r.isActive = u.connected ? 1 : 0;
-  r.versionNumber = u.version;
-  r.vendorId = u.vendorId;
-  r.productId = u.productId;
-  hidaccess::FitText(r.serialNumber, u.serial);
-  hidaccess::FitText(r.product, u.product);
-  hidaccess::FitText(r.devicePath, u.path);
-  return r;
+  return hidaccess::UnitRecord(u, &HidDeviceSlot::isActive);
 }
 
 bool IsTrippableBreaker(uint32_t number) {
@@ -87,10 +77,7 @@ Driver::Driver(hidaccess::HidCalls calls, Timing timing) : calls_(calls), timing
 
 Driver::~Driver() { Close(); }
 
-std::shared_ptr<hidaccess::UnitManager> Driver::Units() {
-  std::lock_guard lk(mu_);
-  return units_;
-}
+std::shared_ptr<hidaccess::UnitManager> Driver::Units() { return units_.Get(); }
 
 int32_t Driver::Open(UsbReportCallback report, UsbUnitCallback unit, void* user, hidaccess::Backend* backend) {
   if (!report) return static_cast<int32_t>(kInvalidParameter);
@@ -103,19 +90,13 @@ int32_t Driver::Open(UsbReportCallback report, UsbUnitCallback unit, void* user,
     report(kProductIds[slot], head, bytes + 1, user);
     OnReport(slot, bytes);
   };
-  auto units = std::make_shared<hidaccess::UnitManager>(CockpitTypes(), calls_, onUnit, onReport, timing_.units);
-  // Commands from the callbacks of the first scan already find the units.
   {
     std::lock_guard lk(mu_);
-    units_ = units;
     stop_ = false;
   }
-  const uint32_t result = units->Open(backend);
-  if (result != 0) {
-    std::lock_guard lk(mu_);
-    units_.reset();
-    return static_cast<int32_t>(result);
-  }
+  const uint32_t result = units_.Open(
+      std::make_shared<hidaccess::UnitManager>(CockpitTypes(), calls_, onUnit, onReport, timing_.units), backend);
+  if (result != 0) return static_cast<int32_t>(result);
   fullReports_ = std::thread([this] { FullReportLoop(); });
   return 0;
 }
@@ -128,12 +109,7 @@ int32_t Driver::Close() {
   }
   wake_.notify_all();
   if (fullReports_.joinable()) fullReports_.join();
-  std::shared_ptr<hidaccess::UnitManager> units;
-  {
-    std::lock_guard lk(mu_);
-    units.swap(units_);
-  }
-  if (units) units->Close();
+  units_.Close();
   return 0;
 }
 

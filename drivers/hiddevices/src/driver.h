@@ -116,9 +116,9 @@ class Driver {
   UsbReportCallback report_ = nullptr;
   void* user_ = nullptr;
 
-  std::mutex mu_;  // guards units_ and the full-report thread's stop flag
+  hidaccess::OpenUnits units_;
+  std::mutex mu_;  // guards the full-report thread's stop flag
   std::condition_variable wake_;
-  std::shared_ptr<hidaccess::UnitManager> units_;
   std::thread fullReports_;
   bool stop_ = false;
 

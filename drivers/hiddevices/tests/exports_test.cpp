@@ -278,20 +278,6 @@ TEST_F(Exports, GoldenCommandTable) {
   EXPECT_EQ(CloseDriver(), 0);
 }
 
-// hidhubctl's output and exit code.
-std::pair<std::string, int> HubCtl(const std::string& control, const std::string& command) {
-  const std::string line =
-      std::string(FTD_TEST_DEPLOY_DIR "/standins/VirtualHidHub/hidhubctl --control ") + control + " " + command;
-  FILE* p = ::popen(line.c_str(), "r");
-  if (!p) return {"", -1};
-  std::string out;
-  char buf[256];
-  while (std::fgets(buf, sizeof(buf), p)) out += buf;
-  const int status = ::pclose(p);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
 TEST_F(Exports, EveryTypeOfTheVirtualHidHubProgram) {
   char tmpl[] = "/tmp/qnpellham-prog-XXXXXX";
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -335,12 +321,12 @@ TEST_F(Exports, EveryTypeOfTheVirtualHidHubProgram) {
   for (size_t n = 0; n < vhid::CockpitTypes().size(); ++n) {
     const uint16_t pid = vhid::CockpitTypes()[n].productId;
     EXPECT_EQ(ByPid("CalibrateMaxBackLightSave", pid), 1) << std::hex << pid;
-    EXPECT_EQ(HubCtl(control, "last " + std::to_string(n)),
+    EXPECT_EQ(hidtest::HubCtl(control, "last " + std::to_string(n)),
               (std::pair<std::string, int>{"OK 03FE004300FF0000000000", 0}))
         << std::hex << pid;
   }
   // A typed input from hidhubctl reaches the callback and decodes.
-  EXPECT_EQ(HubCtl(control, "switch 2 0 0x4E 1").second, 0);
+  EXPECT_EQ(hidtest::HubCtl(control, "switch 2 0 0x4E 1").second, 0);
   ASSERT_TRUE(WaitUntil([&] {
     std::lock_guard lk(seen.mu);
     return !seen.switches.empty();
@@ -355,7 +341,7 @@ TEST_F(Exports, EveryTypeOfTheVirtualHidHubProgram) {
   EXPECT_EQ(sub, 0);
   EXPECT_EQ(item, 0x4E);
   EXPECT_EQ(state, 1);
-  EXPECT_EQ(HubCtl(control, "encoder 99 0 1 1").second, 1);
+  EXPECT_EQ(hidtest::HubCtl(control, "encoder 99 0 1 1").second, 1);
   EXPECT_EQ(CloseDriver(), 0);
 }
 

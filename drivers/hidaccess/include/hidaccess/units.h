@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,40 @@ void FitText(char16_t (&field)[N], const std::u16string& s) {
   std::memset(field, 0, sizeof(field));
   if (s.size() < N) std::memcpy(field, s.data(), s.size() * sizeof(char16_t));
 }
+
+// A driver's exported record of a unit (the record its callbacks get) from
+// the manager's view: the fields both HID drivers' records share, and the
+// flag that says it is the active unit. Texts that do not fit are empty.
+template <class Record, class Flag>
+Record UnitRecord(const UnitInfo& u, Flag Record::*active) {
+  Record r;
+  std::memset(&r, 0, sizeof(r));
+  r.handle = u.handle;
+  r.*active = u.connected ? 1 : 0;
+  r.versionNumber = u.version;
+  r.vendorId = u.vendorId;
+  r.productId = u.productId;
+  FitText(r.serialNumber, u.serial);
+  FitText(r.product, u.product);
+  FitText(r.devicePath, u.path);
+  return r;
+}
+
+// The unit manager of an open driver: published before it opens, so the
+// callbacks of its first scan already find it, and withdrawn before it
+// closes. Users take a copy, so closing never frees a manager in use.
+class OpenUnits {
+ public:
+  std::shared_ptr<UnitManager> Get() const;
+  // Opens `units` (UnitManager::Open); on failure it is withdrawn again.
+  uint32_t Open(std::shared_ptr<UnitManager> units, Backend* backend);
+  // Withdraws the manager and closes it.
+  void Close();
+
+ private:
+  mutable std::mutex mu_;
+  std::shared_ptr<UnitManager> units_;
+};
 
 // A record's text field (NUL-terminated within its N characters) as UTF-8
 // with its terminator into `size` bytes; false, writing nothing, when it
