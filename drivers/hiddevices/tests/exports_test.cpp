@@ -306,10 +306,21 @@ TEST_F(Exports, EveryTypeOfTheVirtualHidHubProgram) {
   ASSERT_EQ(OpenDriver(&seen), 0);
   const CloseAtEnd closeAtEnd;
   EXPECT_EQ(Fn<int32_t (*)()>("GetQNDeviceCount")(), 11);
-  // The driver asks each type once while it is loaded; in a process that
-  // asked before, the test asks.
-  for (const auto& t : vhid::CockpitTypes()) EXPECT_EQ(ByPid("RequestFullReport", t.productId), 1);
-  ASSERT_TRUE(WaitUntil([&] { return seen.Complete(11); })) << "a full report did not complete";
+  // The driver asks each type until it answers once while the library is
+  // loaded; in a process where that happened before, the test asks (a request
+  // that meets the driver's own write is refused and asked again).
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (const auto& t : vhid::CockpitTypes()) {
+          std::unique_lock lk(seen.mu);
+          if (seen.complete.count(t.productId)) continue;
+          lk.unlock();
+          ByPid("RequestFullReport", t.productId);
+        }
+        return seen.Complete(11);
+      },
+      std::chrono::milliseconds(ftdtest::kLongWaitMs), std::chrono::milliseconds(200)))
+      << "a full report did not complete";
   uint16_t low = 0, high = 0;
   EXPECT_EQ(Fn<int32_t (*)(uint16_t*, uint16_t*)>("GetFlapsPointerRange")(&low, &high), 1);
   EXPECT_EQ(Fn<int32_t (*)(uint16_t*, uint16_t*)>("GetTrimPointerRange")(&low, &high), 1);
