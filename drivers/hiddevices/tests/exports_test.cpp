@@ -18,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hub_env.h"
@@ -156,10 +157,23 @@ F Fn(const char* name) {
   return reinterpret_cast<F>(::dlsym(Library(), name));
 }
 
+// The HID access library's last error, as the driver's library left it.
+uint32_t HidLastError() {
+  static void* lib = ::dlopen(FTD_TEST_LIB_DIR "/libPellham.so", RTLD_NOW | RTLD_NOLOAD);
+  return lib ? reinterpret_cast<uint32_t (*)()>(::dlsym(lib, "HidGetLastError"))() : 0;
+}
+
+// A command that meets the driver's own full-report request is refused (a
+// unit takes one write at a time, error 1120): it is sent again.
 int32_t Call(const Golden& g) {
   void* f = ::dlsym(Library(), g.name);
-  if (g.form == kNone) return reinterpret_cast<int32_t (*)()>(f)();
-  return reinterpret_cast<int32_t (*)(int32_t)>(f)(static_cast<int32_t>(g.arg));
+  for (int attempt = 0;; ++attempt) {
+    HidLastError();
+    const int32_t r = g.form == kNone ? reinterpret_cast<int32_t (*)()>(f)()
+                                      : reinterpret_cast<int32_t (*)(int32_t)>(f)(static_cast<int32_t>(g.arg));
+    if (r != 0 || attempt == 20 || HidLastError() != 1120) return r;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 struct Seen {

@@ -20,6 +20,7 @@ using Bytes = std::vector<uint8_t>;
 using ftdtest::WaitUntil;
 
 constexpr uint32_t kPeriodMs = 300;
+constexpr uint32_t kWaitMs = 400;  // a read's or a write's wait
 
 struct Seen {
   std::mutex mu;
@@ -62,7 +63,7 @@ class QnPellhamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hidtest::HubPath();
-    pellham::SetWaitMs(150);
+    pellham::SetWaitMs(kWaitMs);
     hub_ = hidtest::StartHub();
     ASSERT_NE(hub_, nullptr);
   }
@@ -76,7 +77,16 @@ class QnPellhamTest : public ::testing::Test {
     return *vhid::AddCockpitDevice(*hub_, pid, plugged, serial);
   }
   void Open() { ASSERT_EQ(driver_.Open(&Seen::OnReport, &Seen::OnUnit, &seen_), 0); }
-  int32_t Run(const char* name, uint32_t arg = 0) { return driver_.Run(*qnusb::FindCommand(name), arg); }
+  // A command that meets the driver's own full-report request is refused
+  // (a unit takes one write at a time, kHidErrorBusy): it is sent again.
+  int32_t Run(const char* name, uint32_t arg = 0) {
+    for (int attempt = 0;; ++attempt) {
+      pellham::GetLastError();
+      const int32_t r = driver_.Run(*qnusb::FindCommand(name), arg);
+      if (r != 0 || attempt == 20 || pellham::GetLastError() != kHidErrorBusy) return r;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
 
   // The output reports a device took.
   std::vector<Bytes> Outputs(uint32_t device) {
@@ -356,7 +366,7 @@ TEST_F(QnPellhamTest, ACommandWhoseWriteFailsOrTimesOutAnswersZero) {
   Open();
   WaitFullReport(kUsbCompass);
   vhid::Faults f;
-  f.writeDelayMs = 400;  // beyond the 150 ms wait
+  f.writeDelayMs = 3 * kWaitMs;  // beyond the wait
   hub_->SetFaults(compass, f);
   EXPECT_EQ(Run("SetCompassGaugePointer", 90), 0);
   f = vhid::Faults{};

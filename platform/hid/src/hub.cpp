@@ -205,14 +205,18 @@ struct Hub::Impl {
           if (hook) hook(rec);
           outputs.push_back(std::move(rec));
           while (outputs.size() > outputLimit) outputs.pop_front();
-          Answer(d.number, outputs.back().report);
         }
         std::string out(1, static_cast<char>(wire::kAnswer | wire::kWrite));
         wire::PutU32(out, seq);
         wire::PutU32(out, error);
-        if (d.faults.writeDelayMs == 0) return wire::Send(c.fd, out);
-        pending.push_back({id, plat::TickCount() + d.faults.writeDelayMs, std::move(out)});
-        return true;
+        bool sent = true;
+        if (d.faults.writeDelayMs == 0)
+          sent = wire::Send(c.fd, out);
+        else
+          pending.push_back({id, plat::TickCount() + d.faults.writeDelayMs, std::move(out)});
+        // The device answers a report once it has taken it.
+        if (error == 0) Answer(d.number, outputs.back().report);
+        return sent;
       }
       case wire::kWatch: {
         if (c.kind != Kind::kNew) return false;
