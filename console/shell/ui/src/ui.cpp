@@ -223,6 +223,10 @@ void SkelvarWindow::BuildControls() {
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setShowGrid(true);
+  list_->setWordWrap(false);
+  // The row names are longer than half the list: they get what they need.
+  list_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  list_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   for (int row = 0; row < 4; ++row) {
     for (int col = 0; col < 2; ++col) {
       auto* item = new QTableWidgetItem(col == 0 ? QString::fromUtf8(kFlightRows[row]) : QStringLiteral("00:00:00"));
@@ -242,6 +246,12 @@ void SkelvarWindow::BuildControls() {
   tree_ = new CColorTreeCtrl(this);
   tree_->setObjectName(QString::number(kIdStatusTree));
   tree_->setHeaderHidden(true);
+  // The tree keeps its width: long item texts scroll instead of being cut.
+  tree_->setIndentation(14);
+  tree_->setTextElideMode(Qt::ElideNone);
+  tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  tree_->header()->setStretchLastSection(false);
+  tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QPalette palette = tree_->palette();
   palette.setColor(QPalette::Text, QColor(0, 0, 255));
   tree_->setPalette(palette);
@@ -502,9 +512,6 @@ void SkelvarWindow::LayoutControls() {
                         static_cast<QWidget*>(c172Page_)}) {
     page->setGeometry(255, static_cast<int>(h * 0.2), w - 262, static_cast<int>(h * 0.79));
   }
-  const int half = list_->viewport()->width() / 2;
-  list_->setColumnWidth(0, half);
-  list_->setColumnWidth(1, half);
 }
 
 void SkelvarWindow::keyPressEvent(QKeyEvent* event) {
