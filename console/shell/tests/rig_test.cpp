@@ -25,6 +25,7 @@
 #include "skelvar/host_control.h"
 #include "skelvar/ports.h"
 #include "skelvar/settings.h"
+#include "skelvar/startup.h"
 #include "skelvar/testing/console_rig.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/own_processes.h"
@@ -229,6 +230,9 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
 
   HelmarkClient client;
   PatientClock clock;
+  // As the program does: "Save/PlaneMode.ini" made (C172_G1000), "Save/Data" read.
+  fs::remove(rig_->File("Save/PlaneMode.ini"));
+  PrepareStart({rig_->Paths(), settings_, nullptr});
   {
     ConsoleServices services;
     services.client = &client;
@@ -274,9 +278,8 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
     EXPECT_TRUE(window.StatusTree()->isVisible());
     // The host serves no console block: its item stays red.
     EXPECT_EQ(colorOf("Q.N CESSNA 172 Console"), red);
-    // The machine mode went to the host, and the breaker page's button follows
-    // the breaker panel.
-    EXPECT_TRUE(window.Control(kIdBreakerControl)->isEnabled());
+    // The breaker page's button follows the breaker panel.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Control(kIdBreakerControl)->isEnabled(); }, 10000));
 
     // A gauge unplugged turns red; its group stays green with the others.
     ASSERT_EQ(rig_->rig.Cockpit("unplug 2007").value_or(""), "OK");

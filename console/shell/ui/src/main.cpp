@@ -8,9 +8,12 @@
 // and ends with exit code 0. The console ends with exit code 1 when the
 // client library's interface is not the one it was built for or its peer
 // link cannot start.
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include <cstdio>
 
@@ -30,6 +33,18 @@ std::string PlaceholderPeerLink::GetOwnComputerName() {
 }
 
 }  // namespace skelvar
+
+namespace {
+
+// SIGTERM and SIGINT close the console as its close box does, so the host
+// server and the bridge it started end with it.
+int signalPipe[2] = {-1, -1};
+void OnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   skelvar::ConsolePaths paths;
@@ -72,6 +87,20 @@ int main(int argc, char** argv) {
                    [&window] { window.ShowAndRaise(); });
 
   if (!window.Start()) return 1;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+      char c;
+      [[maybe_unused]] const ssize_t n = read(signalPipe[0], &c, 1);
+      window.close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+  }
   window.show();
   QObject::connect(&window, &skelvar::SkelvarWindow::startFinished, &window, [&] {
     if (skelvar::EndAutoStart(paths, settings)) window.hide();
