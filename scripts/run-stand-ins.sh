@@ -87,6 +87,7 @@ if [ -n "${DISPLAY:-}" ] && [ -x "$deploy/Skelvar" ] && [ -z "${FTD_DEMO_NO_CONS
   echo "== console (host computer on lo, CAN host variant, first run done)"
   mkdir -p "$console/Save" "$console/Strandel"
   ln -s "$deploy/Strandel/Strandel_CAN" "$console/Strandel/Strandel_CAN"
+  ln -s "$deploy/Strandel/Navaids.data" "$console/Strandel/Navaids.data"
   cp "$deploy/Strandel/cfg.ini" "$console/Strandel/cfg.ini"
   # Save/Data: role 1, network "demo", first run done, power-off keys 41 and
   # 29 after 5 s, CAN host variant (575 bytes).
