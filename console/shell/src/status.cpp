@@ -406,7 +406,11 @@ void StatusPass::EndFlight(bool keep) {
 std::shared_ptr<MainStatus> StatusPass::Run() {
   PollSoftwareStatus();
   ScanBezelKeys();
+  if (hooks_.checkAutoPowerOff) hooks_.checkAutoPowerOff();
+  if (hooks_.showUpdateStatus) hooks_.showUpdateStatus();
   auto out = std::make_shared<MainStatus>();
+  out->simulationUnpaused = !d_.client.IsOpen() || d_.client.P3DPauseStatus() == 0;
+  out->aboutMark = hooks_.newerRelease ? hooks_.newerRelease() : false;
   out->tree = tree_.Items();
   out->treeVisible = treeVisible_;
   out->startEnabled = startEnabled_;

@@ -286,7 +286,8 @@ TEST(StatusPass, PeerDatagramsReachTheirHooksByRole) {
     int powerCommands = 0;
     StatusPass pass({rig.client, rig.settings, rig.record, rig.hardware, rig.c172, rig.da42},
                     {[&](const std::array<uint8_t, 256>&) { ++flightTimes; },
-                     [&](const std::array<uint8_t, 256>&) { ++powerCommands; }, nullptr, nullptr, nullptr});
+                     [&](const std::array<uint8_t, 256>&) { ++powerCommands; }, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr});
     rig.link->fields.received = true;
     rig.link->fields.receiveBuffer[0] = kPeerFlightTime;
     pass.Run();
@@ -295,6 +296,28 @@ TEST(StatusPass, PeerDatagramsReachTheirHooksByRole) {
     EXPECT_EQ(flightTimes, role == kG1000Computer || role == kIosComputer ? 1 : 0) << int(role);
     EXPECT_EQ(powerCommands, role == kHostComputer || role == kG1000Computer ? 1 : 0) << int(role);
   }
+}
+
+TEST(StatusPass, PageStepsAndMarksOfEveryCycle) {
+  PassRig rig(kHostComputer);
+  int powerOff = 0, update = 0;
+  bool newer = false;
+  StatusPass pass({rig.client, rig.settings, rig.record, rig.hardware, rig.c172, rig.da42},
+                  {nullptr, nullptr, nullptr, nullptr, nullptr, [&] { return newer; }, [&] { ++powerOff; },
+                   [&] { ++update; }});
+  auto s = pass.Run();
+  EXPECT_TRUE(s->simulationUnpaused);  // no connection: not paused
+  EXPECT_FALSE(s->aboutMark);
+  rig.Connect();
+  FakeHostClient::State state = rig.client.GetState();
+  state.p3dPause = 1;
+  rig.client.SetState(state);
+  newer = true;
+  s = pass.Run();
+  EXPECT_FALSE(s->simulationUnpaused);
+  EXPECT_TRUE(s->aboutMark);
+  EXPECT_EQ(powerOff, 2);
+  EXPECT_EQ(update, 2);
 }
 
 TEST(StatusPass, DefaultPowerOffKeysReachTheirSlots) {

@@ -176,6 +176,10 @@ class MainStatus : public StatusSnapshot {
   bool moduleEnabled = false;
   bool hideInstructorPage = false;
   bool hardwareMark = false;  // mirrors the nine firmware buttons' marks
+  bool aboutMark = false;     // a newer console release is known
+  // The instructor page's play/pause button: the simulation is not paused
+  // (no connection counts as not paused).
+  bool simulationUnpaused = true;
   std::array<std::string, 4> flightRows;
 };
 
@@ -202,6 +206,11 @@ class StatusPass {
     std::function<void(int slot, uint8_t held)> onPowerOffKey;
     // The update checker's versions.
     std::function<FirmwareVersions()> webVersions;
+    // The update checker knows a newer console release (marks 1007).
+    std::function<bool()> newerRelease;
+    // The power-off countdown's and the about page's own cycle steps.
+    std::function<void()> checkAutoPowerOff;
+    std::function<void()> showUpdateStatus;
   };
 
   StatusPass(Deps deps, Hooks hooks = {});

@@ -386,6 +386,7 @@ void SkelvarWindow::Apply(const MainStatus& status) {
   controls_[kIdModuleControl]->setEnabled(status.moduleEnabled);
   if (status.hideInstructorPage && instructorPage_->IsVisible()) instructorPage_->Hide();
   hardwareButton_->SetMark(status.hardwareMark);
+  aboutButton_->SetMark(status.aboutMark);
   for (int row = 0; row < 4; ++row) {
     const QString text = QString::fromStdString(status.flightRows[static_cast<size_t>(row)]);
     if (list_->item(row, 1)->text() != text) list_->item(row, 1)->setText(text);
