@@ -296,7 +296,7 @@ bool SkelvarWindow::Start() {
     record_->lastFlightTime = times.lastFlightTime;
   }
   pass_ = std::make_unique<StatusPass>(
-      StatusPass::Deps{*s_.client, settings, *record_, *hardware_, *c172_, *da42_});
+      StatusPass::Deps{*s_.client, settings, *record_, *hardware_, *c172_, *da42_}, s_.hooks);
   pass_->SetMachineMode(ReadMachineMode(paths_.File("Save/PlaneMode.ini")));
   pass_->ShowStoredTimes();
   const auto rows = pass_->FlightRows();

@@ -110,6 +110,9 @@ struct ConsoleServices {
   HardwarePages* hardware = nullptr;
   BreakerPage* c172Breaker = nullptr;
   BreakerPage* da42Breaker = nullptr;
+  // The status pass's slots (peer datagrams 9 and 12, bezel keys, the
+  // pages' cycle steps); unset ones do nothing.
+  StatusPass::Hooks hooks;
   // Status cycle period (tests shorten it).
   uint32_t cycleMs = StatusWorker::kCycleMs;
 };
