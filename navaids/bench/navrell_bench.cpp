@@ -1,14 +1,19 @@
 // Nearest-VOR query over the grid against a brute-force scan of the same
-// data. Loads a generated file of 10,000 navaids (a third of them VORs,
-// clustered over the land masses like real ones) and asks for the 25
-// nearest at many positions; prints both times and their ratio.
+// data. Loads a generated file of navaids (10,000 unless given; a third of
+// them VORs, clustered over the land masses like real ones) and asks for
+// the 25 nearest at 10,000 positions. Prints the library's time per query,
+// the time of the earlier ring search (which stopped once its radius reached
+// a corner of the visited square, so its lists could miss nearer VORs), the
+// brute force's (with the same bearing work as the library), their ratios,
+// and at how many positions each search agrees with the brute force.
 //
-//   navrell_bench [--benchmark_... options]
+//   navrell_bench [navaid count, 1000..100000] [--benchmark_... options]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -102,8 +107,10 @@ Data Generate(size_t count, size_t queries) {
   return d;
 }
 
+size_t g_navaidCount = 10000;
+
 Data& TheData() {
-  static Data d = Generate(10000, 10000);
+  static Data d = Generate(g_navaidCount, 10000);
   return d;
 }
 
@@ -112,21 +119,101 @@ struct Hit {
   size_t navaid;
 };
 
-// Every VOR's distance, the 25 nearest within 200 nm.
-size_t BruteForce(const Data& d, float lon, float lat, std::vector<Hit>& hits) {
+bool Nearer(const Hit& a, const Hit& b) {
+  return a.distance < b.distance || (a.distance == b.distance && a.navaid < b.navaid);
+}
+
+// The bearings of a list, as the library computes them for its answers.
+float Bearings(const Data& d, float lon, float lat, const std::vector<Hit>& hits) {
+  float sum = 0.0f;
+  for (const Hit& h : hits) {
+    const navrell::NavaidEntry& n = d.navaids[h.navaid];
+    sum += navrell::BearingDeg(lon, lat, n.longitude, n.latitude);
+  }
+  return sum;
+}
+
+// Every VOR's distance, the 25 nearest within 200 nm with their bearings
+// (`all`: every VOR within 200 nm, nearest first, without bearings).
+size_t BruteForce(const Data& d, float lon, float lat, std::vector<Hit>& hits, bool all = false) {
   hits.clear();
   const navrell::EarthVector here = navrell::ToVector(lon, lat);
   for (size_t i = 0; i < d.vorVectors.size(); ++i) {
     const float dist = navrell::DistanceNm(here, d.vorVectors[i]);
     if (dist <= navrell::kSearchLimitNm) hits.push_back({dist, d.vorIndex[i]});
   }
+  if (all) {
+    std::sort(hits.begin(), hits.end(), Nearer);
+    return hits.size();
+  }
   const size_t n = std::min(hits.size(), navrell::kNearestMax);
-  std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(n), hits.end(),
-                    [](const Hit& a, const Hit& b) {
-                      return a.distance < b.distance || (a.distance == b.distance && a.navaid < b.navaid);
-                    });
+  std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(n), hits.end(), Nearer);
   hits.resize(n);
+  benchmark::DoNotOptimize(Bearings(d, lon, lat, hits));
   return n;
+}
+
+// The earlier ring search, for comparison: rings of cells around the
+// position's cell until the distance to a grid corner, moved one cell
+// outwards per ring, passes 200 nm or 25 VORs lie within it.
+class CornerRingSearch {
+ public:
+  explicit CornerRingSearch(const Data& d) : d_(d), grid_(navrell::kGridCells) {
+    for (size_t i = 0; i < d.vorIndex.size(); ++i) {
+      const navrell::NavaidEntry& n = d.navaids[d.vorIndex[i]];
+      grid_[navrell::CellOfNavaid(n.longitude, n.latitude).Number()].push_back(i);
+    }
+  }
+
+  size_t Search(float lon, float lat, std::vector<Hit>& found) {
+    found.clear();
+    pending_.clear();
+    const double cx = (lon + 180.0) * 0.5, cy = (lat + 90.0) * 0.5;
+    const int ix = static_cast<int>(cx), iy = static_cast<int>(cy);
+    int cornerColumn = cx - ix >= 0.5 ? ix + 1 : ix, cornerRow = cy - iy >= 0.5 ? iy + 1 : iy;
+    const int stepColumn = cx - ix >= 0.5 ? 1 : -1, stepRow = cy - iy >= 0.5 ? 1 : -1;
+    const navrell::EarthVector here = navrell::ToVector(lon, lat);
+    auto corner = [&] {
+      return navrell::DistanceNm(here, navrell::ToVector(static_cast<float>(cornerColumn * 2 - 180),
+                                                         static_cast<float>(cornerRow * 2 - 90)));
+    };
+    float r = corner();
+    for (int k = 0;; ++k) {
+      size_t keep = 0;
+      for (const Hit& h : pending_) {
+        if (h.distance <= r && h.distance <= navrell::kSearchLimitNm) found.push_back(h);
+        else pending_[keep++] = h;
+      }
+      pending_.resize(keep);
+      for (int row = iy - k; row <= iy + k; ++row) {
+        const bool edgeRow = row == iy - k || row == iy + k;
+        for (int column = ix - k; column <= ix + k; column += (edgeRow || k == 0) ? 1 : 2 * k) {
+          for (size_t v : grid_[navrell::WrapCellNumber(row, column)]) {
+            const Hit h{navrell::DistanceNm(here, d_.vorVectors[v]), d_.vorIndex[v]};
+            (h.distance <= r && h.distance <= navrell::kSearchLimitNm ? found : pending_).push_back(h);
+          }
+        }
+      }
+      if (r > navrell::kSearchLimitNm || found.size() >= navrell::kNearestMax) break;
+      cornerColumn += stepColumn;
+      cornerRow += stepRow;
+      r = corner();
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
+    if (found.size() > navrell::kNearestMax) found.resize(navrell::kNearestMax);
+    benchmark::DoNotOptimize(Bearings(d_, lon, lat, found));
+    return found.size();
+  }
+
+ private:
+  const Data& d_;
+  std::vector<std::vector<size_t>> grid_;  // VOR numbers by cell
+  std::vector<Hit> pending_;
+};
+
+CornerRingSearch& TheCornerSearch() {
+  static CornerRingSearch s(TheData());
+  return s;
 }
 
 void BM_GridSearch(benchmark::State& state) {
@@ -136,6 +223,18 @@ void BM_GridSearch(benchmark::State& state) {
     const auto& [lon, lat] = d.queries[q];
     Navrell::GetNRSTVOR(lon, lat);
     benchmark::DoNotOptimize(Navrell::GetVOR_NRST25(0));
+    if (++q == d.queries.size()) q = 0;
+  }
+}
+
+void BM_EarlierCornerSearch(benchmark::State& state) {
+  const Data& d = TheData();
+  CornerRingSearch& search = TheCornerSearch();
+  std::vector<Hit> hits;
+  size_t q = 0;
+  for (auto _ : state) {
+    const auto& [lon, lat] = d.queries[q];
+    benchmark::DoNotOptimize(search.Search(lon, lat, hits));
     if (++q == d.queries.size()) q = 0;
   }
 }
@@ -153,6 +252,7 @@ void BM_BruteForce(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GridSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EarlierCornerSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BruteForce)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per query (microseconds) for the ratio.
@@ -169,41 +269,86 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
 };
 
-// How often the grid's list is the brute force's list (the grid search
-// stops once a ring's corner radius holds 25, so it may differ a little).
+struct Listed {
+  std::string ident;
+  float distance;
+};
+
+std::vector<Listed> LibraryList() {
+  std::vector<Listed> out;
+  for (size_t i = 0; i < navrell::kNearestMax; ++i) {
+    const Navrell::NAVAIDS n = Navrell::GetVOR_NRST25(static_cast<int>(i));
+    std::string ident(n.ident, strnlen(n.ident, sizeof n.ident));
+    if (ident.empty()) break;
+    out.push_back({std::move(ident), n.distance});
+  }
+  return out;
+}
+
+std::vector<Listed> ListOf(const Data& d, const std::vector<Hit>& hits) {
+  std::vector<Listed> out;
+  for (const Hit& h : hits) out.push_back({d.navaids[h.navaid].ident, h.distance});
+  return out;
+}
+
+// Whether the first `count` entries of `got` are the nearest VORs of `all`
+// (every VOR within 200 nm, nearest first): the same distances, and each
+// VOR one of those at its distance (equally far VORs may come in any order).
+bool SameAsScan(const std::vector<Listed>& got, const std::vector<Listed>& all, size_t count) {
+  if (got.size() < count || all.size() < count) return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (got[i].distance != all[i].distance) return false;
+    bool listed = false;
+    for (const Listed& a : all) listed = listed || (a.distance == got[i].distance && a.ident == got[i].ident);
+    if (!listed) return false;
+  }
+  return true;
+}
+
+// How often each search's list and nearest VOR are the brute force's.
 void PrintAgreement(const Data& d) {
-  size_t same = 0, sameFirst = 0, withVor = 0;
-  std::vector<Hit> hits;
+  struct Count {
+    size_t list = 0, first = 0;
+  } grid, corner;
+  size_t withVor = 0;
+  std::vector<Hit> hits, cornerHits;
   for (const auto& [lon, lat] : d.queries) {
-    BruteForce(d, lon, lat, hits);
+    BruteForce(d, lon, lat, hits, true);
+    const std::vector<Listed> all = ListOf(d, hits);
+    const size_t n = std::min(all.size(), navrell::kNearestMax);
     Navrell::GetNRSTVOR(lon, lat);
-    bool equal = true;
-    for (size_t i = 0; i < navrell::kNearestMax; ++i) {
-      const Navrell::NAVAIDS n = Navrell::GetVOR_NRST25(static_cast<int>(i));
-      const bool have = i < hits.size();
-      const std::string ident(n.ident, strnlen(n.ident, sizeof n.ident));
-      if (have != !ident.empty() || (have && ident != d.navaids[hits[i].navaid].ident)) {
-        equal = false;
-        break;
-      }
-    }
-    same += equal;
-    if (!hits.empty()) {
+    const std::vector<Listed> got = LibraryList();
+    TheCornerSearch().Search(lon, lat, cornerHits);
+    const std::vector<Listed> before = ListOf(d, cornerHits);
+    grid.list += got.size() == n && SameAsScan(got, all, n);
+    corner.list += before.size() == n && SameAsScan(before, all, n);
+    if (!all.empty()) {
       ++withVor;
-      const Navrell::NAVAIDS n = Navrell::GetVOR_NRST25(0);
-      sameFirst += std::string(n.ident, strnlen(n.ident, sizeof n.ident)) == d.navaids[hits[0].navaid].ident;
+      grid.first += SameAsScan(got, all, 1);
+      corner.first += SameAsScan(before, all, 1);
     }
   }
-  std::printf("Same list as the brute force at %zu of %zu positions; same nearest VOR at %zu of %zu "
-              "positions with a VOR within 200 nm.\n",
-              same, d.queries.size(), sameFirst, withVor);
+  std::printf("Same list as the brute force: grid search at %zu of %zu positions, earlier corner search at %zu.\n",
+              grid.list, d.queries.size(), corner.list);
+  std::printf("Same nearest VOR, of %zu positions with a VOR within 200 nm: grid search %zu, earlier corner "
+              "search %zu.\n",
+              withVor, grid.first, corner.first);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (argc > 2) return benchmark::ReportUnrecognizedArguments(argc, argv) ? 1 : 0;
+  if (argc == 2) {
+    char* end = nullptr;
+    const unsigned long count = std::strtoul(argv[1], &end, 10);
+    if (*end != '\0' || count < 1000 || count > 100000) {
+      std::fprintf(stderr, "usage: navrell_bench [navaid count, 1000..100000] [--benchmark_... options]\n");
+      return 1;
+    }
+    g_navaidCount = count;
+  }
 
   Data& d = TheData();
   const std::string path = (std::filesystem::temp_directory_path() /
@@ -220,11 +365,13 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto grid = reporter.times.find("BM_GridSearch");
+  const auto corner = reporter.times.find("BM_EarlierCornerSearch");
   const auto brute = reporter.times.find("BM_BruteForce");
-  if (grid != reporter.times.end() && brute != reporter.times.end() && grid->second > 0) {
-    std::printf("Grid search %.3f us per query, brute force %.3f us per query: the grid is %.1f times "
-                "faster.\n",
-                grid->second, brute->second, brute->second / grid->second);
+  if (grid != reporter.times.end() && corner != reporter.times.end() && brute != reporter.times.end() &&
+      grid->second > 0) {
+    std::printf("Per query: grid search %.3f us (earlier corner search %.3f us), brute force %.3f us: the grid "
+                "is %.1f times faster than the brute force.\n",
+                grid->second, corner->second, brute->second, brute->second / grid->second);
   }
   PrintAgreement(d);
   Navrell::Shutdown();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -198,6 +199,46 @@ void MCNavaidsBox::AddToCell(std::vector<const MCNavaids*>& cell, const MCNavaid
   }
 }
 
+namespace {
+
+// Rounding of the single-precision distance: a VOR just beyond the covered
+// distance may compute up to a few nm nearer than it is (most near 0 nm).
+constexpr double kCoverMarginNm = 5.0;
+constexpr double kNmPerDegree = 3.14159265358979323846 / 180.0 * kEarthRadiusM / kMetresPerNm;
+// Rows farther than this in latitude hold no VOR within the search limit.
+constexpr double kRowReachDeg = (kSearchLimitNm + 2 * kCoverMarginNm) / kNmPerDegree;
+
+// The rows and columns the search has visited around a position.
+struct Visited {
+  int rowLow, rowHigh;        // grid rows, within 0..89
+  int columnLow, columnHigh;  // unwrapped columns around the position's
+  bool allColumns;
+};
+
+// The distance within which every point of the earth lies in the visited
+// cells, less the rounding margin: a VOR not yet met is farther.
+double CoveredNm(double longitude, double latitude, const Visited& v) {
+  double degrees = std::numeric_limits<double>::infinity();
+  // Beyond the rows: at least the latitude difference away.
+  if (v.rowLow > 0) degrees = std::min(degrees, latitude - (v.rowLow * 2.0 - 90.0));
+  if (v.rowHigh < kGridRows - 1) degrees = std::min(degrees, (v.rowHigh + 1) * 2.0 - 90.0 - latitude);
+  // Beyond the columns: a longitude difference of at least `delta`; the
+  // nearest such point lies on the meridian at `delta` (or, past 90
+  // degrees, at the pole).
+  if (!v.allColumns) {
+    const double delta = std::min(longitude - (v.columnLow * 2.0 - 180.0), (v.columnHigh + 1) * 2.0 - 180.0 - longitude);
+    const double phi = std::fabs(latitude) * (3.14159265358979323846 / 180.0);
+    const double toMeridian =
+        delta >= 90.0 ? 90.0 - std::fabs(latitude)
+                      : std::asin(std::min(1.0, std::sin(delta * (3.14159265358979323846 / 180.0)) * std::cos(phi))) *
+                            (180.0 / 3.14159265358979323846);
+    degrees = std::min(degrees, toMeridian);
+  }
+  return degrees * kNmPerDegree - kCoverMarginNm;
+}
+
+}  // namespace
+
 void MCNavaidsBox::Search(float longitude, float latitude) {
   nearest_.clear();
   found_.clear();
@@ -207,34 +248,42 @@ void MCNavaidsBox::Search(float longitude, float latitude) {
     return;  // not a position on the earth (or not a number)
   }
 
-  // The cell of the position and the grid corner nearest to it; the rings
-  // grow towards that corner's side.
-  const double cx = (static_cast<double>(longitude) + 180.0) * 0.5;
-  const double cy = (static_cast<double>(latitude) + 90.0) * 0.5;
-  const int ix = static_cast<int>(cx);
-  const int iy = static_cast<int>(cy);
-  int cornerColumn = ix;
-  int cornerRow = iy;
-  int stepColumn = -1;
-  int stepRow = -1;
-  if (cx - ix >= 0.5) {
-    cornerColumn = ix + 1;
-    stepColumn = 1;
-  }
-  if (cy - iy >= 0.5) {
-    cornerRow = iy + 1;
-    stepRow = 1;
-  }
+  // The cell of the position (the north pole in the top row; 180 degrees
+  // east is the column of 180 west, wrapped).
+  const double lon = longitude, lat = latitude;
+  const int ix = static_cast<int>((lon + 180.0) * 0.5);
+  const int iy = std::min(static_cast<int>((lat + 90.0) * 0.5), kGridRows - 1);
+  // Rows that can hold a VOR within the search limit.
+  const int rowMin = std::max(0, static_cast<int>(std::floor((lat - kRowReachDeg + 90.0) * 0.5)));
+  const int rowMax = std::min(kGridRows - 1, static_cast<int>(std::floor((lat + kRowReachDeg + 90.0) * 0.5)));
 
   const EarthVector here = ToVector(longitude, latitude);
-  auto cornerDistance = [&] {
-    const float lon = static_cast<float>(cornerColumn * 2 - 180);
-    const float lat = static_cast<float>(cornerRow * 2 - 90);
-    return DistanceNm(here, ToVector(lon, lat));
+  auto meet = [&](int row, int column, float r) {
+    for (const VorRef& vor : vorGrid_[WrapCellNumber(row, column)]) {
+      const float d = DistanceNm(here, vor.v);
+      if (d <= r && d <= kSearchLimitNm) {
+        found_.push_back({vor.navaid, d});
+      } else {
+        pending_.push_back({vor.navaid, d});
+      }
+    }
   };
-  float r = cornerDistance();
 
+  // Ring k: the cells of the (2k + 1) x (2k + 1) square around the
+  // position's cell not visited before, rows and columns ascending; rows
+  // stay within rowMin..rowMax, and once the square is as wide as the earth
+  // each column is visited once. The rings go on until the visited cells
+  // cover the whole search circle or hold the 25 nearest.
   for (int k = 0;; ++k) {
+    Visited v;
+    v.rowLow = std::max(rowMin, iy - k);
+    v.rowHigh = std::min(rowMax, iy + k);
+    v.allColumns = 2 * k + 1 >= kGridColumns;
+    v.columnLow = ix - k;
+    v.columnHigh = ix + k;
+    const double covered = CoveredNm(lon, lat, v);
+    const float r = covered >= kSearchLimitNm ? kSearchLimitNm : static_cast<float>(std::max(0.0, covered));
+
     // Pending VORs that the grown radius now reaches join the result, in
     // the order they were met. The radius changes only between rings, so
     // one pass per ring finds all of them.
@@ -249,25 +298,21 @@ void MCNavaidsBox::Search(float longitude, float latitude) {
       }
       pending_.resize(keep);
     }
-    // Ring k: the border of the (2k + 1) x (2k + 1) square of cells around
-    // the position's cell, rows and columns ascending.
-    for (int row = iy - k; row <= iy + k; ++row) {
+
+    const bool sidesNew = 2 * k - 1 < kGridColumns;  // the last ring did not span the earth
+    const int edgeColumns = std::min(2 * k + 1, kGridColumns);
+    for (int row = v.rowLow; row <= v.rowHigh; ++row) {
       const bool edgeRow = row == iy - k || row == iy + k;
-      for (int column = ix - k; column <= ix + k; column += (edgeRow || k == 0) ? 1 : 2 * k) {
-        for (const VorRef& vor : vorGrid_[WrapCellNumber(row, column)]) {
-          const float d = DistanceNm(here, vor.v);
-          if (d <= r && d <= kSearchLimitNm) {
-            found_.push_back({vor.navaid, d});
-          } else {
-            pending_.push_back({vor.navaid, d});
-          }
-        }
+      if (edgeRow) {
+        for (int i = 0; i < edgeColumns; ++i) meet(row, ix - k + i, r);
+      } else if (sidesNew) {
+        meet(row, ix - k, r);
+        if (2 * k < kGridColumns) meet(row, ix + k, r);  // else the same column
       }
     }
-    if (r > kSearchLimitNm || found_.size() >= kNearestMax) break;
-    cornerColumn += stepColumn;
-    cornerRow += stepRow;
-    r = cornerDistance();
+
+    const bool everything = v.allColumns && v.rowLow == rowMin && v.rowHigh == rowMax;
+    if (covered >= kSearchLimitNm || found_.size() >= kNearestMax || everything) break;
   }
 
   std::stable_sort(found_.begin(), found_.end(),

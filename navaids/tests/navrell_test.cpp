@@ -354,73 +354,37 @@ TEST_F(NavrellTest, PolesAndTheDateLineItselfAreAnswered) {
   Navrell::GetNRSTVOR(-180.0f, 0.0f);
   EXPECT_EQ(NearestList().size(), 2u);
   // Exactly at a pole the search runs and ends like anywhere else (what it
-  // finds there is checked against the step-by-step search below).
+  // finds there is checked against a scan of every VOR below).
   Navrell::GetNRSTVOR(45.0f, 90.0f);
   Navrell::GetNRSTVOR(-100.0f, -90.0f);
 }
 
-// ------------------------------------------- the search, step by step
+// ------------------------------------- the search against a scan of every VOR
 
-// The nearest-VOR search written out step by step over every navaid of each
-// visited cell, pending VORs checked at every cell: the library must give
-// the same list, bit for bit.
 struct RefEntry {
   size_t navaid;
   float distance;
 };
 
-std::vector<RefEntry> ReferenceSearch(const std::vector<NavaidEntry>& navaids, float lon, float lat) {
-  std::vector<std::vector<size_t>> grid(navrell::kGridCells);
+// Every VOR within 200 nm, nearest first, at most 25: what the search must
+// give, whatever way it walks the grid.
+std::vector<RefEntry> BruteForce(const std::vector<NavaidEntry>& navaids, float lon, float lat) {
+  std::vector<RefEntry> all;
   for (size_t i = 0; i < navaids.size(); ++i) {
-    grid[navrell::CellOfNavaid(navaids[i].longitude, navaids[i].latitude).Number()].push_back(i);
+    const char t = navaids[i].type;
+    if (t == '3' || t == '5' || t == '7') continue;
+    const float d = navrell::DistanceNm(lon, lat, navaids[i].longitude, navaids[i].latitude);
+    if (d <= 200.0f) all.push_back({i, d});
   }
-  const double cx = (lon + 180.0) * 0.5, cy = (lat + 90.0) * 0.5;
-  const int ix = static_cast<int>(cx), iy = static_cast<int>(cy);
-  int ccol = cx - ix >= 0.5 ? ix + 1 : ix, crow = cy - iy >= 0.5 ? iy + 1 : iy;
-  const int scol = cx - ix >= 0.5 ? 1 : -1, srow = cy - iy >= 0.5 ? 1 : -1;
-  auto corner = [&] {
-    return navrell::DistanceNm(lon, lat, static_cast<float>(ccol * 2 - 180), static_cast<float>(crow * 2 - 90));
-  };
-  float r = corner();
-  std::vector<RefEntry> R, P;
-  for (int k = 0;; ++k) {
-    for (int row = iy - k; row <= iy + k; ++row) {
-      for (int col = ix - k; col <= ix + k; ++col) {
-        if (row > iy - k && row < iy + k && col > ix - k && col < ix + k) continue;
-        int gc = col < 0 ? col + 180 : col;
-        gc %= 180;
-        int gr = row < 0 ? row + 90 : row;
-        gr %= 90;
-        std::vector<RefEntry> keep;
-        for (const RefEntry& e : P) {
-          if (e.distance <= r && e.distance <= 200.0f) {
-            R.push_back(e);
-          } else {
-            keep.push_back(e);
-          }
-        }
-        P = keep;
-        for (size_t i : grid[gr * 180 + gc]) {
-          const char t = navaids[i].type;
-          if (t == '3' || t == '5' || t == '7') continue;
-          const float d = navrell::DistanceNm(lon, lat, navaids[i].longitude, navaids[i].latitude);
-          (d <= r && d <= 200.0f ? R : P).push_back({i, d});
-        }
-      }
-    }
-    if (r > 200.0f || R.size() >= 25) break;
-    ccol += scol;
-    crow += srow;
-    r = corner();
-  }
-  std::stable_sort(R.begin(), R.end(), [](const RefEntry& a, const RefEntry& b) { return a.distance < b.distance; });
-  if (R.size() > 25) R.resize(25);
-  return R;
+  std::stable_sort(all.begin(), all.end(), [](const RefEntry& a, const RefEntry& b) { return a.distance < b.distance; });
+  if (all.size() > 25) all.resize(25);
+  return all;
 }
 
-TEST_F(NavrellTest, SearchGivesTheStepByStepResult) {
+TEST_F(NavrellTest, SearchGivesTheBruteForceResult) {
   // A dense cluster (more than 25 within reach), a cluster of about two VORs
-  // per cell (the search runs several rings), a sparse spread, NDBs
+  // per cell (the search runs several rings), a sparse spread, VORs near the
+  // poles, NDBs
   // among them, and navaids on cell borders; queries at random positions,
   // at cell centres and corners, and around the date line.
   std::mt19937 rng(20261216);
@@ -434,8 +398,9 @@ TEST_F(NavrellTest, SearchGivesTheStepByStepResult) {
     v.push_back(Vor("S" + std::to_string(i), -180.0f + 360.0f * u(rng), -60.0f + 140.0f * u(rng), 11000 + i));
   }
   for (int i = 0; i < 40; ++i) {
-    v.push_back(Vor("B" + std::to_string(i), 174.0f + 2.0f * (i % 6) - 180.0f * (i % 2),
-                    -4.0f + 2.0f * (i % 5), 11500 + i));
+    float lon = 174.0f + 2.0f * (i % 6) - 180.0f * (i % 2);
+    if (lon >= 180.0f) lon -= 360.0f;  // a navaid file's longitudes lie within -180..180
+    v.push_back(Vor("B" + std::to_string(i), lon, -4.0f + 2.0f * (i % 5), 11500 + i));
   }
   for (int i = 0; i < 150; ++i) {
     v.push_back(Vor("M" + std::to_string(i), -100.0f + 20.0f * u(rng), 30.0f + 14.0f * u(rng), 11700 + i));
@@ -457,18 +422,28 @@ TEST_F(NavrellTest, SearchGivesTheStepByStepResult) {
   for (int i = 0; i < 150; ++i) queries.push_back({-100.0f + 20.0f * u(rng), 30.0f + 14.0f * u(rng)});
   for (int i = 0; i < 150; ++i) queries.push_back({-180.0f + 360.0f * u(rng), -70.0f + 150.0f * u(rng)});
   for (int i = 0; i < 50; ++i) queries.push_back({177.0f + 6.0f * u(rng) - (i % 2) * 360.0f, 8.0f + 4.0f * u(rng)});
+  // Anywhere, the poles' rows included.
+  for (int i = 0; i < 8000; ++i) queries.push_back({-180.0f + 360.0f * u(rng), -90.0f + 180.0f * u(rng)});
+  for (int i = 0; i < 200; ++i) queries.push_back({-180.0f + 360.0f * u(rng), 86.0f + 4.0f * u(rng)});
 
   size_t full = 0, nonEmpty = 0;
   for (const auto& [lon, lat] : queries) {
     if (lon < -180.0f || lon > 180.0f) continue;
     SCOPED_TRACE(::testing::Message() << lon << " " << lat);
-    const auto want = ReferenceSearch(v, lon, lat);
+    const auto want = BruteForce(v, lon, lat);
     Navrell::GetNRSTVOR(lon, lat);
     const auto got = NearestList();
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
-      const NavaidEntry& s = v[want[i].navaid];
-      EXPECT_EQ(IdentOf(got[i]), s.ident);
+      // VORs equally far may come in another order: the one at hand is
+      // one of them.
+      size_t same = i;
+      while (same > 0 && want[same - 1].distance == want[i].distance) --same;
+      bool listed = false;
+      for (; same < want.size() && want[same].distance == want[i].distance; ++same)
+        listed = listed || IdentOf(got[i]) == v[want[same].navaid].ident;
+      ASSERT_TRUE(listed) << i << ": " << IdentOf(got[i]) << " for " << v[want[i].navaid].ident;
+      const auto& s = *std::find_if(v.begin(), v.end(), [&](const NavaidEntry& e) { return e.ident == IdentOf(got[i]); });
       EXPECT_EQ(got[i].distance, want[i].distance);
       EXPECT_EQ(got[i].bearing, navrell::BearingDeg(lon, lat, s.longitude, s.latitude));
     }

@@ -63,6 +63,23 @@ void Driver::StopAndJoin() {
     if (receive_[ch].joinable()) receive_[ch].join();
   }
   if (watch_.joinable()) watch_.join();
+  // Nothing queued for the ended connection goes out later; what is queued
+  // from now on (during a reopen's waits) goes out on the next one.
+  ClearQueues();
+}
+
+void Driver::ClearQueues() {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    std::lock_guard lk(queueMu_[ch]);
+    queue_[ch].clear();
+  }
+}
+
+uint64_t Driver::NowMs() const {
+  if (timing_.clockMs) return timing_.clockMs();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
 }
 
 int32_t Driver::FailOpen(int32_t result) {
@@ -83,11 +100,8 @@ int32_t Driver::Open(DeviceReportCallback callback, void* user) {
     std::lock_guard lk(stopMu_);
     stop_ = false;
   }
-  // Nothing queued for an earlier connection goes out on this one.
-  for (int ch = 0; ch < kChannels; ++ch) {
-    std::lock_guard lk(queueMu_[ch]);
-    queue_[ch].clear();
-  }
+  // The queues were cleared when the threads stopped: a command queued
+  // since then is sent on this connection.
   for (Receiver& r : receivers_) r.store.clear();
   callback_ = callback;
   user_ = user;
@@ -268,6 +282,7 @@ void Driver::HandleFrame(int channel, const VciCanFrame& frame) {
 
   Receiver& rx = receivers_[channel];
   const uint32_t id = frame.id;
+  const uint64_t now = NowMs();
   auto it = rx.store.find(id);
   if (it == rx.store.end()) {
     if (rx.store.size() >= kMaxPendingMessages) {
@@ -279,21 +294,26 @@ void Driver::HandleFrame(int channel, const VciCanFrame& frame) {
     it = rx.store.emplace(id, Assembly{}).first;
     it->second.count = count;
     it->second.age = ++rx.ticks;
+    it->second.startedMs = now;
   }
   Assembly& a = it->second;
-  // A first segment, or another segment count, starts a new message: what
-  // was left of an unfinished one never mixes into it.
-  if (number == 1 || a.count != count) {
+  const uint16_t bit = static_cast<uint16_t>(1u << (number - 1));
+  // Segments come together in position order whatever their arrival order.
+  // A segment number already in, another segment count or an unfinished
+  // message older than the limit starts a new message: what was left of the
+  // unfinished one never mixes into it.
+  if ((a.have & bit) != 0 || a.count != count || now - a.startedMs > timing_.assemblyLimitMs) {
     a = Assembly{};
     a.count = count;
     a.age = ++rx.ticks;
+    a.startedMs = now;
   }
   const size_t at = (number - 1) * 7u;
   for (size_t k = 0; k + 1 < frame.dataLen; ++k) {
     a.bytes[at + k] = frame.data[1 + k];
     a.highest = std::max(a.highest, static_cast<int>(at + k));
   }
-  a.have = static_cast<uint16_t>(a.have | (1u << (number - 1)));
+  a.have = static_cast<uint16_t>(a.have | bit);
   if (a.have != static_cast<uint16_t>((1u << count) - 1)) return;  // waits for the rest
 
   const int highest = a.highest;
@@ -309,6 +329,7 @@ void Driver::HandleMessage(int channel, uint32_t id, const uint8_t* msg, uint32_
   if (IsStatusId(id)) {
     switch (msg[0]) {
       case kStatusPresence: {
+        std::lock_guard presence(presenceMu_);
         bool connect;
         {
           std::lock_guard lk(tableMu_);
@@ -327,10 +348,23 @@ void Driver::HandleMessage(int channel, uint32_t id, const uint8_t* msg, uint32_
         return;  // the device's own presence message is not handed on
       }
       case kStatusFullReport: {
-        std::lock_guard lk(tableMu_);
-        DeviceRecord& r = table_[id];
-        r.channel = ch;
-        r.keepAlive = 3;
+        // A full report from a device without a record (one that arrives
+        // late, after the device was reported gone) is a sign of life too:
+        // it is reported as a connect first, else the record it makes would
+        // keep the device's next presence message from ever reporting one.
+        std::lock_guard presence(presenceMu_);
+        bool known;
+        {
+          std::lock_guard lk(tableMu_);
+          known = table_.find(id) != table_.end();
+          DeviceRecord& r = table_[id];
+          r.channel = ch;
+          r.keepAlive = 3;
+        }
+        if (!known) {
+          const uint8_t report[] = {0x00, 0x01};
+          Deliver(id, report, 2);
+        }
         break;
       }
       case kStatusSerial: {
@@ -399,20 +433,22 @@ void Driver::WatchLoop() {
     if (!any[0]) VCI_ClearBuffer(kAdapterType, kAdapterIndex, 0);
     if (!any[1]) VCI_ClearBuffer(kAdapterType, kAdapterIndex, 1);
     for (uint32_t code : removal) {
-      bool removed = false;
-      {
-        // A presence message that came in meanwhile keeps the record.
+      // The report goes out while the record is still there: its callback
+      // can read the device's serial and version. A presence message that
+      // came in before keeps the record; one that comes in meanwhile waits
+      // for the removal and then reports a new connect. Once reported gone
+      // the record goes, whatever came in during the report.
+      std::lock_guard presence(presenceMu_);
+      auto stillSilent = [&] {
         std::lock_guard lk(tableMu_);
         auto it = table_.find(code);
-        if (it != table_.end() && it->second.keepAlive == 0) {
-          table_.erase(it);
-          removed = true;
-        }
-      }
-      if (removed) {
-        const uint8_t report[] = {0x00, 0x00};
-        Deliver(code, report, 2);
-      }
+        return it != table_.end() && it->second.keepAlive == 0;
+      };
+      if (!stillSilent()) continue;
+      const uint8_t report[] = {0x00, 0x00};
+      Deliver(code, report, 2);
+      std::lock_guard lk(tableMu_);
+      table_.erase(code);
     }
     removal.clear();
   }

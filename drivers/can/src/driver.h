@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <span>
@@ -27,6 +28,13 @@ struct Timing {
   uint32_t stopWaitMs = 100;    // after raising the stop flag at open
   uint32_t closeWaitMs = 200;   // after closing the adapter at open
   uint32_t stepWaitMs = 100;    // between the steps of starting a channel
+  // An unfinished message older than this is dropped when a segment of its
+  // identifier comes in: well above a receive pass under load, well below
+  // the period at which devices repeat their messages.
+  uint32_t assemblyLimitMs = 200;
+  // The clock the limit is read from, in milliseconds; empty: the monotonic
+  // clock. Tests set their own.
+  std::function<uint64_t()> clockMs;
 };
 
 struct DeviceRecord {
@@ -90,7 +98,8 @@ class Driver {
     uint8_t count = 0;
     uint16_t have = 0;  // bit n-1 set when segment n is in
     int highest = -1;
-    uint64_t age = 0;
+    uint64_t age = 0;        // order of starting, for dropping the oldest
+    uint64_t startedMs = 0;  // the driver's clock at the first segment in
     uint8_t bytes[kMaxPayload] = {};
   };
   struct Receiver {
@@ -110,6 +119,8 @@ class Driver {
   void WatchLoop();
   void HandleMessage(int channel, uint32_t id, const uint8_t* msg, uint32_t length);
   void Deliver(uint32_t id, const uint8_t* payload, uint32_t length);
+  uint64_t NowMs() const;
+  void ClearQueues();
 
   const Timing timing_;
   DeviceReportCallback callback_ = nullptr;
@@ -120,7 +131,12 @@ class Driver {
   std::thread receive_[kChannels];
   std::thread watch_;
 
-  // The six locks. No code path holds two of them at once.
+  // Keeps a device's connect and disconnect reports in the order of its
+  // record's changes. Taken only by the receive and watch threads, around a
+  // record's creation or removal and its report; the one lock held while
+  // another (the table's or a queue's) is taken.
+  std::mutex presenceMu_;
+  // The six locks below. No code path holds two of them at once.
   std::mutex queueMu_[kChannels];
   std::mutex adapterTxMu_;
   std::mutex adapterRxMu_;

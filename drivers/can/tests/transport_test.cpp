@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -28,11 +29,21 @@ VciCanFrame RawFrame(uint32_t id, std::initializer_list<uint8_t> data) {
 // A driver whose connection has ended: frames go straight into HandleFrame
 // and the reports come back on the calling thread.
 struct Direct : Rig {
-  Direct() {
+  explicit Direct(Timing timing = FastTiming()) : Rig(std::move(timing)) {
     EXPECT_EQ(Open(), kOpenOk);
     driver.Close();
     reports.Clear();
   }
+};
+
+// The driver's clock in a test's hand.
+struct TestClock {
+  std::shared_ptr<std::atomic<uint64_t>> ms = std::make_shared<std::atomic<uint64_t>>(1000);
+  Timing With(Timing t = FastTiming()) const {
+    t.clockMs = [ms = ms] { return ms->load(); };
+    return t;
+  }
+  void Advance(uint64_t by) { *ms += by; }
 };
 
 // ---- Segmentation ------------------------------------------------------
@@ -95,23 +106,33 @@ TEST(Segmentation, IdentifierAndSendTypeFollowTheMessageId) {
 
 // ---- Reassembly --------------------------------------------------------
 
-TEST(Reassembly, SegmentsOutOfOrderComeTogetherInPositionOrder) {
+TEST(Reassembly, SegmentsInAnyOrderComeTogetherInPositionOrder) {
+  // 0x2D06 from the yoke: 16 bytes in three segments.
+  const VciCanFrame segments[] = {
+      RawFrame(0x2D06, {0x31, 1, 2, 3, 4, 5, 6, 7}),
+      RawFrame(0x2D06, {0x32, 8, 9, 10, 11, 12, 13, 14}),
+      RawFrame(0x2D06, {0x33, 15, 16}),
+  };
+  const std::vector<int> orders[] = {{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}};
   Direct d;
-  // 0x2D06 from the yoke: 16 bytes in three segments, sent 1, 3, 2.
-  d.driver.HandleFrame(0, RawFrame(0x2D06, {0x31, 1, 2, 3, 4, 5, 6, 7}));
-  d.driver.HandleFrame(0, RawFrame(0x2D06, {0x33, 15, 16}));
-  EXPECT_TRUE(d.reports.All().empty());
-  d.driver.HandleFrame(0, RawFrame(0x2D06, {0x32, 8, 9, 10, 11, 12, 13, 14}));
-  auto all = d.reports.All();
-  ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0].id, 0x2D06u);
-  EXPECT_EQ(all[0].payload, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
-  EXPECT_EQ(all[0].user, &d.reports);
+  for (const std::vector<int>& order : orders) {
+    SCOPED_TRACE(testing::PrintToString(order));
+    d.reports.Clear();
+    for (size_t i = 0; i < order.size(); ++i) {
+      EXPECT_TRUE(d.reports.All().empty()) << "a message out before its last segment";
+      d.driver.HandleFrame(0, segments[order[i] - 1]);
+    }
+    auto all = d.reports.All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].id, 0x2D06u);
+    EXPECT_EQ(all[0].payload, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(all[0].user, &d.reports);
+  }
 }
 
 TEST(Reassembly, ALostSegmentNeverCorruptsTheNextMessage) {
   Direct d;
-  // Segment 2 of the first message is lost; the next one starts at segment 1.
+  // Segment 2 of the first message is lost; the next one has another count.
   d.driver.HandleFrame(0, RawFrame(0x2110, {0x31, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}));
   d.driver.HandleFrame(0, RawFrame(0x2110, {0x33, 0xAF}));
   d.driver.HandleFrame(0, RawFrame(0x2110, {0x21, 1, 2, 3, 4, 5, 6, 7}));
@@ -120,6 +141,18 @@ TEST(Reassembly, ALostSegmentNeverCorruptsTheNextMessage) {
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].payload, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 
+  // Segment 3 lost, the next message of the same count: its segment 1 is a
+  // repeat and starts it afresh.
+  d.reports.Clear();
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x31, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x32, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x31, 1, 2, 3, 4, 5, 6, 7}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x33, 15}));
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x32, 8, 9, 10, 11, 12, 13, 14}));
+  all = d.reports.All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].payload, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+
   // A message whose first segment was lost: the new count starts afresh too.
   d.reports.Clear();
   d.driver.HandleFrame(0, RawFrame(0x2111, {0x32, 0xB8}));
@@ -127,6 +160,48 @@ TEST(Reassembly, ALostSegmentNeverCorruptsTheNextMessage) {
   all = d.reports.All();
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].payload, Bytes{0x55});
+}
+
+// A message that lost its first segment would take the next message's first
+// segment in: the age limit drops it first.
+TEST(Reassembly, AnUnfinishedMessageOlderThanTheLimitIsDropped) {
+  TestClock clock;
+  Timing timing = clock.With();
+  timing.assemblyLimitMs = 200;
+  Direct d(timing);
+  const Bytes next{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  struct Case {
+    uint64_t gapMs;
+    bool nextWhole;  // else the sets mix, as they may within the limit
+  };
+  for (const Case& c : {Case{250, true}, Case{201, true}, Case{200, false}}) {
+    SCOPED_TRACE(c.gapMs);
+    d.reports.Clear();
+    d.driver.HandleFrame(0, RawFrame(0x2110, {0x32, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE}));
+    d.driver.HandleFrame(0, RawFrame(0x2110, {0x33, 0xAF}));
+    clock.Advance(c.gapMs);
+    d.driver.HandleFrame(0, RawFrame(0x2110, {0x31, 1, 2, 3, 4, 5, 6, 7}));
+    if (c.nextWhole) {
+      EXPECT_TRUE(d.reports.All().empty()) << "the old segments were taken in";
+      d.driver.HandleFrame(0, RawFrame(0x2110, {0x32, 8, 9, 10, 11, 12, 13, 14}));
+      d.driver.HandleFrame(0, RawFrame(0x2110, {0x33, 15}));
+      auto all = d.reports.All();
+      ASSERT_EQ(all.size(), 1u);
+      EXPECT_EQ(all[0].payload, next);
+    } else {
+      EXPECT_EQ(d.reports.All().size(), 1u);
+    }
+  }
+  // Segments of one message spread over the limit's span still come together.
+  d.reports.Clear();
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x33, 15}));
+  clock.Advance(150);
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x32, 8, 9, 10, 11, 12, 13, 14}));
+  clock.Advance(50);
+  d.driver.HandleFrame(0, RawFrame(0x2110, {0x31, 1, 2, 3, 4, 5, 6, 7}));
+  auto all = d.reports.All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].payload, next);
 }
 
 TEST(Reassembly, BadHeadersAndLengthsAreDropped) {
@@ -280,6 +355,29 @@ TEST(Presence, ADeviceComingOnlineGivesOneConnectAndOneFullReportRequest) {
   EXPECT_EQ(rig.driver.DeviceCount(), 2u);
 }
 
+// A full report that comes in after its device was reported gone (it was on
+// its way when the device fell silent) connects the device again: it is
+// reported as a connect before the report itself, so the device's next
+// presence message finds a record and does not leave it unreported.
+TEST(Presence, AFullReportFromAnUnknownDeviceIsReportedAsAConnectFirst) {
+  Rig rig;
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  ASSERT_TRUE(rig.port.SendMessage(0, 0x2007, {0x02}));
+  ASSERT_TRUE(rig.reports.WaitFor(IdIs(0x2007, {0x02})));
+  const auto all = rig.reports.All();
+  std::vector<Bytes> of2007;
+  for (const auto& r : all)
+    if (r.id == 0x2007) of2007.push_back(r.payload);
+  ASSERT_GE(of2007.size(), 2u);
+  EXPECT_EQ(of2007[0], (Bytes{0x00, 0x01}));
+  EXPECT_EQ(of2007[1], (Bytes{0x02}));
+  EXPECT_TRUE(rig.driver.IsDevicePresent(0x2007));
+  // A presence message now only keeps it; no second connect.
+  ASSERT_TRUE(rig.port.SendMessage(0, 0x2007, {0x00}));
+  rig.Settle(0);
+  EXPECT_EQ(rig.reports.Count(IdIs(0x2007, {0x00, 0x01})), 1u);
+}
+
 // A device that answers the watch's polls on its channel as `answer` says.
 struct PollAnswerer {
   PollAnswerer(Rig& rig, uint32_t code, int channel, std::function<bool(int)> answer) : rig_(rig) {
@@ -313,6 +411,8 @@ TEST(Presence, ASilentDeviceIsReportedGoneOnceAfterItsPolls) {
     std::atomic<int> pollsAtDisconnect{-1};
     std::atomic<Clock::time_point> lastAnswer{};
     std::atomic<Clock::time_point> gone{};
+    std::string serialAtDisconnect{};  // written by the report, read after it
+    uint16_t versionAtDisconnect = 0;
   };
   Silent devices[] = {{0, 0x2007, 3}, {1, 0x2020, 2}};
   Rig rig(FastTiming(kPeriodMs));
@@ -323,12 +423,18 @@ TEST(Presence, ASilentDeviceIsReportedGoneOnceAfterItsPolls) {
       if (d.polls++ < kAnswered) {
         d.lastAnswer = Clock::now();
         rig.port.SendMessage(d.channel, d.code, {0x00});
+        rig.port.SendMessage(d.channel, d.code, {0x03, 0x12, 0xAB, 0x00, 0x9F, static_cast<uint8_t>(d.channel)});
+        rig.port.SendMessage(d.channel, d.code, {0x05, 0x02, 0x10});
       }
     }
   });
   rig.reports.SetHook([&](const Report& r) {
     for (Silent& d : devices) {
       if (r.id != d.code || r.payload != Bytes{0x00, 0x00}) continue;
+      // The record is still there while its disconnect is reported.
+      char serial[20] = {};
+      if (rig.driver.SerialNumber(d.code, serial)) d.serialAtDisconnect = serial;
+      rig.driver.Version(d.code, &d.versionAtDisconnect);
       d.gone = Clock::now();
       d.pollsAtDisconnect = d.polls.load();
     }
@@ -336,12 +442,15 @@ TEST(Presence, ASilentDeviceIsReportedGoneOnceAfterItsPolls) {
   ASSERT_EQ(rig.Open(), kOpenOk);
   for (Silent& d : devices)
     ASSERT_TRUE(WaitUntil([&] { return d.pollsAtDisconnect.load() >= 0; }, 60000)) << "channel " << d.channel;
-  EXPECT_EQ(rig.driver.DeviceCount(), 0u);
+  // The records go once their reports have been delivered.
+  EXPECT_TRUE(WaitUntil([&] { return rig.driver.DeviceCount() == 0; }));
   for (Silent& d : devices) {
     EXPECT_FALSE(rig.driver.IsDevicePresent(d.code));
     EXPECT_GE(d.pollsAtDisconnect.load() - kAnswered, d.unanswered) << "channel " << d.channel;
     const auto silentMs = std::chrono::duration_cast<std::chrono::milliseconds>(d.gone.load() - d.lastAnswer.load());
     EXPECT_GE(silentMs.count(), int64_t{d.unanswered} * kPeriodMs) << "channel " << d.channel;
+    EXPECT_EQ(d.serialAtDisconnect, d.channel == 0 ? "12AB009F00" : "12AB009F01");
+    EXPECT_EQ(d.versionAtDisconnect, 0x0210);
   }
   // Two more polls: the watch has gone through a whole period after the report.
   for (Silent& d : devices)
@@ -407,6 +516,27 @@ TEST(OpenClose, ReopeningKeepsTheTableAndRunsOneWatch) {
   EXPECT_EQ(rig.reports.Count(IdIs(0x2008, {0x00, 0x01})), 1u) << "a present device is not announced again";
   EXPECT_TRUE(rig.driver.IsDevicePresent(0x2008));
   rig.port.SetHandler(nullptr);
+}
+
+// A command queued while a reopen waits between closing the adapter and
+// opening it again goes out on the new connection.
+TEST(OpenClose, ACommandQueuedDuringAReopenIsSent) {
+  Timing timing = FastTiming();
+  timing.closeWaitMs = 400;
+  Rig rig(timing);
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  rig.Announce(0x2007, 0);
+  rig.Flush();
+  std::thread reopen([&] { EXPECT_EQ(rig.Open(), kOpenOk); });
+  ASSERT_TRUE(rig.bus->WaitForAdapter(false, kLongWaitMs));
+  EXPECT_EQ(rig.driver.RequestFullReport(0x2007), 1);
+  const uint8_t marker[] = {0xAB, 0xCD};
+  EXPECT_TRUE(rig.driver.QueueCanMessage(0, kMarkerId, marker, 2));
+  reopen.join();
+  EXPECT_TRUE(rig.port.WaitFor(
+      [](const vcan::Message& m) { return m.messageId == kMarkerId && m.payload == Bytes{0xAB, 0xCD}; },
+      kLongWaitMs))
+      << "the command queued during the reopen was dropped";
 }
 
 TEST(OpenClose, CloseKeepsTableAndCarrierAndOpenDropsStaleFrames) {

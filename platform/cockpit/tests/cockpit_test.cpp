@@ -262,7 +262,8 @@ TEST(CockpitFaults, SilentDeviceIsReportedGoneAndComesBack) {
   ASSERT_TRUE(rig.Online(0x2008));
   ASSERT_TRUE(rig.vc->SetFault(0x2007, Fault::Silent, true));
   EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0x00, 0x00})));
-  EXPECT_FALSE(rig.driver.IsDevicePresent(0x2007));
+  // The record goes once the report has been delivered.
+  EXPECT_TRUE(WaitUntil([&] { return !rig.driver.IsDevicePresent(0x2007); }));
   EXPECT_TRUE(rig.driver.IsDevicePresent(0x2008));
   ASSERT_TRUE(rig.vc->ClearFaults(0x2007));
   EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0x00, 0x01}), 10000, 2));
@@ -318,24 +319,23 @@ TEST(CockpitFaults, ReorderedSegmentsReassembleAndADroppedOneLosesTheMessage) {
   EXPECT_EQ(rig.log.Count([](const Report& r) { return r.id == 0x2151; }), 1u);
 }
 
-TEST(CockpitFaults, ReversedSegmentsNeverArriveMixed) {
+TEST(CockpitFaults, ReversedSegmentsArriveWhole) {
   Rig rig("2001");
   ASSERT_TRUE(rig.Online(0x2001));
-  Bytes first(20), second(20);
+  Bytes first(20), second(20);  // three segments each
   for (size_t i = 0; i < 20; ++i) {
     first[i] = static_cast<uint8_t>(0x80 + i);
     second[i] = static_cast<uint8_t>(i);
   }
   ASSERT_TRUE(rig.vc->SetFault(0x2001, Fault::Reverse, true));
-  ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2152, first));
+  ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2152, first));  // segments 3, 2, 1
   ASSERT_TRUE(rig.vc->ClearFaults(0x2001));
   ASSERT_TRUE(rig.vc->SendAs(0x2001, 0x2152, second));
-  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2152, second)));
-  for (const Report& r : rig.log.All()) {
-    if (r.id == 0x2152) {
-      EXPECT_TRUE(r.payload == first || r.payload == second);
-    }
-  }
+  ASSERT_TRUE(rig.log.WaitFor(IdIs(0x2152, second)));
+  std::vector<Bytes> got;
+  for (const Report& r : rig.log.All())
+    if (r.id == 0x2152) got.push_back(r.payload);
+  EXPECT_EQ(got, (std::vector<Bytes>{first, second}));
 }
 
 // ---- control commands ----
