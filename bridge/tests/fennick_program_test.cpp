@@ -104,6 +104,18 @@ TEST(FennickProgram, StartUpFailuresEndWith255AndTheirMessage) {
   }
 }
 
+TEST(FennickProgram, BezelsThatCannotBeOpenedEndWith255) {
+  BridgeFolder folder;
+  folder.Config("[Flight1]\nHostIp=127.0.0.1\nPort=16236\n");
+  const std::string hub = getenv("FTD_HID_HUB");
+  setenv("FTD_HID_HUB", (folder.Root() + "/no-hub.sock").c_str(), 1);
+  ChildProgram& p = folder.Start();
+  const int code = p.Wait(60);
+  setenv("FTD_HID_HUB", hub.c_str(), 1);
+  EXPECT_EQ(code, 255);
+  EXPECT_NE(p.Output().find("QN1KOpen Error!Exit now!\n"), std::string::npos) << p.Output();
+}
+
 TEST(FennickProgram, OneInstanceAtATime) {
   BridgeFolder folder;
   folder.Config("[Flight1]\nHostIp=127.0.0.1\nPort=" + std::to_string(ftdtest::FreePort()) + "\nPath=\n");
