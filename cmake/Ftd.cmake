@@ -15,6 +15,11 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${FTD_LIB_DIR})
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/archive)
 file(MAKE_DIRECTORY ${FTD_LIB_DIR})
+# Programs and libraries of the deploy tree find each other through
+# $ORIGIN-relative run paths only, so a copied or installed tree never loads
+# libraries from a build folder. The run paths CMake adds for linked
+# libraries are made relative the same way.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 
 # ftd_shared_library(<name> SOURCES ... [LIBS ...])
 # A deliverable shared library: lib<name>.so in deploy/lib, hidden visibility.
@@ -29,14 +34,16 @@ function(ftd_shared_library name)
 endfunction()
 
 # ftd_program(<name> FOLDER <deploy subfolder or .> SOURCES ... [LIBS ...])
-# A deliverable program placed in its folder of the deploy tree.
+# A deliverable program placed in its folder of the deploy tree; it finds
+# deploy/lib relative to its own folder.
 function(ftd_program name)
   cmake_parse_arguments(A "" "FOLDER" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
+  file(RELATIVE_PATH to_lib ${FTD_DEPLOY_DIR}/${A_FOLDER} ${FTD_LIB_DIR})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${FTD_DEPLOY_DIR}/${A_FOLDER}
-    BUILD_RPATH "$ORIGIN/lib;$ORIGIN/../lib;$ORIGIN/../../lib;${FTD_LIB_DIR}")
+    BUILD_RPATH "$ORIGIN/${to_lib}")
 endfunction()
 
 # ftd_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])

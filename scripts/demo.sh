@@ -4,7 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset default >/dev/null
+# Everything is built, whatever subset an earlier configuration of this
+# build folder chose (FTD_COMPONENTS from the environment, as the test command
+# takes it).
+cmake --preset default -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
 cmake --build --preset default -j "$(nproc)"
 deploy=build/default/deploy
 echo "Deploy tree: $deploy"

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Runs the host server on the stand-ins from a deploy tree: the virtual
-# cockpit (or, where it is not built, a bus without devices), the stand-in
-# simulator and Strandel_CAN, and shows the simulator digest as the host
-# publishes it while the simulation is stopped, started and paused; with the
-# virtual cockpit, its switch panel's battery master reaches the simulator
-# through the host.
+# cockpit's bus with its devices unplugged (or, where it is not built, a bus
+# without devices), the stand-in simulator and Strandel_CAN; then plugs the
+# cockpit's devices in, so that they are seen coming online, and shows what
+# changes in the simulator digest as the host publishes it while the
+# simulation is stopped, started and paused; with the virtual cockpit, its
+# switch panel's battery master reaches the simulator through the host.
 #
 #   scripts/run-stand-ins.sh [deploy folder]    (default build/default/deploy)
 #
 # FTD_DEMO_SECONDS (default 25) is how long the demo watches. Everything runs
 # with a private runtime folder and IPC namespace; every process started here
-# is ended by its id at the end.
+# is stopped by its id at the end (SIGTERM, SIGKILL after a grace period) and
+# the folder and the namespace's named objects are removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deploy=$(cd "${1:-build/default/deploy}" && pwd)
@@ -24,25 +26,33 @@ export FTD_SIM_CONTROL_SOCKET="$FTD_RUNTIME_DIR/simcontrol.sock"
 export FTD_CAN_BUS="$FTD_RUNTIME_DIR/vcan0.sock"
 export FTD_COCKPIT_CONTROL="$FTD_RUNTIME_DIR/cockpit.sock"
 export FTD_DIALCREST_LOG="$work/dialcrest.log"
+export FTD_NETWORK_ADAPTERS=lo
 mkdir -p "$FTD_RUNTIME_DIR"
 chmod 700 "$FTD_RUNTIME_DIR"
 
 pids=()
+# SIGTERM, then SIGKILL when the process has not ended within 5 s.
+stop() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
+  kill -KILL "$1" 2>/dev/null
+}
 cleanup() {
   set +e
-  for ((i=${#pids[@]}-1; i>=0; i--)); do kill -TERM "${pids[$i]}" 2>/dev/null; done
-  sleep 1
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  # The last started first: the viewer, the host, the simulator, the bus.
+  for ((i=${#pids[@]}-1; i>=0; i--)); do stop "${pids[$i]}"; done
   # The gauges link programs the host started.
   if [ -f "$FTD_DIALCREST_LOG" ]; then
     while read -r word name pid; do
-      [ "$word" = running ] && [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+      [ "$word" = running ] && [ -n "$pid" ] && stop "$pid"
     done < "$FTD_DIALCREST_LOG"
   fi
   wait 2>/dev/null
+  rm -f /dev/shm/"ftd.$FTD_IPC_NAMESPACE".* /dev/shm/"sem.ftd.$FTD_IPC_NAMESPACE".*
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 wait_for_socket() {
   for _ in $(seq 1 200); do [ -S "$1" ] && return 0; sleep 0.1; done
@@ -50,9 +60,10 @@ wait_for_socket() {
   return 1
 }
 
-echo "== cockpit"
+echo "== cockpit (devices unplugged)"
+cockpitctl="$deploy/standins/VirtualCockpit/cockpitctl"
 if [ -x "$deploy/standins/VirtualCockpit/VirtualCockpit" ]; then
-  "$deploy/standins/VirtualCockpit/VirtualCockpit" --cockpit c172 --bus "$FTD_CAN_BUS" \
+  "$deploy/standins/VirtualCockpit/VirtualCockpit" --cockpit c172 --unplugged --bus "$FTD_CAN_BUS" \
     > >(sed -u 's/^/cockpit: /') 2>&1 &
   pids+=($!)
 else
@@ -72,17 +83,21 @@ echo "== host"
 (cd "$deploy/Strandel" && exec ./Strandel_CAN) > >(sed -u 's/^/host: /') 2>&1 &
 pids+=($!)
 
-echo "== digest (for ${seconds} s)"
+echo "== digest changes (for ${seconds} s)"
 "$deploy/standins/SimDigestView/SimDigestView" --seconds "$seconds" &
 viewer=$!
 pids+=($viewer)
 step=$(( seconds / 5 > 0 ? seconds / 5 : 1 ))
+sleep 1
+if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
+  echo "demo: the cockpit's devices plugged in"
+  "$cockpitctl" plug all >/dev/null || true
+fi
 sleep "$((step * 2))"
 echo "demo: simulation stop";  "$simctl" sim stop >/dev/null || true
 sleep "$step"
 echo "demo: simulation start"; "$simctl" sim start >/dev/null || true
 sleep "$step"
-cockpitctl="$deploy/standins/VirtualCockpit/cockpitctl"
 if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
   echo "demo: battery master on at the switch panel"
   "$cockpitctl" set 2001 2102 1 >/dev/null || true

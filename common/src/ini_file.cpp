@@ -1,6 +1,11 @@
 #include "common/ini_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 #include <string_view>
@@ -96,7 +101,7 @@ int IniFile::ReadLine(std::string& text, std::FILE* file) {
 int IniFile::Load(const std::string& file_name) {
   Release();
   file_name_ = file_name;
-  std::FILE* file = std::fopen(file_name.c_str(), "rb");
+  std::FILE* file = std::fopen(file_name.c_str(), "rbe");
   if (!file) return -1;
 
   IniSection* current = new IniSection();
@@ -249,4 +254,22 @@ int IniFile::SetValue(const std::string& section, const std::string& key,
   }
   slot->items.push_back(IniItem{key, value, std::move(stored_comment)});
   return 0;
+}
+
+IniUpdate UpdateIniFile(const std::string& path, const std::vector<IniValue>& values) {
+  IniFile ini;
+  if (ini.Load(path) != 0) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) {
+      std::fprintf(stderr, "%s: cannot be read, left as it is\n", path.c_str());
+      return IniUpdate::Unreadable;
+    }
+    ini.Release();
+  }
+  for (const IniValue& v : values) ini.SetValue(v.section, v.key, v.value, std::string());
+  if (ini.Save(path) != 0) {
+    std::fprintf(stderr, "%s: cannot be written (%s)\n", path.c_str(), std::strerror(errno));
+    return IniUpdate::WriteFailed;
+  }
+  return IniUpdate::Saved;
 }

@@ -82,7 +82,7 @@ using ConnPtr = std::shared_ptr<Conn>;
 
 class CTcpClient {
  public:
-  CTcpClient() : log_(kClientLogLine, false, 100), sendRing_(kDefaultRingSize), recvRing_(kDefaultRingSize) {}
+  CTcpClient() : log_(kClientLogLine, false), sendRing_(kDefaultRingSize), recvRing_(kDefaultRingSize) {}
   ~CTcpClient();
 
   int Init(const char* ip, uint16_t port, void* recv, void* disc, const char* logFile, const void* header,

@@ -7,13 +7,13 @@
 
 namespace kovra {
 
-NetLog::NetLog(uint32_t lineCap, bool partial, uint32_t waitMs)
-    : lineCap_(lineCap), partial_(partial), waitMs_(waitMs), ring_(kDefaultRingSize) {}
+NetLog::NetLog(uint32_t lineCap, bool partial)
+    : lineCap_(lineCap), partial_(partial), ring_(kDefaultRingSize), chunk_(65536) {}
 
 NetLog::~NetLog() { Stop(); }
 
 NetLog::StartResult NetLog::Start(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "ab");
+  FILE* f = std::fopen(path.c_str(), "abe");
   if (f == nullptr) return StartResult::FileFailed;
   {
     std::lock_guard<std::mutex> g(mu_);
@@ -39,18 +39,22 @@ void NetLog::Stop() {
 }
 
 void NetLog::Drain() {
-  std::vector<uint8_t> chunk(65536);
+  bool wrote = false;
   for (;;) {
-    uint32_t n = ring_.Read(chunk.data(), static_cast<uint32_t>(chunk.size()));
+    uint32_t n = ring_.Read(chunk_.data(), static_cast<uint32_t>(chunk_.size()));
     if (n == 0) break;
-    std::fwrite(chunk.data(), 1, n, file_);
+    std::fwrite(chunk_.data(), 1, n, file_);
+    wrote = true;
   }
-  std::fflush(file_);
+  if (wrote) std::fflush(file_);
 }
 
 void NetLog::ThreadMain() {
+  // Every queued line and the stop set the event: the thread sleeps until
+  // there is something to write.
   while (active_.load()) {
-    if (event_.Wait(waitMs_)) event_.Reset();
+    event_.Wait(plat::kInfinite);
+    event_.Reset();
     Drain();
   }
   // Lines queued just before the stop still reach the file.

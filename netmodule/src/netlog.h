@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cycle_buffer.h"
 #include "platform/event.h"
@@ -19,8 +20,8 @@ class NetLog {
  public:
   // lineCap: characters of the line buffer (terminator included).
   // partial: queue as much of a line as fits (server) or all or nothing (client).
-  // waitMs: how long the log thread waits for new lines between drains.
-  NetLog(uint32_t lineCap, bool partial, uint32_t waitMs);
+  // The log thread sleeps until a line is queued or the log stops.
+  NetLog(uint32_t lineCap, bool partial);
   ~NetLog();
   NetLog(const NetLog&) = delete;
   NetLog& operator=(const NetLog&) = delete;
@@ -50,10 +51,10 @@ class NetLog {
 
   const uint32_t lineCap_;
   const bool partial_;
-  const uint32_t waitMs_;
   std::mutex mu_;
   std::string last_;
   CCycleBuffer ring_;
+  std::vector<uint8_t> chunk_;  // the log thread's copy buffer
   FILE* file_ = nullptr;
   plat::Event event_{true, false};
   std::thread thread_;

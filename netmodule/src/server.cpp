@@ -2,6 +2,7 @@
 // a pool of worker threads.
 #define ASIO_STANDALONE 1
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
@@ -41,6 +42,11 @@ constexpr int kErrRunning = 1056;
 constexpr int kErrNotStarted = 1062;
 constexpr int kErrSendQueueFull = 54;
 constexpr int kErrNoBuffers = 10055;
+
+void SetCloseOnExec(int fd) {
+  const int flags = ::fcntl(fd, F_GETFD);
+  if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
 
 int64_t NowSec() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -110,7 +116,7 @@ using SessionPtr = std::shared_ptr<Session>;
 
 class CTcpServer {
  public:
-  CTcpServer() : log_(kServerLogLine, true, 10) {}
+  CTcpServer() : log_(kServerLogLine, true) {}
   ~CTcpServer();
 
   int Init(const char* ip, uint16_t port, void* recv, void* conn, void* disc, const char* logFile,
@@ -301,6 +307,8 @@ int CTcpServer::Init(const char* ip, uint16_t port, void* recv, void* conn, void
     InitFail("Error! InitServer failed,Invalid socket handle.", WsaFromErrno(ec.value()));
     return WsaFromErrno(ec.value());
   }
+  // Programs this process starts must never hold the listening socket.
+  SetCloseOnExec(acc->native_handle());
   // Windows lets a listener bind while old connections of the port linger in
   // TIME_WAIT; Linux needs SO_REUSEADDR for the same.
   acc->set_option(asio::socket_base::reuse_address(true), ec);
@@ -432,10 +440,18 @@ void CTcpServer::OnAccept(const asio::error_code& ec, asio::ip::tcp::socket sock
     return;
   }
   ArmAccept();
+  SetCloseOnExec(sock.native_handle());
 
+  // A connection reset while it waited in the queue has no peer any more:
+  // it is dropped without a word, never reported as a client at 0.0.0.0.
   sockaddr_in peer{};
   socklen_t plen = sizeof peer;
-  ::getpeername(sock.native_handle(), reinterpret_cast<sockaddr*>(&peer), &plen);
+  if (::getpeername(sock.native_handle(), reinterpret_cast<sockaddr*>(&peer), &plen) != 0 ||
+      peer.sin_family != AF_INET) {
+    asio::error_code ignored;
+    sock.close(ignored);
+    return;
+  }
   char ipText[INET_ADDRSTRLEN] = {0};
   inet_ntop(AF_INET, &peer.sin_addr, ipText, sizeof ipText);
 

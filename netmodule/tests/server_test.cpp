@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "server_fixture.h"
 #include "server_internal.h"
@@ -372,6 +375,29 @@ TEST(ServerLifecycle, AcceptedBeforeStartReportedAfterStart) {
   EXPECT_EQ(s.rec.Count(Ev::Connected), 0u);
   ASSERT_EQ(KOVRA_SERVER_Start(s.h), 0);
   ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == 1; }));
+}
+
+// A connection reset while it waited to be accepted has no peer: it is
+// dropped without a callback and without a line for a client at 0.0.0.0.
+TEST(ServerLifecycle, ConnectionResetBeforeAcceptIsDroppedQuietly) {
+  TestServer s(30, nullptr, false);
+  ASSERT_EQ(s.initResult, 0);
+  RawPeer reset, kept;
+  ASSERT_TRUE(reset.Connect(s.port));
+  const linger hard{1, 0};
+  ASSERT_EQ(::setsockopt(reset.fd(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
+  reset.Close();  // RST while the connection waits in the queue
+  ASSERT_TRUE(kept.Connect(s.port));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(KOVRA_SERVER_Start(s.h), 0);
+  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) >= 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto connected = s.rec.Of(Ev::Connected);
+  ASSERT_EQ(connected.size(), 1u);
+  EXPECT_EQ(connected[0].peer.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+  EXPECT_EQ(connected[0].peer.sin_port, kept.LocalAddr().sin_port);
+  EXPECT_EQ(s.rec.Count(Ev::Disconnected), 0u);
+  EXPECT_EQ(KOVRA_SERVER_GetCurClientNum(s.h), 1u);
 }
 
 TEST(ServerLifecycle, StopClosesClientsWithoutCallbacks) {

@@ -15,6 +15,19 @@ namespace plat {
 
 namespace {
 
+// The calling thread's id, asked of the kernel once per thread: a wait and a
+// release each need it, and the exchange threads lock every millisecond. A
+// forked child (whose one thread is the forking one) asks again.
+thread_local pid_t tThreadId = 0;
+void ForgetThreadIdInChild() { tThreadId = 0; }
+
+pid_t ThreadId() {
+  static const bool registered = pthread_atfork(nullptr, nullptr, &ForgetThreadIdInChild) == 0;
+  (void)registered;
+  if (tThreadId == 0) tThreadId = gettid();
+  return tThreadId;
+}
+
 constexpr uint32_t kMutexMagic = 0x4D545831;  // "MTX1"
 
 struct MutexBlock {
@@ -80,7 +93,7 @@ bool NamedMutex::Open(std::string_view name) {
 void NamedMutex::Close() {
   if (!seg_ || !seg_->IsOpen()) return;
   if (held_->depth.load() > 0) {
-    if (held_->owner.load() == gettid()) {
+    if (held_->owner.load() == ThreadId()) {
       while (held_->depth.load() > 0 && Release()) {
       }
     } else if (syscall(SYS_tgkill, getpid(), held_->owner.load(), 0) == 0) {
@@ -130,7 +143,7 @@ WaitResult NamedMutex::Wait(uint32_t timeoutMs) {
       errno = rc;
       return WaitResult::Failed;
   }
-  if (held_->depth.load() == 0) held_->owner.store(gettid());
+  if (held_->depth.load() == 0) held_->owner.store(ThreadId());
   held_->depth.fetch_add(1);
   return result;
 }
@@ -146,7 +159,7 @@ bool NamedMutex::Release() {
     errno = rc;
     return false;
   }
-  if (held_->owner.load() == gettid() && held_->depth.load() > 0) held_->depth.fetch_sub(1);
+  if (held_->owner.load() == ThreadId() && held_->depth.load() > 0) held_->depth.fetch_sub(1);
   return true;
 }
 

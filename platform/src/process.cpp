@@ -172,6 +172,12 @@ std::string CurrentFolder() {
   return buf;
 }
 
+// The new program inherits standard input, output and error only: no socket,
+// file or named object of this process outlives it in a child.
+int KeepOnlyStandardStreams(posix_spawn_file_actions_t* actions) {
+  return posix_spawn_file_actions_addclosefrom_np(actions, 3);
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
@@ -203,6 +209,12 @@ std::vector<uint32_t> FindProcessesByName(std::string_view name, size_t max) {
     if (found.size() >= max) break;
   }
   return found;
+}
+
+bool ProcessStillMatches(uint32_t pid, std::string_view name) {
+  if (pid == 0 || pid > static_cast<uint32_t>(INT_MAX) || name.empty()) return false;
+  const std::string dir = "/proc/" + std::to_string(pid);
+  return MatchesProcess(dir, name) && !IsDead(dir);
 }
 
 void EndProcess(uint32_t pid) {
@@ -325,6 +337,7 @@ int RunProgram(const std::string& path, std::string_view params, uint32_t* pid_o
   for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) {
     sigaddset(&defaults, sig);
   }
+  if (rc == 0) rc = KeepOnlyStandardStreams(&actions);
   if (rc == 0) rc = posix_spawnattr_setsigmask(&attr, &none);
   if (rc == 0) rc = posix_spawnattr_setsigdefault(&attr, &defaults);
   if (rc == 0) rc = posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

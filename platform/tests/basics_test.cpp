@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -103,6 +105,31 @@ TEST(TextFile, AtomicWriteReplacesAndFailsCleanly) {
   ASSERT_TRUE(plat::ReadWholeFile(path, got));
   EXPECT_EQ(got, "a=1\r\n");
   std::filesystem::remove_all(dir);
+}
+
+TEST(TextFile, RewriteKeepsTheModeAndLeavesNoTemporary) {
+  namespace fs = std::filesystem;
+  auto dir = fs::temp_directory_path() / ("ftd_textmode_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "cfg.ini").string();
+  for (mode_t mode : {0600, 0640, 0644, 0400}) {
+    ASSERT_TRUE(plat::WriteTextFileCrlf(path, "a=1\n"));
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(plat::WriteTextFileCrlf(path, "a=2\n")) << std::oct << mode;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    fs::remove(path);
+  }
+  // Only the file itself is left in the folder.
+  ASSERT_TRUE(plat::WriteTextFileCrlf(path, "a=3\n"));
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -310,6 +313,56 @@ TEST_F(ProcessTest, OtherUsersProcessesAreNeverFoundInANamespace) {
   EXPECT_TRUE(ProcessExists(upid));
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
+}
+
+// The descriptors of a process, by number, with what each points to.
+std::vector<std::pair<int, std::string>> OpenDescriptors(uint32_t pid) {
+  std::vector<std::pair<int, std::string>> fds;
+  const std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    std::error_code le;
+    const std::string target = std::filesystem::read_symlink(e.path(), le).string();
+    fds.emplace_back(std::stoi(e.path().filename().string()), target);
+  }
+  return fds;
+}
+
+TEST_F(ProcessTest, ChildInheritsOnlyTheStandardStreams) {
+  // Descriptors this process left inheritable: a pipe and a socket.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  const std::string path = box.Install(box.UniqueName(12));
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(path, "", &pid), 0);
+  ASSERT_TRUE(WaitFor([&] { return !OpenDescriptors(pid).empty(); }));
+  std::vector<std::string> ours;
+  for (const auto& [fd, target] : OpenDescriptors(static_cast<uint32_t>(::getpid()))) {
+    if (fd == pipeFds[0] || fd == pipeFds[1] || fd == sock) ours.push_back(target);
+  }
+  ASSERT_EQ(ours.size(), 3u);
+  for (const auto& [fd, target] : OpenDescriptors(pid)) {
+    EXPECT_EQ(std::find(ours.begin(), ours.end(), target), ours.end()) << fd << " -> " << target;
+  }
+  plat::EndProcess(pid);
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+  ::close(sock);
+}
+
+TEST_F(ProcessTest, FoundProcessIsRecheckedByItsIdAlone) {
+  const std::string name = box.UniqueName(12);
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(box.Install(name), "", &pid), 0);
+  EXPECT_TRUE(plat::ProcessStillMatches(pid, name));
+  EXPECT_TRUE(plat::ProcessStillMatches(pid, name + ".exe"));
+  EXPECT_FALSE(plat::ProcessStillMatches(pid, name + "x"));
+  EXPECT_FALSE(plat::ProcessStillMatches(0, name));
+  EXPECT_FALSE(plat::ProcessStillMatches(pid, ""));
+  plat::EndProcess(pid);
+  EXPECT_FALSE(plat::ProcessStillMatches(pid, name));
 }
 
 TEST_F(ProcessTest, StartFailuresGiveTheError) {

@@ -24,6 +24,27 @@ struct IniSection {
   std::vector<IniItem> items;
 };
 
+class IniFile;
+
+// One value to store with UpdateIniFile.
+struct IniValue {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+enum class IniUpdate {
+  Saved,        // the file holds the values (a missing file was created)
+  Unreadable,   // the file exists but could not be read: left untouched
+  WriteFailed,  // the file could not be written: the old one is untouched
+};
+
+// Loads `path`, sets the values (empty comments) and saves it through a
+// temporary file renamed over the old one. A missing file is created. A file
+// that exists but cannot be read or parsed is never rewritten: one line on
+// standard error says why, and so does a failed write.
+IniUpdate UpdateIniFile(const std::string& path, const std::vector<IniValue>& values);
+
 class IniFile {
  public:
   IniFile();

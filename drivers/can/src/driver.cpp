@@ -348,23 +348,10 @@ void Driver::HandleMessage(int channel, uint32_t id, const uint8_t* msg, uint32_
         return;  // the device's own presence message is not handed on
       }
       case kStatusFullReport: {
-        // A full report from a device without a record (one that arrives
-        // late, after the device was reported gone) is a sign of life too:
-        // it is reported as a connect first, else the record it makes would
-        // keep the device's next presence message from ever reporting one.
-        std::lock_guard presence(presenceMu_);
-        bool known;
-        {
-          std::lock_guard lk(tableMu_);
-          known = table_.find(id) != table_.end();
-          DeviceRecord& r = table_[id];
-          r.channel = ch;
-          r.keepAlive = 3;
-        }
-        if (!known) {
-          const uint8_t report[] = {0x00, 0x01};
-          Deliver(id, report, 2);
-        }
+        std::lock_guard lk(tableMu_);
+        DeviceRecord& r = table_[id];
+        r.channel = ch;
+        r.keepAlive = 3;
         break;
       }
       case kStatusSerial: {

@@ -355,29 +355,6 @@ TEST(Presence, ADeviceComingOnlineGivesOneConnectAndOneFullReportRequest) {
   EXPECT_EQ(rig.driver.DeviceCount(), 2u);
 }
 
-// A full report that comes in after its device was reported gone (it was on
-// its way when the device fell silent) connects the device again: it is
-// reported as a connect before the report itself, so the device's next
-// presence message finds a record and does not leave it unreported.
-TEST(Presence, AFullReportFromAnUnknownDeviceIsReportedAsAConnectFirst) {
-  Rig rig;
-  ASSERT_EQ(rig.Open(), kOpenOk);
-  ASSERT_TRUE(rig.port.SendMessage(0, 0x2007, {0x02}));
-  ASSERT_TRUE(rig.reports.WaitFor(IdIs(0x2007, {0x02})));
-  const auto all = rig.reports.All();
-  std::vector<Bytes> of2007;
-  for (const auto& r : all)
-    if (r.id == 0x2007) of2007.push_back(r.payload);
-  ASSERT_GE(of2007.size(), 2u);
-  EXPECT_EQ(of2007[0], (Bytes{0x00, 0x01}));
-  EXPECT_EQ(of2007[1], (Bytes{0x02}));
-  EXPECT_TRUE(rig.driver.IsDevicePresent(0x2007));
-  // A presence message now only keeps it; no second connect.
-  ASSERT_TRUE(rig.port.SendMessage(0, 0x2007, {0x00}));
-  rig.Settle(0);
-  EXPECT_EQ(rig.reports.Count(IdIs(0x2007, {0x00, 0x01})), 1u);
-}
-
 // A device that answers the watch's polls on its channel as `answer` says.
 struct PollAnswerer {
   PollAnswerer(Rig& rig, uint32_t code, int channel, std::function<bool(int)> answer) : rig_(rig) {

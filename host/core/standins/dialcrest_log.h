@@ -11,7 +11,7 @@ namespace dialcrest {
 inline void Log(const std::string& line) {
   const char* path = std::getenv("FTD_DIALCREST_LOG");
   if (path == nullptr || *path == '\0') return;
-  if (std::FILE* f = std::fopen(path, "a")) {
+  if (std::FILE* f = std::fopen(path, "ae")) {
     std::fprintf(f, "%s\n", line.c_str());
     std::fclose(f);
   }

@@ -1,9 +1,11 @@
-// SimDigestView: a reader of the host's simulator digest mapping. Prints one
-// line whenever the digest changes: the simulator flags and the devices that
-// are online.
+// SimDigestView: a reader of the host's simulator digest mapping. Prints the
+// whole state once, then one line for each change: a simulator flag turning,
+// devices coming online or going.
 //
 //   SimDigestView [--seconds N]   (default: until ended)
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +26,17 @@ const char* const kNames[] = {
     "DA42NG"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == hostcore::kDigestOnlineDevices.size());
 
-void Print(const uint8_t* d) {
+struct Flag {
+  const char* name;
+  std::size_t byte;
+};
+const Flag kFlags[] = {
+    {"Prepar3D", hostcore::kDigestPrepar3dRunning}, {"ready", hostcore::kDigestSimReady},
+    {"running", hostcore::kDigestSimRunning},       {"paused", hostcore::kDigestSimPaused},
+    {"G1000 program", hostcore::kDigestBridgeG1000}};
+
+// The whole state once, at the start.
+void PrintAll(const uint8_t* d) {
   using namespace hostcore;
   int online = 0;
   std::string names;
@@ -35,11 +47,41 @@ void Print(const uint8_t* d) {
       names += kNames[i];
     }
   }
-  std::printf("digest: Prepar3D=%d ready=%d running=%d paused=%d G1000 program=%d online=%d%s%s\n",
-              d[kDigestPrepar3dRunning], d[kDigestSimReady], d[kDigestSimRunning], d[kDigestSimPaused],
-              d[kDigestBridgeG1000], online, online ? ": " : "", names.c_str());
+  std::string flags;
+  for (const Flag& f : kFlags) flags += std::string(f.name) + "=" + std::to_string(d[f.byte]) + " ";
+  std::printf("digest: %sonline=%d%s%s\n", flags.c_str(), online, online ? ": " : "", names.c_str());
   std::fflush(stdout);
 }
+
+// What changed since `before`: flags turning, devices coming online or going.
+void PrintChanges(const uint8_t* before, const uint8_t* d) {
+  using namespace hostcore;
+  std::string line;
+  for (const Flag& f : kFlags) {
+    if (before[f.byte] != d[f.byte]) {
+      line += std::string(line.empty() ? "" : ", ") + f.name + " " + std::to_string(before[f.byte]) + " -> " +
+              std::to_string(d[f.byte]);
+    }
+  }
+  std::string came, went;
+  int online = 0;
+  for (std::size_t i = 0; i < kDigestOnlineDevices.size(); ++i) {
+    const uint8_t was = before[kDigestFirstOnline + i];
+    const uint8_t is = d[kDigestFirstOnline + i];
+    if (is != 0) ++online;
+    if ((was != 0) == (is != 0)) continue;
+    std::string& list = is != 0 ? came : went;
+    list += std::string(list.empty() ? "" : ", ") + kNames[i];
+  }
+  if (!came.empty()) line += std::string(line.empty() ? "" : "; ") + "online: " + came;
+  if (!went.empty()) line += std::string(line.empty() ? "" : "; ") + "offline: " + went;
+  if (line.empty()) return;  // bytes the view does not show
+  std::printf("digest: %s (%d online)\n", line.c_str(), online);
+  std::fflush(stdout);
+}
+
+std::atomic<bool> gStop{false};
+extern "C" void OnStop(int) { gStop = true; }
 
 }  // namespace
 
@@ -53,10 +95,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // SIGTERM and SIGINT end it as its time does: the mapping is closed.
+  std::signal(SIGTERM, OnStop);
+  std::signal(SIGINT, OnStop);
   const auto start = std::chrono::steady_clock::now();
   auto expired = [&] {
-    return seconds >= 0 &&
-           std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds);
+    return gStop.load() || (seconds >= 0 && std::chrono::steady_clock::now() - start >
+                                                 std::chrono::duration<double>(seconds));
   };
   plat::SharedMemory digest;
   while (!digest.Open(hostcore::kSimDigestMappingName, hostcore::kSimDigestSize)) {
@@ -69,13 +114,13 @@ int main(int argc, char** argv) {
   uint8_t last[hostcore::kSimDigestSize];
   uint8_t now[hostcore::kSimDigestSize];
   std::memcpy(last, digest.Bytes(), sizeof last);
-  Print(last);
+  PrintAll(last);
   while (!expired()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::memcpy(now, digest.Bytes(), sizeof now);
     if (std::memcmp(now, last, sizeof now) != 0) {
+      PrintChanges(last, now);
       std::memcpy(last, now, sizeof now);
-      Print(now);
     }
   }
   return 0;

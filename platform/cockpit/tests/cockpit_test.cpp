@@ -266,7 +266,14 @@ TEST(CockpitFaults, SilentDeviceIsReportedGoneAndComesBack) {
   EXPECT_TRUE(WaitUntil([&] { return !rig.driver.IsDevicePresent(0x2007); }));
   EXPECT_TRUE(rig.driver.IsDevicePresent(0x2008));
   ASSERT_TRUE(rig.vc->ClearFaults(0x2007));
-  EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0x00, 0x01}), 10000, 2));
+  // Back: it answers the polls again, more of them than a silent device may
+  // miss, and keeps its record. (A full report of it that was on its way when
+  // it fell silent can make the record again without a connect report, so
+  // the connect report is not what shows it back.)
+  const uint64_t polls = rig.vc->Polls(0x2007);
+  EXPECT_TRUE(WaitUntil([&] { return rig.vc->Polls(0x2007) >= polls + 5; }));
+  EXPECT_TRUE(rig.driver.IsDevicePresent(0x2007));
+  EXPECT_EQ(rig.log.Count(IdIs(0x2007, {0x00, 0x00})), 1u);
 }
 
 TEST(CockpitFaults, TwinAnswersTwiceUnderOneCodeWithItsOwnSerial) {

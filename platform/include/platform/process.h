@@ -36,6 +36,11 @@ bool ExecutableNameMatches(std::string_view wanted, std::string_view actual);
 std::vector<uint32_t> FindProcessesByName(std::string_view name,
                                           size_t max = static_cast<size_t>(-1));
 
+// True while process `pid` lives and still answers to `name` (the test of
+// FindProcessesByName for one id): a cheap check that a process found
+// earlier is still there, without listing every process.
+bool ProcessStillMatches(uint32_t pid, std::string_view name);
+
 // Sends SIGKILL to the process. When it is a child of this process it is
 // reaped (waiting up to a few seconds for it to die). Id 0 and ids that are
 // not a single process id (above INT32_MAX, which kill() would read as a
@@ -59,7 +64,8 @@ std::string PathFileName(std::string_view path);
 // no folder part; a bare name is then taken from the current folder, or else
 // looked up on PATH). When `path` ends in
 // ".exe" and no such file exists, the same path without ".exe" is started.
-// The child is reaped by this library when it exits, so it never stays a
+// The child inherits standard input, output and error and no other
+// descriptor. The child is reaped by this library when it exits, so it never stays a
 // zombie. Returns 0 and the child's id in *pid_out, or an errno value.
 int RunProgram(const std::string& path, std::string_view params,
                uint32_t* pid_out = nullptr);

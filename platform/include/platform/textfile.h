@@ -8,8 +8,10 @@ namespace plat {
 // "\n" becomes "\r\n" (an existing "\r\n" is kept as it is).
 std::string ToCrlf(std::string_view text);
 
-// Writes the bytes to a temporary file beside `path`, flushes it and renames
-// it over `path`. False (and the old file untouched) on any failure.
+// Writes the bytes to a temporary file beside `path` (created exclusively
+// under a random name, never through a link; it takes the old file's mode
+// and, where allowed, its owner), flushes it, renames it over `path` and
+// flushes the folder. False (and the old file untouched) on any failure.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // WriteFileAtomic(path, ToCrlf(text)).

@@ -3,7 +3,7 @@
 //   Prepar3D [--socket PATH] [--control PATH] [--module PATH]... [--not-running] [-v]
 //
 // Settings (README): FTD_SIM_SOCKET, FTD_SIM_CONTROL_SOCKET, FTD_SIM_ADDONS,
-// FTD_SIM_MODULES. Modules load in this order: the add-on list, then
+// FTD_SIM_MODULES, FTD_SIM_FRAME_RATE. Modules load in this order: the add-on list, then
 // FTD_SIM_MODULES, then --module.
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -75,6 +75,15 @@ int main(int argc, char** argv) {
       if (end == std::string::npos) end = all.size();
       if (end > start) opt.modules.push_back(all.substr(start, end - start));
       start = end + 1;
+    }
+  }
+  if (const char* r = std::getenv("FTD_SIM_FRAME_RATE"); r && *r) {
+    char* end = nullptr;
+    const long rate = std::strtol(r, &end, 10);
+    if (*end == '\0' && rate >= 1 && rate <= 240) {
+      opt.frameRate = static_cast<uint32_t>(rate);
+    } else {
+      std::fprintf(stderr, "FTD_SIM_FRAME_RATE \"%s\" is not 1-240 frames a second: 30 are used\n", r);
     }
   }
   for (int i = 1; i < argc; ++i) {

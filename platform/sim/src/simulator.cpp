@@ -30,8 +30,6 @@ std::atomic<bool> gTerminate{false};
 
 namespace {
 
-constexpr uint32_t kFrameMs = 33;  // about 30 visual frames a second
-constexpr uint32_t kFramesPerSecond = 30;
 constexpr size_t kMaxControlLine = 4096;
 constexpr DWORD kRecvVersion = 4;
 
@@ -406,8 +404,9 @@ struct Simulator::Impl {
       }
       uint64_t tick = r.counter++;
       bool due = true;
-      if (r.period == SIMCONNECT_PERIOD_SECOND) due = tick % kFramesPerSecond == 0;
-      if (due && r.interval) due = (tick / (r.period == SIMCONNECT_PERIOD_SECOND ? kFramesPerSecond : 1)) %
+      const uint32_t framesPerSecond = opt.frameRate;
+      if (r.period == SIMCONNECT_PERIOD_SECOND) due = tick % framesPerSecond == 0;
+      if (due && r.interval) due = (tick / (r.period == SIMCONNECT_PERIOD_SECOND ? framesPerSecond : 1)) %
                                        (uint64_t{r.interval} + 1) == 0;
       if (!due) {
         ++it;
@@ -1392,9 +1391,10 @@ int Simulator::Run() {
     d.quit = true;
   }
 
+  const auto frame = std::chrono::microseconds(1000000 / d.opt.frameRate);
   auto next = std::chrono::steady_clock::now();
   while (!d.quit && !gTerminate) {
-    next += std::chrono::milliseconds(kFrameMs);
+    next += frame;
     std::this_thread::sleep_until(next);
     if (std::chrono::steady_clock::now() > next + std::chrono::seconds(1)) next = std::chrono::steady_clock::now();
     bool frozen;

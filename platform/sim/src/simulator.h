@@ -20,6 +20,7 @@ struct Options {
   std::vector<std::string> modules;
   bool startRunning = true;  // accept clients from the start
   bool verbose = false;
+  uint32_t frameRate = 30;  // visual frames a second (FTD_SIM_FRAME_RATE)
 };
 
 class Simulator {

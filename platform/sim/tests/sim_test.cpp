@@ -548,7 +548,8 @@ TEST_F(SimTest, ModuleIsStartedCalledEveryFrameAndStopped) {
   ASSERT_TRUE(control.Ok("modules-stop"));
   ASSERT_TRUE(WaitUntil([&] { return control.Number("lvar-get TestStopped") == 1; }));
   // The simulator marks the module stopped once its stop function returned.
-  EXPECT_TRUE(WaitUntil([&] { return control.List("modules")[0] == std::string(SIM_TEST_MODULE) + "|stopped"; }));
+  EXPECT_TRUE(WaitUntil([&] { return control.List("modules")[0] == std::string(SIM_TEST_MODULE) + "|stopped"; }))
+      << control.List("modules")[0];
   double frames = control.Number("lvar-get TestFrames");
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(control.Number("lvar-get TestFrames"), frames);  // its connection is closed

@@ -20,6 +20,8 @@ LinkChannelClient& Client() {
 
 void ClientOpenModuleRecord() { Client().OpenModuleRecord(); }
 
+void ClientCloseModuleRecord() { Client().CloseModuleRecord(); }
+
 bool ClientHandshake(const std::function<bool()>& stopRequested) { return Client().Handshake(stopRequested); }
 
 bool ClientOpenChannel() { return Client().OpenChannel(); }

@@ -16,6 +16,7 @@ namespace vantor {
 
 // Opens (or creates) the module record's mapping: at every link start.
 void ClientOpenModuleRecord();
+void ClientCloseModuleRecord();
 
 // Sends the connect message to the module's window until it is delivered
 // (true) or `stopRequested` answers true (false).

@@ -361,6 +361,7 @@ FTD_API int TVLVANTOR_StopLink(void) {
   t.wake.Set();
   bool ended = running && t.connectionEnded.Wait(kStopWaitMs);
   JoinAll(t);
+  CloseModuleRecord();
   if (!running) return kErrorInvalidHandle;  // no connection thread to wait for
   return ended ? kOk : kErrorTimeout;
 }

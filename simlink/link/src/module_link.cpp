@@ -59,6 +59,8 @@ void VantorInConnectThread() {
 
 void OpenModuleRecord() { ClientOpenModuleRecord(); }
 
+void CloseModuleRecord() { ClientCloseModuleRecord(); }
+
 bool SnapshotModuleRecord(uint8_t* out) {
   return ClientReadModuleRecord(0, kA2AAndGPSDataSize, out, kModuleMutexWaitMs) == kOk && ModuleRecordValid(out);
 }

@@ -17,9 +17,12 @@ namespace vantor {
 // without the module record.
 constexpr uint32_t kModuleMutexWaitMs = 200;
 
-// Opens (or creates) the module record mapping; kept open until the process
-// ends. A failure leaves the link without the module record.
+// Opens (or creates) the module record mapping; kept open until the link
+// stops. A failure leaves the link without the module record.
 void OpenModuleRecord();
+// Closes the module record's mapping and mutex once the link's threads have
+// ended, so that a stopped link leaves no named object behind.
+void CloseModuleRecord();
 
 // Copies the whole module record (1656 bytes) into `out`, waiting at most
 // kModuleMutexWaitMs for the module's mutex. True when the copy carries the

@@ -72,7 +72,10 @@ Process& Proc() {
     if (p->dir.empty()) return p;
     // Registered before the library is loaded, so it runs after the
     // library's own objects are gone.
-    std::atexit([] { std::filesystem::remove_all(Proc().dir); });
+    std::atexit([] {
+      std::filesystem::remove_all(Proc().dir);
+      simtesting::RemovePrivateIpcObjects();
+    });
     simtesting::UsePrivateIpc(p->dir, "vlc");
     void* lib = dlopen(FTD_TEST_LIB_DIR "/libVantor.so", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return p;

@@ -408,6 +408,7 @@ class LinkTest : public ::testing::Test {
     if (linkStarted_) TVLVANTOR_StopLink();
     sim.End();
     sim.RemoveDir();
+    simtesting::RemovePrivateIpcObjects();
   }
 
   // The sockets on the command line as well as in the settings.

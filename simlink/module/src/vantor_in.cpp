@@ -383,6 +383,7 @@ void Start() {
     m.connectedAtoms.clear();
     m.heldReaders.clear();
   }
+  if (!m.moduleDataMutex.IsOpen()) m.moduleDataMutex.Create(vantor::kModuleDataMutexName);
   m.moduleData.Create(vantor::kModuleDataMappingName, vantor::kModuleDataMappingSize);
 
   HANDLE sim = nullptr;
@@ -423,6 +424,10 @@ void Stop() {
   }
   if (sim) SimConnect_Close(sim);
   m.simStarted = false;
+  // Nothing writes the module record any more: its mapping and mutex go, so
+  // an orderly stop of the simulator leaves no named object of the module.
+  m.moduleData.Close();
+  m.moduleDataMutex.Close();
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ class ModuleTest : public ::testing::Test {
     }
     link_.reset();
     sim_.RemoveDir();
+    simtesting::RemovePrivateIpcObjects();
   }
 
   // Starts the simulator and waits for the module's first record.

@@ -25,6 +25,7 @@
 #include "hostcore/elec_load_thread.h"
 #include "hostcore/device_intake.h"
 #include "platform/bytes.h"
+#include "testsupport/cleanup.h"
 
 namespace hostcore {
 namespace {
@@ -120,11 +121,27 @@ ElecLoadCopies Copies(bool running, uint8_t autopilot = 0) {
   return c;
 }
 
+// What the test program made: its folders and its namespace's named
+// objects, removed when it ends.
+struct LeftOvers {
+  std::vector<fs::path> folders;
+  ~LeftOvers() {
+    std::error_code ec;
+    for (const fs::path& f : folders) fs::remove_all(f, ec);
+    ftdtest::RemoveNamespaceObjects("elt" + std::to_string(getpid()));
+  }
+};
+LeftOvers& MadeHere() {
+  static LeftOvers made;
+  return made;
+}
+
 std::string TempDir() {
   static int counter = 0;
   fs::path dir = fs::temp_directory_path() /
                  ("elecload_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
   fs::create_directories(dir);
+  MadeHere().folders.push_back(dir);
   return dir.string();
 }
 
@@ -142,6 +159,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 // Keeps the named objects of this test run apart from every other user.
 void UseOwnIpcNamespace() {
+  MadeHere();
   setenv("FTD_IPC_NAMESPACE", ("elt" + std::to_string(getpid())).c_str(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -153,6 +154,32 @@ void Da42ngThread() {
   HostDA42NGThread(g.quitFlag, g.aircraftModel, g.digest.data());
 }
 
+// SIGTERM and SIGINT (a service manager, a terminal, the demo) end the host
+// as the quit flag does: the loop ends and everything is closed in order.
+extern "C" void OnStopSignal(int) { Host().quitFlag.store(1); }
+
+void InstallStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = &OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+// Whether a process named "Prepar3D.exe" runs. The process found is
+// remembered and the process list is read again only once it is gone, so a
+// pass costs one look at /proc/PID while the simulator runs, whatever the
+// number of processes on the machine. Called from the supervision loop only.
+bool Prepar3dRunning() {
+  static uint32_t known = 0;
+  if (plat::ProcessStillMatches(known, "Prepar3D.exe")) return true;
+  uint32_t ids[256];
+  const int n = TVLVANTOR_FindProcess("Prepar3D.exe", ids, 256);
+  known = n > 0 ? ids[0] : 0;
+  return n > 0;
+}
+
 int OpenDevices(uint32_t channelMask) {
   return OpenAllQNDevice(&hostcore::OnDeviceReport, nullptr, channelMask, nullptr);
 }
@@ -160,6 +187,9 @@ int OpenDevices(uint32_t channelMask) {
 int HostMain() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   HostGlobals& g = Host();
+  // After the globals exist: the handler only stores the quit flag.
+  static_assert(std::atomic<int32_t>::is_always_lock_free, "the stop signal stores the quit flag");
+  InstallStopSignals();
   g.aircraftModel.store(kModelC172G1000);
   std::recursive_mutex& lock = HostStateLock();
 
@@ -170,11 +200,13 @@ int HostMain() {
   // The shutdown privilege has no Linux form: power commands come from a
   // setting of the power layer.
 
-  if (!LoadComPresets()) return 0;
+  // A start that fails on its configuration file says so in its exit code.
+  constexpr int kConfigFailed = 1;
+  if (!LoadComPresets()) return kConfigFailed;
 
   const Prepar3dCandidates candidates = FindPrepar3dCandidates(plat::RegistryStore::FromSetting());
   HostSettings settings;
-  if (ReadHostSettings(settings, candidates) != ConfigReadResult::Ok) return 0;
+  if (ReadHostSettings(settings, candidates) != ConfigReadResult::Ok) return kConfigFailed;
   {
     std::lock_guard<std::recursive_mutex> hold(lock);
     g.ApplySettings(settings);
@@ -238,10 +270,7 @@ int HostMain() {
   GaugesPrograms gauges(gaugesLibrary.Functions());
 
   SupervisionHooks loopHooks;
-  loopHooks.prepar3dRunning = [] {
-    uint32_t ids[256];
-    return TVLVANTOR_FindProcess("Prepar3D.exe", ids, 256) > 0;
-  };
+  loopHooks.prepar3dRunning = &Prepar3dRunning;
   loopHooks.openDevices = &OpenDevices;
   loopHooks.sleep = &plat::SleepMs;
   Supervisor supervisor(lock, g.aircraftModel, g.digest.data(), threads,

@@ -28,8 +28,10 @@
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/runtime.h"
 #include "qncanhid/qncanhid.h"
 #include "sim_control.h"
+#include "testsupport/cleanup.h"
 #include "testsupport/wait.h"
 #include "vantor/vantor.h"
 #include "vcan/bus.h"
@@ -86,7 +88,8 @@ TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
     ~Cleanup() {
       TVLVANTOR_StopLink();
       CloseAllQNDevice();
-      if (pid != 0) plat::EndProcess(pid);
+      if (pid != 0) ftdtest::StopProcess(static_cast<pid_t>(pid));
+      ftdtest::RemoveNamespaceObjects(plat::IpcNamespace());
       std::error_code ec;
       fs::remove_all(root, ec);
     }

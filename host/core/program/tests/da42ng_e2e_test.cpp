@@ -27,9 +27,11 @@
 #include "hostcore/da42ng_link.h"
 #include "hostcore/host_globals.h"
 #include "hostcore/host_state.h"
+#include "platform/runtime.h"
 #include "qncanhid/qncanhid.h"
 #include "sim_control.h"
 #include "vantor/vantor.h"
+#include "testsupport/cleanup.h"
 #include "vcan/bus.h"
 
 extern char** environ;
@@ -82,10 +84,8 @@ class Da42ngEndToEnd : public ::testing::Test {
     cockpit_.reset();
     bus_.reset();
     control_.Disconnect();
-    if (simPid_ > 0) {
-      ::kill(simPid_, SIGKILL);
-      ::waitpid(simPid_, nullptr, 0);
-    }
+    if (simPid_ > 0) ftdtest::StopProcess(simPid_);
+    ftdtest::RemoveNamespaceObjects(plat::IpcNamespace());
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

@@ -1,14 +1,22 @@
 // The host program with the stand-in simulator and a device played on the
 // virtual CAN bus. Every process a test starts runs with the test's own
-// runtime folder, IPC namespace and sockets, and is ended by its id.
+// runtime folder, IPC namespace and sockets, and is stopped by its id.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +53,15 @@ class HostEndToEnd : public ::testing::Test {
   }
 
   void StartSimulator() { ASSERT_TRUE(rig_.StartSimulator()); }
+
+  // The gauges link library and its programs in the folder beside the host's.
+  void LinkGaugesPrograms() {
+    const std::string gauges = root_ + "/QN Device Software";
+    fs::create_directories(gauges);
+    for (const char* f : {"libDialcrest.so", "Dialcrest1", "Dialcrest2"}) {
+      fs::create_symlink(std::string(FTD_TEST_DEPLOY_DIR "/QN Device Software/") + f, gauges + "/" + f);
+    }
+  }
 
   HostProcess& StartHost(const std::string& name = "host") { return rig_.StartHost(name); }
 
@@ -108,7 +125,8 @@ TEST_F(HostEndToEnd, DigestMappingFollowsSimulatorAndDevices) {
   sim_.Command("quit");
   EXPECT_TRUE(WaitFor([&] {
     return Digest(kDigestPrepar3dRunning) == 0 && Digest(kDigestSimReady) == 0;
-  })) << host.Output();
+  })) << "Prepar3D " << int{Digest(kDigestPrepar3dRunning)} << ", ready " << int{Digest(kDigestSimReady)} << "\n"
+      << host.Output();
   EXPECT_TRUE(host.Running());
 }
 
@@ -159,14 +177,6 @@ TEST_F(HostEndToEnd, SecondHostIsRefusedEvenWhenTheLockCannotBeMade) {
 }
 
 TEST_F(HostEndToEnd, StartFailuresEndWithTheirMessagesAndCodes) {
-  // No cfg.ini: exit code 0 before any device is opened.
-  fs::remove(hostDir_ + "/cfg.ini");
-  {
-    HostProcess& host = StartHost("nocfg");
-    EXPECT_EQ(host.Wait(), 0);
-    EXPECT_EQ(host.Output(), "Com Read\xA1\xA1" "failed!\n");
-  }
-  WriteConfig("FALSE");
   // No adapter (no bus listening).
   {
     HostProcess& host = StartHost("nobus");
@@ -185,12 +195,151 @@ TEST_F(HostEndToEnd, StartFailuresEndWithTheirMessagesAndCodes) {
   }
 }
 
-TEST_F(HostEndToEnd, GaugesProgramsRunWhileTheSimulatorIsReady) {
-  const std::string gauges = root_ + "/QN Device Software";
-  fs::create_directories(gauges);
-  for (const char* f : {"libDialcrest.so", "Dialcrest1", "Dialcrest2"}) {
-    fs::create_symlink(std::string(FTD_TEST_DEPLOY_DIR "/QN Device Software/") + f, gauges + "/" + f);
+// A damaged cfg.ini ends the start before any device is opened: the
+// message of the failed step, a line naming the file and what is wrong, a
+// non-zero exit code, and the file left exactly as it was.
+TEST_F(HostEndToEnd, DamagedConfigurationIsReportedAndLeftAsItWas) {
+  const std::string cfg = hostDir_ + "/cfg.ini";
+  const std::string comFailed = "Com Read\xA1\xA1" "failed!\n";
+  const std::string badPort = "Port configuration is not correct!\n";
+  static constexpr char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0\n\xff\xfe\x00=\x01\r\n\x80\x81";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string message;
+    std::string reason;
+  };
+  const auto write = [&](const std::string& bytes) {
+    return [&cfg, bytes] { std::ofstream(cfg, std::ios::binary) << bytes; };
+  };
+  const std::vector<Case> cases = {
+      {"missing", [] {}, comFailed, "cannot be read: No such file or directory"},
+      {"unreadable", [&] {
+         std::ofstream(cfg) << "[Prepar3D]\r\nPort=16236\r\n";
+         fs::permissions(cfg, fs::perms::none);
+       }, comFailed, "cannot be read: Permission denied"},
+      {"empty", write(""), badPort, "no [Prepar3D] Port key"},
+      {"truncated", write("[Com]\r\nCom1=12345 \r\n[Prepar3D]\r\nPo"), badPort, "no [Prepar3D] Port key"},
+      {"binary", write(std::string(kBinary, sizeof kBinary - 1)), badPort,
+       "no [Prepar3D] Port key"},
+      {"port text", write("[Prepar3D]\r\nPort=abc\r\n"), badPort,
+       "[Prepar3D] Port \"abc\" is not a port number (1-65535)"},
+      {"unclosed header", write("[Com]\r\nCom1=12345\r\n[Prepar3D\r\nPort=16236\r\n"), comFailed,
+       "broken section header"},
+      {"folder", [&] { fs::create_directory(cfg); }, comFailed, "cannot be read: it is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(cfg, ec);
+    c.make();
+    if (std::string(c.name) == "unreadable" && geteuid() == 0) continue;  // root reads it anyway
+    std::string before;
+    const bool isFile = fs::is_regular_file(cfg);
+    if (isFile) before = ReadFile(cfg);
+    const auto permsBefore = fs::status(cfg).permissions();
+
+    HostProcess& host = StartHost(std::string("cfg-") + c.name);
+    EXPECT_EQ(host.Wait(), 1);
+    const std::string out = host.Output();
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_NE(out.find(cfg + ": " + c.reason), std::string::npos) << out;
+    if (isFile) {
+      EXPECT_EQ(ReadFile(cfg), before);
+      EXPECT_EQ(fs::status(cfg).permissions(), permsBefore);
+    }
+    EXPECT_EQ(fs::is_directory(cfg), std::string(c.name) == "folder");
+    EXPECT_EQ(fs::exists(cfg), std::string(c.name) != "missing");
   }
+  std::error_code ec;
+  fs::remove_all(cfg, ec);
+  WriteConfig("FALSE");
+}
+
+// A host's rewrite of its cfg.ini (the empty Path filled in) keeps the
+// file's mode.
+TEST_F(HostEndToEnd, RewrittenConfigurationKeepsItsMode) {
+  const std::string cfg = hostDir_ + "/cfg.ini";
+  fs::permissions(cfg, fs::perms::owner_read | fs::perms::owner_write);
+  ListenBus();
+  HostProcess& host = StartHost();
+  ASSERT_TRUE(OpenDigest()) << host.Output();
+  EXPECT_NE(host.Output().find("Not find the P3D path:"), std::string::npos) << host.Output();
+  EXPECT_EQ(fs::status(cfg).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_NE(ReadFile(cfg).find("[Prepar3D]\r\n"), std::string::npos);
+}
+
+// SIGTERM ends the host, the virtual cockpit and the stand-in simulator as
+// their own quit does, and no named object of theirs stays behind.
+TEST_F(HostEndToEnd, SigtermStopsEveryProgramInOrder) {
+  if (!fs::exists(kCockpitProgram)) GTEST_SKIP() << "no virtual cockpit in this build";
+  ASSERT_TRUE(rig_.LaunchCockpit("2007,2008"));
+  StartSimulator();
+  HostProcess& host = StartHost();
+  ASSERT_TRUE(OpenDigest()) << host.Output();
+  ASSERT_TRUE(WaitFor([&] {
+    return Digest(DigestOnlineByte(0x2007)) == 1 && Digest(kDigestSimReady) == 1;
+  })) << host.Output();
+  digest_.Close();
+  EXPECT_FALSE(ftdtest::NamespaceObjects(rig_.Namespace()).empty());
+
+  const int status = host.End();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << host.Output();
+  rig_.Sim().Disconnect();
+  EXPECT_TRUE(ftdtest::EndsOnSigterm(static_cast<pid_t>(rig_.SimulatorPid())));
+  EXPECT_TRUE(ftdtest::EndsOnSigterm(static_cast<pid_t>(rig_.CockpitPid())));
+  const std::vector<std::string> left = ftdtest::NamespaceObjects(rig_.Namespace());
+  std::string names;
+  for (const std::string& n : left) names += n + "\n";
+  EXPECT_TRUE(left.empty()) << names;
+  for (const char* socket : {"/sim.sock", "/simctl.sock", "/vcan0.sock", "/cockpit.sock"}) {
+    EXPECT_FALSE(fs::exists(run_ + socket)) << socket;
+  }
+}
+
+// A host killed while its gauges programs run: the programs hold none of its
+// descriptors, so a new host serves clients at once.
+TEST_F(HostEndToEnd, HostKilledWhileItsProgramsRunIsReplacedAtOnce) {
+  LinkGaugesPrograms();
+  ListenBus();
+  StartSimulator();
+  HostProcess& host = StartHost();
+  ASSERT_TRUE(WaitFor([&] { return rig_.GaugesPrograms().size() == 2; }, 120)) << host.Output();
+  for (const auto& [name, pid] : rig_.GaugesPrograms()) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+      std::error_code le;
+      const std::string target = fs::read_symlink(e.path(), le).string();
+      EXPECT_EQ(target.rfind("socket:", 0), std::string::npos) << name << " fd " << e.path() << " " << target;
+      // Standard output and error go to the host's output file; nothing else
+      // of the host's folder (its network log) is held.
+      if (std::stoi(e.path().filename().string()) > 2) {
+        EXPECT_NE(target.rfind(root_, 0), 0u) << name << " fd " << e.path() << " " << target;
+      }
+    }
+  }
+  host.Kill();
+
+  HostProcess& again = StartHost("again");
+  ASSERT_TRUE(OpenDigest()) << again.Output();
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(rig_.Port());
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = WaitFor([&] {
+    return ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 || errno == EISCONN;
+  }, 10);
+  EXPECT_TRUE(connected);
+  EXPECT_TRUE(WaitFor([&] { return again.Output().find(", connected.\n") != std::string::npos; }, 10))
+      << again.Output();
+  EXPECT_EQ(again.Output().find("Network initialization failed"), std::string::npos) << again.Output();
+  ::close(fd);
+}
+
+TEST_F(HostEndToEnd, GaugesProgramsRunWhileTheSimulatorIsReady) {
+  LinkGaugesPrograms();
   ListenBus();
   StartSimulator();
   HostProcess& host = StartHost();
@@ -212,6 +361,37 @@ TEST_F(HostEndToEnd, GaugesProgramsRunWhileTheSimulatorIsReady) {
   EXPECT_TRUE(WaitFor([&] {
     return host.Output().find("Stop Dialcrest1.exe!\nStop Dialcrest2.exe!\n") != std::string::npos;
   })) << host.Output();
+}
+
+// The deploy tree is relocatable: no program or library of it names a
+// folder of the build in its run path.
+TEST(DeployTree, RunPathsAreOriginRelative) {
+  std::size_t checked = 0;
+  for (const auto& e : fs::recursive_directory_iterator(FTD_TEST_DEPLOY_DIR)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    char magic[4] = {};
+    if (!f.read(magic, 4) || std::string(magic, 4) != "\x7f" "ELF") continue;
+    const std::string command = "readelf -d '" + e.path().string() + "' 2>/dev/null";
+    std::FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+    ++checked;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("RPATH") == std::string::npos && line.find("RUNPATH") == std::string::npos) continue;
+      const auto open = line.find('['), close = line.rfind(']');
+      ASSERT_NE(open, std::string::npos) << line;
+      std::istringstream paths(line.substr(open + 1, close - open - 1));
+      for (std::string path; std::getline(paths, path, ':');) {
+        EXPECT_EQ(path.rfind("$ORIGIN", 0), 0u) << e.path() << ": " << path;
+      }
+    }
+  }
+  EXPECT_GT(checked, 5u);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "hostcore/host_config.h"
 
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <strings.h>
+#include <cstring>
 
 #include "common/ini_file.h"
 #include "platform/registry.h"
@@ -62,7 +67,50 @@ void Print(std::FILE* log, const std::string& text) {
   std::fflush(log);
 }
 
+// The file as the operator finds it: relative names with the working folder.
+std::string FullName(const std::string& file) {
+  if (!file.empty() && file.front() == '/') return file;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return file;
+  return std::string(cwd) + "/" + file;
+}
+
+void Complain(std::FILE* err, const std::string& file, const std::string& reason) {
+  if (!err) return;
+  std::fprintf(err, "%s: %s\n", FullName(file).c_str(), reason.c_str());
+  std::fflush(err);
+}
+
+// Why the port setting was refused.
+std::string PortProblem(const IniFile& ini) {
+  int found = -1;
+  const std::string text = ini.GetValue(kSectionPrepar3d, "Port", &found);
+  if (found != 0) return "no [Prepar3D] Port key";
+  return "[Prepar3D] Port \"" + text + "\" is not a port number (1-65535)";
+}
+
 }  // namespace
+
+std::string ConfigLoadProblem(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+  struct stat st {};
+  std::string problem;
+  if (::fstat(fd, &st) != 0) {
+    problem = std::string("cannot be read: ") + std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    problem = "cannot be read: it is a folder";
+  } else {
+    char byte;
+    if (::read(fd, &byte, 1) < 0) {
+      problem = std::string("cannot be read: ") + std::strerror(errno);
+    } else {
+      problem = "broken section header (no closing bracket, or a section given twice)";
+    }
+  }
+  ::close(fd);
+  return problem;
+}
 
 uint8_t LimitPercent(int value) {
   if (value < 1) return 1;
@@ -70,10 +118,11 @@ uint8_t LimitPercent(int value) {
   return static_cast<uint8_t>(value);
 }
 
-bool LoadComPresets(ComPresetLists& lists, const std::string& file, std::FILE* log) {
+bool LoadComPresets(ComPresetLists& lists, const std::string& file, std::FILE* log, std::FILE* err) {
   IniFile ini;
   if (ini.Load(file) != 0) {
     Print(log, kMsgComReadFailed);
+    Complain(err, file, ConfigLoadProblem(file));
     return false;
   }
   FillPresets(ini.GetValue(kSectionCom, "Com1"), lists.com1);
@@ -116,10 +165,11 @@ bool SaveConsolePercent(const std::string& key, int value, std::recursive_mutex&
 }
 
 ConfigReadResult ReadHostSettings(HostSettings& settings, const Prepar3dCandidates& candidates,
-                                  const std::string& file, std::FILE* log) {
+                                  const std::string& file, std::FILE* log, std::FILE* err) {
   IniFile ini;
   if (ini.Load(file) != 0) {
     Print(log, "Can not open cfg.ini file!\n");
+    Complain(err, file, ConfigLoadProblem(file));
     return ConfigReadResult::CannotOpen;
   }
 
@@ -142,6 +192,7 @@ ConfigReadResult ReadHostSettings(HostSettings& settings, const Prepar3dCandidat
   const int port = ini.GetIntValue(kSectionPrepar3d, "Port", &found);
   if (found != 0 || port < 1 || port > 65535) {
     Print(log, "Port configuration is not correct!\n");
+    Complain(err, file, PortProblem(ini));
     return ConfigReadResult::BadPort;
   }
   settings.port = static_cast<uint16_t>(port);

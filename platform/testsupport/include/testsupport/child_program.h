@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "cleanup.h"
+
 namespace ftdtest {
 
 class ChildProgram {
@@ -58,7 +60,16 @@ class ChildProgram {
     }
     return -1000;
   }
-  void End() {
+  // Orderly stop (SIGTERM, SIGKILL after the grace period); its wait status,
+  // -1 when it had ended already.
+  int End() {
+    int status = -1;
+    if (pid_ > 0) status = ftdtest::StopProcess(pid_);
+    pid_ = -1;
+    return status;
+  }
+  // A crash: SIGKILL at once.
+  void Kill() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);

@@ -1,8 +1,9 @@
 // The host program run end to end on this machine: the virtual cockpit, the
 // stand-in simulator and Strandel_CAN in a private folder, with the test's
 // own runtime folder, IPC namespace, sockets and a free loopback port. Every
-// process the rig starts is ended by its id. Tests that use it link
-// host_testing.
+// process the rig starts is stopped by its id (SIGTERM, SIGKILL after a grace
+// period); the rig's folder and its namespace's named objects go with it.
+// Tests that use it link host_testing.
 #pragma once
 
 #include <fcntl.h>
@@ -29,6 +30,7 @@
 // Beside this header: found also by tests that do not have the folder of
 // these headers on their include path.
 #include "child_program.h"
+#include "cleanup.h"
 #include "loopback.h"
 #include "wait.h"
 
@@ -79,6 +81,7 @@ class HostRig {
 
   ~HostRig() {
     EndProcesses();
+    ftdtest::RemoveNamespaceObjects(namespace_);
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -156,17 +159,15 @@ class HostRig {
     if (!hosts_.empty()) hosts_.back()->End();
   }
 
-  // Ends the hosts, the simulator, the cockpit and the gauges link programs
-  // the hosts started and left running (found in this rig's namespace, which
-  // it selects); the folder stays.
-  void EndProcesses() {
+  HostProcess* LastHost() { return hosts_.empty() ? nullptr : hosts_.back().get(); }
+  uint32_t SimulatorPid() const { return simPid_; }
+  uint32_t CockpitPid() const { return cockpitPid_; }
+
+  // The gauges link programs the hosts started that still run (name, id),
+  // found in this rig's namespace.
+  std::vector<std::pair<std::string, uint32_t>> GaugesPrograms() {
     Select();
-    sim_.Disconnect();
-    hosts_.clear();
-    if (simPid_ != 0) plat::EndProcess(simPid_);
-    simPid_ = 0;
-    if (cockpitPid_ != 0) plat::EndProcess(cockpitPid_);
-    cockpitPid_ = 0;
+    std::vector<std::pair<std::string, uint32_t>> running;
     std::istringstream log(ReadFile(root_ + "/dialcrest.log"));
     std::string word, name;
     while (log >> word) {
@@ -175,9 +176,24 @@ class HostRig {
       log >> name >> pid;
       if (pid == 0) continue;
       for (uint32_t p : plat::FindProcessesByName(name)) {
-        if (p == pid) kill(static_cast<pid_t>(pid), SIGKILL);
+        if (p == pid) running.emplace_back(name, pid);
       }
     }
+    return running;
+  }
+
+  // Stops the hosts, the simulator, the cockpit and the gauges link programs
+  // the hosts started and left running (found in this rig's namespace, which
+  // it selects); the folder stays.
+  void EndProcesses() {
+    Select();
+    sim_.Disconnect();
+    hosts_.clear();
+    if (simPid_ != 0) ftdtest::StopProcess(static_cast<pid_t>(simPid_));
+    simPid_ = 0;
+    if (cockpitPid_ != 0) ftdtest::StopProcess(static_cast<pid_t>(cockpitPid_));
+    cockpitPid_ = 0;
+    for (const auto& [name, pid] : GaugesPrograms()) ftdtest::StopProcess(static_cast<pid_t>(pid));
   }
 
  private:

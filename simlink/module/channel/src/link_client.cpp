@@ -65,6 +65,7 @@ bool LinkChannelClient::OpenModuleRecord() {
 void LinkChannelClient::CloseModuleRecord() {
   std::lock_guard<std::mutex> lock(mu_);
   moduleMemory_.Close();
+  moduleMutex_.Close();
 }
 
 bool LinkChannelClient::Handshake(const std::function<bool()>& stopRequested) {

@@ -31,9 +31,14 @@ struct ComPresetLists {
 // Fills the lists from [Com] Com1 and Com2: token i (of blank-separated
 // tokens, i < 32) goes into slot i when it is a number in 11800..13699,
 // else slot i becomes 0; slots without a token keep their value. False
-// (with "Com Read　failed!\n" on `log`) when the file cannot be loaded.
+// (with "Com Read　failed!\n" on `log`, and a line naming the file and
+// what is wrong with it on `err`) when the file cannot be loaded.
 bool LoadComPresets(ComPresetLists& lists, const std::string& file = kConfigFileName,
-                    std::FILE* log = stdout);
+                    std::FILE* log = stdout, std::FILE* err = stderr);
+
+// Why a configuration file that IniFile::Load refused could not be loaded:
+// "cannot be read: <reason>", or a broken section header.
+std::string ConfigLoadProblem(const std::string& file);
 
 // Writes both lists into [Com] as 32 numbers each followed by one blank and
 // saves the file. False (nothing written) when the file cannot be loaded.
@@ -68,17 +73,18 @@ Prepar3dCandidates FindPrepar3dCandidates(const plat::RegistryStore& registry);
 
 enum class ConfigReadResult {
   Ok,
-  CannotOpen,  // "Can not open cfg.ini file!\n": the host ends with exit code 0
-  BadPort,     // "Port configuration is not correct!\n": the host ends with exit code 0
+  CannotOpen,  // "Can not open cfg.ini file!\n": the host ends with exit code 1
+  BadPort,     // "Port configuration is not correct!\n": the host ends with exit code 1
 };
 
 // Reads the start-up settings in the host's order. A percent is limited to
 // 1..100 as a whole number before it is stored; a port outside 1..65535 (or
 // a missing one) is refused. An empty Path is filled from the candidates
-// (version 3 first) and written back into the file.
+// (version 3 first) and written back into the file. A refusal also writes a
+// line naming the file and the reason on `err`.
 ConfigReadResult ReadHostSettings(HostSettings& settings, const Prepar3dCandidates& candidates,
                                   const std::string& file = kConfigFileName,
-                                  std::FILE* log = stdout);
+                                  std::FILE* log = stdout, std::FILE* err = stderr);
 
 // Writes one [Console] percent ("%d") and saves the file, all under `lock`.
 // False (nothing written) when the file cannot be loaded.

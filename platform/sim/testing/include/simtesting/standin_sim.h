@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/bytes.h"
+#include "platform/runtime.h"
 #include "sim_control.h"
+#include "testsupport/cleanup.h"
 #include "testsupport/wait.h"
 
 extern char** environ;
@@ -41,6 +43,11 @@ inline void UsePrivateIpc(const std::string& dir, const std::string& prefix) {
   setenv("FTD_RUNTIME_DIR", (dir + "/run").c_str(), 1);
   setenv("FTD_IPC_NAMESPACE", (prefix + std::to_string(getpid()) + "x" + std::to_string(seq++)).c_str(), 1);
 }
+
+// Removes the named objects of the current IPC namespace (the one
+// UsePrivateIpc chose); for the end of the test that owns it, once nothing
+// of this process uses them any more.
+inline void RemovePrivateIpcObjects() { ftdtest::RemoveNamespaceObjects(plat::IpcNamespace()); }
 
 // A whole file's bytes; "" when there is none.
 inline std::string ReadFile(const std::string& path) {
@@ -116,12 +123,12 @@ class StandInSim {
   }
   bool Running() const { return pid_ > 0; }
 
-  // Ends the simulator this test started, by its id.
+  // Stops the simulator this test started, by its id (SIGTERM, SIGKILL
+  // after the grace period).
   void End() {
     control.Disconnect();
     if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status_, 0);
+    status_ = ftdtest::StopProcess(pid_);
     pid_ = -1;
   }
   // Orderly end: "quit" on the control socket, then the wait for the exit;

@@ -103,6 +103,8 @@ class CMutexLock final : public CCycleBufferLock {
   // Opens or creates the mutex (not owned). False when it cannot.
   bool Create(std::string_view name);
   bool IsOpen() const { return mutex_.IsOpen(); }
+  // Closes the handle (the name goes with the last one).
+  void Close() { mutex_.Close(); }
   void Lock() override;
   void Unlock() override;
   // Waits at most `timeoutMs`; true when acquired (abandoned included).

@@ -61,6 +61,7 @@ class LinkChannelClient {
   // ModuleDataMapping, opened or created with 32000 bytes; also opens the
   // mutex when that has not been done.
   bool OpenModuleRecord();
+  // Closes the mapping and the mutex (reopened by the next OpenModuleRecord).
   void CloseModuleRecord();
 
   // Finds the module's window and sends it the connect message with this

@@ -1,0 +1,88 @@
+#include "consolecontrols/color_tree.h"
+
+#include <QStyledItemDelegate>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// Applies the tree's colour rules to the item's style option; the default
+// delegate then draws the item.
+class ColorDelegate : public QStyledItemDelegate {
+ public:
+  explicit ColorDelegate(CColorTreeCtrl* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QTreeWidgetItem* item = tree_->itemFromIndex(index);
+    if (item == nullptr) return;
+    const CColorTreeCtrl::ItemLook look = tree_->LookOf(item);
+    if (!look.ownColors) {
+      if (tree_->ItemBold(item)) option->font.setWeight(QFont::Bold);
+      return;
+    }
+    option->font = look.font;
+    option->fontMetrics = QFontMetrics(look.font);
+    option->state &= ~QStyle::State_Selected;
+    option->palette.setColor(QPalette::Text, look.text);
+    option->backgroundBrush = look.background;
+  }
+
+ private:
+  CColorTreeCtrl* tree_;
+};
+
+}  // namespace
+
+CColorTreeCtrl::CColorTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
+  setItemDelegate(new ColorDelegate(this));
+  setHeaderHidden(true);
+}
+
+void CColorTreeCtrl::SetItemColor(QTreeWidgetItem* item, QRgb color) {
+  if (item == nullptr) return;
+  // Through the data model without a change signal: the next change of the
+  // item, or the next paint, shows the colour.
+  const QSignalBlocker block(model());
+  item->setData(0, kColorRole, static_cast<unsigned int>(color));
+}
+
+void CColorTreeCtrl::SetItemFont(QTreeWidgetItem* item, const QFont& font, bool useOwnFont) {
+  if (item == nullptr) return;
+  item->setData(0, kFontRole, useOwnFont ? QVariant(font) : QVariant());
+}
+
+void CColorTreeCtrl::SetItemBold(QTreeWidgetItem* item, bool bold) {
+  if (item == nullptr) return;
+  item->setData(0, kBoldRole, bold);
+}
+
+bool CColorTreeCtrl::HasItemColor(const QTreeWidgetItem* item) const {
+  return item != nullptr && item->data(0, kColorRole).isValid();
+}
+
+QRgb CColorTreeCtrl::ItemColor(const QTreeWidgetItem* item) const {
+  return HasItemColor(item) ? static_cast<QRgb>(item->data(0, kColorRole).toUInt()) : kWindowText;
+}
+
+bool CColorTreeCtrl::ItemBold(const QTreeWidgetItem* item) const {
+  return item != nullptr && item->data(0, kBoldRole).toBool();
+}
+
+CColorTreeCtrl::ItemLook CColorTreeCtrl::LookOf(const QTreeWidgetItem* item) const {
+  ItemLook look;
+  look.font = font();
+  if (!HasItemColor(item)) return look;
+  if (item->isSelected() && hasFocus()) return look;
+  look.ownColors = true;
+  const QVariant own = item->data(0, kFontRole);
+  if (own.isValid()) {
+    const QFont f = own.value<QFont>();
+    if (!f.family().isEmpty()) look.font = f;
+  }
+  if (ItemBold(item)) look.font.setWeight(QFont::Bold);
+  const QRgb color = ItemColor(item);
+  look.text = color == kWindowText ? palette().color(QPalette::Text) : QColor::fromRgb(color);
+  look.background = palette().color(QPalette::Base);
+  return look;
+}

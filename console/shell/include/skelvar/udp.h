@@ -1,0 +1,45 @@
+// The peer link's UDP socket.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace skelvar {
+
+class UdpSocket {
+ public:
+  virtual ~UdpSocket() = default;
+  // (Re)creates the socket for `address`:`port` with broadcast enabled.
+  virtual bool Bind(const std::string& address, uint16_t port) = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  // Bytes sent, or -1.
+  virtual int SendTo(const uint8_t* data, size_t size, const std::string& address, uint16_t port) = 0;
+  // One datagram without waiting (at most `max` bytes kept); false when none
+  // is waiting. `sender` is the dotted source address.
+  virtual bool Receive(std::vector<uint8_t>& data, std::string& sender, size_t max = 256) = 0;
+};
+
+// The real socket. A unicast address outside 127.0.0.0/8 binds the wildcard
+// address (a socket bound to a unicast address does not receive the subnet's
+// broadcasts); an address in 127.0.0.0/8 is bound as it is, so consoles on
+// one machine can each have their own.
+class SystemUdpSocket final : public UdpSocket {
+ public:
+  SystemUdpSocket() = default;
+  ~SystemUdpSocket() override;
+  SystemUdpSocket(const SystemUdpSocket&) = delete;
+  SystemUdpSocket& operator=(const SystemUdpSocket&) = delete;
+
+  bool Bind(const std::string& address, uint16_t port) override;
+  void Close() override;
+  bool IsOpen() const override { return fd_ >= 0; }
+  int SendTo(const uint8_t* data, size_t size, const std::string& address, uint16_t port) override;
+  bool Receive(std::vector<uint8_t>& data, std::string& sender, size_t max = 256) override;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace skelvar

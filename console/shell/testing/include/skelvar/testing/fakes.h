@@ -1,0 +1,316 @@
+// Recording fakes of the console's interfaces, for tests of the console and
+// of the pages built on it. Each records the calls it took as text lines
+// ("Open 127.0.0.1 16236") and is scripted through its public members or
+// setters. All are safe to use from several threads.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "skelvar/adapters.h"
+#include "skelvar/host_client.h"
+#include "skelvar/pages.h"
+#include "skelvar/peer_link_api.h"
+#include "skelvar/system.h"
+#include "skelvar/udp.h"
+
+namespace skelvar::testing {
+
+// The call record every fake keeps.
+class CallLog {
+ public:
+  void Add(std::string line);
+  std::vector<std::string> Calls() const;
+  bool Has(const std::string& line) const;
+  size_t Count(const std::string& line) const;
+  void Clear();
+
+ protected:
+  mutable std::recursive_mutex mu_;  // the fake's own state
+
+ private:
+  mutable std::mutex logMu_;
+  std::vector<std::string> calls_;
+};
+
+struct ShownMessage {
+  std::string text;
+  std::string caption;
+  MessageButtons buttons = MessageButtons::Ok;
+};
+
+class FakeConfirmer final : public Confirmer {
+ public:
+  MessageAnswer Ask(const std::string& text, const std::string& caption, MessageButtons buttons) override;
+  // Answers given to questions in turn; then `defaultAnswer` (Ok for an OK box).
+  void QueueAnswer(MessageAnswer answer);
+  void SetDefaultAnswer(MessageAnswer answer);
+  std::vector<ShownMessage> Messages() const;
+  std::vector<std::string> Texts() const;
+
+ private:
+  mutable std::mutex mu_;
+  std::deque<MessageAnswer> answers_;
+  MessageAnswer defaultAnswer_ = MessageAnswer::Yes;
+  std::vector<ShownMessage> shown_;
+};
+
+// A process table by executable name. Names are compared as the platform
+// does: "X.exe" finds "X" and "X.exe".
+class FakeProcesses final : public Processes, public CallLog {
+ public:
+  std::vector<uint32_t> FindByName(const std::string& name) override;
+  void EndByName(const std::string& name) override;
+  int Start(const std::string& path) override;
+  int StartUnlessRunning(const std::string& path) override;
+
+  // A process of that executable name runs; its id.
+  uint32_t AddRunning(const std::string& executable);
+  // Processes of that name ignore EndByName.
+  void SetUnkillable(const std::string& executable, bool unkillable = true);
+  // The result Start/StartUnlessRunning give for that path (default 0; a
+  // non-zero result starts nothing).
+  void SetStartResult(const std::string& path, int result);
+  // Called after a successful start, with the path.
+  void OnStart(std::function<void(const std::string&)> hook);
+  size_t RunningCount(const std::string& name) const;
+  std::vector<std::string> Started() const;
+
+ private:
+  int Launch(const std::string& path);
+
+  std::map<uint32_t, std::string> running_;
+  std::set<std::string> unkillable_;
+  std::map<std::string, int> startResults_;
+  std::vector<std::string> started_;
+  std::function<void(const std::string&)> onStart_;
+  uint32_t nextPid_ = 1000;
+};
+
+// Time that moves only when told to or when the code sleeps.
+class FakeClock final : public Clock {
+ public:
+  uint32_t TickCount() override;
+  double ProcessMs() override;
+  void SleepMs(uint32_t ms) override;
+  void Advance(uint32_t ms);
+  uint64_t NowMs() const;
+  int Sleeps() const;
+  // Called after every sleep with the number of sleeps so far.
+  void OnSleep(std::function<void(int)> hook);
+
+ private:
+  mutable std::mutex mu_;
+  uint64_t now_ = 0;
+  int sleeps_ = 0;
+  std::function<void(int)> onSleep_;
+};
+
+class FakePower final : public Power, public CallLog {
+ public:
+  bool PowerOff() override;
+  bool Restart() override;
+  bool result = true;
+};
+
+class FakeAutostart final : public Autostart, public CallLog {
+ public:
+  bool SetLink(const std::string& name, const std::string& program) override;
+  bool RemoveLink(const std::string& name) override;
+  bool HasLink(const std::string& name) override;
+  std::map<std::string, std::string> Links() const;
+
+ private:
+  std::map<std::string, std::string> links_;
+};
+
+class FakeRegistry final : public Registry, public CallLog {
+ public:
+  std::optional<std::string> GetString(plat::RegRoot root, const std::string& subKey,
+                                       const std::string& name) override;
+  std::optional<uint32_t> GetDword(plat::RegRoot root, const std::string& subKey, const std::string& name) override;
+  // Key paths as "HKEY_LOCAL_MACHINE\\Software\\...", compared exactly.
+  void SetString(plat::RegRoot root, const std::string& subKey, const std::string& name, const std::string& value);
+  void SetDword(plat::RegRoot root, const std::string& subKey, const std::string& name, uint32_t value);
+
+ private:
+  std::map<std::string, std::string> strings_;
+  std::map<std::string, uint32_t> dwords_;
+};
+
+class FakeUrlOpener final : public UrlOpener, public CallLog {
+ public:
+  bool Open(const std::string& url) override;
+  bool result = true;
+};
+
+// The host client with a scripted state table. Commands are recorded as
+// "<export> <arguments>"; the getters answer from the state (ConnectStatus
+// from the connect script while one is set).
+class FakeHostClient final : public HostClient, public CallLog {
+ public:
+  struct State {
+    int connected = 0;
+    int p3dRun = 0;
+    int p3dPause = 0;
+    int g1000Run = 0;
+  };
+
+  int Open(const std::string& address, uint16_t port) override;
+  void Close() override;
+  bool IsOpen() const override;
+  int ConnectStatus() override;
+  int P3DRunStatus() override;
+  int P3DPauseStatus() override;
+  int F1G1000RunStatus() override;
+  int GetHardwareData(int type, void* buffer, unsigned int length) override;
+  int SimulatorStart() override;
+  int SimulatorStop() override;
+  int SetP3DPauseStatus(int paused) override;
+  int SetP3DReload() override;
+  int SetUseElecModel(int on) override;
+  int SetSimulatorAircraftModel(int model) override;
+  // Records "Call <name>" and answers the scripted result for the name
+  // (default 0) without running `call` (there is no library handle).
+  int Call(const char* name, const std::function<int(ControlClient*)>& call) override;
+
+  void SetOpenResult(int result);
+  void SetState(const State& state);
+  State GetState() const;
+  // Successive answers of ConnectStatus while open; the last one repeats.
+  void SetConnectScript(std::vector<int> answers);
+  void SetBlock(int type, std::vector<uint8_t> bytes);
+  void SetCommandResult(const std::string& name, int result);
+  int ConnectStatusCalls() const;
+
+ private:
+  int Command(const std::string& line, const std::string& name);
+
+  int openResult_ = 0;
+  bool open_ = false;
+  State state_;
+  std::deque<int> connectScript_;
+  std::map<int, std::vector<uint8_t>> blocks_;
+  std::map<std::string, int> results_;
+  int connectStatusCalls_ = 0;
+};
+
+class FakeAdapters final : public AdapterSource {
+ public:
+  bool List(std::vector<AdapterInfo>& out) override;
+  void Set(std::vector<AdapterInfo> adapters);
+  void SetFailing(bool failing);
+
+ private:
+  std::mutex mu_;
+  std::vector<AdapterInfo> adapters_;
+  bool failing_ = false;
+};
+
+struct Datagram {
+  std::vector<uint8_t> bytes;
+  std::string address;  // destination (sent) or source (received)
+  uint16_t port = 0;
+};
+
+class FakeUdpSocket final : public UdpSocket, public CallLog {
+ public:
+  bool Bind(const std::string& address, uint16_t port) override;
+  void Close() override;
+  bool IsOpen() const override;
+  int SendTo(const uint8_t* data, size_t size, const std::string& address, uint16_t port) override;
+  bool Receive(std::vector<uint8_t>& data, std::string& sender, size_t max = 256) override;
+
+  // A datagram that the next Receive returns.
+  void Deliver(std::vector<uint8_t> bytes, const std::string& sender);
+  std::vector<Datagram> Sent() const;
+  bool bindResult = true;
+
+ private:
+  bool open_ = false;
+  std::deque<Datagram> inbox_;
+  std::vector<Datagram> sent_;
+};
+
+// The peer link's operations recorded; its fields are plain members the test
+// sets and reads. Results of the bool and send operations are scripted.
+class FakePeerLink final : public PeerLinkOps, public CallLog {
+ public:
+  PeerLinkFields& Fields() override { return fields; }
+  bool InitPeerLink() override;
+  bool PollPeerLink() override;
+  void CreatePeerNetwork(const std::string& networkName) override;
+  void JoinAsG1000Computer(const std::string& name, const std::string& address, const HardwareAddress& identity,
+                           bool invite) override;
+  void JoinAsIosComputer(const std::string& hostName, const std::string& hostAddress,
+                         const HardwareAddress& identity) override;
+  void SelectPeerAdapter(const std::string& description) override;
+  bool BindPeerSocket(const std::string& address) override;
+  bool ReceivePeerMessage() override;
+  int BroadcastPeerMessage(const uint8_t* data, size_t size) override;
+  int SendToPeer(const uint8_t* data, size_t size, const std::string& address) override;
+  int SendToPeers(const uint8_t* data, size_t size) override;
+  void ResetPeerLink() override;
+  void SetOwnAddress(const std::string& address) override;
+  std::string GetOwnComputerName() override;
+  std::string GetOwnAddress() override;
+  void UpdateBroadcastAddress() override;
+
+  PeerLinkFields fields;
+  bool initResult = true;
+  bool receiveResult = false;
+  int sendResult = 0;
+};
+
+// Show, Hide, IsVisible and Move of a page fake, recorded.
+template <typename Page>
+class FakeShownPage : public Page, public CallLog {
+ public:
+  void Show() override {
+    Add("Show");
+    Lock lk(mu_);
+    visible_ = true;
+  }
+  void Hide() override {
+    Add("Hide");
+    Lock lk(mu_);
+    visible_ = false;
+  }
+  bool IsVisible() const override {
+    Lock lk(mu_);
+    return visible_;
+  }
+  void Move(int x, int y) override { Add("Move " + std::to_string(x) + " " + std::to_string(y)); }
+
+ protected:
+  using Lock = std::lock_guard<std::recursive_mutex>;
+
+ private:
+  bool visible_ = false;
+};
+
+class FakeHardwarePages final : public FakeShownPage<HardwarePages> {
+ public:
+  void RefreshLiveValues() override;
+  void LeaveOpenPage() override;
+  void SetButtonEnabled(int control, bool enabled) override;
+  void SetButtonMark(int control, bool mark) override;
+  bool ButtonMark(int control) const override;
+  // Enabled unless disabled last.
+  bool ButtonEnabled(int control) const;
+
+ private:
+  std::map<int, bool> enabled_;
+  std::map<int, bool> marks_;
+};
+
+class FakeBreakerPage final : public FakeShownPage<BreakerPage> {
+ public:
+  void RefreshLiveValues() override;
+};
+
+}  // namespace skelvar::testing

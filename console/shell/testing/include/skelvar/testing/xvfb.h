@@ -1,0 +1,118 @@
+// A virtual X display for screenshot tests: Xvfb started by the test on a
+// display number it picks itself (-displayfd), without TCP, ended by its id.
+// Never the machine's own display.
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace skelvar::testing {
+
+class XvfbDisplay {
+ public:
+  XvfbDisplay() = default;
+  ~XvfbDisplay() { Stop(); }
+  XvfbDisplay(const XvfbDisplay&) = delete;
+  XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+  static bool Available() { return access("/usr/bin/Xvfb", X_OK) == 0; }
+
+  // Starts Xvfb and sets DISPLAY; false when it did not come up in 20 s.
+  bool Start(const std::string& screen = "1280x900x24") {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      const std::string fd = std::to_string(fds[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+            "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return false;
+    }
+    // Xvfb writes the display number and a line end once it accepts clients.
+    std::string number;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    while (std::chrono::steady_clock::now() < until) {
+      char c;
+      const ssize_t n = read(fds[0], &c, 1);
+      if (n == 1) {
+        if (c == '\n') break;
+        number += c;
+      } else if (n == 0) {
+        break;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    close(fds[0]);
+    if (number.empty()) {
+      Stop();
+      return false;
+    }
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
+    return true;
+  }
+
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// What the X server shows of the window, saved as PNG. Xvfb runs no window
+// manager, so the fixture draws a plain frame with the window's caption
+// around it (28 pixels of title bar, a 1-pixel border): the picture then
+// shows the caption as a person would see it.
+inline bool SaveWindowShot(QWidget* window, const QString& path) {
+  QScreen* screen = window->screen();
+  if (screen == nullptr) return false;
+  const QImage client = screen->grabWindow(window->winId()).toImage();
+  if (client.isNull()) return false;
+  constexpr int kTitle = 28;
+  QImage framed(client.width() + 2, client.height() + kTitle + 1, QImage::Format_RGB32);
+  framed.fill(QColor(0x3C, 0x4A, 0x5E));
+  QPainter p(&framed);
+  p.drawImage(1, kTitle, client);
+  QFont font = window->font();
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(QRect(10, 0, framed.width() - 20, kTitle), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
+  p.end();
+  return framed.save(path, "PNG");
+}
+
+}  // namespace skelvar::testing

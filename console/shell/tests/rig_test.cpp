@@ -1,0 +1,195 @@
+// Host and bridge control in a private console folder laid out from the
+// deploy tree: real processes (only this test's own children are found and
+// ended), the real client library, and the host program beside the virtual
+// cockpit.
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "common/ini_file.h"
+#include "platform/clock.h"
+#include "skelvar/adapters.h"
+#include "skelvar/host_client.h"
+#include "skelvar/host_control.h"
+#include "skelvar/ports.h"
+#include "skelvar/settings.h"
+#include "skelvar/testing/console_rig.h"
+#include "skelvar/testing/fakes.h"
+#include "skelvar/testing/own_processes.h"
+
+namespace skelvar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConsoleRig;
+using testing::FakeClock;
+using testing::FakeConfirmer;
+using testing::OwnChildProcesses;
+
+// Real sleeps, each counted three times as long as it is: the Part's 10 s
+// wait for the host becomes 30 s, room for a host started under the
+// sanitizers on a loaded machine.
+class PatientClock final : public Clock {
+ public:
+  uint32_t TickCount() override { return plat::TickCount(); }
+  double ProcessMs() override { return plat::ClockMs(); }
+  void SleepMs(uint32_t ms) override { plat::SleepMs(3 * ms); }
+};
+
+std::string IniValue(const std::string& path, const std::string& section, const std::string& key) {
+  IniFile ini;
+  if (ini.Load(path) != 0) return "(unreadable)";
+  return ini.GetValue(section, key);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One rig for the whole program.
+class ConsoleRigTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { rig_ = std::make_unique<ConsoleRig>("skelvar_rig"); }
+  static void TearDownTestSuite() { rig_.reset(); }
+  void TearDown() override {
+    client_.Close();
+    rig_->EndStarted();
+  }
+
+  HostControl Control(Clock& clock, std::string hostAddress = std::string()) {
+    return HostControl(HostControl::Deps{client_, processes_, clock, confirmer_, settings_,
+                                         [hostAddress] { return hostAddress; }, rig_->Paths()});
+  }
+
+  static std::unique_ptr<ConsoleRig> rig_;
+  HelmarkClient client_;
+  OwnChildProcesses processes_;
+  FakeConfirmer confirmer_;
+  SettingsRecord settings_;
+};
+
+std::unique_ptr<ConsoleRig> ConsoleRigTest::rig_;
+
+TEST_F(ConsoleRigTest, ShippedRecordSelectsTheCanHost) {
+  ASSERT_EQ(LoadSettings(settings_, rig_->File("Save/Data")), FileRead::Read);
+  const auto bytes = settings_.Copy();
+  for (size_t i = 0; i < 574; ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
+  EXPECT_EQ(settings_.hostVariant(), 1);
+  EXPECT_EQ(fs::file_size(rig_->File("Save/Data")), 575u);
+}
+
+TEST_F(ConsoleRigTest, EmptyOrUnsetHostAddressConnectsToLoopbackAndWritesItForTheBridge) {
+  FakeClock clock;
+  for (const char* address : {"", "0.0.0.0"}) {
+    fs::remove(rig_->File("Fennick/F1_CFG.ini"));
+    HostControl control = Control(clock, address);
+    ASSERT_TRUE(control.ConnectHost(SingleComputerHostPort()));
+    EXPECT_TRUE(client_.IsOpen());
+    EXPECT_EQ(IniValue(rig_->File("Strandel/cfg.ini"), "Prepar3D", "Port"),
+              std::to_string(SingleComputerHostPort()));
+    control.StartG1000Bridge(SingleComputerHostPort());
+    EXPECT_EQ(IniValue(rig_->File("Fennick/F1_CFG.ini"), "Flight1", "HostIp"), "127.0.0.1") << address;
+    EXPECT_EQ(IniValue(rig_->File("Fennick/F1_CFG.ini"), "Flight1", "Port"),
+              std::to_string(SingleComputerHostPort()));
+    ASSERT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Fennick.exe").size() == 1; }, 30));
+  }
+  // The bridge was started in its own folder, from the console folder.
+  const auto starts = rig_->Starts();
+  ASSERT_FALSE(starts.empty());
+  EXPECT_EQ(starts.back().name, "Fennick");
+  EXPECT_EQ(starts.back().folder, rig_->Root() + "/Fennick");
+  // The second start ended the first bridge.
+  EXPECT_EQ(processes_.FindByName("Fennick.exe").size(), 1u);
+}
+
+TEST_F(ConsoleRigTest, BothHostVariantsRunningAreEndedAndANeverConnectingHostNamesItsPath) {
+  // An old USB host from this folder and a CAN host from elsewhere.
+  fs::create_directories(rig_->Root() + "/old");
+  fs::copy_file(rig_->File("Strandel/Strandel_USB"), rig_->Root() + "/old/Strandel_CAN",
+                fs::copy_options::overwrite_existing);
+  uint32_t oldUsb = 0, oldCan = 0;
+  ASSERT_EQ(plat::RunProgram(rig_->File("Strandel/Strandel_USB"), "", &oldUsb), 0);
+  ASSERT_EQ(plat::RunProgram(rig_->Root() + "/old/Strandel_CAN", "", &oldCan), 0);
+  ASSERT_TRUE(hostrig::WaitFor([&] {
+    return processes_.FindByName("Strandel_USB.exe").size() == 1 && processes_.FindByName("Strandel_CAN.exe").size() == 1;
+  }, 30));
+
+  settings_.setHostVariant(0);  // the USB stand-in: it never connects
+  FakeClock clock;
+  HostControl control = Control(clock);
+  ASSERT_TRUE(control.ConnectHost(SingleComputerHostPort()));
+  control.StartHostServer();
+  EXPECT_TRUE(processes_.FindByName("Strandel_CAN.exe").empty());
+  const auto usb = processes_.FindByName("Strandel_USB.exe");
+  ASSERT_EQ(usb.size(), 1u);
+  EXPECT_NE(usb[0], oldUsb) << "the old USB host is still the one running";
+  ASSERT_EQ(confirmer_.Messages().size(), 1u);
+  EXPECT_EQ(confirmer_.Messages()[0].text,
+            "Path:" + rig_->Root() + "/Strandel/Strandel_USB. Strandel Failed to start,Please recreate the");
+  EXPECT_EQ(clock.Sleeps(), 1 + 101);
+}
+
+TEST_F(ConsoleRigTest, UnreadableHostConfigStaysUntouched) {
+  const std::string cfg = rig_->File("Strandel/cfg.ini");
+  const std::string good = ReadAll(cfg);
+  const std::string broken = "[Prepar3D\r\nPort=1\r\n";
+  std::ofstream(cfg, std::ios::binary | std::ios::trunc) << broken;
+  FakeClock clock;
+  HostControl control = Control(clock);
+  EXPECT_TRUE(control.ConnectHost(SingleComputerHostPort()));
+  EXPECT_EQ(ReadAll(cfg), broken);
+  std::ofstream(cfg, std::ios::binary | std::ios::trunc) << good;
+}
+
+TEST_F(ConsoleRigTest, AdapterLookupsOnTheLoopbackInterface) {
+  SystemAdapters adapters;
+  AdapterLookups lookups(adapters, confirmer_);
+  std::vector<std::string> names;
+  EXPECT_EQ(lookups.ListAdapterNames(names), 1);
+  EXPECT_EQ(names, std::vector<std::string>{"lo"});
+  std::string name;
+  EXPECT_EQ(lookups.GetFirstConnectedAdapterName(name), 0);
+  EXPECT_EQ(name, "lo");
+  HardwareAddress mac{1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(lookups.GetAdapterMacByName(mac, "lo"), 8);
+  EXPECT_EQ(mac, HardwareAddress{});
+  std::string ip;
+  EXPECT_EQ(lookups.GetAdapterIp(HardwareAddress{}, ip), 16);
+  EXPECT_EQ(ip, "127.0.0.1");
+  EXPECT_EQ(lookups.GetAdapterNameByMac(HardwareAddress{}, name), 1);
+  EXPECT_EQ(lookups.GetAdapterNameByMac(HardwareAddress{0, 0, 0, 0, 0, 1, 0, 0}, name), 0);
+  EXPECT_TRUE(confirmer_.Messages().empty());
+}
+
+TEST_F(ConsoleRigTest, StartHostServerStartsTheDeployTreesHostBesideTheCockpitAndReturnsOnceConnected) {
+  ASSERT_TRUE(rig_->rig.StartCockpit("2007"));
+  settings_.setHostVariant(1);
+  PatientClock clock;
+  HostControl control = Control(clock);
+  ASSERT_TRUE(control.ConnectHost(SingleComputerHostPort()));
+  EXPECT_EQ(client_.ConnectStatus(), 0);
+  control.StartHostServer();
+  EXPECT_TRUE(confirmer_.Messages().empty()) << confirmer_.Texts()[0];
+  EXPECT_EQ(client_.ConnectStatus(), 1);
+  const auto hosts = processes_.FindByName("Strandel_CAN.exe");
+  ASSERT_EQ(hosts.size(), 1u);
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(hosts[0]) + "/cwd"), rig_->Root() + "/Strandel");
+  // The connection carries the host's state: the gauge's block arrives.
+  EXPECT_TRUE(hostrig::WaitFor([&] {
+    uint8_t block[80] = {};
+    return client_.GetHardwareData(1007, block, sizeof block) == 0 && block[4] != 0;
+  }, 60)) << "the airspeed gauge's serial number never came";
+}
+
+}  // namespace
+}  // namespace skelvar

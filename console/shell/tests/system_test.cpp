@@ -1,0 +1,144 @@
+// Ports, autostart links, the UDP socket and the host client's guard.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/event.h"
+#include "skelvar/host_client.h"
+#include "skelvar/ports.h"
+#include "skelvar/system.h"
+#include "skelvar/udp.h"
+#include "testsupport/loopback.h"
+#include "testsupport/wait.h"
+
+namespace skelvar {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Ports, BaseSettingGivesThePeerAndBothHostPorts) {
+  const struct {
+    const char* value;
+    uint16_t base;
+  } cases[] = {{nullptr, 16235}, {"", 16235}, {"20000", 20000}, {"0", 16235}, {"65534", 16235}, {"12x", 16235}};
+  for (const auto& c : cases) {
+    if (c.value == nullptr) {
+      unsetenv("FTD_PORT_BASE");
+    } else {
+      setenv("FTD_PORT_BASE", c.value, 1);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(PeerPort(), c.base) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(SingleComputerHostPort(), c.base + 1);
+    EXPECT_EQ(NetworkHostPort(), c.base + 2);
+    ::testing::internal::GetCapturedStderr();
+  }
+  unsetenv("FTD_PORT_BASE");
+}
+
+TEST(XdgAutostart, LinksAreDesktopFilesWithAQuotedProgram) {
+  char tmpl[] = "/tmp/ftd_skelvar_autoXXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  XdgAutostart autostart(dir + "/autostart");
+  EXPECT_FALSE(autostart.HasLink("Skelvar"));
+  ASSERT_TRUE(autostart.SetLink("Skelvar", "/opt/ftd/my \"console\"/Skelvar"));
+  EXPECT_TRUE(autostart.HasLink("Skelvar"));
+  std::ifstream in(dir + "/autostart/Skelvar.desktop");
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_NE(s.str().find("Exec=\"/opt/ftd/my \\\"console\\\"/Skelvar\"\n"), std::string::npos) << s.str();
+  EXPECT_NE(s.str().find("[Desktop Entry]\nType=Application\n"), std::string::npos);
+  EXPECT_FALSE(autostart.SetLink("../evil", "/bin/true"));
+  EXPECT_FALSE(autostart.SetLink("x", "/bin/true\nExec=/bin/false"));
+  EXPECT_TRUE(autostart.RemoveLink("Skelvar"));
+  EXPECT_FALSE(autostart.HasLink("Skelvar"));
+  EXPECT_TRUE(autostart.RemoveLink("Skelvar")) << "a missing link is removed already";
+  fs::remove_all(dir);
+}
+
+TEST(SystemUdpSocket, LoopbackDatagramsTravelWithTheirSender) {
+  SystemUdpSocket a, b;
+  const uint16_t pa = ftdtest::FreePort(), pb = ftdtest::FreePort();
+  ASSERT_TRUE(a.Bind("127.0.0.1", pa));
+  ASSERT_TRUE(b.Bind("127.0.0.1", pb));
+  EXPECT_FALSE(a.Bind("not an address", pa));
+  ASSERT_TRUE(a.Bind("127.0.0.1", pa));
+  std::vector<uint8_t> data;
+  std::string sender;
+  EXPECT_FALSE(b.Receive(data, sender)) << "nothing waiting: no block";
+  const uint8_t hello[] = {0x00, 'p', 'c'};
+  ASSERT_EQ(a.SendTo(hello, sizeof hello, "127.0.0.1", pb), 3);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return b.Receive(data, sender); }));
+  EXPECT_EQ(data, std::vector<uint8_t>(hello, hello + 3));
+  EXPECT_EQ(sender, "127.0.0.1");
+  std::vector<uint8_t> big(300, 7);
+  ASSERT_EQ(a.SendTo(big.data(), big.size(), "127.0.0.1", pb), 300);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return b.Receive(data, sender, 256); }));
+  EXPECT_EQ(data.size(), 256u) << "a longer datagram is cut to the buffer";
+}
+
+TEST(HelmarkClient, CallsOnlyWhileOpen) {
+  HelmarkClient client;
+  EXPECT_FALSE(client.IsOpen());
+  EXPECT_EQ(client.ConnectStatus(), 0);
+  EXPECT_EQ(client.SimulatorStart(), kNotConnected);
+  bool ran = false;
+  EXPECT_EQ(client.Call("HLMK_Anything", [&](ControlClient*) {
+    ran = true;
+    return 0;
+  }), kNotConnected);
+  EXPECT_FALSE(ran);
+  uint8_t block[60];
+  std::memset(block, 0xAA, sizeof block);
+  EXPECT_EQ(client.GetHardwareData(1001, block, sizeof block), kNotConnected);
+  EXPECT_EQ(block[0], 0) << "the buffer is zeroed all the same";
+  EXPECT_EQ(client.Open("not.an.address", 16236), 87);
+  EXPECT_FALSE(client.IsOpen());
+  EXPECT_EQ(client.Open("127.0.0.1", 0), 87);
+  EXPECT_FALSE(client.IsOpen());
+}
+
+TEST(HelmarkClient, CloseAndReopenWaitForCallsInFlight) {
+  HelmarkClient client;
+  // Nothing listens on the port: the connection stays open but unconnected.
+  ASSERT_EQ(client.Open("127.0.0.1", ftdtest::FreePort()), 0);
+  ASSERT_TRUE(client.IsOpen());
+  EXPECT_EQ(client.ConnectStatus(), 0);
+  EXPECT_EQ(client.SimulatorStart(), kNotConnected) << "open but not connected: the library's answer";
+  std::atomic<bool> inCall{false}, release{false};
+  std::atomic<ControlClient*> seen{nullptr};
+  std::thread caller([&] {
+    client.Call("HLMK_Slow", [&](ControlClient* h) {
+      seen = h;
+      inCall = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return HLMK_GetConnectStatus(h);  // the handle is still alive here
+    });
+  });
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return inCall.load(); }));
+  EXPECT_NE(seen.load(), nullptr);
+  std::atomic<bool> closed{false};
+  std::thread closer([&] {
+    client.Close();
+    closed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(closed) << "Close went ahead while a call was in flight";
+  release = true;
+  caller.join();
+  closer.join();
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(client.IsOpen());
+  EXPECT_EQ(client.SimulatorStop(), kNotConnected);
+}
+
+}  // namespace
+}  // namespace skelvar

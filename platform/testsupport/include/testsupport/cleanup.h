@@ -1,0 +1,97 @@
+// Leaving nothing behind: programs a test started are stopped as a service
+// manager stops them (SIGTERM, then SIGKILL after a grace period), and the
+// named objects of a test's IPC namespace are removed when it ends.
+#pragma once
+#include <dirent.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ftdtest {
+
+inline constexpr std::chrono::milliseconds kStopGrace{5000};
+
+namespace detail {
+
+// True once `pid` is gone: reaped when it is our child, else no longer
+// there (or a zombie of someone else's).
+inline bool Gone(pid_t pid, int* status) {
+  int st = 0;
+  const pid_t r = ::waitpid(pid, &st, WNOHANG);
+  if (r == pid) {
+    if (status) *status = st;
+    return true;
+  }
+  if (r == 0) return false;
+  // Not our child: it is gone once kill() no longer finds it.
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace detail
+
+// Stops a program this test started, by its id: SIGTERM, a wait of up to
+// `grace` for it to end, then SIGKILL. Reaps it when it is our child and
+// returns its wait status (-1 when it was not our child or not there).
+inline int StopProcess(pid_t pid, std::chrono::milliseconds grace = kStopGrace) {
+  if (pid <= 0) return -1;
+  int status = -1;
+  if (detail::Gone(pid, &status)) return status;
+  if (::kill(pid, SIGTERM) != 0) {
+    detail::Gone(pid, &status);
+    return status;
+  }
+  const auto until = std::chrono::steady_clock::now() + grace;
+  while (std::chrono::steady_clock::now() < until) {
+    if (detail::Gone(pid, &status)) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(pid, SIGKILL);
+  const auto reapUntil = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!detail::Gone(pid, &status) && std::chrono::steady_clock::now() < reapUntil) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return status;
+}
+
+// Sends SIGTERM to a program this test started and waits for it to end;
+// true when it ended within `timeout` (it is reaped when it is our child).
+inline bool EndsOnSigterm(pid_t pid, std::chrono::milliseconds timeout = kStopGrace) {
+  if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return false;
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    if (detail::Gone(pid, nullptr)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return detail::Gone(pid, nullptr);
+}
+
+// The entries of /dev/shm that belong to IPC namespace `ns` (shared memory
+// "ftd.<ns>.*" and semaphores "sem.ftd.<ns>.*").
+inline std::vector<std::string> NamespaceObjects(const std::string& ns) {
+  std::vector<std::string> found;
+  if (ns.empty()) return found;
+  const std::string shm = "ftd." + ns + ".";
+  const std::string sem = "sem.ftd." + ns + ".";
+  if (DIR* d = ::opendir("/dev/shm")) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.rfind(shm, 0) == 0 || name.rfind(sem, 0) == 0) found.push_back(name);
+    }
+    ::closedir(d);
+  }
+  return found;
+}
+
+// Removes every named object of namespace `ns` (none when `ns` is empty).
+inline void RemoveNamespaceObjects(const std::string& ns) {
+  for (const std::string& name : NamespaceObjects(ns)) ::unlink(("/dev/shm/" + name).c_str());
+}
+
+}  // namespace ftdtest

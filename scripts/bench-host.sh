@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Figures of the whole host, run by hand (never as a test): builds the
+# default preset with the benchmarks and prints
+#   - the host's CPU share at rest (full C172 cockpit, stand-in simulator, no
+#     clients), with 20 subscribed clients, and with the simulator moving;
+#   - the simulator-to-needle latency (p50, p99) at the stand-in's 30 and 60
+#     frames a second (FTD_SIM_FRAME_RATE).
+#
+#   scripts/bench-host.sh [cpu|latency|all]   (default all)
+#
+# FTD_BENCH_SECONDS (default 10) is each CPU window, FTD_BENCH_SAMPLES
+# (default 300) the latency samples per frame rate.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+what=${1:-all}
+bash scripts/setup.sh >/dev/null
+cmake --preset default -DFTD_BUILD_BENCHMARKS=ON -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
+cmake --build --preset default -j "$(nproc)" --target host_road_bench >/dev/null
+bench=build/default/bin/host_road_bench
+if [ "$what" = all ] || [ "$what" = cpu ]; then
+  "$bench" cpu "${FTD_BENCH_SECONDS:-10}"
+fi
+if [ "$what" = all ] || [ "$what" = latency ]; then
+  "$bench" latency "${FTD_BENCH_SAMPLES:-300}" 30 60
+fi
