@@ -6,7 +6,8 @@ namespace plat {
 
 std::string RoamingAppDataDir() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg) return xdg;
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
+  if (xdg && *xdg == '/') return xdg;
   const char* home = std::getenv("HOME");
   if (home && *home) return std::string(home) + "/.config";
   return {};

@@ -133,6 +133,8 @@ TEST(Folders, RoamingAppDataFollowsXdgConfigElseHome) {
   EXPECT_EQ(plat::RoamingAppDataDir(), "/cfg");
   env.Set("XDG_CONFIG_HOME", "");
   EXPECT_EQ(plat::RoamingAppDataDir(), "/home/u/.config");
+  env.Set("XDG_CONFIG_HOME", "relative/cfg");
+  EXPECT_EQ(plat::RoamingAppDataDir(), "/home/u/.config");
   env.Unset("XDG_CONFIG_HOME");
   env.Unset("HOME");
   EXPECT_EQ(plat::RoamingAppDataDir(), "");

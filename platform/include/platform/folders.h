@@ -4,8 +4,8 @@
 
 namespace plat {
 
-// The per-user roaming application-data folder: $XDG_CONFIG_HOME, else
-// $HOME/.config; "" when neither is set. Not created.
+// The per-user roaming application-data folder: $XDG_CONFIG_HOME when it is
+// an absolute path, else $HOME/.config; "" when neither is set. Not created.
 std::string RoamingAppDataDir();
 
 }  // namespace plat
