@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/folders.h"
 #include "platform/textfile.h"
 
 namespace plat {
@@ -153,11 +154,8 @@ RegistryStore RegistryStore::FromFile(const std::string& path) {
 std::string RegistryStore::SettingPath() {
   const char* file = std::getenv("FTD_REGISTRY_FILE");
   if (file && *file) return file;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/ftd/registry.ini";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.config/ftd/registry.ini";
-  return {};
+  const std::string config = RoamingAppDataDir();
+  return config.empty() ? std::string() : config + "/ftd/registry.ini";
 }
 
 RegistryStore RegistryStore::FromSetting() {

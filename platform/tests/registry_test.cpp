@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/folders.h"
 #include "platform/registry.h"
 #include "platform/textfile.h"
 #include "test_env.h"
@@ -124,3 +125,17 @@ TEST(RegistryStore, ValuesOutsideASectionAndEmptyTextAreHandled) {
 }
 
 }  // namespace
+
+TEST(Folders, RoamingAppDataFollowsXdgConfigElseHome) {
+  ftdtest::ScopedEnv env;
+  env.Set("XDG_CONFIG_HOME", "/cfg");
+  env.Set("HOME", "/home/u");
+  EXPECT_EQ(plat::RoamingAppDataDir(), "/cfg");
+  env.Set("XDG_CONFIG_HOME", "");
+  EXPECT_EQ(plat::RoamingAppDataDir(), "/home/u/.config");
+  env.Set("XDG_CONFIG_HOME", "relative/cfg");
+  EXPECT_EQ(plat::RoamingAppDataDir(), "/home/u/.config");
+  env.Unset("XDG_CONFIG_HOME");
+  env.Unset("HOME");
+  EXPECT_EQ(plat::RoamingAppDataDir(), "");
+}

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "codes/bezel_records.h"
 #include "hostcore/host_config.h"
 
 namespace hostcore {
@@ -47,48 +48,11 @@ struct SimDigest {
 };
 static_assert(sizeof(SimDigest) == kSimDigestSize);
 
-// State of one G1000 display bezel (PFD or MFD) as the bezel bridge builds it.
-struct BezelStateRecord {
-  uint16_t productId;       // 0
-  uint16_t vendorId;        // 2
-  char serialText[20];      // 4
-  char versionText[20];     // 24
-  uint8_t DeviceMode;       // 44: set by the bezel mode command (0-2)
-  uint8_t sameCount;        // 45
-  uint16_t reserved46;      // 46
-  uint8_t flags;            // 48: bit 0 unit connected, bits 1-7 keys
-  uint8_t keys49;           // 49
-  uint8_t keys50;           // 50
-  uint8_t keys51;           // 51
-  uint8_t keys52;           // 52: bits 0-1
-  uint8_t unused53;         // 53
-  uint16_t encoders[9];     // 54, 56, ..., 70
-};
-static_assert(sizeof(BezelStateRecord) == 72);
-static_assert(offsetof(BezelStateRecord, DeviceMode) == 44);
-static_assert(offsetof(BezelStateRecord, flags) == 48);
-static_assert(offsetof(BezelStateRecord, encoders) == 54);
-
-// State of the G1000 audio panel.
-struct AudioPanelStateRecord {
-  uint16_t productId;       // 0
-  uint16_t vendorId;        // 2
-  char serialText[20];      // 4
-  char versionText[20];     // 24
-  uint8_t DeviceMode;       // 44
-  uint8_t sameCount;        // 45
-  uint16_t reserved46;      // 46
-  uint8_t flags;            // 48: bit 0 unit connected, bits 1-7 keys
-  uint8_t keys49;           // 49
-  uint8_t keys50;           // 50
-  uint8_t keys51;           // 51: bits 0-1
-  uint16_t selector;        // 52
-};
-static_assert(sizeof(AudioPanelStateRecord) == 54);
-static_assert(offsetof(AudioPanelStateRecord, flags) == 48);
-static_assert(offsetof(AudioPanelStateRecord, selector) == 52);
-
 #pragma pack(pop)
+
+// The bezel records are the bridge's, shared with it.
+using codes::AudioPanelStateRecord;
+using codes::BezelStateRecord;
 
 inline constexpr std::size_t kDigestSimDataBytes = 52;      // bytes 0-51: SimData bytes 0-51
 inline constexpr std::size_t kDigestPrepar3dRunning = 52;   // a "Prepar3D.exe" process exists
