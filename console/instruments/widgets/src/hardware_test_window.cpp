@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -86,6 +87,9 @@ HardwareTestWindow::HardwareTestWindow(skelvar::HostClient& client, skelvar::Con
   setObjectName("IDD_TEST_DIALOG");
   setWindowTitle("Hardware TEST");
   setMinimumSize(800, 600);
+  QFont small = font();
+  small.setPointSize(8);
+  setFont(small);
   cachedCounts_.fill(0xFF);
   status_ = std::make_shared<HardwareStatus>();
   BuildMenu();
@@ -131,6 +135,13 @@ void HardwareTestWindow::BuildMenu() {
       buttons_[ids[c]] = b;
     }
   }
+  // Captions that do not fit the 100-pixel buttons get a smaller font.
+  for (auto& [id, b] : buttons_) {
+    QFont f = b->font();
+    while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(b->text().replace("&&", "&")) > 92)
+      f.setPointSize(f.pointSize() - 1);
+    b->setFont(f);
+  }
   back_ = new QPushButton("Back", this);
   back_->setObjectName(Id(kBack));
   connect(back_, &QPushButton::clicked, this, [this] { Back(); });
@@ -169,6 +180,7 @@ void HardwareTestWindow::BuildPages() {
         if (key == row.page && row.backlight.name != nullptr) backlight = true;
       p = new StubPage(name, StubTitle(name), backlight, this);
     }
+    p->setAutoFillBackground(true);
     p->hide();
     pages_[key] = p;
     if (key == page::kSwitchTest) back_->hide();  // right after page 8
@@ -404,8 +416,10 @@ void HardwareTestWindow::Layout() {
   const float fy = static_cast<float>(cy);
   const int x0 = T(0.4f * fx);
   const int x1 = T(0.005f * fx);
-  static const float kCountRows[9] = {0.10f, 0.18f, 0.26f, 0.34f, 0.42f, 0.50f, 0.58f, 0.66f, 0.74f};
-  for (int i = 0; i < 9; ++i) labels_[1397 + i]->setGeometry(x0 - 100, 10 + T(kCountRows[i] * fy), 120, 15);
+  // Each count label sits beside its own device's row of the menu, so a
+  // conflict is never read as the neighbouring row's.
+  static const float kCountRows[9] = {0.100f, 0.155f, 0.210f, 0.265f, 0.320f, 0.375f, 0.430f, 0.485f, 0.540f};
+  for (int i = 0; i < 9; ++i) labels_[1397 + i]->setGeometry(x0 - 100, 8 + T(kCountRows[i] * fy), 120, 15);
   for (int c = 0; c < 3; ++c) columns_[c]->setGeometry(x0 + 25 + 150 * c, T(0.05f * fy), 150, 30 + T(0.9f * fy));
   static const float kMenuRows[16] = {0.100f, 0.155f, 0.210f, 0.265f, 0.320f, 0.375f, 0.430f, 0.485f,
                                       0.540f, 0.595f, 0.650f, 0.705f, 0.760f, 0.815f, 0.870f, 0.925f};
