@@ -27,6 +27,19 @@ QString Id(int id) { return QString::number(id); }
 
 constexpr const char* kPromptText = "Press 'Set' after the correct value selected";
 
+// The gauge menus' grid: 120 x 40 buttons in three columns around the middle,
+// six rows from a tenth of the height down, 80 pixels apart (0: no button).
+void PlaceInGaugeGrid(const std::map<int, QPushButton*>& buttons, const int grid[6][3], QSize size) {
+  const double half = 0.5 * size.width();
+  const int xs[3] = {static_cast<int>(std::trunc(half - 220)), static_cast<int>(std::trunc(half - 60)),
+                     static_cast<int>(std::trunc(half + 100))};
+  for (int r = 0; r < 6; ++r) {
+    const int y = static_cast<int>(std::trunc(0.1 * size.height() + 80 * r));
+    for (int c = 0; c < 3; ++c)
+      if (grid[r][c] != 0) buttons.at(grid[r][c])->setGeometry(xs[c], y, 120, 40);
+  }
+}
+
 }  // namespace
 
 void LimitedEdit::keyPressEvent(QKeyEvent* event) {
@@ -379,18 +392,9 @@ void GaugeTestContainer::resizeEvent(QResizeEvent* event) {
   if (!initialised_) return;
   const int w = event->size().width();
   const int h = event->size().height();
-  const int xs[3] = {static_cast<int>(std::trunc(0.5 * w - 220)), static_cast<int>(std::trunc(0.5 * w - 60)),
-                     static_cast<int>(std::trunc(0.5 * w + 100))};
-  static const int kColumns[3][6] = {{1695, 1698, 1700, 1699, 1692, 1694},
-                                     {1424, 1421, 1422, 1423, 1306, 2144},
-                                     {1691, 1701, 1368, 1560, 1693, 0}};
-  for (int c = 0; c < 3; ++c) {
-    for (int r = 0; r < 6; ++r) {
-      if (kColumns[c][r] == 0) continue;
-      const int y = static_cast<int>(std::trunc(h * 0.1 + 80 * r));
-      buttons_[kColumns[c][r]]->setGeometry(xs[c], y, 120, 40);
-    }
-  }
+  static const int kGrid[6][3] = {{1695, 1424, 1691}, {1698, 1421, 1701}, {1700, 1422, 1368},
+                                  {1699, 1423, 1560}, {1692, 1306, 1693}, {1694, 2144, 0}};
+  PlaceInGaugeGrid(buttons_, kGrid, event->size());
   for (auto& [block, page] : pages_) {
     const QSize size = page->sizeHint().expandedTo(QSize(560, 420)).boundedTo(event->size());
     page->setGeometry((w - size.width()) / 2, (h - size.height()) / 2, size.width(), size.height());
@@ -441,17 +445,9 @@ void GaugeUpdatePage::Refresh(const HardwareStatus& s) {
 void GaugeUpdatePage::resizeEvent(QResizeEvent* event) {
   Page::resizeEvent(event);
   if (!initialised_) return;
-  const int cx = event->size().width();
-  const int cy = event->size().height();
-  const int xs[3] = {static_cast<int>(std::trunc(0.5 * cx - 220)), static_cast<int>(std::trunc(0.5 * cx - 60)),
-                     static_cast<int>(std::trunc(0.5 * cx + 100))};
-  static const int kRows[6][3] = {{1695, 1424, 1368}, {1698, 1421, 1691}, {1700, 1422, 1692},
+  static const int kGrid[6][3] = {{1695, 1424, 1368}, {1698, 1421, 1691}, {1700, 1422, 1692},
                                   {1699, 1423, 1560}, {1701, 1306, 1693}, {1694, 0, 0}};
-  for (int r = 0; r < 6; ++r) {
-    const int y = static_cast<int>(std::trunc(0.1 * cy)) + 80 * r;
-    for (int c = 0; c < 3; ++c)
-      if (kRows[r][c] != 0) buttons_[kRows[r][c]]->setGeometry(xs[c], y, 120, 40);
-  }
+  PlaceInGaugeGrid(buttons_, kGrid, event->size());
 }
 
 }  // namespace instruments
