@@ -1,5 +1,7 @@
 // The host list: "IOS.ini" as the station reads and writes it, the join and
 // delete dialogs, the IP field and the selector.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -229,9 +231,21 @@ TEST(JoinHost, FailedSaveWarnsAndKeepsTheHostAndTheOldFile) {
   Station s("ios_nosave");
   WriteBytes(s.folder.List(), "A 127.0.0.11");
   ASSERT_EQ(s.Start(), 0);
-  // The station's temporary file cannot be made.
-  std::filesystem::create_directory(s.folder.List() + ".tmp." + std::to_string(getpid()));
-  EXPECT_FALSE(s.Join(QStringLiteral("B"), QStringLiteral("127.0.0.12")));
+  // The station's file cannot be written: no file of this process may grow
+  // past one byte while it joins (a limit even root keeps to).
+  {
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit tiny = was;
+    tiny.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    EXPECT_FALSE(s.Join(QStringLiteral("B"), QStringLiteral("127.0.0.12")));
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ::sigaction(SIGXFSZ, &old, nullptr);
+  }
   ASSERT_EQ(s.boxes.Messages().size(), 1u);
   EXPECT_EQ(s.boxes.Messages()[0].caption, "Warning");
   EXPECT_NE(s.boxes.Messages()[0].text.find("Cannot save IOS.ini"), std::string::npos);

@@ -3,14 +3,48 @@
 //   Skelvar [--folder DIR]
 //
 // DIR is the console folder ("Save/", "Strandel/", "Fennick/" below it);
-// default the folder of this program. The console works in it.
+// default the folder of this program. The console works in it. Only one
+// console runs at a time: a second one asks the first to show its window
+// and ends with exit code 0. The console ends with exit code 1 when the
+// client library's interface is not the one it was built for or its peer
+// link cannot start.
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include <cstdio>
 
+#include "helmark/helmark.h"
+#include "placeholder_peer_link.h"
+#include "consolecontrols/qt_confirmer.h"
+#include "skelvar/host_client.h"
+#include "skelvar/startup.h"
 #include "skelvar/ui.h"
+
+namespace skelvar {
+
+std::string PlaceholderPeerLink::GetOwnComputerName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return std::string();
+  return name;
+}
+
+}  // namespace skelvar
+
+namespace {
+
+// SIGTERM and SIGINT close the console as its close box does, so the host
+// server and the bridge it started end with it.
+int signalPipe[2] = {-1, -1};
+void OnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   skelvar::ConsolePaths paths;
@@ -23,7 +57,54 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
-  skelvar::SkelvarWindow window(paths);
+  app.setQuitOnLastWindowClosed(false);
+
+  skelvar::ConsoleInstance instance;
+  if (!instance.Acquire()) {
+    skelvar::ConsoleInstance::AskFirstToShow();
+    return 0;
+  }
+
+  skelvar::SettingsRecord settings;
+  skelvar::SystemClock clock;
+  skelvar::SystemProcesses processes;
+  skelvar::HelmarkClient client;
+  QtConfirmer confirmer;
+  // The optimisation page comes with its own part of the console.
+  skelvar::PrepareStart({paths, settings, nullptr});
+
+  skelvar::ConsoleServices services;
+  services.client = &client;
+  services.processes = &processes;
+  services.clock = &clock;
+  services.confirmer = &confirmer;
+  services.settings = &settings;
+  services.interfaceVersion = [] { return HLMK_DllVersion(); };
+  services.peerLink = std::make_unique<skelvar::PlaceholderPeerLink>(clock);
+  skelvar::SkelvarWindow window(paths, std::move(services));
+
+  QObject::connect(&instance, &skelvar::ConsoleInstance::showRequested, &window,
+                   [&window] { window.ShowAndRaise(); });
+
+  if (!window.Start()) return 1;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+      char c;
+      [[maybe_unused]] const ssize_t n = read(signalPipe[0], &c, 1);
+      window.close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+  }
   window.show();
+  QObject::connect(&window, &skelvar::SkelvarWindow::startFinished, &window, [&] {
+    if (skelvar::EndAutoStart(paths, settings)) window.hide();
+  });
+  QObject::connect(&window, &skelvar::SkelvarWindow::ended, &app, [] { QCoreApplication::exit(0); });
   return app.exec();
 }
