@@ -9,12 +9,17 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <QApplication>
+
 #include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "instruments/hardware_test_window.h"
+#include "consolecontrols/buttons.h"
 #include "instruments/window_tables.h"
+#include "skelvar/status.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments {
@@ -407,6 +412,24 @@ TEST_F(WindowTest, MarksMinimumSizeAndSwallowedKeys) {
   window.resize(1000, 700);
   const QRect r = window.PageByName(page::kYokeTest)->geometry();
   EXPECT_EQ(r, QRect(5 + 205, 5, 1000 - 215, 700 - 10));
+}
+
+TEST_F(WindowTest, TheStatusPassThreadHandsTheRefreshAndTheButtonsToTheGuiThread) {
+  skelvar::HostStatusRecord record;
+  record.Block(1001)[47] = 2;  // the shell's record, as its status pass fills it
+  window.SetStatusSource([&record] { return StatusFromRecord(record); });
+  std::thread pass([&] {
+    window.SetButtonMark(1076, true);
+    window.RefreshLiveValues();
+    window.SetButtonEnabled(1413, false);
+  });
+  pass.join();
+  EXPECT_TRUE(window.ButtonMark(1076));  // answered at once
+  QApplication::processEvents();
+  EXPECT_EQ(window.LabelById(1400)->text(), "hardware conflict:");
+  EXPECT_FALSE(window.ButtonById(1072)->isEnabled());
+  EXPECT_FALSE(window.ButtonById(1413)->isEnabled());
+  EXPECT_TRUE(static_cast<CMButton*>(window.ButtonById(1076))->Mark());
 }
 
 }  // namespace

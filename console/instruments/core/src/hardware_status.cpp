@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "skelvar/host_client.h"
+#include "skelvar/peer_link_api.h"
+#include "skelvar/status.h"
 
 namespace instruments {
 
@@ -82,6 +84,20 @@ bool RefillHostStatus(skelvar::HostClient& client, HostStatusRecord& record) {
     client.GetHardwareData(p.type, record.bytes.data() + p.offset, p.size);
   }
   return true;
+}
+
+std::shared_ptr<HardwareStatus> StatusFromRecord(const skelvar::HostStatusRecord& record) {
+  auto status = std::make_shared<HardwareStatus>();
+  static_assert(40 + skelvar::kDeviceBlockBytes <= HostStatusRecord::kSize);
+  std::memcpy(status->record.bytes.data() + 40, record.deviceBlocks.data(), skelvar::kDeviceBlockBytes);
+  if (record.peerLink) {
+    const skelvar::PeerLinkFields& f = record.peerLink->Fields();
+    status->role = f.role;
+    status->ownG1000 = f.ownG1000Computer;
+    status->hostAddress = f.hostAddress.str();
+    status->g1000Address = f.g1000Address.str();
+  }
+  return status;
 }
 
 std::string CutTo20Characters(const std::string& utf8) {

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QThread>
 
 #include <cmath>
 
@@ -196,7 +197,7 @@ void HardwareTestWindow::SetStatus(std::shared_ptr<const HardwareStatus> status)
 
 void HardwareTestWindow::Refresh(std::shared_ptr<const HardwareStatus> status) {
   SetStatus(std::move(status));
-  RefreshLiveValues();
+  RefreshPass();
 }
 
 QPushButton* HardwareTestWindow::ButtonById(int id) const {
@@ -215,30 +216,64 @@ QWidget* HardwareTestWindow::PageByName(const char* name) const {
   return it != pages_.end() ? it->second : nullptr;
 }
 
+bool HardwareTestWindow::OnGui(std::function<void()> fn) {
+  if (QThread::currentThread() == thread()) return true;
+  QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+  return false;
+}
+
 void HardwareTestWindow::Show() {
+  visible_ = true;
+  if (!OnGui([this] { Show(); })) return;
   show();
   raise();
   activateWindow();
 }
 
-void HardwareTestWindow::Hide() { hide(); }
+void HardwareTestWindow::Hide() {
+  visible_ = false;
+  if (!OnGui([this] { Hide(); })) return;
+  hide();
+}
+
+void HardwareTestWindow::Move(int x, int y) {
+  if (!OnGui([this, x, y] { Move(x, y); })) return;
+  move(x, y);
+}
+
+void HardwareTestWindow::LeaveOpenPage() {
+  if (!OnGui([this] { Back(); })) return;
+  Back();
+}
+
+void HardwareTestWindow::showEvent(QShowEvent* event) {
+  visible_ = true;
+  QWidget::showEvent(event);
+}
+
+void HardwareTestWindow::hideEvent(QHideEvent* event) {
+  visible_ = false;
+  QWidget::hideEvent(event);
+}
 
 void HardwareTestWindow::SetButtonEnabled(int control, bool enabled) {
+  if (!OnGui([this, control, enabled] { SetButtonEnabled(control, enabled); })) return;
   if (QPushButton* b = ButtonById(control); b != nullptr && b->isEnabled() != enabled) b->setEnabled(enabled);
 }
 
 void HardwareTestWindow::SetButtonMark(int control, bool mark) {
-  if (control == skelvar::kConsoleMark) {
-    consoleMark_ = mark;
-    return;
+  {
+    std::lock_guard lk(marksMu_);
+    marks_[control] = mark;
   }
+  if (!OnGui([this, control, mark] { SetButtonMark(control, mark); })) return;
   if (auto* b = qobject_cast<CMButton*>(ButtonById(control))) b->SetMark(mark);
 }
 
 bool HardwareTestWindow::ButtonMark(int control) const {
-  if (control == skelvar::kConsoleMark) return consoleMark_;
-  auto* b = qobject_cast<CMButton*>(ButtonById(control));
-  return b != nullptr && b->Mark();
+  std::lock_guard lk(marksMu_);
+  auto it = marks_.find(control);
+  return it != marks_.end() && it->second;
 }
 
 // --- openers ----------------------------------------------------------------
@@ -367,6 +402,15 @@ void HardwareTestWindow::Back() {
 // --- refresh pass -------------------------------------------------------------
 
 void HardwareTestWindow::RefreshLiveValues() {
+  if (QThread::currentThread() == thread()) {
+    RefreshPass();
+    return;
+  }
+  std::shared_ptr<const HardwareStatus> status = source_ ? source_() : nullptr;
+  QMetaObject::invokeMethod(this, [this, status] { Refresh(status); }, Qt::QueuedConnection);
+}
+
+void HardwareTestWindow::RefreshPass() {
   const std::shared_ptr<const HardwareStatus> hold = status_;  // kept across a Back
   const HardwareStatus& s = *hold;
   // 1. count labels

@@ -6,10 +6,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace skelvar {
 class HostClient;
+struct HostStatusRecord;
 }
 
 namespace instruments {
@@ -62,6 +64,11 @@ struct HardwareStatus {
   std::string hostAddress;    // the host computer's IP text
   std::string g1000Address;   // the G1000 computer's IP text
 };
+
+// The console status pass's record as the window reads it: its device
+// blocks (which begin at the breaker panel's offset 40) and the peer link's
+// fields. Runs on the status pass's thread, which fills the record.
+std::shared_ptr<HardwareStatus> StatusFromRecord(const skelvar::HostStatusRecord& record);
 
 // A device text as the information box shows it: UTF-8 decoded, at most 20
 // characters (UTF-8 bytes of the first 20 characters).

@@ -6,6 +6,9 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <map>
 #include <memory>
 
@@ -33,13 +36,20 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   // SetStatus, then the refresh pass.
   void Refresh(std::shared_ptr<const HardwareStatus> status);
 
-  // skelvar::HardwarePages
+  // Where the refresh pass gets its status when the console's status pass
+  // calls it from its own thread (it runs there right after the blocks were
+  // refilled): the source copies them; the pass then runs on the GUI thread.
+  using StatusSource = std::function<std::shared_ptr<const HardwareStatus>()>;
+  void SetStatusSource(StatusSource source) { source_ = std::move(source); }
+
+  // skelvar::HardwarePages. Called from another thread, each is handed to
+  // the GUI thread (in call order); IsVisible and ButtonMark answer at once.
   void RefreshLiveValues() override;
-  void LeaveOpenPage() override { Back(); }
+  void LeaveOpenPage() override;
   void Show() override;
   void Hide() override;
-  bool IsVisible() const override { return isVisible(); }
-  void Move(int x, int y) override { move(x, y); }
+  bool IsVisible() const override { return visible_; }
+  void Move(int x, int y) override;
   void SetButtonEnabled(int control, bool enabled) override;
   void SetButtonMark(int control, bool mark) override;
   bool ButtonMark(int control) const override;
@@ -59,11 +69,16 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // True when on the GUI thread; otherwise `fn` is queued to it.
+  bool OnGui(std::function<void()> fn);
+  void RefreshPass();
   void BuildMenu();
   void BuildPages();
   void OpenDevicePage(const struct DeviceOpener& row);
@@ -91,7 +106,10 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   GaugeTestContainer* gauges_ = nullptr;
   GaugeUpdatePage* gaugeUpdate_ = nullptr;
   std::array<uint8_t, 9> cachedCounts_;
-  bool consoleMark_ = false;
+  StatusSource source_;
+  std::atomic<bool> visible_{false};
+  mutable std::mutex marksMu_;
+  std::map<int, bool> marks_;
   int eltDevice_ = 0;
   bool initialised_ = false;
 };
