@@ -20,6 +20,7 @@
 #include "helmark/helmark.h"
 #include "placeholder_peer_link.h"
 #include "consolecontrols/qt_confirmer.h"
+#include "instruments/hardware_test_window.h"
 #include "skelvar/host_client.h"
 #include "skelvar/startup.h"
 #include "skelvar/ui.h"
@@ -81,7 +82,13 @@ int main(int argc, char** argv) {
   services.settings = &settings;
   services.interfaceVersion = [] { return HLMK_DllVersion(); };
   services.peerLink = std::make_unique<skelvar::PlaceholderPeerLink>(clock);
+  // The hardware test window; its refresh pass reads the status pass's record.
+  instruments::HardwareTestWindow hardware(client, confirmer, processes, paths.programDir);
+  services.hardware = &hardware;
   skelvar::SkelvarWindow window(paths, std::move(services));
+  hardware.SetStatusSource([&window]() -> std::shared_ptr<const instruments::HardwareStatus> {
+    return window.Record() != nullptr ? instruments::StatusFromRecord(*window.Record()) : nullptr;
+  });
 
   QObject::connect(&instance, &skelvar::ConsoleInstance::showRequested, &window,
                    [&window] { window.ShowAndRaise(); });

@@ -1,0 +1,70 @@
+// The hardware test window under a virtual X display: its menu and the
+// airspeed test page, saved as PNG files in the build folder (screenshots/)
+// for a person to look at.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "instruments/hardware_test_window.h"
+#include "skelvar/testing/fakes.h"
+#include "skelvar/testing/xvfb.h"
+
+// The X platform plug-in's D-Bus library keeps one buffer for the life of the
+// process; it is not ours to free.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+TEST(Screenshots, HardwareTestMenuAndAirspeedPage) {
+  if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
+  skelvar::testing::XvfbDisplay display;
+  ASSERT_TRUE(display.Start());
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  int argc = 1;
+  char name[] = "instruments_screenshot_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  const std::string folder = FTD_TEST_BUILD_DIR "/screenshots";
+  std::filesystem::create_directories(folder);
+
+  skelvar::testing::FakeHostClient client;
+  skelvar::testing::FakeConfirmer confirmer;
+  skelvar::testing::FakeProcesses processes;
+  client.Open("127.0.0.1", 16236);
+  instruments::HardwareTestWindow window(client, confirmer, processes, "/opt/Sim");
+  auto status = std::make_shared<instruments::HardwareStatus>();
+  for (int type : {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1034, 1035, 1036, 1037})
+    status->record.SetCount(type, 1);
+  status->record.SetCount(1005, 2);  // a conflict, as the technician would see it
+  std::memcpy(status->record.Block(1007) + 4, "AS-20230117-0042", 17);
+  std::memcpy(status->record.Block(1007) + 24, "1.4.2", 6);
+  status->hostAddress = "127.0.0.1";
+  window.Refresh(status);
+  window.SetButtonMark(1076, true);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+  QTest::qWait(200);
+  const QString menu = QString::fromStdString(folder + "/hardware_test_menu.png");
+  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, menu));
+
+  window.ButtonById(1418)->click();
+  window.Gauges()->ButtonById(1424)->click();
+  instruments::GaugeTestPage* page = window.Gauges()->GaugePageOf(1007);
+  window.Refresh(status);
+  page->Box(1431)->setText("150");
+  page->ButtonById(1433)->click();
+  window.Refresh(status);
+  QTest::qWait(200);
+  const QString airspeed = QString::fromStdString(folder + "/hardware_test_airspeed.png");
+  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, airspeed));
+  EXPECT_EQ(page->Box(1431)->text(), "150.00");
+  EXPECT_FALSE(QImage(airspeed).isNull());
+}
+
+}  // namespace
