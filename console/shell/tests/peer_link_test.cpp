@@ -29,52 +29,14 @@ using testing::FakeProcesses;
 using testing::HubSocket;
 using testing::PeerHub;
 
-HardwareAddress Mac(uint8_t last) { return HardwareAddress{0x02, 0, 0, 0, 0, last, 0, 0}; }
+using Console = testing::HubConsole;
+using testing::Mac;
 
 std::string IniText(const std::string& path, const std::string& section, const std::string& key) {
   IniFile ini;
   if (ini.Load(path) != 0) return "(unreadable)";
   return ini.GetValue(section, key);
 }
-
-// One console: its link bound to its adapter's address on the hub.
-struct Console {
-  Console(PeerHub& hub, FakeClock& clock, const std::string& name, const std::string& address, uint8_t mac)
-      : socket(hub), clock(clock), name(name) {
-    char tmpl[] = "/tmp/ftd_skelvar_peerXXXXXX";
-    root = mkdtemp(tmpl);
-    fs::create_directories(root + "/Save");
-    fs::create_directories(root + "/Strandel");
-    fs::create_directories(root + "/Fennick");
-    adapters.Set({AdapterInfo{"eth0", Mac(mac), address}});
-    control = std::make_unique<HostControl>(HostControl::Deps{
-        client, processes, clock, confirmer, settings,
-        [this] { return link->Fields().hostAddress.str(); }, ConsolePaths::At(root)});
-    link = std::make_unique<PeerLink>(PeerLink::Deps{socket, clock, adapters, confirmer, settings, client, *control,
-                                                     processes, ConsolePaths::At(root),
-                                                     [this] { return this->name; }});
-    EXPECT_TRUE(link->InitPeerLink());
-    link->SelectPeerAdapter("eth0");
-  }
-  ~Console() { fs::remove_all(root); }
-
-  PeerLinkFields& F() { return link->Fields(); }
-  std::string Address() { return F().ownAddress.str(); }
-  std::string File(const std::string& rel) { return root + "/" + rel; }
-
-  HubSocket socket;
-  FakeClock& clock;
-  std::string name;
-  std::string root;
-  FakeAdapters adapters;
-  FakeConfirmer confirmer;
-  SettingsRecord settings;
-  FakeHostClient client;
-  FakeProcesses processes;
-  FakePower power;
-  std::unique_ptr<HostControl> control;
-  std::unique_ptr<PeerLink> link;
-};
 
 class PeerLinkTest : public ::testing::Test {
  protected:

@@ -1,5 +1,9 @@
 #include "skelvar/testing/peer_hub.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+
 namespace skelvar::testing {
 
 HubSocket::~HubSocket() { Close(); }
@@ -116,6 +120,32 @@ size_t PeerHub::Count(uint8_t type, const std::string& from, const std::string& 
 void PeerHub::ClearRecord() {
   std::lock_guard lock(mu_);
   sent_.clear();
+}
+
+HardwareAddress Mac(uint8_t last) { return HardwareAddress{0x02, 0, 0, 0, 0, last, 0, 0}; }
+
+HubConsole::HubConsole(PeerHub& hub, Clock& clock, const std::string& name, const std::string& address,
+                       uint8_t mac)
+    : socket(hub), name(name) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/ftd_skelvar_peerXXXXXX";
+  root = mkdtemp(tmpl);
+  for (const char* dir : {"/Save", "/Strandel", "/Fennick"}) fs::create_directories(root + dir);
+  adapters.Set({AdapterInfo{"eth0", Mac(mac), address}});
+  settings.setHostVariant(1);
+  control = std::make_unique<HostControl>(
+      HostControl::Deps{client, processes, clock, confirmer, settings,
+                        [this] { return link->Fields().hostAddress.str(); }, ConsolePaths::At(root)});
+  link = std::make_unique<PeerLink>(PeerLink::Deps{socket, clock, adapters, confirmer, settings, client, *control,
+                                                   processes, ConsolePaths::At(root),
+                                                   [this] { return this->name; }});
+  link->InitPeerLink();
+  link->SelectPeerAdapter("eth0");
+}
+
+HubConsole::~HubConsole() {
+  link.reset();
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace skelvar::testing

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "skelvar/host_control.h"
+#include "skelvar/peer_link.h"
 #include "skelvar/testing/fakes.h"
 
 namespace skelvar::testing {
@@ -65,6 +69,35 @@ class PeerHub {
   std::set<HubSocket*> sockets_;
   std::set<std::string> silent_;
   std::vector<HubDatagram> sent_;
+};
+
+// A test's hardware address ending in `last`.
+HardwareAddress Mac(uint8_t last);
+
+// One console on the hub: its link bound to its one adapter "eth0" (the
+// given address and hardware address), recording fakes for the rest and a
+// private console folder (removed at the end).
+struct HubConsole {
+  HubConsole(PeerHub& hub, Clock& clock, const std::string& name, const std::string& address, uint8_t mac);
+  ~HubConsole();
+  HubConsole(const HubConsole&) = delete;
+  HubConsole& operator=(const HubConsole&) = delete;
+
+  PeerLinkFields& F() { return link->Fields(); }
+  std::string Address() { return F().ownAddress.str(); }
+  std::string File(const std::string& relative) const { return root + "/" + relative; }
+
+  HubSocket socket;
+  std::string name;
+  std::string root;
+  FakeAdapters adapters;
+  FakeConfirmer confirmer;
+  SettingsRecord settings;
+  FakeHostClient client;
+  FakeProcesses processes;
+  FakePower power;
+  std::unique_ptr<HostControl> control;
+  std::unique_ptr<PeerLink> link;
 };
 
 }  // namespace skelvar::testing
