@@ -84,7 +84,9 @@ void PeerLink::SaveNow() { SaveConfiguration(f_, d_.settings, d_.paths, d_.confi
 void PeerLink::HandleDatagram(const std::string& sender) {
   for (auto& [id, observer] : observers_) observer(f_.receiveBuffer, sender);
   const uint8_t type = f_.receiveBuffer[0];
-  if (type == kPeerHostCallsG1000) {
+  if (f_.role == kSingleComputer && type == kPeerHostCallsG1000) {
+    // Only calls young enough to make an invitation good are kept.
+    std::erase_if(g1000Calls_, [this](const auto& c) { return f_.lastClock - c.second.at > kInviteWindowMs; });
     g1000Calls_[sender] = Call{ParseHostCall(f_.receiveBuffer).identity, f_.lastClock};
   }
   switch (f_.role) {

@@ -36,6 +36,18 @@ NetworkJobDialog::NetworkJobDialog(StatusWorker& worker, QWidget* parent) : QDia
   });
 }
 
+void NetworkJobDialog::AddButtons(QBoxLayout& layout, const QString& ok, const QString& cancel) {
+  auto* buttons = new QHBoxLayout;
+  okButton_ = Button(ok, "1", this);
+  okButton_->setDefault(true);
+  cancelButton_ = Button(cancel, "2", this);
+  buttons->addWidget(okButton_);
+  buttons->addWidget(cancelButton_);
+  layout.addLayout(buttons);
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);  // virtual: the dialog's own
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
 void NetworkJobDialog::RunAndClose(const QString& name, StatusWorker::Job job) {
   if (busy_) return;
   busy_ = true;
@@ -68,15 +80,7 @@ CreateSimulatorDialog::CreateSimulatorDialog(PeerLinkOps& link, NetworkSetup& se
   name_ = new QLineEdit(QString::fromUtf8(ProposedNetworkName(link.GetOwnComputerName())), this);
   name_->setObjectName(QStringLiteral("1022"));
   layout->addWidget(name_);
-  auto* buttons = new QHBoxLayout;
-  okButton_ = Button(QStringLiteral("Finish"), "1", this);
-  okButton_->setDefault(true);
-  cancelButton_ = Button(QStringLiteral("Back"), "2", this);
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  layout->addLayout(buttons);
-  connect(okButton_, &QPushButton::clicked, this, &CreateSimulatorDialog::accept);
-  connect(cancelButton_, &QPushButton::clicked, this, &CreateSimulatorDialog::reject);
+  AddButtons(*layout, QStringLiteral("Finish"), QStringLiteral("Back"));
 }
 
 void CreateSimulatorDialog::accept() {
@@ -109,15 +113,7 @@ JoinSimulatorDialog::JoinSimulatorDialog(PeerLink& link, Clock& clock, NetworkSe
   list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   list_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   layout->addWidget(list_);
-  auto* buttons = new QHBoxLayout;
-  okButton_ = Button(QStringLiteral("Finish"), "1", this);
-  okButton_->setDefault(true);
-  cancelButton_ = Button(QStringLiteral("Back"), "2", this);
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  layout->addLayout(buttons);
-  connect(okButton_, &QPushButton::clicked, this, &JoinSimulatorDialog::accept);
-  connect(cancelButton_, &QPushButton::clicked, this, &JoinSimulatorDialog::reject);
+  AddButtons(*layout, QStringLiteral("Finish"), QStringLiteral("Back"));
 
   const PeerLinkFields fields = link_.Snapshot();
   if (fields.role == kHostComputer) address_->setEnabled(false);  // a host invites only listed computers
@@ -192,15 +188,7 @@ ClearWarningDialog::ClearWarningDialog(NetworkSetup& setup, StatusWorker& worker
   auto* question = Label(QStringLiteral("Are you sure you want to clear all configurations?"), "1013", this);
   question->setAlignment(Qt::AlignCenter);
   layout->addWidget(question);
-  auto* buttons = new QHBoxLayout;
-  okButton_ = Button(QStringLiteral("OK"), "1", this);
-  okButton_->setDefault(true);
-  cancelButton_ = Button(QStringLiteral("Cancel"), "2", this);
-  buttons->addWidget(okButton_);
-  buttons->addWidget(cancelButton_);
-  layout->addLayout(buttons);
-  connect(okButton_, &QPushButton::clicked, this, &ClearWarningDialog::accept);
-  connect(cancelButton_, &QPushButton::clicked, this, &ClearWarningDialog::reject);
+  AddButtons(*layout, QStringLiteral("OK"), QStringLiteral("Cancel"));
 }
 
 void ClearWarningDialog::accept() {

@@ -15,6 +15,7 @@
 #include "skelvar/peer_link.h"
 #include "skelvar/status_worker.h"
 
+class QBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -31,6 +32,8 @@ class NetworkJobDialog : public QDialog {
   bool Busy() const { return busy_; }
 
  protected:
+  // The OK ("1", default) and cancel ("2") buttons in a row at the end.
+  void AddButtons(QBoxLayout& layout, const QString& ok, const QString& cancel);
   void RunAndClose(const QString& name, StatusWorker::Job job);
   void reject() override;
   QPushButton* okButton_ = nullptr;
