@@ -79,9 +79,32 @@ pids+=($!)
 simctl="$deploy/standins/Prepar3D/simctl"
 for _ in $(seq 1 200); do "$simctl" ping >/dev/null 2>&1 && break; sleep 0.1; done
 
-echo "== host"
-(cd "$deploy/Strandel" && exec ./Strandel_CAN) > >(sed -u 's/^/host: /') 2>&1 &
-pids+=($!)
+# With a display, the console of a host computer starts the host itself
+# beside the cockpit and the simulator, and its status tree shows the C172
+# devices coming online; without one the host is started here.
+console="$work/console"
+if [ -n "${DISPLAY:-}" ] && [ -x "$deploy/Skelvar" ] && [ -z "${FTD_DEMO_NO_CONSOLE:-}" ]; then
+  echo "== console (host computer on lo, CAN host variant, first run done)"
+  mkdir -p "$console/Save" "$console/Strandel"
+  ln -s "$deploy/Strandel/Strandel_CAN" "$console/Strandel/Strandel_CAN"
+  ln -s "$deploy/Strandel/Navaids.data" "$console/Strandel/Navaids.data"
+  cp "$deploy/Strandel/cfg.ini" "$console/Strandel/cfg.ini"
+  # Save/Data: role 1, network "demo", first run done, power-off keys 41 and
+  # 29 after 5 s, CAN host variant (575 bytes).
+  { printf '\001'; head -c 285 /dev/zero; printf 'demo'; head -c 252 /dev/zero; head -c 11 /dev/zero
+    printf '\001\051\000\000\000\035\000\000\000'; head -c 8 /dev/zero; printf '\005\000\000\000\001'
+  } > "$console/Save/Data"
+  "$deploy/Skelvar" --folder "$console" > >(sed -u 's/^/console: /') 2>&1 &
+  pids+=($!)
+else
+  echo "== host"
+  (cd "$deploy/Strandel" && exec ./Strandel_CAN) > >(sed -u 's/^/host: /') 2>&1 &
+  pids+=($!)
+  if [ -x "$deploy/Skelvar" ]; then
+    echo "demo: no display, so no console; to watch the console's status tree start the demo with one," \
+      "for example: xvfb-run -a scripts/demo.sh (or DISPLAY=:0 scripts/run-stand-ins.sh $deploy)"
+  fi
+fi
 
 echo "== digest changes (for ${seconds} s)"
 "$deploy/standins/SimDigestView/SimDigestView" --seconds "$seconds" &

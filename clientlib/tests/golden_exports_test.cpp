@@ -14,7 +14,7 @@
 
 #include "codes/catalogue.h"
 #include "helmark/helmark.h"
-#include "host_stub.h"
+#include "hlmktest/host_stub.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 

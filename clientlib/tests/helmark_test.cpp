@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "helmark/helmark.h"
-#include "host_stub.h"
+#include "hlmktest/host_stub.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 

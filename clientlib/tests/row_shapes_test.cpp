@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "export_shapes.h"
-#include "host_stub.h"
+#include "hlmktest/host_stub.h"
 
 // Test rows (names unique to this test).
 HLMK_ROW_SEND(TRowSend, 0x40D003)

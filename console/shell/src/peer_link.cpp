@@ -510,13 +510,18 @@ PeerStatusDatagram HandlePeerStatusDatagram(PeerLink& link, Power& power) {
   const uint8_t type = f.receiveBuffer[0];
   if (type == kPeerFlightTime && (f.role == kG1000Computer || f.role == kIosComputer)) {
     out.flightTimes = ParseFlightTime(f.receiveBuffer);
-  } else if (type == kPeerPowerCommand && (f.role == kHostComputer || f.role == kG1000Computer) &&
-             link.PowerCommandFrom(f.senderAddress)) {
-    const uint8_t command = f.receiveBuffer[1];
-    if (command == kPeerShutDown && !power.PowerOff()) out.powerFailure = " Shut down.Failed";
-    if (command == kPeerRestart && !power.Restart()) out.powerFailure = " Restart.Failed";
+  } else if (type == kPeerPowerCommand) {
+    out.powerFailure = HandlePeerPowerCommand(link, f.receiveBuffer, power);
   }
   return out;
+}
+
+std::optional<std::string> HandlePeerPowerCommand(PeerLink& link, const PeerBuffer& datagram, Power& power) {
+  const PeerLinkFields f = link.Snapshot();
+  if (datagram[0] != kPeerPowerCommand || !link.PowerCommandFrom(f.senderAddress)) return std::nullopt;
+  if (datagram[1] == kPeerShutDown && !power.PowerOff()) return " Shut down.Failed";
+  if (datagram[1] == kPeerRestart && !power.Restart()) return " Restart.Failed";
+  return std::nullopt;
 }
 
 }  // namespace skelvar

@@ -11,6 +11,11 @@
 #include <sstream>
 #include <thread>
 
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidgetItem>
+
 #include <gtest/gtest.h>
 
 #include "common/ini_file.h"
@@ -20,9 +25,13 @@
 #include "skelvar/host_control.h"
 #include "skelvar/ports.h"
 #include "skelvar/settings.h"
+#include "skelvar/startup.h"
 #include "skelvar/testing/console_rig.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/own_processes.h"
+#include "skelvar/ui.h"
+#include "consolecontrols/color_tree.h"
+#include "helmark/helmark.h"
 
 namespace skelvar {
 namespace {
@@ -69,6 +78,12 @@ class ConsoleRigTest : public ::testing::Test {
   HostControl Control(Clock& clock, std::string hostAddress = std::string()) {
     return HostControl(HostControl::Deps{client_, processes_, clock, confirmer_, settings_,
                                          [hostAddress] { return hostAddress; }, rig_->Paths()});
+  }
+
+  // One C172 cockpit for the program's tests.
+  static bool EnsureCockpit() {
+    static const bool started = rig_->rig.StartCockpit("c172");
+    return started;
   }
 
   static std::unique_ptr<ConsoleRig> rig_;
@@ -172,7 +187,7 @@ TEST_F(ConsoleRigTest, AdapterLookupsOnTheLoopbackInterface) {
 }
 
 TEST_F(ConsoleRigTest, StartHostServerStartsTheDeployTreesHostBesideTheCockpitAndReturnsOnceConnected) {
-  ASSERT_TRUE(rig_->rig.StartCockpit("2007"));
+  ASSERT_TRUE(EnsureCockpit());
   settings_.setHostVariant(1);
   PatientClock clock;
   HostControl control = Control(clock);
@@ -189,6 +204,97 @@ TEST_F(ConsoleRigTest, StartHostServerStartsTheDeployTreesHostBesideTheCockpitAn
     uint8_t block[80] = {};
     return client_.GetHardwareData(1007, block, sizeof block) == 0 && block[4] != 0;
   }, 60)) << "the airspeed gauge's serial number never came";
+}
+
+// The console as a technician starts it on a host computer: its window
+// (offscreen) starts the deploy tree's host beside the C172 cockpit, and the
+// status tree follows the devices.
+TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
+  ASSERT_TRUE(EnsureCockpit());
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "skelvar_rig_test";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+
+  // A host computer of the network "rigsim", first run done; the host's port
+  // is the rig's.
+  const std::string shipped = ReadAll(rig_->File("Save/Data"));
+  SettingsRecord record;
+  record.setNetworkRole(kHostComputer);
+  record.setHostVariant(1);
+  record.setFirstRunDone(1);
+  record.setNetworkName("rigsim");
+  ASSERT_TRUE(SaveSettings(record, rig_->File("Save/Data")));
+  setenv("FTD_PORT_BASE", std::to_string(rig_->rig.Port() - 2).c_str(), 1);
+
+  HelmarkClient client;
+  PatientClock clock;
+  // As the program does: "Save/PlaneMode.ini" made (C172_G1000), "Save/Data" read.
+  fs::remove(rig_->File("Save/PlaneMode.ini"));
+  PrepareStart({rig_->Paths(), settings_, nullptr});
+  {
+    ConsoleServices services;
+    services.client = &client;
+    services.processes = &processes_;
+    services.clock = &clock;
+    services.confirmer = &confirmer_;
+    services.settings = &settings_;
+    services.interfaceVersion = [] { return HLMK_DllVersion(); };
+    services.peerLink = std::make_unique<testing::FakePeerLink>();
+    SkelvarWindow window(rig_->Paths(), std::move(services));
+    ASSERT_TRUE(window.Start());
+    window.show();
+    QSignalSpy started(&window, &SkelvarWindow::startFinished);
+    ASSERT_TRUE(started.wait(120000));
+    EXPECT_TRUE(confirmer_.Messages().empty()) << confirmer_.Texts()[0];
+    EXPECT_EQ(processes_.FindByName("Strandel_CAN.exe").size(), 1u);
+    EXPECT_TRUE(processes_.FindByName("Fennick.exe").empty()) << "no own G1000 computer: no bridge";
+
+    const QRgb green = qRgb(0, 255, 0);
+    const QRgb red = qRgb(255, 0, 0);
+    auto colorOf = [&](const char* created) {
+      QTreeWidgetItem* item = window.TreeItem(window.Pass()->Tree().Find(created));
+      return item != nullptr && window.StatusTree()->HasItemColor(item) ? window.StatusTree()->ItemColor(item) : 0u;
+    };
+    const std::vector<const char*> online = {
+        "Q.N CESSNA 172 Switch Panel", "Q.N CESSNA 172 Breaker Panel", "Q.N CESSNA 172 Throttle Panel",
+        "Q.N CESSNA 172 Yoke", "Q.N CESSNA 172 Rudder", "Q.N CESSNA 172 Trim", "Q.N CESSNA 172 Guage",
+        "Q.N CESSNA 172 Radio", "Q.N CESSNA 172 AirSpeed", "Q.N CESSNA 172 Altimeter", "Q.N CESSNA 172 Attitude",
+        "Q.N CESSNA 172 Warn LCD", "Q.N CESSNA 172 Compass", "Q.N CESSNA 172 ADF", "Q.N CESSNA 172 CVAI",
+        "Q.N CESSNA 172 CDI", "Q.N CESSNA 172 CDVASI", "Q.N CESSNA 172 EOTPG", "Q.N CESSNA 172 FFEGM",
+        "Q.N CESSNA 172 FuelGuage", "Q.N CESSNA 172 Heading", "Q.N CESSNA 172 POVAm", "Q.N CESSNA 172 Tacho",
+        "Q.N CESSNA 172 TSI", "Q.N CESSNA 172 VerticalSpeed", "Q.N CESSNA 172 KMA26", "Q.N CESSNA 172 KX155A1",
+        "Q.N CESSNA 172 KX155A2", "Q.N CESSNA 172 KR87", "Q.N CESSNA 172 KT76C", "Q.N CESSNA 172 KAP140",
+        "Q.N CESSNA 172 KN62"};
+    const bool allOnline = QTest::qWaitFor([&] {
+      for (const char* item : online) {
+        if (colorOf(item) != green) return false;
+      }
+      return true;
+    }, 120000);
+    for (const char* item : online) EXPECT_EQ(colorOf(item), green) << item;
+    ASSERT_TRUE(allOnline);
+    EXPECT_TRUE(window.StatusTree()->isVisible());
+    // The host serves no console block: its item stays red.
+    EXPECT_EQ(colorOf("Q.N CESSNA 172 Console"), red);
+    // The breaker page's button follows the breaker panel.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.Control(kIdBreakerControl)->isEnabled(); }, 10000));
+
+    // A gauge unplugged turns red; its group stays green with the others.
+    ASSERT_EQ(rig_->rig.Cockpit("unplug 2007").value_or(""), "OK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colorOf("Q.N CESSNA 172 AirSpeed") == red; }, 120000));
+    EXPECT_EQ(colorOf("Q.N CESSNA 172 Guage"), green);
+    rig_->rig.Cockpit("plug 2007");
+
+    QSignalSpy ended(&window, &SkelvarWindow::ended);
+    window.close();
+    ASSERT_TRUE(ended.wait(30000));
+  }
+  // At exit the console ended the host server it started.
+  EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Strandel_CAN.exe").empty(); }, 30));
+  setenv("FTD_PORT_BASE", std::to_string(rig_->rig.Port() - 1).c_str(), 1);
+  std::ofstream(rig_->File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped;
 }
 
 }  // namespace

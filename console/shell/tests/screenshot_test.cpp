@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -14,6 +15,8 @@
 #include "consolecontrols/buttons.h"
 #include "consolecontrols/color_tree.h"
 #include "skelvar/testing/xvfb.h"
+#include "skelvar/settings.h"
+#include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
 
 // The X platform plug-in's D-Bus library keeps one buffer for the life of the
@@ -34,14 +37,55 @@ TEST(Screenshots, ConsoleWindowsUnderXvfb) {
   const std::string folder = FTD_TEST_BUILD_DIR "/screenshots";
   std::filesystem::create_directories(folder);
 
-  skelvar::SkelvarWindow window(skelvar::ConsolePaths::At(FTD_TEST_DEPLOY_DIR));
+  // The main window of a host computer whose host reports the C172 cockpit
+  // but the console, with the hardware test page open.
+  const std::string console = folder + "/console";
+  std::filesystem::create_directories(console + "/Save");
+  skelvar::SettingsRecord stored;
+  stored.setNetworkRole(skelvar::kHostComputer);
+  stored.setHostVariant(1);
+  stored.setFirstRunDone(1);
+  stored.setNetworkName("C172 trainer");
+  ASSERT_TRUE(skelvar::SaveSettings(stored, console + "/Save/Data"));
+  skelvar::testing::FakeHostClient client;
+  client.SetState({1, 0, 0, 0});
+  for (const skelvar::DeviceBlockInfo& b : skelvar::kDeviceBlocks) {
+    if (b.type == 1034 || b.type >= 1031) continue;
+    std::vector<uint8_t> block(b.size, 0);
+    block[b.type >= 1035 && b.type <= 1037 ? 45 : 47] = 1;
+    client.SetBlock(b.type, block);
+  }
+  skelvar::testing::FakeProcesses processes;
+  skelvar::testing::FakeClock clock;
+  skelvar::testing::FakeConfirmer confirmer;
+  skelvar::SettingsRecord settings;
+  skelvar::ConsoleServices services;
+  services.client = &client;
+  services.processes = &processes;
+  services.clock = &clock;
+  services.confirmer = &confirmer;
+  services.settings = &settings;
+  services.interfaceVersion = [] { return 0x01030400u; };
+  auto link = std::make_unique<skelvar::testing::FakePeerLink>();
+  link->fields.connected = true;
+  link->fields.networkName = "C172 trainer";
+  link->fields.hostName = "hangar-host";
+  link->fields.elapsed = 1000;
+  services.peerLink = std::move(link);
+  skelvar::SkelvarWindow window(skelvar::ConsolePaths::At(console), std::move(services));
+  ASSERT_TRUE(window.Start());
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
-  QTest::qWait(200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.StatusTree()->isVisible(); }, 20000));
+  window.OnHardwareTest();
+  QTest::qWait(300);
   const QString main = QString::fromStdString(folder + "/skelvar_main.png");
   ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, main));
   const QImage shot(main);
   EXPECT_EQ(shot.size(), window.size() + QSize(2, 29));
+  QSignalSpy ended(&window, &skelvar::SkelvarWindow::ended);
+  window.close();
+  ASSERT_TRUE(ended.wait(10000));
 
   // The shared controls, with Chinese texts as the console shows them.
   QWidget controls;

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/text_convert.h"
 
 namespace qn1k {
 
@@ -28,13 +27,6 @@ std::vector<hidaccess::UnitType> BezelTypes() {
   return types;
 }
 
-// A text into a field with its terminator; one that does not fit is left empty.
-template <size_t N>
-void Field(char16_t (&field)[N], const std::u16string& s) {
-  std::memset(field, 0, sizeof(field));
-  if (s.size() < N) std::memcpy(field, s.data(), s.size() * sizeof(char16_t));
-}
-
 }  // namespace
 
 std::optional<size_t> BezelOf(const char* name) {
@@ -54,17 +46,7 @@ std::optional<size_t> BezelOf(const char* name) {
 }
 
 G1KDeviceInfo RecordOf(const hidaccess::UnitInfo& u) {
-  G1KDeviceInfo r;
-  std::memset(&r, 0, sizeof(r));
-  r.handle = u.handle;
-  r.isConnected = u.connected ? 1 : 0;
-  r.versionNumber = u.version;
-  r.vendorId = u.vendorId;
-  r.productId = u.productId;
-  Field(r.serialNumber, u.serial);
-  Field(r.product, u.product);
-  Field(r.devicePath, u.path);
-  return r;
+  return hidaccess::UnitRecord(u, &G1KDeviceInfo::isConnected);
 }
 
 Report BackLightReport(uint32_t level) {
@@ -96,10 +78,7 @@ Driver::Driver(hidaccess::HidCalls calls, hidaccess::UnitTiming timing) : calls_
 
 Driver::~Driver() { Close(); }
 
-std::shared_ptr<hidaccess::UnitManager> Driver::Units() {
-  std::lock_guard lk(mu_);
-  return units_;
-}
+std::shared_ptr<hidaccess::UnitManager> Driver::Units() { return units_.Get(); }
 
 int32_t Driver::Open(BezelReportCallback report, BezelUnitCallback unit, void* user, hidaccess::Backend* backend) {
   if (!report) return static_cast<int32_t>(kInvalidParameter);
@@ -110,28 +89,12 @@ int32_t Driver::Open(BezelReportCallback report, BezelUnitCallback unit, void* u
   auto onReport = [report, user](size_t, const hidaccess::UnitInfo& slot, const uint8_t* bytes, uint32_t length) {
     report(RecordOf(slot), bytes, length, user);
   };
-  auto units = std::make_shared<hidaccess::UnitManager>(BezelTypes(), calls_, onUnit, onReport, timing_);
-  // Commands from the callbacks of the first scan already find the units.
-  {
-    std::lock_guard lk(mu_);
-    units_ = units;
-  }
-  const uint32_t result = units->Open(backend);
-  if (result != 0) {
-    std::lock_guard lk(mu_);
-    units_.reset();
-    return static_cast<int32_t>(result);
-  }
-  return 0;
+  return static_cast<int32_t>(units_.Open(
+      std::make_shared<hidaccess::UnitManager>(BezelTypes(), calls_, onUnit, onReport, timing_), backend));
 }
 
 int32_t Driver::Close() {
-  std::shared_ptr<hidaccess::UnitManager> units;
-  {
-    std::lock_guard lk(mu_);
-    units.swap(units_);
-  }
-  if (units) units->Close();
+  units_.Close();
   return 0;
 }
 
@@ -157,12 +120,8 @@ int32_t Driver::Text(const char* name, char* buffer, uint32_t size, bool path) {
   if (!slot.connected) return 0;
   // The text as the record holds it (a serial number that did not fit is empty there).
   const G1KDeviceInfo rec = RecordOf(slot);
-  std::u16string wide(path ? rec.devicePath : rec.serialNumber);
-  std::string narrow;
-  if (!textconv::Utf16ToUtf8(wide, narrow)) return 0;
-  if (narrow.size() + 1 > size) return 0;
-  std::memcpy(buffer, narrow.c_str(), narrow.size() + 1);
-  return 1;
+  return path ? hidaccess::Utf8Into(rec.devicePath, 260, buffer, size)
+              : hidaccess::Utf8Into(rec.serialNumber, 20, buffer, size);
 }
 
 int32_t Driver::GetDeviceSerialNumber(const char* name, char* buffer, uint32_t size) {

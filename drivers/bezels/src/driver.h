@@ -61,8 +61,7 @@ class Driver {
 
   hidaccess::HidCalls calls_;
   hidaccess::UnitTiming timing_;
-  std::mutex mu_;  // guards units_ (open and close swap it; users copy it)
-  std::shared_ptr<hidaccess::UnitManager> units_;
+  hidaccess::OpenUnits units_;
   std::shared_ptr<hidaccess::UnitManager> Units();
 };
 

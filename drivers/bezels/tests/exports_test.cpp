@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hub_env.h"
 #include "pellham/pellham.h"
 #include "platform/line_control.h"
 #include "qn1khid/qn1khid.h"
@@ -41,19 +42,6 @@ void OnUnit(G1KDeviceInfo u, void* user) {
   auto* s = static_cast<Seen*>(user);
   std::lock_guard lk(s->mu);
   s->units.push_back(u);
-}
-
-// hidhubctl's output and exit code.
-std::pair<std::string, int> HubCtl(const std::string& control, const std::string& command) {
-  const std::string line = kTools + "hidhubctl --control " + control + " " + command;
-  FILE* p = ::popen(line.c_str(), "r");
-  if (!p) return {"", -1};
-  std::string out;
-  char buf[256];
-  while (std::fgets(buf, sizeof(buf), p)) out += buf;
-  const int status = ::pclose(p);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 TEST(Qn1kHidExports, DriveBezelsOfTheVirtualHidHubProgram) {
@@ -91,10 +79,11 @@ TEST(Qn1kHidExports, DriveBezelsOfTheVirtualHidHubProgram) {
     std::lock_guard lk(seen.mu);
     EXPECT_EQ(seen.units.size(), 3u);
   }
-  ASSERT_TRUE(WaitUntil([&] { return HubCtl(control, "devices").first.find(" plugged 1 ") != std::string::npos; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return hidtest::HubCtl(control, "devices").first.find(" plugged 1 ") != std::string::npos; }));
 
   // A key of the PFD (input bit 17: byte 3, bit 1).
-  EXPECT_EQ(HubCtl(control, "bit 0 17 1"), (std::pair<std::string, int>{"OK", 0}));
+  EXPECT_EQ(hidtest::HubCtl(control, "bit 0 17 1"), (std::pair<std::string, int>{"OK", 0}));
   ASSERT_TRUE(WaitUntil([&] {
     std::lock_guard lk(seen.mu);
     return !seen.pfdReports.empty();
@@ -107,11 +96,11 @@ TEST(Qn1kHidExports, DriveBezelsOfTheVirtualHidHubProgram) {
   }
 
   EXPECT_EQ(SetBackLight("Q.N1000 PFD", 77), 1);
-  EXPECT_EQ(HubCtl(control, "last 0"), (std::pair<std::string, int>{"OK 00000000000000024D", 0}));
-  EXPECT_EQ(HubCtl(control, "last 9").second, 1);
+  EXPECT_EQ(hidtest::HubCtl(control, "last 0"), (std::pair<std::string, int>{"OK 00000000000000024D", 0}));
+  EXPECT_EQ(hidtest::HubCtl(control, "last 9").second, 1);
 
   // The unit goes when the hub unplugs it.
-  EXPECT_EQ(HubCtl(control, "unplug 0").second, 0);
+  EXPECT_EQ(hidtest::HubCtl(control, "unplug 0").second, 0);
   ASSERT_TRUE(WaitUntil([&] { return IsDeviceConnected("Q.N1000 PFD") == 0; }));
   EXPECT_EQ(SetBackLight("Q.N1000 PFD", 1), 0);
 

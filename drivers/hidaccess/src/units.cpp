@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/text_convert.h"
 #include "platform/event.h"
 
 namespace hidaccess {
@@ -19,6 +20,16 @@ std::u16string UpperPath(std::u16string path) {
   for (char16_t& c : path)
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
   return path;
+}
+
+bool Utf8Into(const char16_t* field, size_t fieldChars, char* buffer, size_t size) {
+  if (!field || !buffer) return false;
+  size_t n = 0;
+  while (n < fieldChars && field[n]) ++n;
+  std::string narrow;
+  if (!textconv::Utf16ToUtf8(std::u16string_view(field, n), narrow) || narrow.size() + 1 > size) return false;
+  std::memcpy(buffer, narrow.c_str(), narrow.size() + 1);
+  return true;
 }
 
 namespace {
@@ -294,6 +305,33 @@ bool UnitManager::WithActive(size_t type, const std::function<void(HidDeviceHand
   }
   use(unit->handle);
   return true;
+}
+
+std::shared_ptr<UnitManager> OpenUnits::Get() const {
+  std::lock_guard lk(mu_);
+  return units_;
+}
+
+uint32_t OpenUnits::Open(std::shared_ptr<UnitManager> units, Backend* backend) {
+  {
+    std::lock_guard lk(mu_);
+    units_ = units;
+  }
+  const uint32_t result = units->Open(backend);
+  if (result != 0) {
+    std::lock_guard lk(mu_);
+    if (units_ == units) units_.reset();
+  }
+  return result;
+}
+
+void OpenUnits::Close() {
+  std::shared_ptr<UnitManager> units;
+  {
+    std::lock_guard lk(mu_);
+    units.swap(units_);
+  }
+  if (units) units->Close();
 }
 
 void UnitManager::Rescan() { impl_->Scan(false); }

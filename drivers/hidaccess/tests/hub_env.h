@@ -4,6 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <memory>
@@ -46,6 +49,20 @@ inline vhid::DeviceSpec Device(const std::string& product, uint16_t pid = 0x1001
   s.product = product;
   s.serial = serial;
   return s;
+}
+
+// One hidhubctl command to a VirtualHidHub program: its output and exit code.
+inline std::pair<std::string, int> HubCtl(const std::string& control, const std::string& command) {
+  const std::string line =
+      std::string(FTD_TEST_DEPLOY_DIR "/standins/VirtualHidHub/hidhubctl --control ") + control + " " + command;
+  FILE* p = ::popen(line.c_str(), "r");
+  if (!p) return {"", -1};
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof(buf), p)) out += buf;
+  const int status = ::pclose(p);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 }  // namespace hidtest

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -616,8 +618,20 @@ int StartNetServer() {
     if (result != 0 || value < 1 || value > 65535) return 87;
     port = static_cast<uint16_t>(value);
   }
+  // FTD_HOST_BIND_ADDRESS: the one local IPv4 address the service listens
+  // on; unset or empty, every address.
+  std::string bind = "0.0.0.0";
+  if (const char* setting = std::getenv("FTD_HOST_BIND_ADDRESS"); setting != nullptr && *setting != '\0') {
+    in_addr parsed{};
+    if (inet_pton(AF_INET, setting, &parsed) != 1) {
+      std::fprintf(service.Context().out, "FTD_HOST_BIND_ADDRESS=%s is not an IPv4 address.\n", setting);
+      std::fflush(service.Context().out);
+      return 87;
+    }
+    bind = setting;
+  }
   service.SetAllowList(LoadAllowList(service.Context().configFile, service.Context().out));
-  return service.Start(port);
+  return service.Start(port, bind.c_str());
 }
 
 ClientTable& GetClientTable() { return HostNetService().GetClientTable(); }

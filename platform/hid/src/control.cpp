@@ -6,6 +6,7 @@
 
 #include "platform/line_control.h"
 #include "platform/runtime.h"
+#include "vhid/cockpit.h"
 
 namespace vhid {
 
@@ -144,6 +145,7 @@ std::string RunControl(Hub& hub, std::string_view line, bool* quit) {
     hub.ClearOutputs();
     return "OK";
   }
+  if (auto answer = RunCockpitControl(hub, w)) return *answer;
   return "ERR unknown command";
 }
 

@@ -39,6 +39,13 @@ struct Pending {
   std::string answer;
 };
 
+// An input report a behaviour answered with, due later.
+struct PendingInput {
+  uint32_t device = 0;
+  uint32_t due = 0;
+  std::vector<uint8_t> report;
+};
+
 }  // namespace
 
 struct Hub::Impl {
@@ -57,6 +64,8 @@ struct Hub::Impl {
   size_t outputLimit = 10000;
   uint64_t nextSeq = 1;
   std::function<void(const OutputRecord&)> hook;
+  std::map<uint32_t, std::shared_ptr<DeviceBehaviour>> behaviours;
+  std::vector<PendingInput> pendingInputs;
 
   void Wake() {
     const char x = 1;
@@ -112,6 +121,22 @@ struct Hub::Impl {
       if (c.dead || c.device != device) continue;
       if (c.kind == Kind::kRead) ++d.readers;
       if (c.kind == Kind::kWrite) ++d.writers;
+    }
+  }
+
+  // Under mu: the device's behaviour answers an output report it took.
+  void Answer(uint32_t device, const std::vector<uint8_t>& report) {
+    auto b = behaviours.find(device);
+    if (b == behaviours.end() || !b->second) return;
+    for (TimedInput& in : b->second->OnOutput(report)) {
+      if (in.report.empty() || in.report.size() > wire::kMaxReport) continue;
+      if (in.delayMs == 0) {
+        devices[device].input = in.report;
+        SendInput(device, in.report);
+      } else {
+        pendingInputs.push_back({device, plat::TickCount() + in.delayMs, std::move(in.report)});
+        Wake();
+      }
     }
   }
 
@@ -184,9 +209,14 @@ struct Hub::Impl {
         std::string out(1, static_cast<char>(wire::kAnswer | wire::kWrite));
         wire::PutU32(out, seq);
         wire::PutU32(out, error);
-        if (d.faults.writeDelayMs == 0) return wire::Send(c.fd, out);
-        pending.push_back({id, plat::TickCount() + d.faults.writeDelayMs, std::move(out)});
-        return true;
+        bool sent = true;
+        if (d.faults.writeDelayMs == 0)
+          sent = wire::Send(c.fd, out);
+        else
+          pending.push_back({id, plat::TickCount() + d.faults.writeDelayMs, std::move(out)});
+        // The device answers a report once it has taken it.
+        if (error == 0) Answer(d.number, outputs.back().report);
+        return sent;
       }
       case wire::kWatch: {
         if (c.kind != Kind::kNew) return false;
@@ -227,6 +257,19 @@ struct Hub::Impl {
             auto c = conns.find(it->conn);
             if (c != conns.end() && !c->second.dead) wire::Send(c->second.fd, it->answer);
             it = pending.erase(it);
+          } else {
+            timeout = timeout < 0 ? left : std::min(timeout, static_cast<int>(left));
+            ++it;
+          }
+        }
+        for (auto it = pendingInputs.begin(); it != pendingInputs.end();) {
+          const int32_t left = static_cast<int32_t>(it->due - now);
+          if (left <= 0) {
+            if (devices[it->device].plugged) {
+              devices[it->device].input = it->report;
+              SendInput(it->device, it->report);
+            }
+            it = pendingInputs.erase(it);
           } else {
             timeout = timeout < 0 ? left : std::min(timeout, static_cast<int>(left));
             ++it;
@@ -400,6 +443,19 @@ bool Hub::SetFaults(uint32_t device, const Faults& faults) {
   if (device >= impl_->devices.size()) return false;
   impl_->devices[device].faults = faults;
   return true;
+}
+
+bool Hub::SetBehaviour(uint32_t device, std::shared_ptr<DeviceBehaviour> behaviour) {
+  std::lock_guard lk(impl_->mu);
+  if (device >= impl_->devices.size()) return false;
+  impl_->behaviours[device] = std::move(behaviour);
+  return true;
+}
+
+std::shared_ptr<DeviceBehaviour> Hub::Behaviour(uint32_t device) const {
+  std::lock_guard lk(impl_->mu);
+  auto b = impl_->behaviours.find(device);
+  return b == impl_->behaviours.end() ? nullptr : b->second;
 }
 
 std::vector<DeviceState> Hub::Devices() const {

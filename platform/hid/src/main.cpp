@@ -2,10 +2,11 @@
 // until it is ended (SIGTERM, SIGINT, or "quit" on its control socket or
 // standard input).
 //
-//   VirtualHidHub [--devices bezels|none] [--hub PATH] [--control PATH]
+//   VirtualHidHub [--devices bezels|usb-cockpit|PID,...|none] [--hub PATH] [--control PATH]
 //                 [--no-control] [--stdin] [--unplugged] [--print]
 //
-// --hub names the hub socket (default: FTD_HID_HUB, else
+// --devices usb-cockpit plays the eleven USB cockpit devices, a comma list of
+// their product ids (hexadecimal) some of them; --hub names the hub socket (default: FTD_HID_HUB, else
 // <runtime folder>/hidhub.sock); --control the control socket (default:
 // FTD_HID_HUB_CONTROL, else <runtime folder>/hidhub-control.sock); --stdin
 // also takes control commands on standard input and ends at its end;
@@ -18,6 +19,7 @@
 
 #include "platform/line_control.h"
 #include "platform/runtime.h"
+#include "vhid/cockpit.h"
 #include "vhid/control.h"
 #include "vhid/hub.h"
 
@@ -25,8 +27,9 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: VirtualHidHub [--devices bezels|none] [--hub PATH] [--control PATH] [--no-control]\n"
-               "                     [--stdin] [--unplugged] [--print]\n");
+               "usage: VirtualHidHub [--devices bezels|usb-cockpit|PID,...|none] [--hub PATH] [--control PATH]\n"
+               "                     [--no-control]"
+               " [--stdin] [--unplugged] [--print]\n");
   return 2;
 }
 
@@ -44,7 +47,8 @@ int main(int argc, char** argv) {
   const bool plugged = opt.plugged;
   const bool print = opt.print;
   const auto devices = vhid::PresetDevices(preset);
-  if (!devices) {
+  const auto cockpit = devices ? std::nullopt : vhid::CockpitSelection(preset);
+  if (!devices && !cockpit) {
     std::fprintf(stderr, "VirtualHidHub: unknown device set \"%s\"\n", preset.c_str());
     return 2;
   }
@@ -60,7 +64,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "VirtualHidHub: the hub cannot listen: %s\n", error.c_str());
     return 1;
   }
-  for (const auto& d : *devices) hub->Add(d, plugged);
+  if (devices)
+    for (const auto& d : *devices) hub->Add(d, plugged);
+  if (cockpit)
+    for (uint16_t pid : *cockpit) vhid::AddCockpitDevice(*hub, pid, plugged);
   if (print)
     hub->SetOutputHook([](const vhid::OutputRecord& r) {
       std::printf("> %s\n", vhid::RecordLine(r).c_str());
@@ -70,7 +77,7 @@ int main(int argc, char** argv) {
   return plat::ServeUntilStopped(
       stop, [raw](std::string_view line, bool* quit) { return vhid::RunControl(*raw, line, quit); },
       control ? controlPath : std::string(), readStdin, "VirtualHidHub",
-      "VirtualHidHub: " + std::to_string(devices->size()) + " devices on " + hub->Path() + ", control " +
+      "VirtualHidHub: " + std::to_string(hub->Devices().size()) + " devices on " + hub->Path() + ", control " +
           (control ? controlPath : std::string("off")),
       [&] { hub.reset(); });
 }

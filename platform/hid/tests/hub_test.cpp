@@ -9,6 +9,7 @@
 
 #include "platform/line_control.h"
 #include "testsupport/wait.h"
+#include "vhid/cockpit.h"
 #include "vhid/control.h"
 #include "vhid/hub.h"
 #include "vhid/wire.h"
@@ -252,6 +253,107 @@ TEST_F(HubTest, ControlCommands) {
   ASSERT_TRUE(outputs.has_value());
   EXPECT_EQ(outputs->substr(0, 8), "LIST 1\n1");
   EXPECT_EQ(outputs->substr(outputs->size() - 21), " 1 00000000000000022C");
+}
+
+// The input reports a read channel receives within `ms` (the message's type byte dropped).
+std::vector<std::vector<uint8_t>> Inputs(int fd, uint32_t ms) {
+  std::vector<std::vector<uint8_t>> out;
+  std::string msg;
+  while (wire::Receive(fd, &msg, ms) > 0) out.emplace_back(msg.begin() + 1, msg.end());
+  return out;
+}
+
+TEST_F(HubTest, CockpitDevicesAnswerFullReportsAndCalibrationSteps) {
+  using Bytes = std::vector<uint8_t>;
+  ASSERT_EQ(vhid::CockpitTypes().size(), 11u);
+  const uint32_t thr = *vhid::AddCockpitDevice(*hub_, 0xD02A);
+  EXPECT_FALSE(vhid::AddCockpitDevice(*hub_, 0x1001).has_value());
+  const int rd = Channel("vhid:0000", wire::kModeRead);
+  const int wr = Channel("vhid:0000", wire::kModeWrite);
+  ASSERT_GE(rd, 0);
+  ASSERT_GE(wr, 0);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return hub_->Device(thr)->readers == 1; }));
+  auto report = [](std::initializer_list<uint8_t> head) {
+    std::string r(11, '\0');
+    size_t i = 0;
+    for (uint8_t b : head) r[i++] = static_cast<char>(b);
+    return r;
+  };
+  // The full report: the ELT indicator, the flaps pointer's range, complete.
+  EXPECT_EQ(Write(wr, 1, report({3, 0xFF, 0x02})), 0u);
+  const auto full = Inputs(rd, 200);
+  ASSERT_EQ(full.size(), 3u);
+  EXPECT_EQ(full[0], (Bytes{2, 0xFF, 0x0D, 0x07, 0, 0x52, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(full[1], (Bytes{2, 0xFF, 0x0D, 0x0B, 0, 0x01, 0, 0, 0, 120, 0, 0, 0, 0x28, 0x0F, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(full[2], vhid::StatusReport(0x02));
+  // Other reports are only recorded.
+  EXPECT_EQ(Write(wr, 2, report({3, 0xFF, 0x1B})), 0u);
+  EXPECT_EQ(Write(wr, 3, report({3, 0x08, 1, 1, 0, 9})), 0u);
+  EXPECT_TRUE(Inputs(rd, 100).empty());
+  // A calibration step: status 0 at once by default, then as chosen.
+  EXPECT_EQ(Write(wr, 4, report({3, 0xFE, 0x00, 0x3D, 0x00, 0x01})), 0u);
+  EXPECT_EQ(Inputs(rd, 200), (std::vector<Bytes>{vhid::CalibrationStatusReport(0, 0x3D, 0, 1)}));
+  EXPECT_EQ(Ctl("calib 0 7 150"), "OK");
+  const auto sent = std::chrono::steady_clock::now();
+  EXPECT_EQ(Write(wr, 5, report({3, 0xFE, 0x01, 0x3C, 0x00, 0xFF})), 0u);
+  EXPECT_EQ(Inputs(rd, 1000), (std::vector<Bytes>{vhid::CalibrationStatusReport(1, 0x3C, 7, 0xFF)}));
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(140));
+  EXPECT_EQ(Ctl("calib 0 none"), "OK");
+  EXPECT_EQ(Write(wr, 6, report({3, 0xFE, 0x00, 0x3D, 0x00, 0x01})), 0u);
+  EXPECT_TRUE(Inputs(rd, 100).empty());
+  // Silent: nothing at all.
+  EXPECT_EQ(Ctl("silent 0 on"), "OK");
+  EXPECT_EQ(Write(wr, 7, report({3, 0xFF, 0x02})), 0u);
+  EXPECT_TRUE(Inputs(rd, 100).empty());
+  EXPECT_EQ(hub_->Outputs(thr).size(), 7u);
+  ::close(rd);
+  ::close(wr);
+}
+
+TEST_F(HubTest, CockpitControlCommands) {
+  EXPECT_EQ(Ctl("usb-add D019"), "OK 0");
+  EXPECT_EQ(Ctl("usb-add 0xD03A ASI-77"), "OK 1");
+  EXPECT_EQ(Ctl("add 0689 D03C 0100 S Not a cockpit device"), "OK 2");
+  struct Case {
+    const char* line;
+    const char* answer;
+    std::vector<uint8_t> input;  // the device's input report after it (empty: unchanged)
+  };
+  const Case cases[] = {
+      {"usb-add 1001", "ERR no such USB cockpit device", {}},
+      {"usb-add", "ERR usage: usb-add PID [SERIAL]", {}},
+      {"switch 0 1 0x4E 1", "OK", vhid::SwitchReport(1, 0x4E, 1)},
+      {"breaker 0 0 18 1", "OK", vhid::BreakerReport(0, 18, 1)},
+      {"encoder 0 2 7 3", "OK", vhid::EncoderReport(2, 7, 3, false)},
+      {"encoder 0 2 7 3 x5", "OK", vhid::EncoderReport(2, 7, 3, true)},
+      {"analog 0 0 0x3D 1000 0x45 1 2 3 4", "OK", vhid::AnalogReport(0, 0x3D, 1000, 0x45, {1, 2, 3, 4})},
+      {"analog 0 0 0x3D 1000 0x05", "OK", vhid::AnalogReport(0, 0x3D, 1000, 0x05, {})},
+      {"analog 0 0 0x3D 1000 0x45 1 2 3 4 5", "ERR usage: analog N SUB ITEM POSITION FLAGS [VALUE...4]", {}},
+      {"analog 0 256 1 1 1", "ERR usage: analog N SUB ITEM POSITION FLAGS [VALUE...4]", {}},
+      {"switch 0 1 0x4E", "ERR usage: switch N SUB ITEM STATE", {}},
+      {"encoder 0 2 7 3 x6", "ERR usage: encoder N SUB ITEM STEPS [x5]", {}},
+      {"switch 9 1 1 1", "ERR no such device", {}},
+      {"silent 1 maybe", "ERR usage: silent N on|off", {}},
+      {"silent 2 on", "ERR not a USB cockpit device", {}},
+      {"calib 1 256", "ERR usage: calib N STATUS [DELAY_MS] | calib N none", {}},
+      {"calib 1 3 20", "OK", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Ctl(c.line), c.answer) << c.line;
+    if (!c.input.empty()) {
+      EXPECT_EQ(hub_->Device(0)->input, c.input) << c.line;
+    }
+  }
+  const auto devices = hub_->Devices();
+  EXPECT_EQ(devices[1].spec.serial, "ASI-77");
+  EXPECT_EQ(devices[1].spec.product, "Q.N Airspeed Gauge");
+  EXPECT_EQ(devices[1].spec.vendorId, 0x0689);
+  // The --devices values.
+  EXPECT_EQ(vhid::CockpitSelection("usb-cockpit")->size(), 11u);
+  EXPECT_EQ(*vhid::CockpitSelection("D02A,0xd021"), (std::vector<uint16_t>{0xD02A, 0xD021}));
+  EXPECT_FALSE(vhid::CockpitSelection("D02A,1001").has_value());
+  EXPECT_FALSE(vhid::CockpitSelection("D02A,").has_value());
+  EXPECT_FALSE(vhid::CockpitSelection("bezels").has_value());
 }
 
 TEST_F(HubTest, ASecondHubCannotTakeASocketInUse) {

@@ -153,5 +153,8 @@ struct PeerStatusDatagram {
   std::optional<std::string> powerFailure;
 };
 PeerStatusDatagram HandlePeerStatusDatagram(PeerLink& link, Power& power);
+// The power-command part alone, for a received power command datagram
+// (the status pass's hook): the failure text, if the power layer refused.
+std::optional<std::string> HandlePeerPowerCommand(PeerLink& link, const PeerBuffer& datagram, Power& power);
 
 }  // namespace skelvar

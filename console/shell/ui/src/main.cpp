@@ -3,14 +3,42 @@
 //   Skelvar [--folder DIR]
 //
 // DIR is the console folder ("Save/", "Strandel/", "Fennick/" below it);
-// default the folder of this program. The console works in it.
+// default the folder of this program. The console works in it. Only one
+// console runs at a time: a second one asks the first to show its window
+// and ends with exit code 0. The console ends with exit code 1 when the
+// client library's interface is not the one it was built for or its peer
+// link cannot start.
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include <cstdio>
 
+#include "helmark/helmark.h"
+#include "consolecontrols/qt_confirmer.h"
+#include "skelvar/adapters.h"
+#include "skelvar/host_client.h"
+#include "skelvar/host_control.h"
+#include "skelvar/peer_link.h"
+#include "skelvar/status.h"
+#include "skelvar/udp.h"
+#include "skelvar/startup.h"
 #include "skelvar/ui.h"
+
+namespace {
+
+// SIGTERM and SIGINT close the console as its close box does, so the host
+// server and the bridge it started end with it.
+int signalPipe[2] = {-1, -1};
+void OnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   skelvar::ConsolePaths paths;
@@ -23,7 +51,81 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
-  skelvar::SkelvarWindow window(paths);
+  app.setQuitOnLastWindowClosed(false);
+
+  skelvar::ConsoleInstance instance;
+  if (!instance.Acquire()) {
+    skelvar::ConsoleInstance::AskFirstToShow();
+    return 0;
+  }
+
+  skelvar::SettingsRecord settings;
+  skelvar::SystemClock clock;
+  skelvar::SystemProcesses processes;
+  skelvar::HelmarkClient client;
+  QtConfirmer confirmer;
+  // The optimisation page comes with its own part of the console.
+  skelvar::PrepareStart({paths, settings, nullptr});
+
+  skelvar::ConsoleServices services;
+  services.client = &client;
+  services.processes = &processes;
+  services.clock = &clock;
+  services.confirmer = &confirmer;
+  services.settings = &settings;
+  services.interfaceVersion = [] { return HLMK_DllVersion(); };
+  // The peer link, on the real socket and adapters; its follow-ups restart
+  // the connection and the bridge through a host control of its own.
+  skelvar::SystemUdpSocket peerSocket;
+  skelvar::SystemAdapters adapters;
+  skelvar::SystemPower power;
+  skelvar::PeerLink* peerLink = nullptr;
+  skelvar::HostControl peerHostControl(skelvar::HostControl::Deps{
+      client, processes, clock, confirmer, settings,
+      [&peerLink] { return peerLink != nullptr ? peerLink->Fields().hostAddress.str() : std::string(); }, paths});
+  auto link = std::make_unique<skelvar::PeerLink>(skelvar::PeerLink::Deps{
+      peerSocket, clock, adapters, confirmer, settings, client, peerHostControl, processes, paths, nullptr});
+  peerLink = link.get();
+  services.peerLink = std::move(link);
+  skelvar::SkelvarWindow* shown = nullptr;
+  // The status pass's peer datagrams (on the cycle thread): the host's
+  // flight times, and power commands from a joined peer.
+  services.hooks.onPeerFlightTime = [&shown](const std::array<uint8_t, 256>& datagram) {
+    if (shown == nullptr || shown->Record() == nullptr) return;
+    shown->Record()->SetFlightTimes(datagram.data() + 1);
+    if (shown->Pass() != nullptr) shown->Pass()->ShowStoredTimes();
+  };
+  services.hooks.onPeerPowerCommand = [&shown, &power, peerLink](const std::array<uint8_t, 256>& datagram) {
+    const auto failure = skelvar::HandlePeerPowerCommand(*peerLink, datagram, power);
+    if (failure && shown != nullptr && shown->Worker() != nullptr) {
+      shown->Worker()->PostNotice(QString::fromStdString(*failure), QStringLiteral("error"));
+    }
+  };
+  skelvar::SkelvarWindow window(paths, std::move(services));
+  shown = &window;
+
+  QObject::connect(&instance, &skelvar::ConsoleInstance::showRequested, &window,
+                   [&window] { window.ShowAndRaise(); });
+
+  if (!window.Start()) return 1;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+      char c;
+      [[maybe_unused]] const ssize_t n = read(signalPipe[0], &c, 1);
+      window.close();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+  }
   window.show();
+  QObject::connect(&window, &skelvar::SkelvarWindow::startFinished, &window, [&] {
+    if (skelvar::EndAutoStart(paths, settings)) window.hide();
+  });
+  QObject::connect(&window, &skelvar::SkelvarWindow::ended, &app, [] { QCoreApplication::exit(0); });
   return app.exec();
 }

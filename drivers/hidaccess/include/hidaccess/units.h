@@ -10,8 +10,10 @@
 // last user lets it go, so no handle is freed in use.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -94,5 +96,52 @@ class UnitManager {
 
 // ASCII upper case, as the drivers key their maps.
 std::u16string UpperPath(std::u16string path);
+
+// A text into a record's field with its terminator; one that does not fit
+// leaves the field empty.
+template <size_t N>
+void FitText(char16_t (&field)[N], const std::u16string& s) {
+  std::memset(field, 0, sizeof(field));
+  if (s.size() < N) std::memcpy(field, s.data(), s.size() * sizeof(char16_t));
+}
+
+// A driver's exported record of a unit (the record its callbacks get) from
+// the manager's view: the fields both HID drivers' records share, and the
+// flag that says it is the active unit. Texts that do not fit are empty.
+template <class Record, class Flag>
+Record UnitRecord(const UnitInfo& u, Flag Record::*active) {
+  Record r;
+  std::memset(&r, 0, sizeof(r));
+  r.handle = u.handle;
+  r.*active = u.connected ? 1 : 0;
+  r.versionNumber = u.version;
+  r.vendorId = u.vendorId;
+  r.productId = u.productId;
+  FitText(r.serialNumber, u.serial);
+  FitText(r.product, u.product);
+  FitText(r.devicePath, u.path);
+  return r;
+}
+
+// The unit manager of an open driver: published before it opens, so the
+// callbacks of its first scan already find it, and withdrawn before it
+// closes. Users take a copy, so closing never frees a manager in use.
+class OpenUnits {
+ public:
+  std::shared_ptr<UnitManager> Get() const;
+  // Opens `units` (UnitManager::Open); on failure it is withdrawn again.
+  uint32_t Open(std::shared_ptr<UnitManager> units, Backend* backend);
+  // Withdraws the manager and closes it.
+  void Close();
+
+ private:
+  mutable std::mutex mu_;
+  std::shared_ptr<UnitManager> units_;
+};
+
+// A record's text field (NUL-terminated within its N characters) as UTF-8
+// with its terminator into `size` bytes; false, writing nothing, when it
+// does not fit or is not valid UTF-16.
+bool Utf8Into(const char16_t* field, size_t fieldChars, char* buffer, size_t size);
 
 }  // namespace hidaccess

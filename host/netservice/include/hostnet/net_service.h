@@ -139,7 +139,9 @@ int32_t ElapsedTicks();
 NetService& HostNetService();
 void BindSimLink(SimLink& link);
 
-// Starts the host's service on all local interfaces, on [Prepar3D] Port as
+// Starts the host's service on the address FTD_HOST_BIND_ADDRESS names
+// (unset or empty: all local interfaces; not an IPv4 address: 87), on
+// [Prepar3D] Port as
 // start-up read it (HostSharedState().port; when that is 0, read from
 // "cfg.ini" here: 2 when the file cannot be loaded, 87 for a missing or
 // wrong port), with the allow-list of "cfg.ini". 0, 1056 when it runs

@@ -15,6 +15,15 @@
 //   clear                        forgets the recorded output reports
 //   quit                         ends the program
 //
+// USB cockpit devices (vhid/cockpit.h; numbers decimal or 0x hexadecimal):
+//   usb-add PID [SERIAL]         OK n: a device of the table's type, plugged
+//   analog N SUB ITEM POSITION FLAGS [VALUE...4]    typed input reports of
+//   switch N SUB ITEM STATE                         21 bytes, sent to every
+//   breaker N SUB ITEM STATE                        reader
+//   encoder N SUB ITEM STEPS [x5]
+//   silent N on|off              the device answers nothing while on
+//   calib N STATUS [DELAY_MS] | calib N none   how it answers calibration steps
+//
 // Answers: "OK[ value]", "ERR reason", or "LIST n" followed by n lines.
 #pragma once
 #include <memory>

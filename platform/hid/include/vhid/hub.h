@@ -37,6 +37,22 @@ struct Faults {
   uint32_t writeError = 0;      // each write fails with this system error (0: none)
 };
 
+// An input report a device sends by itself, `delayMs` after the output
+// report it answers.
+struct TimedInput {
+  uint32_t delayMs = 0;
+  std::vector<uint8_t> report;
+};
+
+// What a device does with the output reports it takes, besides recording
+// them: the input reports it answers with. Called on the hub's thread with
+// the hub's lock held, so it must not call the hub.
+class DeviceBehaviour {
+ public:
+  virtual ~DeviceBehaviour() = default;
+  virtual std::vector<TimedInput> OnOutput(const std::vector<uint8_t>& report) = 0;
+};
+
 // One output report the device took.
 struct OutputRecord {
   uint64_t seq = 0;     // from 1, across all devices
@@ -83,6 +99,10 @@ class Hub {
   // needed) and sends the report.
   bool SetInputBit(uint32_t device, uint32_t bit, bool value);
   bool SetFaults(uint32_t device, const Faults& faults);
+  // Gives a device a behaviour (none: it only records). An answer due later
+  // is sent only while the device stays plugged.
+  bool SetBehaviour(uint32_t device, std::shared_ptr<DeviceBehaviour> behaviour);
+  std::shared_ptr<DeviceBehaviour> Behaviour(uint32_t device) const;
 
   std::vector<DeviceState> Devices() const;
   std::optional<DeviceState> Device(uint32_t device) const;

@@ -1,5 +1,6 @@
-// A host server stand-in for the client library's tests, built on
-// KOVRASERVER on 127.0.0.1: records every packet a client sends (with the
+// A host server stand-in for the tests of the client library and of the
+// programs that use it, built on KOVRASERVER on a loopback address of the
+// test's choice (127.0.0.1 unless told otherwise): records every packet a client sends (with the
 // time it arrived), answers the version subscription with the protocol
 // version, and plays one cockpit device's side of the calibration
 // handshakes: calibrate mode (report item 008) and the response byte (item
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +35,9 @@ class HostStub {
   HostStub() = default;
   ~HostStub();
 
-  // Starts on a free port (or the given one); false when it cannot.
-  bool Start(uint16_t port = 0);
+  // Starts on a free port (or the given one) of `address` (a 127.0.0.0/8
+  // address); false when it cannot.
+  bool Start(uint16_t port = 0, const std::string& address = "127.0.0.1");
   void Stop();
   uint16_t port() const { return port_; }
 
@@ -63,6 +66,8 @@ class HostStub {
 
   // Sends a report to every connected client.
   int Report(uint32_t code, uint32_t value, const void* data = nullptr, uint32_t len = 0);
+  // Reports the simulator paused (or running) to every connected client.
+  int ReportPaused(bool paused) { return Report(0x602006, paused ? 1 : 0); }
   // Closes every client's connection (the clients see a disconnect).
   void KickAll();
 

@@ -1,4 +1,4 @@
-#include "host_stub.h"
+#include "hlmktest/host_stub.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,11 +13,11 @@
 namespace hlmktest {
 namespace {
 
-uint16_t FreePort() {
+uint16_t FreePort(const std::string& address) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1) a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   a.sin_port = 0;
   socklen_t len = sizeof a;
   uint16_t port = 0;
@@ -42,12 +42,12 @@ bool WaitFor(const std::function<bool()>& fn, int ms) {
 
 HostStub::~HostStub() { Stop(); }
 
-bool HostStub::Start(uint16_t port) {
+bool HostStub::Start(uint16_t port, const std::string& address) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     server_ = KOVRA_SERVER_Create();
     if (server_ == nullptr) return false;
-    port_ = port ? port : FreePort();
-    int r = KOVRA_SERVER_Init_ExA(server_, "127.0.0.1", port_, OnRecv, OnConnect, OnDisconnect, nullptr, 30, "KOVRA",
+    port_ = port ? port : FreePort(address);
+    int r = KOVRA_SERVER_Init_ExA(server_, address.c_str(), port_, OnRecv, OnConnect, OnDisconnect, nullptr, 30, "KOVRA",
                                   5, 819200, this);
     if (r == 0) r = KOVRA_SERVER_Start(server_);
     if (r == 0) return true;

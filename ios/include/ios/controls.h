@@ -1,0 +1,54 @@
+// Two controls of the instructor station's dialogs.
+#pragma once
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+namespace ios {
+
+// An IPv4 address field as the Windows IP address control behaves: four
+// fields of 0 to 255 between dots; a blank field reads 0, so a blank control
+// reads "0.0.0.0". Typing a dot, or a third digit, moves to the next field;
+// Backspace in an empty field moves back.
+class IpAddressField : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit IpAddressField(QWidget* parent = nullptr);
+
+  // "a.b.c.d".
+  QString Text() const;
+  // Fills the fields from dotted text; false (fields cleared) when it is not
+  // four numbers of 0 to 255.
+  bool SetText(const QString& text);
+  void Clear();
+  bool IsBlank() const;
+  QLineEdit* Field(int i) const { return fields_[static_cast<std::size_t>(i)]; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::array<QLineEdit*, 4> fields_{};
+};
+
+// The host selector: a drop-down list kept sorted without regard to case
+// (as a sorted Windows combo box is), whose entries are found and removed by
+// their exact text, so Sim:ip and SIM:ip stay two entries.
+class HostSelector : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit HostSelector(QWidget* parent = nullptr);
+
+  void AddEntry(const QString& text);
+  // Removes the entry with exactly this text; when it was the current one,
+  // none is current afterwards. False when there is none.
+  bool RemoveEntry(const QString& text);
+  int FindExact(const QString& text) const;
+};
+
+}  // namespace ios

@@ -1,0 +1,129 @@
+#include "ios/controls.h"
+
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace ios {
+
+IpAddressField::IpAddressField(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    auto* f = new QLineEdit(this);
+    f->setObjectName(QStringLiteral("field%1").arg(i));
+    f->setValidator(new QIntValidator(0, 255, f));
+    f->setMaxLength(3);
+    f->setAlignment(Qt::AlignCenter);
+    f->setFixedWidth(f->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 10);
+    f->installEventFilter(this);
+    fields_[i] = f;
+    layout->addWidget(f);
+    if (i + 1 < fields_.size()) {
+      auto* dot = new QLabel(QStringLiteral("."), this);
+      dot->setAlignment(Qt::AlignCenter);
+      layout->addWidget(dot);
+    }
+    // A number over 255 becomes 255, as the Windows control corrects it.
+    connect(f, &QLineEdit::editingFinished, f, [f] {
+      if (f->text().toInt() > 255) f->setText(QStringLiteral("255"));
+    });
+    connect(f, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+      if (text.size() == 3 && i + 1 < fields_.size()) {
+        fields_[i + 1]->setFocus();
+        fields_[i + 1]->selectAll();
+      }
+    });
+  }
+  layout->addStretch(1);
+  setFocusProxy(fields_[0]);
+}
+
+QString IpAddressField::Text() const {
+  QStringList parts;
+  for (QLineEdit* f : fields_) parts << QString::number(f->text().isEmpty() ? 0 : std::min(f->text().toInt(), 255));
+  return parts.join(QLatin1Char('.'));
+}
+
+bool IpAddressField::SetText(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char('.'));
+  bool ok = parts.size() == 4;
+  for (int i = 0; ok && i < 4; ++i) {
+    bool number = false;
+    const int v = parts[i].toInt(&number);
+    ok = number && v >= 0 && v <= 255;
+  }
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    fields_[i]->setText(ok ? QString::number(parts[static_cast<qsizetype>(i)].toInt()) : QString());
+  }
+  return ok;
+}
+
+void IpAddressField::Clear() {
+  for (QLineEdit* f : fields_) f->clear();
+}
+
+bool IpAddressField::IsBlank() const {
+  for (QLineEdit* f : fields_) {
+    if (!f->text().isEmpty()) return false;
+  }
+  return true;
+}
+
+bool IpAddressField::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (watched != fields_[i]) continue;
+    if ((key->key() == Qt::Key_Period || key->key() == Qt::Key_Space) && i + 1 < fields_.size()) {
+      if (!fields_[i]->text().isEmpty()) {
+        fields_[i + 1]->setFocus();
+        fields_[i + 1]->selectAll();
+      }
+      return true;
+    }
+    if (key->key() == Qt::Key_Backspace && fields_[i]->text().isEmpty() && i > 0) {
+      fields_[i - 1]->setFocus();
+      fields_[i - 1]->end(false);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+HostSelector::HostSelector(QWidget* parent) : QComboBox(parent) {
+  setEditable(false);
+  setInsertPolicy(QComboBox::NoInsert);
+}
+
+void HostSelector::AddEntry(const QString& text) {
+  int at = 0;
+  while (at < count() && QString::compare(itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
+  // Inserting keeps the current entry current; an empty selector gets none.
+  const bool wasEmpty = count() == 0;
+  insertItem(at, text);
+  if (wasEmpty) setCurrentIndex(-1);
+}
+
+int HostSelector::FindExact(const QString& text) const {
+  for (int i = 0; i < count(); ++i) {
+    if (itemText(i) == text) return i;
+  }
+  return -1;
+}
+
+bool HostSelector::RemoveEntry(const QString& text) {
+  const int at = FindExact(text);
+  if (at < 0) return false;
+  const bool wasCurrent = at == currentIndex();
+  removeItem(at);
+  if (wasCurrent) setCurrentIndex(-1);
+  return true;
+}
+
+}  // namespace ios

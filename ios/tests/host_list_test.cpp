@@ -1,0 +1,367 @@
+// The host list: "IOS.ini" as the station reads and writes it, the join and
+// delete dialogs, the IP field and the selector.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "ios/controls.h"
+#include "skelvar/testing/fakes.h"
+#include "station_fixture.h"
+
+namespace {
+
+using iostest::ReadBytes;
+using iostest::StationFolder;
+using iostest::TreeHosts;
+using iostest::WriteBytes;
+using skelvar::testing::FakeConfirmer;
+
+// Answers the next modal dialog (the delete confirmation) once it shows.
+void AnswerNextDialog(bool ok) {
+  QTimer::singleShot(0, [ok] {
+    QWidget* w = QApplication::activeModalWidget();
+    auto* d = qobject_cast<QDialog*>(w);
+    if (d == nullptr) return;
+    if (ok) {
+      d->accept();
+    } else {
+      d->reject();
+    }
+  });
+}
+
+// The station with its list dialog and a join dialog on it.
+struct Station {
+  explicit Station(const std::string& tag) : folder(tag) {}
+  int Start() {
+    window = std::make_unique<ios::CIOSDlg>(folder.List(), &boxes);
+    return window->OnInitDialog();
+  }
+  // Types a host into a fresh join dialog and presses Finish; whether the
+  // dialog is still open afterwards.
+  bool Join(const QString& name, const QString& ip) {
+    if (!list) list = std::make_unique<ios::CSimulatorConfiguration>(window.get());
+    ios::CJoinHost join(list.get());
+    join.show();
+    join.NameEdit()->setText(name);
+    join.IpField()->SetText(ip);
+    join.JoinHostFinish();
+    lastName = join.NameEdit()->text();
+    return join.isVisible();
+  }
+  // Selects the list's top row and presses "Delete Host", answering the
+  // confirmation with OK or Cancel.
+  void DeleteTopRow(bool ok) {
+    if (!list) list = std::make_unique<ios::CSimulatorConfiguration>(window.get());
+    list->List()->selectRow(0);
+    AnswerNextDialog(ok);
+    list->OnBnClickedDeleteHost();
+  }
+  std::vector<std::pair<std::string, std::string>> Rows() const {
+    std::vector<std::pair<std::string, std::string>> rows;
+    QTableWidget* t = list->List();
+    for (int r = 0; r < t->rowCount(); ++r) {
+      rows.emplace_back(t->item(r, 0)->text().toStdString(), t->item(r, 1)->text().toStdString());
+    }
+    return rows;
+  }
+  std::vector<std::string> SelectorEntries() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < window->Selector()->count(); ++i) out.push_back(window->Selector()->itemText(i).toStdString());
+    return out;
+  }
+
+  StationFolder folder;
+  FakeConfirmer boxes;
+  std::unique_ptr<ios::CIOSDlg> window;
+  std::unique_ptr<ios::CSimulatorConfiguration> list;
+  QString lastName;
+};
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+using Texts = std::vector<std::string>;
+
+TEST(HostList, NoFileShowsOnlyTheRootAndJoiningWritesTheFileInNameOrder) {
+  iostest::StubHosts port({});
+  Station s("ios_order");
+  ASSERT_EQ(s.Start(), 0);
+  EXPECT_EQ(TreeHosts(*s.window), Texts{});
+  EXPECT_EQ(s.window->TreeRoot()->text(0), QStringLiteral("Host Computer"));
+  EXPECT_EQ(s.window->Tree()->ItemColor(s.window->TreeRoot()), iostest::kBlue);
+  EXPECT_EQ(s.window->Selector()->count(), 0);
+  ASSERT_FALSE(s.Join(QStringLiteral("B"), QStringLiteral("127.0.0.12")));
+  EXPECT_EQ(ReadBytes(s.folder.List()), "B\r\n127.0.0.12\r\n");
+  ASSERT_FALSE(s.Join(QStringLiteral("A"), QStringLiteral("127.0.0.11")));
+  EXPECT_EQ(ReadBytes(s.folder.List()), "A\r\n127.0.0.11\r\nB\r\n127.0.0.12\r\n");
+  EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}, {"B", "127.0.0.12"}}));
+  EXPECT_EQ(TreeHosts(*s.window), (Texts{"B:127.0.0.12", "A:127.0.0.11"}));
+  EXPECT_EQ(iostest::HostColor(*s.window, QStringLiteral("A:127.0.0.11")), iostest::kRed);
+  EXPECT_EQ(s.SelectorEntries(), (Texts{"A:127.0.0.11", "B:127.0.0.12"}));
+  // The first host joined became the selected one.
+  EXPECT_EQ(s.window->Selector()->currentText(), QStringLiteral("B:127.0.0.12"));
+  EXPECT_TRUE(s.boxes.Messages().empty());
+}
+
+TEST(HostList, NameWithoutAddressAtTheEndIsListedOnlyInTheDialog) {
+  iostest::StubHosts port({});
+  Station s("ios_lone");
+  WriteBytes(s.folder.List(), "A 127.0.0.11 B");
+  ASSERT_EQ(s.Start(), 0);
+  EXPECT_EQ(TreeHosts(*s.window), Texts{"A:127.0.0.11"});
+  EXPECT_EQ(s.SelectorEntries(), Texts{"A:127.0.0.11"});
+  s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
+  EXPECT_EQ(s.Rows(), (Rows{{"B", ""}, {"A", "127.0.0.11"}}));
+  EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11 B");
+}
+
+TEST(HostList, LaterPairOfANameListedTwiceIsTheOnlyHost) {
+  iostest::StubHosts port({});
+  Station s("ios_twice");
+  WriteBytes(s.folder.List(), "A\t127.0.0.11\nB 127.0.0.12\r\nA 127.0.0.13\r\n");
+  ASSERT_EQ(s.Start(), 0);
+  EXPECT_EQ(TreeHosts(*s.window), (Texts{"B:127.0.0.12", "A:127.0.0.13"}));
+  EXPECT_EQ(s.SelectorEntries(), (Texts{"A:127.0.0.13", "B:127.0.0.12"}));
+  ASSERT_EQ(s.window->Hosts().size(), 2u);
+  EXPECT_EQ(s.window->Hosts().at(QStringLiteral("A")).ip, QStringLiteral("127.0.0.13"));
+}
+
+struct BadFile {
+  const char* name;
+  std::string bytes;
+  const char* says;  // part of the message
+};
+
+TEST(HostList, PairTheFileCannotGiveEndsTheStartWithoutTouchingTheFile) {
+  const BadFile cases[] = {
+      {"address", "A 127.0.0.11 Bad 300.1.1.1\r\n", "Bad 300.1.1.1"},
+      {"long name", "A 127.0.0.11 " + std::string(256, 'n') + " 127.0.0.12", "longer than 255 bytes"},
+      {"long address", "A " + std::string(256, '1'), "longer than 255 bytes"},
+      {"not UTF-8", "A 127.0.0.11 B\xff\xfe 127.0.0.12", "not UTF-8"},
+  };
+  iostest::StubHosts port({});
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    Station s("ios_bad");
+    WriteBytes(s.folder.List(), c.bytes);
+    EXPECT_EQ(s.Start(), 1);
+    EXPECT_EQ(s.window->ExitCode(), 1);
+    ASSERT_EQ(s.boxes.Messages().size(), 1u);
+    const std::string text = s.boxes.Messages()[0].text;
+    EXPECT_NE(text.find("IOS.ini"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(s.boxes.Messages()[0].caption, "error");
+    EXPECT_EQ(TreeHosts(*s.window), Texts{});
+    EXPECT_EQ(ReadBytes(s.folder.List()), c.bytes);
+  }
+}
+
+TEST(HostList, FileThatCannotBeReadEndsTheStart) {
+  iostest::StubHosts port({});
+  Station s("ios_unread");
+  std::filesystem::create_directory(s.folder.List());
+  EXPECT_EQ(s.Start(), 1);
+  ASSERT_EQ(s.boxes.Texts().size(), 1u);
+  EXPECT_NE(s.boxes.Texts()[0].find("IOS.ini"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(s.folder.List()));
+}
+
+TEST(JoinHost, NameIsCutAtItsColon) {
+  iostest::StubHosts port({});
+  Station s("ios_cut");
+  ASSERT_EQ(s.Start(), 0);
+  ASSERT_FALSE(s.Join(QStringLiteral("Sim1:extra"), QStringLiteral("127.0.0.15")));
+  EXPECT_EQ(s.lastName, QStringLiteral("Sim1"));
+  EXPECT_EQ(s.Rows(), (Rows{{"Sim1", "127.0.0.15"}}));
+  EXPECT_EQ(TreeHosts(*s.window), Texts{"Sim1:127.0.0.15"});
+  EXPECT_EQ(s.SelectorEntries(), Texts{"Sim1:127.0.0.15"});
+  EXPECT_EQ(ReadBytes(s.folder.List()), "Sim1\r\n127.0.0.15\r\n");
+}
+
+TEST(JoinHost, RefusedInputKeepsTheDialogOpenAndChangesNothing) {
+  const struct {
+    const char* what;
+    QString name;
+    QString ip;
+    const char* message;
+  } cases[] = {
+      {"listed name", QStringLiteral("Sim1"), QStringLiteral("127.0.0.16"), "Host Name conflict"},
+      {"listed name with colon", QStringLiteral("Sim1:x"), QStringLiteral("127.0.0.16"), "Host Name conflict"},
+      {"blank address", QStringLiteral("Sim2"), QString(), "Cannot is IP 0.0.0.0"},
+      {"empty name", QString(), QStringLiteral("127.0.0.16"), "Host Name cannot be empty"},
+      {"name cut to nothing", QStringLiteral(":Sim2"), QStringLiteral("127.0.0.16"), "Host Name cannot be empty"},
+      {"blank in name", QStringLiteral("Sim 2"), QStringLiteral("127.0.0.16"), "Host Name cannot contain blanks"},
+      {"tab in name", QStringLiteral("Sim\t2"), QStringLiteral("127.0.0.16"), "Host Name cannot contain blanks"},
+      {"long name", QString(128, QChar(0x00E9)), QStringLiteral("127.0.0.16"), "Host Name is longer than 255 bytes"},
+      {"refused address", QStringLiteral("Sim2"), QStringLiteral("255.255.255.255"), "HLMK_Open Error(87)"},
+  };
+  iostest::StubHosts port({});
+  Station s("ios_refuse");
+  ASSERT_EQ(s.Start(), 0);
+  ASSERT_FALSE(s.Join(QStringLiteral("Sim1"), QStringLiteral("127.0.0.15")));
+  const std::string file = ReadBytes(s.folder.List());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = s.boxes.Messages().size();
+    EXPECT_TRUE(s.Join(c.name, c.ip));
+    ASSERT_EQ(s.boxes.Messages().size(), before + 1);
+    EXPECT_EQ(s.boxes.Messages().back().text, c.message);
+    EXPECT_EQ(s.boxes.Messages().back().caption, "error");
+    EXPECT_EQ(s.window->Hosts().size(), 1u);
+    EXPECT_EQ(TreeHosts(*s.window), Texts{"Sim1:127.0.0.15"});
+    EXPECT_EQ(s.SelectorEntries(), Texts{"Sim1:127.0.0.15"});
+    EXPECT_EQ(s.Rows(), (Rows{{"Sim1", "127.0.0.15"}}));
+    EXPECT_EQ(ReadBytes(s.folder.List()), file);
+    EXPECT_FALSE(s.window->Ended());
+  }
+  // Letter case makes another name.
+  EXPECT_FALSE(s.Join(QStringLiteral("sim1"), QStringLiteral("127.0.0.16")));
+  EXPECT_EQ(ReadBytes(s.folder.List()), "Sim1\r\n127.0.0.15\r\nsim1\r\n127.0.0.16\r\n");
+}
+
+TEST(JoinHost, FailedSaveWarnsAndKeepsTheHostAndTheOldFile) {
+  iostest::StubHosts port({});
+  Station s("ios_nosave");
+  WriteBytes(s.folder.List(), "A 127.0.0.11");
+  ASSERT_EQ(s.Start(), 0);
+  // The station's file cannot be written: no file of this process may grow
+  // past one byte while it joins (a limit even root keeps to).
+  {
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit tiny = was;
+    tiny.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    EXPECT_FALSE(s.Join(QStringLiteral("B"), QStringLiteral("127.0.0.12")));
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ::sigaction(SIGXFSZ, &old, nullptr);
+  }
+  ASSERT_EQ(s.boxes.Messages().size(), 1u);
+  EXPECT_EQ(s.boxes.Messages()[0].caption, "Warning");
+  EXPECT_NE(s.boxes.Messages()[0].text.find("Cannot save IOS.ini"), std::string::npos);
+  EXPECT_EQ(s.window->Hosts().size(), 2u);
+  EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11");
+}
+
+TEST(DeleteHost, WithoutARowWarnsAndCancelChangesNothing) {
+  iostest::StubHosts port({});
+  Station s("ios_delnone");
+  WriteBytes(s.folder.List(), "A 127.0.0.11");
+  ASSERT_EQ(s.Start(), 0);
+  s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
+  s.list->OnBnClickedDeleteHost();
+  ASSERT_EQ(s.boxes.Messages().size(), 1u);
+  EXPECT_EQ(s.boxes.Messages()[0].text, "Please select a host,Or enter manually");
+  EXPECT_EQ(s.boxes.Messages()[0].caption, "Warning");
+
+  s.DeleteTopRow(false);
+  EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
+  EXPECT_EQ(s.window->Hosts().size(), 1u);
+  EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11");
+}
+
+TEST(DeleteHost, ConnectedHostIsClosedAndLeavesTreeSelectorListAndFile) {
+  iostest::StubHosts stubs({"127.0.0.12"});
+  ASSERT_TRUE(stubs.Ok());
+  Station s("ios_delconn");
+  WriteBytes(s.folder.List(), "A 127.0.0.11\r\nB 127.0.0.12\r\n");
+  ASSERT_EQ(s.Start(), 0);
+  const QString b = QStringLiteral("B:127.0.0.12");
+  ASSERT_TRUE(iostest::WaitGui([&] { return iostest::HostColor(*s.window, b) == iostest::kGreen; }));
+  ASSERT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 1; }));
+
+  s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
+  ASSERT_EQ(s.Rows(), (Rows{{"B", "127.0.0.12"}, {"A", "127.0.0.11"}}));
+  s.DeleteTopRow(true);
+  EXPECT_TRUE(s.boxes.Messages().empty());
+  EXPECT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 0; }));
+  EXPECT_EQ(TreeHosts(*s.window), Texts{"A:127.0.0.11"});
+  EXPECT_EQ(s.SelectorEntries(), Texts{"A:127.0.0.11"});
+  EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
+  EXPECT_EQ(ReadBytes(s.folder.List()), "A\r\n127.0.0.11\r\n");
+  // Deleted for good: the library does not connect again.
+  const std::size_t connects = stubs[0].Connects();
+  QTest::qWait(2500);
+  EXPECT_EQ(stubs[0].Connects(), connects);
+}
+
+TEST(DeleteHost, SimLeavesSimInCapitals) {
+  iostest::StubHosts port({});
+  Station s("ios_simsim");
+  WriteBytes(s.folder.List(), "SIM 127.0.0.11 Sim 127.0.0.11");
+  ASSERT_EQ(s.Start(), 0);
+  EXPECT_EQ(s.SelectorEntries().size(), 2u);
+  s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
+  ASSERT_EQ(s.Rows(), (Rows{{"Sim", "127.0.0.11"}, {"SIM", "127.0.0.11"}}));
+  s.DeleteTopRow(true);
+  EXPECT_EQ(s.SelectorEntries(), Texts{"SIM:127.0.0.11"});
+  EXPECT_EQ(TreeHosts(*s.window), Texts{"SIM:127.0.0.11"});
+  EXPECT_EQ(ReadBytes(s.folder.List()), "SIM\r\n127.0.0.11\r\n");
+}
+
+TEST(DeleteHost, RowOfANameWithoutAddressGoesAndTheFileIsRewrittenFromTheHosts) {
+  iostest::StubHosts port({});
+  Station s("ios_dellone");
+  WriteBytes(s.folder.List(), "A 127.0.0.11 B");
+  ASSERT_EQ(s.Start(), 0);
+  s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
+  s.DeleteTopRow(true);
+  EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
+  EXPECT_EQ(s.window->Hosts().size(), 1u);
+  EXPECT_EQ(ReadBytes(s.folder.List()), "A\r\n127.0.0.11\r\n");
+}
+
+TEST(IpAddressField, ReadsAsTheWindowsControl) {
+  ios::IpAddressField field;
+  EXPECT_TRUE(field.IsBlank());
+  EXPECT_EQ(field.Text(), QStringLiteral("0.0.0.0"));
+  field.Field(0)->setText(QStringLiteral("10"));
+  field.Field(2)->setText(QStringLiteral("3"));
+  EXPECT_EQ(field.Text(), QStringLiteral("10.0.3.0"));
+  EXPECT_FALSE(field.IsBlank());
+  // Only numbers of up to three digits; over 255 reads 255.
+  QTest::keyClicks(field.Field(3), QStringLiteral("3x99"));
+  EXPECT_EQ(field.Field(3)->text(), QStringLiteral("399"));
+  EXPECT_EQ(field.Text(), QStringLiteral("10.0.3.255"));
+  EXPECT_FALSE(field.SetText(QStringLiteral("1.2.3")));
+  EXPECT_TRUE(field.IsBlank());
+  EXPECT_TRUE(field.SetText(QStringLiteral("127.0.0.11")));
+  EXPECT_EQ(field.Text(), QStringLiteral("127.0.0.11"));
+}
+
+TEST(HostSelector, SortsWithoutRegardToCaseAndRemovesByExactText) {
+  ios::HostSelector selector;
+  for (const char* t : {"b:1", "SIM:2", "a:3", "Sim:2", "C:4"}) selector.AddEntry(QString::fromLatin1(t));
+  std::vector<std::string> order;
+  for (int i = 0; i < selector.count(); ++i) order.push_back(selector.itemText(i).toStdString());
+  EXPECT_EQ(order, (Texts{"a:3", "b:1", "C:4", "SIM:2", "Sim:2"}));
+  EXPECT_EQ(selector.currentIndex(), -1);
+  selector.setCurrentIndex(selector.FindExact(QStringLiteral("Sim:2")));
+  EXPECT_FALSE(selector.RemoveEntry(QStringLiteral("sim:2")));
+  EXPECT_TRUE(selector.RemoveEntry(QStringLiteral("Sim:2")));
+  EXPECT_EQ(selector.FindExact(QStringLiteral("SIM:2")), 3);
+  // The current entry went: none is current.
+  EXPECT_EQ(selector.currentIndex(), -1);
+}
+
+TEST(HostName, IsTheTextBeforeTheFirstColon) {
+  EXPECT_EQ(ios::HostNameFromEntry(QStringLiteral("Sim1:127.0.0.1")), QStringLiteral("Sim1"));
+  EXPECT_EQ(ios::HostNameFromEntry(QStringLiteral("Sim1")), QStringLiteral("Sim1"));
+  EXPECT_EQ(ios::HostNameFromEntry(QStringLiteral(":x:y")), QString());
+  EXPECT_TRUE(ios::IsUtf8("A\xC3\xA9"));
+  EXPECT_FALSE(ios::IsUtf8("\xC0\xAF"));      // overlong
+  EXPECT_FALSE(ios::IsUtf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_FALSE(ios::IsUtf8("\xE4\xB8"));      // cut short
+}
+
+}  // namespace

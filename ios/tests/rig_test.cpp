@@ -1,0 +1,165 @@
+// The instructor station end to end: the real host program (bound to
+// 127.0.0.11 through FTD_HOST_BIND_ADDRESS, with the virtual cockpit and the
+// stand-in simulator) and two host stand-ins on 127.0.0.12 and 127.0.0.13,
+// all on the station's port; and the program's single instance.
+#include <stdlib.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "consolecontrols/buttons.h"
+#include "ios/controls.h"
+#include "ios/single_instance.h"
+#include "skelvar/testing/fakes.h"
+#include "station_fixture.h"
+#include "testsupport/host_rig.h"
+
+namespace {
+
+using iostest::HostColor;
+using iostest::Received;
+using iostest::WaitGui;
+using skelvar::MessageAnswer;
+
+constexpr int kHostButtons[] = {1020, 1021, 1022, 1023, 1024, 1025};
+
+TEST(StationRig, RealHostAndTwoStandInsAreWatchedAndCommanded) {
+  hostrig::HostRig rig("ios_rig");
+  // Clients reach the host from 127.0.0.1 whatever 127.0.0.x they dial.
+  std::string cfg = hostrig::ReadFile(rig.HostDir() + "/cfg.ini");
+  cfg.replace(cfg.find("AllowedClients=127.0.0.1"), 24, "AllowedClients=127.0.0.0/8");
+  iostest::WriteBytes(rig.HostDir() + "/cfg.ini", cfg);
+  setenv("FTD_PORT_BASE", std::to_string(rig.Port() - 2).c_str(), 1);
+  hlmktest::HostStub a, b;
+  ASSERT_TRUE(a.Start(rig.Port(), "127.0.0.12"));
+  ASSERT_TRUE(b.Start(rig.Port(), "127.0.0.13"));
+  ASSERT_TRUE(rig.StartCockpit("2007"));
+  ASSERT_TRUE(rig.StartSimulator());
+  setenv("FTD_HOST_BIND_ADDRESS", "127.0.0.11", 1);
+  rig.StartHost();
+  unsetenv("FTD_HOST_BIND_ADDRESS");
+
+  iostest::StationFolder folder("ios_rigst");
+  iostest::WriteBytes(folder.List(), "Real 127.0.0.11\r\nStandInA 127.0.0.12\r\nStandInB 127.0.0.13\r\n");
+  skelvar::testing::FakeConfirmer boxes;
+  auto window = std::make_unique<ios::CIOSDlg>(folder.List(), &boxes);
+  ASSERT_EQ(window->OnInitDialog(), 0);
+  window->show();
+  const QString real = QStringLiteral("Real:127.0.0.11");
+  const QString standInA = QStringLiteral("StandInA:127.0.0.12");
+  const QString standInB = QStringLiteral("StandInB:127.0.0.13");
+  auto green = [&](const QString& host) { return HostColor(*window, host) == iostest::kGreen; };
+  auto hostButtons = [&](bool enabled) {
+    for (int id : kHostButtons) {
+      if (window->Button(id)->isEnabled() != enabled) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(WaitGui([&] { return green(real) && green(standInA) && green(standInB); }, 90000)) << rig.HostOutput();
+  EXPECT_EQ(window->Selector()->currentText(), real);
+  EXPECT_TRUE(WaitGui([&] { return hostButtons(true); }));
+
+  // Start All reaches every connected host.
+  window->Button(1016)->click();
+  EXPECT_TRUE(WaitGui([&] { return Received(a, 0x100001, 0) && Received(b, 0x100001, 0); }));
+
+  // The real host's simulator paused from another client.
+  ControlClient* other = nullptr;
+  ASSERT_EQ(HLMK_Open(&other, "127.0.0.11", rig.Port(), nullptr), 0);
+  auto paused = [&](int want) {
+    return rig.Sim().Command("state").find("paused=" + std::to_string(want)) != std::string::npos;
+  };
+  // The host's link takes writes once it is connected to the simulator.
+  EXPECT_TRUE(hostrig::WaitFor([&] {
+    HLMK_SetP3DPauseStatus(other, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return paused(1);
+  }, 90)) << rig.Sim().Command("state") << rig.HostOutput();
+  EXPECT_TRUE(WaitGui([&] { return window->PauseButton()->text() == QStringLiteral("PLAY"); }, 60000));
+  window->Button(1022)->click();
+  EXPECT_TRUE(WaitGui([&] { return paused(0); }, 60000)) << rig.Sim().Command("state");
+  EXPECT_TRUE(WaitGui([&] { return window->PauseButton()->text() == QStringLiteral("PAUSE"); }, 60000));
+  HLMK_Close(&other);
+
+  // A stand-in that stops turns red; while it is selected 1020-1025 are off.
+  window->Selector()->setCurrentIndex(window->Selector()->FindExact(standInB));
+  b.Stop();
+  EXPECT_TRUE(WaitGui([&] { return HostColor(*window, standInB) == iostest::kRed && hostButtons(false); }));
+  EXPECT_TRUE(green(real) && green(standInA));
+
+  // Shutdown: No, then Yes with an empty selection, send nothing; Yes
+  // reaches the selected stand-in as the shutdown command.
+  window->Selector()->setCurrentIndex(window->Selector()->FindExact(standInA));
+  ASSERT_TRUE(WaitGui([&] { return hostButtons(true); }));
+  boxes.QueueAnswer(MessageAnswer::No);
+  window->Button(1024)->click();
+  // With no selection the button is off; its handler still sends nothing.
+  window->Selector()->setCurrentIndex(-1);
+  boxes.QueueAnswer(MessageAnswer::Yes);
+  window->OnBnClickedShutdown();
+  QTest::qWait(300);
+  EXPECT_FALSE(iostest::ReceivedCode(a, 0x100007));
+  EXPECT_EQ(boxes.Messages().size(), 2u);
+  window->Selector()->setCurrentIndex(window->Selector()->FindExact(standInA));
+  ASSERT_TRUE(WaitGui([&] { return hostButtons(true); }));
+  boxes.QueueAnswer(MessageAnswer::Yes);
+  window->Button(1024)->click();
+  EXPECT_TRUE(WaitGui([&] { return Received(a, 0x100007, 0); }));
+
+  // Ending the window closes every connection, the unreachable one too.
+  window->close();
+  EXPECT_TRUE(window->Ended());
+  EXPECT_TRUE(WaitGui([&] { return a.ClientCount() == 0; }, 5000));
+  EXPECT_TRUE(WaitGui([&] {
+    const std::string out = rig.HostOutput();
+    std::size_t n = 0;
+    for (std::size_t at = out.find("disconnected"); at != std::string::npos; at = out.find("disconnected", at + 1)) ++n;
+    return n >= 2;  // the other client, then the station
+  }, 30000)) << rig.HostOutput();
+  EXPECT_TRUE(rig.HostRunning());
+}
+
+constexpr const char* kProgram = FTD_TEST_DEPLOY_DIR "/IOS/Skelvar_IOS";
+
+// A private runtime folder and namespace for the single-instance lock.
+struct InstanceScope {
+  explicit InstanceScope(const std::string& tag) : folder(tag) {
+    std::filesystem::create_directories(folder.Root() + "/run");
+    setenv("FTD_RUNTIME_DIR", (folder.Root() + "/run").c_str(), 1);
+    setenv("FTD_IPC_NAMESPACE", (tag + std::to_string(getpid())).c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  iostest::StationFolder folder;
+};
+
+TEST(StationInstance, SecondStartAsksTheFirstToShowItselfAndEnds) {
+  InstanceScope scope("ios_inst");
+  ios::StationInstance first;
+  ASSERT_EQ(first.ClaimInstance(), ios::StationInstance::Claim::First);
+  QSignalSpy shown(&first, &ios::StationInstance::showRequested);
+  ftdtest::ChildProgram second(kProgram, scope.folder.Root(), scope.folder.Root() + "/second.out");
+  int code = -1;
+  EXPECT_TRUE(WaitGui([&] { return (code = second.Wait(1)) != -1000; }, 30000));
+  EXPECT_EQ(code, 0) << second.Output();
+  EXPECT_TRUE(WaitGui([&] { return shown.count() == 1; }, 10000));
+  // The second start made no host list.
+  EXPECT_FALSE(std::filesystem::exists(scope.folder.List()));
+}
+
+TEST(StationInstance, SecondProgramEndsAndTheFirstRunsOn) {
+  InstanceScope scope("ios_inst2");
+  iostest::StubHosts stubs({"127.0.0.12"});
+  ASSERT_TRUE(stubs.Ok());
+  iostest::WriteBytes(scope.folder.List(), "A 127.0.0.12\r\n");
+  ftdtest::ChildProgram first(kProgram, scope.folder.Root(), scope.folder.Root() + "/first.out");
+  ASSERT_TRUE(WaitGui([&] { return stubs[0].ClientCount() == 1; }, 60000)) << first.Output();
+  ftdtest::ChildProgram second(kProgram, scope.folder.Root(), scope.folder.Root() + "/second.out");
+  EXPECT_EQ(second.Wait(30), 0) << second.Output();
+  EXPECT_TRUE(first.Running());
+  EXPECT_EQ(stubs[0].Connects(), 1u);
+  first.End();
+}
+
+}  // namespace
