@@ -19,6 +19,7 @@
 
 #include "skelvar/pages.h"
 #include "skelvar/peer_link_api.h"
+#include "skelvar/peer_messages.h"  // the datagram types
 #include "skelvar/status_worker.h"
 
 namespace skelvar {
@@ -44,10 +45,6 @@ inline constexpr int kPfdBlock = 1035;
 inline constexpr int kMfdBlock = 1036;
 inline constexpr int kAudioBlock = 1037;
 
-// Datagram types the status pass hands on.
-inline constexpr uint8_t kPeerFlightTime = 9;
-inline constexpr uint8_t kPeerPowerCommand = 12;
-inline constexpr uint8_t kPeerStopSimulation = 0x0D;
 
 // The status record. The four times are, in this order and as 32 bytes of
 // little-endian doubles, the payload of the PeerFlightTime datagram.

@@ -18,22 +18,16 @@
 #include <cstdio>
 
 #include "helmark/helmark.h"
-#include "placeholder_peer_link.h"
 #include "consolecontrols/qt_confirmer.h"
 #include "instruments/hardware_test_window.h"
+#include "skelvar/adapters.h"
 #include "skelvar/host_client.h"
+#include "skelvar/host_control.h"
+#include "skelvar/peer_link.h"
+#include "skelvar/status.h"
+#include "skelvar/udp.h"
 #include "skelvar/startup.h"
 #include "skelvar/ui.h"
-
-namespace skelvar {
-
-std::string PlaceholderPeerLink::GetOwnComputerName() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return std::string();
-  return name;
-}
-
-}  // namespace skelvar
 
 namespace {
 
@@ -81,11 +75,38 @@ int main(int argc, char** argv) {
   services.confirmer = &confirmer;
   services.settings = &settings;
   services.interfaceVersion = [] { return HLMK_DllVersion(); };
-  services.peerLink = std::make_unique<skelvar::PlaceholderPeerLink>(clock);
+  // The peer link, on the real socket and adapters; its follow-ups restart
+  // the connection and the bridge through a host control of its own.
+  skelvar::SystemUdpSocket peerSocket;
+  skelvar::SystemAdapters adapters;
+  skelvar::SystemPower power;
+  skelvar::PeerLink* peerLink = nullptr;
+  skelvar::HostControl peerHostControl(skelvar::HostControl::Deps{
+      client, processes, clock, confirmer, settings,
+      [&peerLink] { return peerLink != nullptr ? peerLink->Fields().hostAddress.str() : std::string(); }, paths});
+  auto link = std::make_unique<skelvar::PeerLink>(skelvar::PeerLink::Deps{
+      peerSocket, clock, adapters, confirmer, settings, client, peerHostControl, processes, paths, nullptr});
+  peerLink = link.get();
+  services.peerLink = std::move(link);
+  skelvar::SkelvarWindow* shown = nullptr;
+  // The status pass's peer datagrams (on the cycle thread): the host's
+  // flight times, and power commands from a joined peer.
+  services.hooks.onPeerFlightTime = [&shown](const std::array<uint8_t, 256>& datagram) {
+    if (shown == nullptr || shown->Record() == nullptr) return;
+    shown->Record()->SetFlightTimes(datagram.data() + 1);
+    if (shown->Pass() != nullptr) shown->Pass()->ShowStoredTimes();
+  };
+  services.hooks.onPeerPowerCommand = [&shown, &power, peerLink](const std::array<uint8_t, 256>& datagram) {
+    const auto failure = skelvar::HandlePeerPowerCommand(*peerLink, datagram, power);
+    if (failure && shown != nullptr && shown->Worker() != nullptr) {
+      shown->Worker()->PostNotice(QString::fromStdString(*failure), QStringLiteral("error"));
+    }
+  };
   // The hardware test window; its refresh pass reads the status pass's record.
   instruments::HardwareTestWindow hardware(client, confirmer, processes, paths.programDir);
   services.hardware = &hardware;
   skelvar::SkelvarWindow window(paths, std::move(services));
+  shown = &window;
   hardware.SetStatusSource([&window]() -> std::shared_ptr<const instruments::HardwareStatus> {
     return window.Record() != nullptr ? instruments::StatusFromRecord(*window.Record()) : nullptr;
   });

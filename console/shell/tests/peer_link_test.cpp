@@ -1,0 +1,395 @@
+// Peer links of several consoles on an in-memory hub, with one fake clock
+// and recording fakes for the connection, the processes and the power layer.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/ini_file.h"
+#include "skelvar/network_config.h"
+#include "skelvar/peer_link.h"
+#include "skelvar/ports.h"
+#include "skelvar/testing/fakes.h"
+#include "skelvar/testing/peer_hub.h"
+
+namespace skelvar {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeAdapters;
+using testing::FakeClock;
+using testing::FakeConfirmer;
+using testing::FakeHostClient;
+using testing::FakePower;
+using testing::FakeProcesses;
+using testing::HubSocket;
+using testing::PeerHub;
+
+using Console = testing::HubConsole;
+using testing::Mac;
+
+std::string IniText(const std::string& path, const std::string& section, const std::string& key) {
+  IniFile ini;
+  if (ini.Load(path) != 0) return "(unreadable)";
+  return ini.GetValue(section, key);
+}
+
+class PeerLinkTest : public ::testing::Test {
+ protected:
+  Console& Add(const std::string& name, const std::string& address, uint8_t mac) {
+    consoles_.push_back(std::make_unique<Console>(hub_, clock_, name, address, mac));
+    return *consoles_.back();
+  }
+  // Service passes 100 ms apart, every console once per pass.
+  void Run(int passes) {
+    for (int i = 0; i < passes; ++i) {
+      clock_.Advance(100);
+      for (auto& c : consoles_) c->link->PollPeerLink();
+    }
+  }
+  // Only the given consoles are serviced.
+  void RunOnly(std::vector<Console*> which, int passes) {
+    for (int i = 0; i < passes; ++i) {
+      clock_.Advance(100);
+      for (auto* c : which) c->link->PollPeerLink();
+    }
+  }
+
+  PeerHub hub_;
+  FakeClock clock_;
+  std::vector<std::unique_ptr<Console>> consoles_;
+};
+
+TEST_F(PeerLinkTest, SelectedAdapterBindsItsAddressAndTheBroadcastFollowsIt) {
+  Console& a = Add("A", "127.0.7.5", 1);
+  EXPECT_EQ(a.Address(), "127.0.7.5");
+  EXPECT_EQ(a.F().broadcastAddress.str(), "127.0.7.255");
+  EXPECT_NE(a.F().socket, 0);
+  EXPECT_EQ(a.settings.adapterAddress(), Mac(1));
+  EXPECT_EQ(a.socket.Binds(), 1u);
+  Run(3);
+  EXPECT_EQ(a.socket.Binds(), 1u) << "an unchanged address is not bound again";
+  a.adapters.Set({AdapterInfo{"eth0", Mac(1), "127.0.9.6"}});
+  Run(1);
+  EXPECT_EQ(a.Address(), "127.0.9.6");
+  EXPECT_EQ(a.F().broadcastAddress.str(), "127.0.9.255");
+  EXPECT_EQ(a.socket.Binds(), 2u);
+  a.adapters.Set({AdapterInfo{"eth0", Mac(1), "0.0.0.0"}});
+  Run(1);
+  EXPECT_EQ(a.Address(), "127.0.0.1");
+  EXPECT_EQ(a.socket.Address(), "127.0.0.1");
+}
+
+TEST_F(PeerLinkTest, AdapterWithoutAddressLeavesNoSocketAndBindReportsIt) {
+  Console& a = Add("A", "0.0.0.0", 1);
+  EXPECT_EQ(a.F().socket, 0);
+  EXPECT_EQ(a.Address(), "127.0.0.1");
+  EXPECT_FALSE(a.link->BindPeerSocket("0.0.0.0"));
+  EXPECT_TRUE(a.link->BindPeerSocket("127.0.0.4"));
+}
+
+TEST_F(PeerLinkTest, RoleZeroSaysHelloAboutOnceASecond) {
+  Console& a = Add("PC004", "127.0.1.1", 1);
+  Run(10);
+  EXPECT_EQ(hub_.Count(kPeerHello, "127.0.1.1", "broadcast"), 0u) << "1000 ms is not over 1000 ms";
+  Run(1);
+  EXPECT_EQ(hub_.Count(kPeerHello, "127.0.1.1", "broadcast"), 1u);
+  Run(22);
+  EXPECT_EQ(hub_.Count(kPeerHello, "127.0.1.1", "broadcast"), 3u);
+  (void)a;
+}
+
+TEST_F(PeerLinkTest, HostCallsUntilBothSlotsAreTakenThenStops) {
+  Console& h = Add("HOST", "127.0.1.1", 1);
+  Console& g = Add("G1000", "127.0.1.2", 2);
+  Console& i = Add("IOS", "127.0.1.3", 3);
+  h.link->CreatePeerNetwork("HOST_Simulator");
+  Run(15);
+  EXPECT_GE(hub_.Count(kPeerHostCallsG1000, "127.0.1.1"), 1u);
+  EXPECT_GE(hub_.Count(kPeerHostCallsIos, "127.0.1.1"), 1u);
+  g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
+  i.link->JoinAsIosComputer("HOST", "127.0.1.1", Mac(1));
+  Run(5);
+  EXPECT_TRUE(h.F().g1000Joined);
+  EXPECT_TRUE(h.F().iosJoined);
+  EXPECT_EQ(h.F().g1000Name.str(), "G1000");
+  EXPECT_EQ(h.F().iosAddress.str(), "127.0.1.3");
+  EXPECT_EQ(hub_.Count(kPeerJoinAccept, "127.0.1.1", "127.0.1.2"), 1u);
+  hub_.ClearRecord();
+  Run(50);
+  EXPECT_EQ(hub_.Count(kPeerHostCallsG1000, "127.0.1.1"), 0u);
+  EXPECT_EQ(hub_.Count(kPeerHostCallsIos, "127.0.1.1"), 0u);
+  // The members heard the host's statuses; each knows the other.
+  EXPECT_TRUE(g.F().connected);
+  EXPECT_EQ(g.F().networkName.str(), "HOST_Simulator");
+  EXPECT_TRUE(g.F().iosJoined);
+  EXPECT_EQ(g.F().iosName.str(), "IOS");
+  EXPECT_TRUE(i.F().g1000Joined);
+  EXPECT_EQ(i.F().g1000Address.str(), "127.0.1.2");
+  // The join acceptance's identity reached the settings and "Save/Data".
+  EXPECT_EQ(g.settings.hostIdentity(), Mac(1));
+  EXPECT_EQ(g.settings.networkRole(), kG1000Computer);
+  EXPECT_TRUE(fs::exists(g.File("Save/Data")));
+}
+
+TEST_F(PeerLinkTest, HostThatIsItsOwnG1000ComputerNeitherCallsNorDropsIt) {
+  Console& h = Add("HOST", "127.0.1.1", 1);
+  h.link->CreatePeerNetwork("N");
+  h.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
+  Run(80);
+  EXPECT_EQ(hub_.Count(kPeerHostCallsG1000, "127.0.1.1"), 0u);
+  EXPECT_GE(hub_.Count(kPeerHostCallsIos, "127.0.1.1"), 7u);
+  EXPECT_TRUE(h.F().g1000Joined);
+  EXPECT_TRUE(h.F().ownG1000Computer);
+  EXPECT_EQ(hub_.Count(kPeerInvite, "127.0.1.1"), 0u);
+}
+
+TEST_F(PeerLinkTest, EmptySlotAdoptsAMemberStatusAndATakenSlotOnlyTakesTheKind) {
+  Console& h = Add("HOST", "127.0.1.1", 1);
+  h.link->CreatePeerNetwork("N");
+  Run(1);
+  hub_.Inject("127.0.1.7", "127.0.1.1", EncodeMemberStatus(2, 0x20, "LATE"));
+  Run(1);
+  EXPECT_TRUE(h.F().g1000Joined);
+  EXPECT_EQ(h.F().g1000Address.str(), "127.0.1.7");
+  EXPECT_EQ(h.F().g1000Name.str(), "LATE");
+  EXPECT_EQ(h.F().g1000SoftwareKind, 0x20);
+  EXPECT_EQ(hub_.Count(kPeerStatus, "127.0.1.1", "127.0.1.7"), 1u) << "answered with the host form";
+  hub_.Inject("127.0.1.8", "127.0.1.1", EncodeMemberStatus(2, 0x30, "OTHER"));
+  Run(1);
+  EXPECT_EQ(h.F().g1000Address.str(), "127.0.1.7");
+  EXPECT_EQ(h.F().g1000SoftwareKind, 0x30);
+}
+
+TEST_F(PeerLinkTest, SecondJoinGetsNoAnswer) {
+  Console& h = Add("HOST", "127.0.1.1", 1);
+  h.link->CreatePeerNetwork("N");
+  Run(1);
+  hub_.Inject("127.0.1.2", "127.0.1.1", EncodeJoin(kPeerJoinG1000, "FIRST"));
+  Run(1);
+  hub_.Inject("127.0.1.9", "127.0.1.1", EncodeJoin(kPeerJoinG1000, "SECOND"));
+  Run(1);
+  EXPECT_EQ(h.F().g1000Name.str(), "FIRST");
+  EXPECT_EQ(hub_.Count(kPeerJoinAccept, "127.0.1.1", "127.0.1.2"), 1u);
+  EXPECT_EQ(hub_.Count(kPeerJoinAccept, "127.0.1.1", "127.0.1.9"), 0u);
+}
+
+TEST_F(PeerLinkTest, TimeOutsComeAfterMoreThan3000Ms) {
+  struct Case {
+    const char* what;
+    int silentMs;
+    bool dropped;
+  };
+  for (const Case c : {Case{"3000 ms", 3000, false}, Case{"3100 ms", 3100, true}}) {
+    consoles_.clear();
+    Console& h = Add("HOST", "127.0.1.1", 1);
+    Console& g = Add("G", "127.0.1.2", 2);
+    h.link->CreatePeerNetwork("N");
+    g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
+    Run(3);
+    ASSERT_TRUE(h.F().g1000Joined);
+    ASSERT_TRUE(g.F().connected);
+    // Both fall silent, each as if it had just heard the other.
+    hub_.Silence("127.0.1.1");
+    hub_.Silence("127.0.1.2");
+    h.F().g1000Silence = 0;
+    g.F().hostSilence = 0;
+    h.link->TakePageChanges();
+    for (int t = 0; t < c.silentMs; t += 100) {
+      clock_.Advance(100);
+      h.link->PollPeerLink();
+      g.link->PollPeerLink();
+    }
+    EXPECT_EQ(h.F().g1000Joined, !c.dropped) << c.what;
+    EXPECT_EQ(g.F().connected, !c.dropped) << c.what;
+    EXPECT_EQ(h.link->TakePageChanges().g1000Dropped, c.dropped) << c.what;
+    hub_.Silence("127.0.1.1", false);
+    hub_.Silence("127.0.1.2", false);
+  }
+}
+
+TEST_F(PeerLinkTest, MemberFollowsItsHostToANewAddressOnlyAfterSilence) {
+  Console& h = Add("HOST", "127.0.1.1", 1);
+  Console& g = Add("G", "127.0.1.2", 2);
+  h.link->CreatePeerNetwork("N");
+  g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
+  Run(3);
+  g.client.Open("127.0.1.1", NetworkHostPort());
+  g.processes.AddRunning("Fennick.exe");
+
+  // A foreign identity calling from elsewhere is ignored.
+  hub_.Silence("127.0.1.1");
+  RunOnly({consoles_[1].get()}, 40);
+  ASSERT_FALSE(g.F().connected);
+  hub_.Inject("127.0.1.66", "127.0.1.2", EncodeHostCall(kPeerHostCallsG1000, "X", "N", Mac(9)));
+  RunOnly({consoles_[1].get()}, 1);
+  EXPECT_EQ(g.F().hostAddress.str(), "127.0.1.1");
+
+  // The own host at a new address while the old one is still alive: ignored.
+  hub_.Silence("127.0.1.1", false);
+  Run(3);
+  ASSERT_TRUE(g.F().connected);
+  hub_.Inject("127.0.1.50", "127.0.1.2", EncodeHostCall(kPeerHostCallsG1000, "HOST", "N", Mac(1)));
+  RunOnly({consoles_[1].get()}, 1);
+  EXPECT_EQ(g.F().hostAddress.str(), "127.0.1.1");
+  EXPECT_EQ(g.client.Count("Close"), 0u);
+
+  // The old address falls silent; the host calls from its new address.
+  hub_.Silence("127.0.1.1");
+  RunOnly({consoles_[1].get()}, 40);
+  ASSERT_FALSE(g.F().connected);
+  hub_.ClearRecord();
+  h.adapters.Set({AdapterInfo{"eth0", Mac(1), "127.0.1.50"}});
+  hub_.Silence("127.0.1.1", false);
+  h.link->Fields().g1000Joined = false;  // its slot emptied meanwhile
+  Run(12);
+  EXPECT_EQ(g.F().hostAddress.str(), "127.0.1.50");
+  EXPECT_EQ(g.client.Count("Close"), 1u);
+  EXPECT_TRUE(g.client.Has("Open 127.0.1.50 " + std::to_string(NetworkHostPort())));
+  EXPECT_GE(g.processes.Started().size(), 1u);
+  EXPECT_EQ(IniText(g.File("Fennick/F1_CFG.ini"), "Flight1", "HostIp"), "127.0.1.50");
+  EXPECT_GE(hub_.Count(kPeerStatus, "127.0.1.2", "127.0.1.50"), 1u);
+  EXPECT_TRUE(g.F().connected);
+  EXPECT_TRUE(h.F().g1000Joined);
+}
+
+TEST_F(PeerLinkTest, InviteIsTakenOnlyFromAHostThatJustCalled) {
+  Console& h = Add("HOST", "127.0.1.1", 1);
+  Console& c = Add("PC2", "127.0.1.2", 2);
+  h.link->CreatePeerNetwork("N");
+  Run(12);
+  // A stranger's invitation: no call from it.
+  hub_.Inject("127.0.1.66", "127.0.1.2", EncodeInvite("EVIL", Mac(1)));
+  Run(1);
+  EXPECT_EQ(c.F().role, kSingleComputer);
+  // The host's with another identity than it called with.
+  hub_.Inject("127.0.1.1", "127.0.1.2", EncodeInvite("HOST", Mac(5)));
+  Run(1);
+  EXPECT_EQ(c.F().role, kSingleComputer);
+
+  h.link->JoinAsG1000Computer("PC2", "127.0.1.2", {}, true);
+  Run(3);
+  EXPECT_EQ(c.F().role, kG1000Computer);
+  EXPECT_EQ(c.F().hostAddress.str(), "127.0.1.1");
+  EXPECT_EQ(c.F().hostIdentity, Mac(1));
+  EXPECT_TRUE(h.F().g1000Joined);
+  EXPECT_EQ(h.F().g1000Name.str(), "PC2");
+  EXPECT_TRUE(c.client.Has("Open 127.0.1.1 " + std::to_string(NetworkHostPort())));
+  EXPECT_EQ(IniText(c.File("Fennick/F1_CFG.ini"), "Flight1", "HostIp"), "127.0.1.1");
+  EXPECT_EQ(c.settings.networkRole(), kG1000Computer);
+  EXPECT_TRUE(c.link->TakePageChanges().inviteAccepted);
+
+  // A stale call (over 2 s old) does not make a later invitation good.
+  consoles_.clear();
+  Console& h2 = Add("HOST", "127.0.1.1", 1);
+  Console& c2 = Add("PC2", "127.0.1.2", 2);
+  h2.link->CreatePeerNetwork("N");
+  Run(12);
+  h2.link->Fields().g1000Joined = true;  // stops its calls
+  Run(25);
+  hub_.Inject("127.0.1.1", "127.0.1.2", EncodeInvite("HOST", Mac(1)));
+  Run(1);
+  EXPECT_EQ(c2.F().role, kSingleComputer);
+}
+
+TEST_F(PeerLinkTest, MemberTakesHostStatusAndAcceptOnlyFromItsHost) {
+  Console& g = Add("G", "127.0.1.2", 2);
+  g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
+  PeerHostStatus s;
+  s.iosJoined = true;
+  s.iosName = "FAKE";
+  s.iosAddress = "127.0.1.99";
+  s.hostName = "IMPOSTOR";
+  s.networkName = "X";
+  hub_.Inject("127.0.1.66", "127.0.1.2", EncodeHostStatus(s));
+  Run(1);
+  EXPECT_FALSE(g.F().iosJoined);
+  EXPECT_EQ(g.F().hostName.str(), "HOST");
+  hub_.Inject("127.0.1.66", "127.0.1.2", EncodeJoinAccept(Mac(9)));
+  Run(1);
+  EXPECT_EQ(g.F().hostIdentity, Mac(1));
+  s.hostName = "HOST2";
+  hub_.Inject("127.0.1.1", "127.0.1.2", EncodeHostStatus(s));
+  Run(1);
+  EXPECT_TRUE(g.F().iosJoined);
+  EXPECT_EQ(g.F().hostName.str(), "HOST2");
+}
+
+TEST_F(PeerLinkTest, PowerCommandOnlyFromAJoinedPeer) {
+  Console& h = Add("HOST", "127.0.1.1", 1);
+  Console& g = Add("G", "127.0.1.2", 2);
+  h.link->CreatePeerNetwork("N");
+  g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
+  Run(3);
+  auto deliverTo = [&](Console& c, const std::string& from, uint8_t command) {
+    hub_.Inject(from, c.Address(), EncodePowerCommand(command));
+    clock_.Advance(100);
+    c.link->PollPeerLink();
+    return HandlePeerStatusDatagram(*c.link, c.power);
+  };
+  deliverTo(h, "127.0.1.66", kPeerShutDown);
+  deliverTo(g, "127.0.1.66", kPeerRestart);
+  EXPECT_TRUE(h.power.Calls().empty());
+  EXPECT_TRUE(g.power.Calls().empty());
+
+  deliverTo(h, "127.0.1.2", kPeerShutDown);
+  EXPECT_EQ(h.power.Calls().size(), 1u);
+  g.power.result = false;
+  const PeerStatusDatagram refused = deliverTo(g, "127.0.1.1", kPeerRestart);
+  EXPECT_EQ(g.power.Calls().size(), 1u);
+  EXPECT_EQ(refused.powerFailure.value_or(""), " Restart.Failed");
+  deliverTo(g, "127.0.1.1", 7);
+  EXPECT_EQ(g.power.Calls().size(), 1u);
+
+  // Flight times: taken by a member, not by the host.
+  PeerFlightTimes t{10, 20, 5, 1};
+  hub_.Inject("127.0.1.1", "127.0.1.2", EncodeFlightTime(t));
+  clock_.Advance(100);
+  g.link->PollPeerLink();
+  const PeerStatusDatagram got = HandlePeerStatusDatagram(*g.link, g.power);
+  ASSERT_TRUE(got.flightTimes.has_value());
+  EXPECT_EQ(got.flightTimes->totalFlightTime, 20);
+  hub_.Inject("127.0.1.2", "127.0.1.1", EncodeFlightTime(t));
+  clock_.Advance(100);
+  h.link->PollPeerLink();
+  EXPECT_FALSE(HandlePeerStatusDatagram(*h.link, h.power).flightTimes.has_value());
+}
+
+TEST_F(PeerLinkTest, ResetClearsTheNetworkButKeepsAdapterAndSocket) {
+  Console& h = Add("HOST", "127.0.1.1", 1);
+  h.link->CreatePeerNetwork("N");
+  h.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
+  h.F().simulatorSoftware = 1;
+  h.link->ResetPeerLink();
+  const PeerLinkFields& f = h.F();
+  EXPECT_EQ(f.role, kSingleComputer);
+  EXPECT_FALSE(f.connected || f.g1000Joined || f.ownG1000Computer);
+  EXPECT_TRUE(f.hostAddress.empty() && f.networkName.empty() && f.hostName.empty());
+  EXPECT_EQ(f.simulatorSoftware, 0);
+  EXPECT_EQ(f.ownAddress.str(), "127.0.1.1");
+  EXPECT_NE(f.socket, 0);
+}
+
+TEST_F(PeerLinkTest, SaveConfigurationCopiesTheRoleAndWritesAutoRun) {
+  Console& h = Add("HOST", "127.0.1.1", 1);
+  h.settings.setAutoStart(1);
+  h.link->CreatePeerNetwork("MySim");
+  EXPECT_TRUE(SaveConfiguration(h.F(), h.settings, ConsolePaths::At(h.root), h.confirmer));
+  EXPECT_EQ(h.settings.networkRole(), kHostComputer);
+  EXPECT_EQ(h.settings.networkName(), "MySim");
+  EXPECT_EQ(h.settings.hostAddress(), "127.0.1.1");
+  EXPECT_EQ(IniText(h.File("Strandel/cfg.ini"), "Prepar3D", "AutoRun"), "TRUE");
+  h.link->ResetPeerLink();
+  EXPECT_TRUE(SaveConfiguration(h.F(), h.settings, ConsolePaths::At(h.root), h.confirmer));
+  EXPECT_EQ(h.settings.networkRole(), kSingleComputer);
+  EXPECT_EQ(h.settings.autoStart(), 0);
+  EXPECT_EQ(h.settings.networkName(), "MySim") << "role 0 keeps the earlier values";
+  EXPECT_EQ(IniText(h.File("Strandel/cfg.ini"), "Prepar3D", "AutoRun"), "FALSE");
+}
+
+}  // namespace
+}  // namespace skelvar
