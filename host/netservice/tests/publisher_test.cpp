@@ -13,6 +13,7 @@
 #include "doubles.h"
 #include "platform/bytes.h"
 #include "publisher_doubles.h"
+#include "testsupport/cleanup.h"
 
 namespace hostnet_test {
 namespace {
@@ -473,6 +474,8 @@ namespace {
 // the records read as zeros (G1000Data: as the library holds it) and
 // nothing breaks.
 TEST(VantorRecordReader, ReadsWhileTheLinkIsDown) {
+  // The link's reads take the module record's named mutex.
+  ftdtest::ScopedIpcNamespace ns("vrr");
   hostnet::SimRecordReader& reader = hostnet::VantorRecordReader();
   std::array<uint8_t, hostnet::kSimDataBytes> sim;
   sim.fill(0xCC);

@@ -8,6 +8,7 @@
 
 #include "platform/bytes.h"
 #include "records.h"
+#include "testsupport/cleanup.h"
 
 namespace vantor {
 namespace {
@@ -130,6 +131,8 @@ std::vector<uint8_t> A2ARecord(uint8_t a2a) {
 }
 
 TEST(Records, A2AOverrideWritesTheModuleValues) {
+  // The override takes the module record's named mutex.
+  ftdtest::ScopedIpcNamespace ns("recs");
   Records r;
   r.sim.simStatusBits = kStatusConnected;
   r.sim.audioElectricBits = 0x20;  // battery on, alternator off

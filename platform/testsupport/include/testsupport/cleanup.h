@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,5 +94,30 @@ inline std::vector<std::string> NamespaceObjects(const std::string& ns) {
 inline void RemoveNamespaceObjects(const std::string& ns) {
   for (const std::string& name : NamespaceObjects(ns)) ::unlink(("/dev/shm/" + name).c_str());
 }
+
+// For a test that makes named objects without a rig: an IPC namespace of its
+// own while it lives; at its end the objects made in it are removed and the
+// old setting comes back.
+class ScopedIpcNamespace {
+ public:
+  explicit ScopedIpcNamespace(const std::string& tag) : ns_(tag + std::to_string(::getpid())) {
+    if (const char* was = ::getenv("FTD_IPC_NAMESPACE")) {
+      had_ = true;
+      was_ = was;
+    }
+    ::setenv("FTD_IPC_NAMESPACE", ns_.c_str(), 1);
+  }
+  ~ScopedIpcNamespace() {
+    RemoveNamespaceObjects(ns_);
+    if (had_) ::setenv("FTD_IPC_NAMESPACE", was_.c_str(), 1);
+    else ::unsetenv("FTD_IPC_NAMESPACE");
+  }
+  ScopedIpcNamespace(const ScopedIpcNamespace&) = delete;
+  ScopedIpcNamespace& operator=(const ScopedIpcNamespace&) = delete;
+
+ private:
+  std::string ns_, was_;
+  bool had_ = false;
+};
 
 }  // namespace ftdtest
