@@ -27,8 +27,8 @@ QString Id(int id) { return QString::number(id); }
 
 constexpr const char* kPromptText = "Press 'Set' after the correct value selected";
 
-// The gauge menus' grid: 120 x 40 buttons in three columns around the middle,
-// six rows from a tenth of the height down, 80 pixels apart (0: no button).
+}  // namespace
+
 void PlaceInGaugeGrid(const std::map<int, QPushButton*>& buttons, const int grid[6][3], QSize size) {
   const double half = 0.5 * size.width();
   const int xs[3] = {static_cast<int>(std::trunc(half - 220)), static_cast<int>(std::trunc(half - 60)),
@@ -39,8 +39,6 @@ void PlaceInGaugeGrid(const std::map<int, QPushButton*>& buttons, const int grid
       if (grid[r][c] != 0) buttons.at(grid[r][c])->setGeometry(xs[c], y, 120, 40);
   }
 }
-
-}  // namespace
 
 void LimitedEdit::keyPressEvent(QKeyEvent* event) {
   QString added;

@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
                    [&window] { window.ShowAndRaise(); });
 
   if (!window.Start()) return 1;
+  // The calibration pages' calls run on the status worker's job thread.
+  hardware.SetJobRunner([&window](const QString& name, std::function<void()> job) {
+    window.Worker()->RunJob(name, std::move(job));
+  });
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {

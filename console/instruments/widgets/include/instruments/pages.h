@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,14 +24,33 @@ class QSpinBox;
 
 namespace instruments {
 
-// What every page reaches: the client, the message boxes, the processes and
-// the console's program folder.
+// Runs a job that blocks for seconds (a calibration step) away from the GUI
+// thread, one at a time and in order: the console passes its status worker's
+// RunJob. Without one, a job runs at once on the caller's thread.
+using JobRunner = std::function<void(const QString& name, std::function<void()> job)>;
+
+// What every page reaches: the client, the message boxes, the processes,
+// the console's program folder and the job thread.
 struct PageContext {
   skelvar::HostClient& client;
   skelvar::Confirmer& confirmer;
   skelvar::Processes& processes;
   std::string programDir;
+  JobRunner jobs = {};
+
+  void RunJob(const QString& name, std::function<void()> job) {
+    if (jobs) {
+      jobs(name, std::move(job));
+    } else {
+      job();
+    }
+  }
 };
+
+// The gauge menus' grid: 120 x 40 buttons in three columns around the middle
+// (x = w/2 - 220, - 60, + 100), six rows from a tenth of the height down, 80
+// pixels apart (0: no button).
+void PlaceInGaugeGrid(const std::map<int, QPushButton*>& buttons, const int grid[6][3], QSize size);
 
 // A value box whose typing limit limits typing only: text the page writes is
 // never cut.
