@@ -438,6 +438,31 @@ TEST_F(CalibrationTest, WhileAJobRunsThePageIsBusy) {
   EXPECT_EQ(Commands(), std::vector<std::string>{"HLMK_SetAirspeedGaugePointer"});
 }
 
+TEST_F(CalibrationTest, ReopenedWhileAPointRunsThePageWaitsForTheEnterToo) {
+  queueJobs = true;
+  Open(1424);
+  RunJobs();
+  GaugeCalibrationPage* airspeed = Page(1007);
+  Press(airspeed, 1368);
+  Press(airspeed, 1368);  // a point job waits
+  Back();
+  client.SetCommandResult("HLMK_AirspeedGaugeEnterCalibrateMode", 258);
+  Open(1424);
+  ASSERT_EQ(jobs.size(), 3u);  // point, quit, enter
+  for (int i = 0; i < 2; ++i) {
+    auto job = std::move(jobs.front());
+    jobs.pop_front();
+    job();
+    EXPECT_TRUE(airspeed->Busy()) << i;  // the enter has not run yet
+  }
+  RunJobs();
+  EXPECT_FALSE(airspeed->Busy());
+  EXPECT_EQ(airspeed->EnterModeResult(), 258);
+  EXPECT_EQ(airspeed->Machine(1368)->Step(), 0);  // the late point changed nothing
+  Press(airspeed, 1368);
+  EXPECT_EQ(PromptOf(airspeed, 1368), gaugecal::kTimeoutText);
+}
+
 TEST_F(CalibrationTest, BackWhileAPointRunsQuitsAfterIt) {
   queueJobs = true;
   Open(1424);

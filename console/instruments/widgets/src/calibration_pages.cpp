@@ -165,9 +165,14 @@ void GaugeCalibrationPage::Initialise() {
   Layout();
 }
 
-void GaugeCalibrationPage::SetBusy(bool busy) {
-  busy_ = busy;
-  content_->setEnabled(!busy);
+void GaugeCalibrationPage::JobQueued() {
+  ++jobs_;
+  content_->setEnabled(false);
+}
+
+void GaugeCalibrationPage::JobEnded() {
+  if (jobs_ > 0) --jobs_;
+  content_->setEnabled(jobs_ == 0);
 }
 
 GaugeCalibrationPage::Section* GaugeCalibrationPage::Find(int startId) const {
@@ -224,7 +229,7 @@ void GaugeCalibrationPage::ShowView(Section& s) {
 }
 
 void GaugeCalibrationPage::OnStart(Section& s) {
-  if (busy_ || s.d->inert) return;
+  if (Busy() || s.d->inert) return;
   Apply(s, s.machine->Press(enterModeResult_));
 }
 
@@ -248,7 +253,7 @@ void GaugeCalibrationPage::Apply(Section& s, const SectionOutcome& out) {
   ShowView(s);
   if (out.call.kind == gaugecal::CallKind::None) return;
 
-  SetBusy(true);
+  JobQueued();
   const gaugecal::SectionCall call = out.call;
   const SectionDescriptor* d = s.d;
   Section* target = &s;
@@ -271,12 +276,12 @@ void GaugeCalibrationPage::Apply(Section& s, const SectionOutcome& out) {
 }
 
 void GaugeCalibrationPage::Finished(Section& s, int rc, uint8_t status) {
-  SetBusy(false);
+  JobEnded();
   Apply(s, s.machine->Finish(rc, status));
 }
 
 void GaugeCalibrationPage::OnSet(Section& s) {
-  if (busy_ || s.slider == nullptr) return;
+  if (Busy() || s.slider == nullptr) return;
   const long long typed = DecimalPrefix(s.edit->text().toStdString());
   s.slider->setValue(static_cast<int>(std::clamp<long long>(typed, 0, s.d->sliderMax)));
 }
@@ -284,7 +289,7 @@ void GaugeCalibrationPage::OnSet(Section& s) {
 void GaugeCalibrationPage::Refresh(const HardwareStatus& /*status*/) { RefreshLiveValues(); }
 
 void GaugeCalibrationPage::RefreshLiveValues() {
-  if (!isVisible() || busy_) return;
+  if (!isVisible() || Busy()) return;
   for (auto& sp : sections_) {
     Section& s = *sp;
     if (s.slider == nullptr) continue;
@@ -423,7 +428,7 @@ void GaugeCalibrationContainer::Open(const Row& row) {
     return;
   }
   // Test mode, then calibrate mode; the page waits for the result.
-  page->SetBusy(true);
+  page->JobQueued();
   skelvar::HostClient& client = context_.client;
   QPointer<GaugeCalibrationPage> target(page);
   context_.RunJob(QString::fromUtf8(spec.enterName), [&client, &spec, target] {
@@ -434,7 +439,7 @@ void GaugeCalibrationContainer::Open(const Row& row) {
     OnGuiOf(target.data(), [target, rc] {
       if (target.isNull()) return;
       target->SetEnterModeResult(rc);
-      target->SetBusy(false);
+      target->JobEnded();
     });
   });
 }

@@ -43,9 +43,12 @@ class GaugeCalibrationPage : public Page {
   const gaugecal::CalibrationPage& Spec() const { return spec_; }
   int EnterModeResult() const { return enterModeResult_; }
   void SetEnterModeResult(int result) { enterModeResult_ = result; }
-  bool Busy() const { return busy_; }
-  // Marks the page busy for a job of the container (enter calibrate mode).
-  void SetBusy(bool busy);
+  // True while a job of the page runs (or waits to run).
+  bool Busy() const { return jobs_ > 0; }
+  // A job for the page was queued / has ended (the container's enter job
+  // too): the page is busy until every one has ended.
+  void JobQueued();
+  void JobEnded();
 
   // Controls by id (tests).
   QPushButton* ButtonById(int id) const;
@@ -93,7 +96,7 @@ class GaugeCalibrationPage : public Page {
   QWidget* content_ = nullptr;
   QScrollArea* scroller_ = nullptr;
   int enterModeResult_ = gaugecal::kNotConnected;
-  bool busy_ = false;
+  int jobs_ = 0;
   bool initialised_ = false;
 };
 
