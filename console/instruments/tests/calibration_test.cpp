@@ -21,6 +21,7 @@
 #include "gaugecal/gauge_pages.h"
 #include "instruments/calibration_pages.h"
 #include "instruments/hardware_test_window.h"
+#include "library_calls.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments {
@@ -78,14 +79,7 @@ class CalibrationTest : public ::testing::Test {
     }
   }
   // The library calls since the last Clear, "Call " dropped.
-  std::vector<std::string> Commands() {
-    std::vector<std::string> out;
-    for (const std::string& c : client.Calls()) {
-      if (c.rfind("Call ", 0) != 0 || c == "Call HLMK_GetEltHobbsDevice") continue;
-      out.push_back(c.substr(5));
-    }
-    return out;
-  }
+  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   bool ButtonsShown() {
     for (int id : {1424, 1421, 1422, 1423, 1695, 1698, 1700, 1699, 1701, 1694, 1306, 1368, 1691, 1692, 1560, 1693})
       if (!Gauges()->ButtonById(id)->isVisible()) return false;

@@ -375,14 +375,10 @@ const std::vector<GaugeCalibrationContainer::Row>& GaugeCalibrationContainer::Ro
 }
 
 GaugeCalibrationContainer::GaugeCalibrationContainer(PageContext& context, QWidget* parent)
-    : SubContainer(parent), context_(context) {
+    : GaugeMenu(parent), context_(context) {
   setObjectName("GaugeCalibrationMenu");
-  for (const Row& row : Rows()) {
-    auto* b = new QPushButton(row.caption, this);
-    b->setObjectName(Id(row.button));
-    buttons_[row.button] = b;
-    connect(b, &QPushButton::clicked, this, [this, &row] { Open(row); });
-  }
+  for (const Row& row : Rows())
+    connect(AddGaugeButton(row.button, row.caption), &QPushButton::clicked, this, [this, &row] { Open(row); });
   // Creation order, by dialog.
   static const int kCreation[] = {219, 218, 217, 216, 214, 212, 211, 186, 187, 188, 189, 208, 209, 210, 213, 215};
   for (int dialog : kCreation) {
@@ -398,23 +394,10 @@ GaugeCalibrationContainer::GaugeCalibrationContainer(PageContext& context, QWidg
   hide();
 }
 
-QPushButton* GaugeCalibrationContainer::ButtonById(int id) const {
-  auto it = buttons_.find(id);
-  return it != buttons_.end() ? it->second : nullptr;
-}
-
 GaugeCalibrationPage* GaugeCalibrationContainer::PageOf(int block) const {
   auto it = pages_.find(block);
   return it != pages_.end() ? it->second : nullptr;
 }
-
-void GaugeCalibrationContainer::ShowGaugeButtons() {
-  for (auto& [id, b] : buttons_) b->show();
-}
-void GaugeCalibrationContainer::HideGaugeButtons() {
-  for (auto& [id, b] : buttons_) b->hide();
-}
-void GaugeCalibrationContainer::ShowMenu() { ShowGaugeButtons(); }
 
 void GaugeCalibrationContainer::Open(const Row& row) {
   GaugeCalibrationPage* page = PageOf(row.block);
@@ -497,7 +480,7 @@ void GaugeCalibrationContainer::RefreshMenu(const HardwareStatus& status, QWidge
 }
 
 void GaugeCalibrationContainer::resizeEvent(QResizeEvent* event) {
-  SubContainer::resizeEvent(event);
+  GaugeMenu::resizeEvent(event);
   if (!initialised_) return;
   static const int kGrid[6][3] = {{1695, 1424, 1691}, {1698, 1421, 1701}, {1700, 1422, 1368},
                                   {1699, 1423, 1560}, {1692, 1306, 1693}, {1694, 0, 0}};

@@ -302,14 +302,28 @@ void GaugeTestPage::OnStatusSet() {
 
 // ---------------------------------------------------------------------------
 
-GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent)
-    : SubContainer(parent), context_(context) {
-  for (const Gauge& g : Gauges()) {
-    auto* b = new QPushButton(g.caption, this);
-    b->setObjectName(Id(g.button));
-    buttons_[g.button] = b;
-    connect(b, &QPushButton::clicked, this, [this, &g] { Open(g); });
-  }
+QPushButton* GaugeMenu::AddGaugeButton(int id, const char* caption) {
+  auto* b = new QPushButton(caption, this);
+  b->setObjectName(Id(id));
+  buttons_[id] = b;
+  return b;
+}
+
+QPushButton* GaugeMenu::ButtonById(int id) const {
+  auto it = buttons_.find(id);
+  return it != buttons_.end() ? it->second : nullptr;
+}
+
+void GaugeMenu::HideGaugeButtons() {
+  for (auto& [id, b] : buttons_) b->hide();
+}
+void GaugeMenu::ShowGaugeButtons() {
+  for (auto& [id, b] : buttons_) b->show();
+}
+
+GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent) : GaugeMenu(parent), context_(context) {
+  for (const Gauge& g : Gauges())
+    connect(AddGaugeButton(g.button, g.caption), &QPushButton::clicked, this, [this, &g] { Open(g); });
   // Creation order: airspeed first, then the warning panel and the rest.
   static const int kCreation[] = {1007, 1030, 1008, 1009, 1010, 1011, 1018, 1012, 1013,
                                   1016, 1017, 1021, 1019, 1014, 1015, 1022, 1020};
@@ -324,11 +338,6 @@ GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent)
   hide();
 }
 
-QPushButton* GaugeTestContainer::ButtonById(int id) const {
-  auto it = buttons_.find(id);
-  return it != buttons_.end() ? it->second : nullptr;
-}
-
 Page* GaugeTestContainer::PageOf(int block) const {
   auto it = pages_.find(block);
   return it != pages_.end() ? it->second : nullptr;
@@ -336,13 +345,6 @@ Page* GaugeTestContainer::PageOf(int block) const {
 
 GaugeTestPage* GaugeTestContainer::GaugePageOf(int block) const { return qobject_cast<GaugeTestPage*>(PageOf(block)); }
 
-void GaugeTestContainer::HideGaugeButtons() {
-  for (auto& [id, b] : buttons_) b->hide();
-}
-void GaugeTestContainer::ShowGaugeButtons() {
-  for (auto& [id, b] : buttons_) b->show();
-}
-void GaugeTestContainer::ShowMenu() { ShowGaugeButtons(); }
 
 void GaugeTestContainer::Open(const Gauge& gauge) {
   Page* page = PageOf(gauge.block);
@@ -386,7 +388,7 @@ void GaugeTestContainer::RefreshMenu(const HardwareStatus& status, QWidget* back
 }
 
 void GaugeTestContainer::resizeEvent(QResizeEvent* event) {
-  SubContainer::resizeEvent(event);
+  GaugeMenu::resizeEvent(event);
   if (!initialised_) return;
   const int w = event->size().width();
   const int h = event->size().height();

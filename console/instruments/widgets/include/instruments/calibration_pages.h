@@ -101,17 +101,13 @@ class GaugeCalibrationPage : public Page {
 };
 
 // The container: sixteen gauge buttons and their pages.
-class GaugeCalibrationContainer : public SubContainer {
+class GaugeCalibrationContainer : public GaugeMenu {
   Q_OBJECT
  public:
   GaugeCalibrationContainer(PageContext& context, QWidget* parent);
   bool LeaveOpenPage() override;
-  void ShowMenu() override;
   void RefreshMenu(const HardwareStatus& status, QWidget* back) override;
 
-  void ShowGaugeButtons();
-  void HideGaugeButtons();
-  QPushButton* ButtonById(int id) const;
   GaugeCalibrationPage* PageOf(int block) const;
   // Where failures the container does not show go (default: standard error).
   void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
@@ -129,7 +125,6 @@ class GaugeCalibrationContainer : public SubContainer {
   void Open(const Row& row);
 
   PageContext& context_;
-  std::map<int, QPushButton*> buttons_;
   std::map<int, GaugeCalibrationPage*> pages_;  // by block
   std::function<void(const std::string&)> log_;
   bool initialised_ = false;

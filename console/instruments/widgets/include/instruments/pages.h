@@ -152,17 +152,29 @@ class StubSubContainer : public SubContainer {
 };
 
 // The gauge test container: seventeen buttons and their pages.
-class GaugeTestContainer : public SubContainer {
+// A menu of gauge buttons in the gauge grid, each opening a page in the
+// menu's place (the gauge test and gauge calibration containers).
+class GaugeMenu : public SubContainer {
+  Q_OBJECT
+ public:
+  using SubContainer::SubContainer;
+  void ShowMenu() override { ShowGaugeButtons(); }
+  void ShowGaugeButtons();
+  void HideGaugeButtons();
+  QPushButton* ButtonById(int id) const;
+
+ protected:
+  QPushButton* AddGaugeButton(int id, const char* caption);
+  std::map<int, QPushButton*> buttons_;
+};
+
+class GaugeTestContainer : public GaugeMenu {
   Q_OBJECT
  public:
   GaugeTestContainer(PageContext& context, QWidget* parent);
   bool LeaveOpenPage() override;
-  void ShowMenu() override;
   void RefreshMenu(const HardwareStatus& status, QWidget* back) override;
 
-  void ShowGaugeButtons();
-  void HideGaugeButtons();
-  QPushButton* ButtonById(int id) const;
   // The page of a gauge block (the warning panel's stand-in for 1030).
   Page* PageOf(int block) const;
   GaugeTestPage* GaugePageOf(int block) const;
@@ -174,7 +186,6 @@ class GaugeTestContainer : public SubContainer {
   void Open(const Gauge& gauge);
 
   PageContext& context_;
-  std::map<int, QPushButton*> buttons_;
   std::map<int, Page*> pages_;  // by block
   bool initialised_ = false;
 };
