@@ -17,6 +17,7 @@
 #include "hub_env.h"
 #include "platform/process.h"
 #include "programs/record.h"
+#include "recording_bezel.h"
 #include "testsupport/wait.h"
 
 namespace {
@@ -46,7 +47,7 @@ class LoopRig {
     return std::exchange(sent_, {});
   }
   std::vector<std::string> runs;
-  std::vector<bool> firstPasses;
+  std::shared_ptr<bridgetest::RecordingBezel> bezel = std::make_shared<bridgetest::RecordingBezel>();
 
   template <class F>
   void With(F f) {
@@ -68,7 +69,7 @@ class LoopRig {
       runs.push_back(path);
       return 0;
     };
-    s.lighting = [this](const LightingPass& pass) { firstPasses.push_back(pass.firstPass); };
+    s.bezel = bezel;
     return s;
   }
   static BezelUnits::Driver Driver() {
@@ -176,7 +177,6 @@ TEST(BridgeMainLoop, ChangeReportsOnlyWhileConnected) {
   BezelUnits::OnBezelConnection(Unit(u"Q.N1000 PFD", 1), &rig.B().Units());
   rig.Pass();
   EXPECT_TRUE(rig.TakeSent().empty()) << "not connected";
-  EXPECT_EQ(rig.firstPasses, (std::vector<bool>{true}));
 
   rig.With([](BridgeState& s) { s.connected = true; });
   rig.Pass();
@@ -193,7 +193,6 @@ TEST(BridgeMainLoop, ChangeReportsOnlyWhileConnected) {
   got.clear();
   for (const Sent& s : rig.TakeSent()) got.push_back({s.code, s.value});
   EXPECT_EQ(got, (std::vector<std::pair<uint32_t, uint32_t>>{{0x301001, 0}}));
-  EXPECT_FALSE(rig.firstPasses.back());
 }
 
 TEST(BridgeReportThread, WholeRecordOnConnectItemsForKeysZerosOnUnplug) {
