@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -328,6 +329,35 @@ TEST(BridgeBezels, UnplugWhileBothLoopsCopyNeverHangs) {
   report.join();
   EXPECT_GT(sends.load(), 20u);
   EXPECT_EQ(copy.sameCount, 1);
+  CloseAllQN1KDevice();
+}
+
+// Two threads writing to one bezel at once (a relayed command during a
+// lighting write): the second waits for the first rather than being refused
+// as busy, so both reports reach the unit.
+TEST(BridgeBezels, WritesFromTwoThreadsBothReachTheUnit) {
+  hidtest::HubPath();
+  auto hub = hidtest::StartHub();
+  ASSERT_NE(hub, nullptr);
+  const uint32_t pfd = hub->Add(hidtest::Device("Q.N1000 PFD", 0x1001, "PFD01"));
+  vhid::Faults slow;
+  slow.writeDelayMs = 200;
+  ASSERT_TRUE(hub->SetFaults(pfd, slow));
+  Bridge b;
+  ASSERT_EQ(b.Units().OpenBezels(), 0);
+  BezelStateRecord copy{};
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return b.Units().GetPfdState(&copy) == 1; }));
+  DriverBezelCommands commands;
+  std::thread lighting([&] { commands.Make({BezelOp::SetBackLight, BezelUnit::Pfd, 10, {}}); });
+  std::thread relayed([&] { commands.Make({BezelOp::SetBackLight, BezelUnit::Pfd, 20, {}}); });
+  lighting.join();
+  relayed.join();
+  std::vector<uint8_t> levels;
+  for (const vhid::OutputRecord& r : hub->Outputs(pfd)) {
+    if (r.report.size() == 9 && r.report[7] == 2) levels.push_back(r.report[8]);
+  }
+  std::sort(levels.begin(), levels.end());
+  EXPECT_EQ(levels, (std::vector<uint8_t>{10, 20}));
   CloseAllQN1KDevice();
 }
 
