@@ -29,15 +29,6 @@ constexpr int kAlreadyConnected = 1056;
 constexpr int kNotConnected = 2250;
 constexpr uint32_t kReportPassMs = 1;
 
-const uint8_t* BytesOf(const UnitCopies& c, BezelUnit unit) {
-  switch (unit) {
-    case BezelUnit::Pfd: return reinterpret_cast<const uint8_t*>(&c.pfd);
-    case BezelUnit::Mfd: return reinterpret_cast<const uint8_t*>(&c.mfd);
-    case BezelUnit::Audio: break;
-  }
-  return reinterpret_cast<const uint8_t*>(&c.audio);
-}
-
 uint32_t UnitCode(BezelUnit unit, uint32_t item) {
   return (static_cast<uint32_t>(codes::kBezelUnits[static_cast<size_t>(unit)].inputGroup) << 12) | item;
 }
@@ -225,8 +216,8 @@ void Bridge::MainLoopPass() {
         services_.send(codes::CLI_BRIDGE_001, snapshot.g1000Running, nullptr, 0);
       }
       for (const BezelUnit unit : kUnitOrder) {
-        const uint8_t bit = BytesOf(units, unit)[codes::kBezelFlagsByte] & 0x01;
-        if (bit != (BytesOf(previousUnits_, unit)[codes::kBezelFlagsByte] & 0x01)) {
+        const uint8_t bit = UnitBytes(units, unit)[codes::kBezelFlagsByte] & 0x01;
+        if (bit != (UnitBytes(previousUnits_, unit)[codes::kBezelFlagsByte] & 0x01)) {
           services_.send(UnitCode(unit, 0x001), bit, nullptr, 0);
         }
       }
@@ -257,9 +248,9 @@ void Bridge::ReportPass() {
   CopyUnits(units_, current);
   for (const BezelUnit unit : kUnitOrder) {
     const size_t size = codes::kBezelUnits[static_cast<size_t>(unit)].recordBytes;
-    const UnitChanges changes = CompareUnit(unit, BytesOf(reported_, unit), BytesOf(current, unit), size);
+    const UnitChanges changes = CompareUnit(unit, UnitBytes(reported_, unit), UnitBytes(current, unit), size);
     if (changes.wholeRecord) {
-      services_.send(UnitCode(unit, 0x000), 0, BytesOf(current, unit), static_cast<uint32_t>(size));
+      services_.send(UnitCode(unit, 0x000), 0, UnitBytes(current, unit), static_cast<uint32_t>(size));
       continue;
     }
     for (const StateItem& item : changes.items) services_.send(item.code, item.value, nullptr, 0);
@@ -374,7 +365,7 @@ void Bridge::HostCommand(uint32_t code, uint32_t value) {
   const auto unitMode = [&](BezelUnit u) {
     UnitCopies copy;
     CopyUnits(units_, copy);
-    return BytesOf(copy, u)[codes::kBezelModeByte];
+    return UnitBytes(copy, u)[codes::kBezelModeByte];
   };
   switch (code & 0xFFF) {
     case 0x001:  // backlight, only while the console tests the unit
@@ -451,27 +442,32 @@ void Bridge::OnHostData(uint32_t code, uint32_t value, const uint8_t* data, uint
     case codes::RPT_G1K_MFD_003: units_.SetMfdHostByte(value); return;
     case codes::RPT_G1K_AUDIO_003: units_.SetAudioHostByte(value); return;
     case codes::RPT_SWITCH_PANEL_001: SetBit(state_.switchPanel[kPanelOnlineByte], 0, value != 0); return;
-    case codes::RPT_SWITCH_PANEL_002:
-      if (data != nullptr && length >= state_.switchPanel.size()) {
-        std::memcpy(state_.switchPanel.data(), data, state_.switchPanel.size());
-      }
-      return;
-    case codes::RPT_SWITCH_PANEL_003: state_.switchPanel[kPanelModeByte] = static_cast<uint8_t>(value); return;
-    case codes::RPT_SWITCH_PANEL_004:
-      state_.switchPanel[kPanelReportCountByte] = static_cast<uint8_t>(value);
-      return;
     case codes::RPT_SWITCH_PANEL_019:
       plat::StoreLE<uint16_t>(state_.switchPanel.data() + kDimmerByte, static_cast<uint16_t>(value));
       return;
-    case codes::RPT_BREAKER_PANEL_002:
-      if (data != nullptr && length >= state_.breakerPanel.size()) {
-        std::memcpy(state_.breakerPanel.data(), data, state_.breakerPanel.size());
-      }
-      return;
-    case codes::RPT_BREAKER_PANEL_003: state_.breakerPanel[kPanelModeByte] = static_cast<uint8_t>(value); return;
-    case codes::RPT_BREAKER_PANEL_004:
-      state_.breakerPanel[kPanelReportCountByte] = static_cast<uint8_t>(value);
-      return;
+    default: break;
+  }
+  // The panel items both blocks take: the whole block (at least its length,
+  // the rest ignored), DeviceMode and the full-report count.
+  const auto panelItem = [&](uint8_t* block, size_t size, uint32_t item) {
+    switch (item) {
+      case 0x002:
+        if (data != nullptr && length >= size) std::memcpy(block, data, size);
+        return true;
+      case 0x003: block[kPanelModeByte] = static_cast<uint8_t>(value); return true;
+      case 0x004: block[kPanelReportCountByte] = static_cast<uint8_t>(value); return true;
+      default: return false;
+    }
+  };
+  if ((code & ~0xFFFu) == (codes::RPT_SWITCH_PANEL_002 & ~0xFFFu) &&
+      panelItem(state_.switchPanel.data(), state_.switchPanel.size(), code & 0xFFF)) {
+    return;
+  }
+  if ((code & ~0xFFFu) == (codes::RPT_BREAKER_PANEL_002 & ~0xFFFu) &&
+      panelItem(state_.breakerPanel.data(), state_.breakerPanel.size(), code & 0xFFF)) {
+    return;
+  }
+  switch (code) {
     case codes::RPT_POWER_001:
       if (data != nullptr && length == state_.powerBits.size()) {
         std::memcpy(state_.powerBits.data(), data, state_.powerBits.size());

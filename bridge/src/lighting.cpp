@@ -27,15 +27,6 @@ bool UnitPowered(BezelUnit unit, const std::array<uint8_t, 5>& bits) {
   return PowerBit(bits, kAudioPowerBit);
 }
 
-const uint8_t* UnitBytes(const UnitCopies& c, BezelUnit unit) {
-  switch (unit) {
-    case BezelUnit::Pfd: return reinterpret_cast<const uint8_t*>(&c.pfd);
-    case BezelUnit::Mfd: return reinterpret_cast<const uint8_t*>(&c.mfd);
-    case BezelUnit::Audio: break;
-  }
-  return reinterpret_cast<const uint8_t*>(&c.audio);
-}
-
 // Connected and not under test.
 bool UnitOn(const UnitCopies& c, BezelUnit unit) {
   const uint8_t* r = UnitBytes(c, unit);
@@ -46,6 +37,15 @@ constexpr uint8_t kStatusAudioBits = 0xE0;  // status byte bits 5-7
 constexpr uint8_t kAudioAudioBits = 0x0F;   // audio byte bits 0-3
 
 }  // namespace
+
+const uint8_t* UnitBytes(const UnitCopies& c, BezelUnit unit) {
+  switch (unit) {
+    case BezelUnit::Pfd: return reinterpret_cast<const uint8_t*>(&c.pfd);
+    case BezelUnit::Mfd: return reinterpret_cast<const uint8_t*>(&c.mfd);
+    case BezelUnit::Audio: break;
+  }
+  return reinterpret_cast<const uint8_t*>(&c.audio);
+}
 
 uint32_t TriangleLedWord(uint8_t statusByte, uint8_t audioByte) {
   uint32_t word = 0;

@@ -83,16 +83,7 @@ class LoopRig {
   Bridge bridge_;
 };
 
-G1KDeviceInfo Unit(const char16_t* product, uint32_t connected) {
-  G1KDeviceInfo u{};
-  u.isConnected = connected;
-  u.versionNumber = 0x0102;
-  u.vendorId = 0x0689;
-  u.productId = 0x1001;
-  std::u16string_view p(product);
-  std::copy(p.begin(), p.end(), u.product);
-  return u;
-}
+using bridgetest::Unit;
 
 // Passes of `step` ms until the start (or `limitMs`); the time from the
 // first pass to the start, -1 when none came.

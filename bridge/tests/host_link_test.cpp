@@ -31,16 +31,7 @@ using bridgetest::RecordingBezel;
 using hlmktest::Received;
 using ftdtest::WaitUntil;
 
-G1KDeviceInfo Unit(const char16_t* product, uint32_t connected) {
-  G1KDeviceInfo u{};
-  u.isConnected = connected;
-  u.versionNumber = 0x0102;
-  u.vendorId = 0x0689;
-  u.productId = 0x1001;
-  std::u16string_view p(product);
-  std::copy(p.begin(), p.end(), u.product);
-  return u;
-}
+using bridgetest::Unit;
 
 // What the bridge sends after a connect: code, value and payload length.
 struct Packet {

@@ -29,6 +29,9 @@ struct UnitCopies {
   codes::AudioPanelStateRecord audio{};
 };
 
+// The bytes of one unit's copy.
+const uint8_t* UnitBytes(const UnitCopies& copies, codes::BezelUnit unit);
+
 // What the lighting step of a pass sees: this pass's snapshots and the
 // previous pass's (all zero before the first pass).
 struct LightingPass {
