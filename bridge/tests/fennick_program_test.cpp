@@ -121,14 +121,13 @@ TEST(FennickProgram, OneInstanceAtATime) {
   BridgeFolder folder;
   folder.Config("[Flight1]\nHostIp=127.0.0.1\nPort=" + std::to_string(ftdtest::FreePort()) + "\nPath=\n");
   ChildProgram& first = folder.Start();
-  // Until the first holds the lock a second may still start: wait for one
-  // that is refused.
-  ChildProgram* second = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    second = &folder.Start();
-    const int code = second->Wait(60);
-    return code == 255 && second->Output() == "Fennick.exe been running\n";
-  })) << second->Output();
+  // The first holds the lock once it gets to the Flight1 settings (none
+  // here): a second started before that could take the lock first.
+  ASSERT_TRUE(WaitFor([&] { return first.Output().find("Can't automatic configuration") != std::string::npos; }))
+      << first.Output();
+  ChildProgram& second = folder.Start();
+  EXPECT_EQ(second.Wait(60), 255);
+  EXPECT_EQ(second.Output(), "Fennick.exe been running\n");
   EXPECT_NE(folder.Log().find("Fennick.exe been running\r\n"), std::string::npos);
   EXPECT_TRUE(first.Running()) << first.Output();
   first.End();

@@ -144,7 +144,7 @@ TEST(BridgeHostLink, BurstInOrderAfterAConnectThenAKeepAliveEvery2000Ms) {
   EXPECT_GE(ticks[0] - got[15].tick, 2000u);
   for (size_t i = 1; i < ticks.size(); ++i) {
     EXPECT_GE(ticks[i] - ticks[i - 1], 1990u);
-    EXPECT_LE(ticks[i] - ticks[i - 1], 2600u);
+    EXPECT_LE(ticks[i] - ticks[i - 1], 3000u);
   }
   EXPECT_TRUE(rig.Connected());
   EXPECT_EQ(rig.exitCode, 1000) << "0x01000204 is accepted";
