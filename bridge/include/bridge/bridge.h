@@ -21,7 +21,7 @@ namespace bridge {
 
 // The program-wide state, guarded by BridgeStateLock().
 struct BridgeState {
-  bool stop = false;        // a start-up failure after the threads were made: every thread ends
+  bool stop = false;        // every thread ends (a start-up failure after the threads were made)
   bool connected = false;   // the network client is connected to the host
   KovraClientHandle netClient = nullptr;
   std::string g1000Path;    // the program to start ("Path")
