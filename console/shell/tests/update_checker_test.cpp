@@ -308,7 +308,7 @@ TEST(UpdateCheckerSetting, ServerTexts) {
     bool ok;
     const char* host;
     uint16_t port;
-  } cases[] = {{"downloads.example.com", true, "downloads.example.com", 80},
+  } cases[] = {{"downloads.invalid", true, "downloads.invalid", 80},
                {"127.0.0.1:8080", true, "127.0.0.1", 8080},
                {"[::1]:81", true, "::1", 81},
                {"[::1]", true, "::1", 80},
@@ -328,9 +328,9 @@ TEST(UpdateCheckerSetting, ServerTexts) {
       EXPECT_EQ(s.port, c.port) << c.text;
     }
   }
-  const std::string r = BuildUpdateRequest("downloads.example.com");
+  const std::string r = BuildUpdateRequest("downloads.invalid");
   EXPECT_EQ(r.substr(0, 37), "GET /Single/Downloads.html HTTP/1.1\r\n");
-  EXPECT_NE(r.find("\r\nHost:downloads.example.com\r\n\r\n"), std::string::npos);
+  EXPECT_NE(r.find("\r\nHost:downloads.invalid\r\n\r\n"), std::string::npos);
   EXPECT_EQ(r.find('\0'), std::string::npos);
 }
 

@@ -111,7 +111,18 @@ class PageReceiver {
   std::vector<uint8_t> page_;
 };
 
-class UpdateChecker {
+// What the about page and the status tree read of the checker.
+class UpdateStatusSource {
+ public:
+  virtual ~UpdateStatusSource() = default;
+  // The last parsed page names a newer console version.
+  virtual bool NewRelease() const = 0;
+  // The console version the page names (at most 7 characters).
+  virtual std::string ConsoleWebVersion() const = 0;
+  virtual FirmwareVersions WebFirmware() const = 0;
+};
+
+class UpdateChecker final : public UpdateStatusSource {
  public:
   struct Options {
     UpdateServer server;
@@ -138,18 +149,18 @@ class UpdateChecker {
   static std::unique_ptr<UpdateChecker> FromSetting();
   // Stops the thread and waits for it (a lookup or connection in progress
   // is abandoned within about 50 ms).
-  ~UpdateChecker();
+  ~UpdateChecker() override;
   UpdateChecker(const UpdateChecker&) = delete;
   UpdateChecker& operator=(const UpdateChecker&) = delete;
 
   bool Active() const { return thread_.joinable(); }
   // The last parsed page names a newer console version.
-  bool NewRelease() const { return newRelease_.load(); }
+  bool NewRelease() const override { return newRelease_.load(); }
   // The versions of the last parsed page; empty from each request until a
   // page is parsed.
   PageVersions Versions() const;
-  std::string ConsoleWebVersion() const;
-  FirmwareVersions WebFirmware() const;
+  std::string ConsoleWebVersion() const override;
+  FirmwareVersions WebFirmware() const override;
   Stats GetStats() const;
 
  private:
