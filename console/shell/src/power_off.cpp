@@ -43,6 +43,7 @@ void AutoPowerOff::CheckAutoPowerOff() {
     return;
   }
   if (!counting_) {
+    secondsShown_ = static_cast<int>(delay);
     view_.ShowHint(secondsShown_);
     counting_ = true;
     lastClock_ = clock_.ProcessMs();

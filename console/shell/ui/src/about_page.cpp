@@ -44,6 +44,15 @@ void SetRadio(QRadioButton* radio, bool checked) {
   if (group != nullptr) group->setExclusive(true);
 }
 
+// "MS Shell Dlg" 8 of the dialogs: a narrow face of about its width.
+QFont DialogFont(const QFont& base) {
+  QFont f = base;
+  f.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans"),
+                 QStringLiteral("WenQuanYi Micro Hei")});
+  f.setPointSize(8);
+  return f;
+}
+
 std::string SiteOf(const UpdateServer& s) {
   const bool v6 = s.host.find(':') != std::string::npos;
   std::string site = "http://" + (v6 ? "[" + s.host + "]" : s.host);
@@ -99,6 +108,7 @@ void ClickLabel::mousePressEvent(QMouseEvent* event) {
 CShortcutKey::CShortcutKey(Deps deps, QWidget* owner) : QDialog(owner), d_(std::move(deps)) {
   setObjectName(QStringLiteral("160"));
   setWindowTitle(QStringLiteral("Shortcut key Setting"));
+  setFont(DialogFont(font()));
   setFixedSize(309 * 3 / 2, 178 * 13 / 8);
   auto label = [this](const char* text, int id, QRect at) {
     auto* l = new QLabel(QString::fromUtf8(text), this);
@@ -234,6 +244,7 @@ void COptimization::accept() {
 
 CAboutUpdata::CAboutUpdata(QWidget* parent) : ConsolePage(parent) {
   setObjectName(QStringLiteral("135"));
+  setFont(DialogFont(font()));
   Build();
 }
 

@@ -91,9 +91,10 @@ QImage CDesktopHint::Render() const {
 }
 
 void CDesktopHint::UpdateMask() {
-  // Only what is not white shows.
+  // Only what is not white shows: the white pixels are cut out of the
+  // window.
   const QImage image = Render();
-  setMask(QBitmap::fromImage(image.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskOutColor)));
+  setMask(QBitmap::fromImage(image.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor)));
 }
 
 void CDesktopHint::paintEvent(QPaintEvent*) {
