@@ -24,15 +24,6 @@ namespace skelvar {
 
 namespace {
 
-// Runs `fn` on the GUI thread of `object`: at once when called there.
-void RunOnGui(QObject* object, std::function<void()> fn) {
-  if (QThread::currentThread() == object->thread()) {
-    fn();
-  } else {
-    QMetaObject::invokeMethod(object, std::move(fn), Qt::QueuedConnection);
-  }
-}
-
 // Dialog units of "MS Shell Dlg" 8 in pixels.
 QRect Dlu(int x, int y, int w, int h) { return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8); }
 
@@ -61,6 +52,14 @@ std::string SiteOf(const UpdateServer& s) {
 }
 
 }  // namespace
+
+void RunOnGui(QObject* object, std::function<void()> fn) {
+  if (QThread::currentThread() == object->thread()) {
+    fn();
+  } else {
+    QMetaObject::invokeMethod(object, std::move(fn), Qt::QueuedConnection);
+  }
+}
 
 // ---- small controls ----------------------------------------------------------
 
@@ -335,7 +334,7 @@ void CAboutUpdata::Init(Deps deps) {
     SetRadio(canRadio_, variant == 1);
   }
 
-  shortcut_ = new CShortcutKey(CShortcutKey::Deps{d_.settings, d_.paths, d_.confirmer, d_.peerLink}, this);
+  shortcut_ = new CShortcutKey(static_cast<const PageContext&>(d_), this);
   shortcut_->hide();
 
   if (const auto server = UpdateServerFromSetting()) {

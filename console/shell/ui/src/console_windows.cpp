@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QStyle>
-#include <QThread>
 
 #include "consolecontrols/buttons.h"
 #include "skelvar/about_pages.h"
@@ -61,14 +60,6 @@ CDesktopHint::CDesktopHint(const SettingsRecord& settings, Clock& clock, Power& 
   UpdateMask();
 }
 
-void CDesktopHint::OnGui(std::function<void()> fn) {
-  if (QThread::currentThread() == thread()) {
-    fn();
-  } else {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
-  }
-}
-
 QImage CDesktopHint::Render() const {
   QImage image(800, 240, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -105,7 +96,7 @@ void CDesktopHint::paintEvent(QPaintEvent*) {
 void CDesktopHint::ShowHint(int seconds) {
   shown_ = true;
   number_ = seconds;
-  OnGui([this] {
+  RunOnGui(this, [this] {
     UpdateMask();
     show();
     raise();
@@ -115,12 +106,12 @@ void CDesktopHint::ShowHint(int seconds) {
 
 void CDesktopHint::HideHint() {
   shown_ = false;
-  OnGui([this] { hide(); });
+  RunOnGui(this, [this] { hide(); });
 }
 
 void CDesktopHint::ShowSeconds(int seconds) {
   number_ = seconds;
-  OnGui([this] {
+  RunOnGui(this, [this] {
     UpdateMask();
     update();
   });

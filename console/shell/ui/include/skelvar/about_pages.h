@@ -36,6 +36,17 @@ namespace skelvar {
 class HostClient;
 class PeerLinkOps;
 
+// Runs `fn` on the GUI thread of `object` (at once when called there).
+void RunOnGui(QObject* object, std::function<void()> fn);
+
+// What the pages that store the settings record work with.
+struct PageContext {
+  SettingsRecord* settings = nullptr;
+  ConsolePaths paths;
+  Confirmer* confirmer = nullptr;
+  std::function<PeerLinkOps*()> peerLink;  // the link's fields for SaveConfiguration
+};
+
 // A child page the main window shows and hides; Show, Hide, IsVisible and
 // Move are safe from any thread (the visibility asked for is answered at
 // once).
@@ -88,12 +99,7 @@ class CShortcutKey : public QDialog {
   Q_OBJECT
 
  public:
-  struct Deps {
-    SettingsRecord* settings = nullptr;
-    ConsolePaths paths;
-    Confirmer* confirmer = nullptr;
-    std::function<PeerLinkOps*()> peerLink;  // for SaveConfiguration
-  };
+  using Deps = PageContext;
   CShortcutKey(Deps deps, QWidget* owner);
 
   // A bezel key changed (any thread).
@@ -141,14 +147,10 @@ class CAboutUpdata : public ConsolePage {
   Q_OBJECT
 
  public:
-  struct Deps {
-    SettingsRecord* settings = nullptr;
-    ConsolePaths paths;
-    Confirmer* confirmer = nullptr;
+  struct Deps : PageContext {
     Autostart* autostart = nullptr;  // none: the links stay off
     Power* power = nullptr;
     UrlOpener* urlOpener = nullptr;
-    std::function<PeerLinkOps*()> peerLink;
     // Restarts the host server as a worker job and calls `done` on the GUI
     // thread when it is over.
     std::function<void(std::function<void()> done)> restartHost;
@@ -242,7 +244,6 @@ class CDesktopHint : public QWidget, public PowerOffHintView {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void OnGui(std::function<void()> fn);
   void UpdateMask();
 
   Confirmer& confirmer_;
