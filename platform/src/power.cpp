@@ -45,10 +45,7 @@ bool SplitPowerCommand(const std::string& command, std::vector<std::string>& arg
   return true;
 }
 
-PowerResult RequestPower(PowerAction action) {
-  const bool off = action == PowerAction::PowerOff;
-  const char* setting = off ? "FTD_POWER_OFF_COMMAND" : "FTD_RESTART_COMMAND";
-  const char* what = off ? "power off" : "restart";
+PowerResult RunSettingCommand(const char* setting, const char* what) {
   const char* command = std::getenv(setting);
   if (!command || !*command) {
     std::fprintf(stderr, "%s requested: %s is not set, nothing done\n", what, setting);
@@ -78,6 +75,15 @@ PowerResult RequestPower(PowerAction action) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return PowerResult::Done;
   std::fprintf(stderr, "%s requested: %s failed (status %d)\n", what, argv[0], status);
   return PowerResult::Failed;
+}
+
+PowerResult RequestPower(PowerAction action) {
+  const bool off = action == PowerAction::PowerOff;
+  return RunSettingCommand(off ? "FTD_POWER_OFF_COMMAND" : "FTD_RESTART_COMMAND", off ? "power off" : "restart");
+}
+
+PowerResult RequestDisplayNeverOff() {
+  return RunSettingCommand("FTD_DISPLAY_ON_COMMAND", "display never off");
 }
 
 }  // namespace plat

@@ -87,6 +87,19 @@ TEST_F(PowerTest, FailuresAreReported) {
   EXPECT_EQ(Record(), "recorder\n");  // only the run that failed by its status
 }
 
+TEST_F(PowerTest, DisplayCommandRunsTheSameWay) {
+  env_.Unset("FTD_DISPLAY_ON_COMMAND");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(plat::RequestDisplayNeverOff(), PowerResult::NotConfigured);
+  env_.Set("FTD_DISPLAY_ON_COMMAND", recorder_ + " display 'never off'");
+  EXPECT_EQ(plat::RequestDisplayNeverOff(), PowerResult::Done);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("display never off requested: FTD_DISPLAY_ON_COMMAND is not set, nothing done\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(Record(), "recorder\n[display]\n[never off]\n");
+}
+
 TEST(PowerCommandSplit, SplitsWithoutAShell) {
   struct Case {
     const char* command;

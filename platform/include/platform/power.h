@@ -3,6 +3,9 @@
 // Settings:
 //   FTD_POWER_OFF_COMMAND  command run for a power-off request; default unset
 //   FTD_RESTART_COMMAND    command run for a restart request; default unset
+//   FTD_DISPLAY_ON_COMMAND command that keeps the display from being turned
+//                          off (the console's power-plan suggestion);
+//                          default unset
 // The command is split into arguments without a shell: blanks separate
 // arguments; '...' keeps its text as it stands; "..." keeps its text with \"
 // and \\ unescaped. The program is looked up on PATH when it names no folder.
@@ -23,6 +26,14 @@ enum class PowerResult {
 };
 
 PowerResult RequestPower(PowerAction action);
+
+// The display is never to be turned off: runs FTD_DISPLAY_ON_COMMAND the
+// same way.
+PowerResult RequestDisplayNeverOff();
+
+// Runs the command that the environment variable `setting` names, as above;
+// `what` names the request in the log lines.
+PowerResult RunSettingCommand(const char* setting, const char* what);
 
 // True unless the request Failed (the caller's "Shut down.Failed" case).
 inline bool RequestPowerOff() { return RequestPower(PowerAction::PowerOff) != PowerResult::Failed; }

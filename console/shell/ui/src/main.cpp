@@ -65,8 +65,11 @@ int main(int argc, char** argv) {
   skelvar::SystemProcesses processes;
   skelvar::HelmarkClient client;
   QtConfirmer confirmer;
-  // The optimisation page comes with its own part of the console.
-  skelvar::PrepareStart({paths, settings, nullptr});
+  // The first start shows the power-plan suggestion.
+  skelvar::PrepareStart({paths, settings, [] {
+                           skelvar::COptimization suggestion;
+                           suggestion.exec();
+                         }});
 
   skelvar::ConsoleServices services;
   services.client = &client;
@@ -80,6 +83,11 @@ int main(int argc, char** argv) {
   skelvar::SystemUdpSocket peerSocket;
   skelvar::SystemAdapters adapters;
   skelvar::SystemPower power;
+  skelvar::XdgAutostart autostart;
+  skelvar::DesktopUrlOpener urlOpener;
+  services.power = &power;
+  services.autostart = &autostart;
+  services.urlOpener = &urlOpener;
   skelvar::PeerLink* peerLink = nullptr;
   skelvar::HostControl peerHostControl(skelvar::HostControl::Deps{
       client, processes, clock, confirmer, settings,

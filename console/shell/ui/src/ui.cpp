@@ -35,7 +35,7 @@ namespace skelvar {
 
 // ---- stand-in pages --------------------------------------------------------
 
-StandInPage::StandInPage(const QString& caption, const QString& objectName, QWidget* parent) : QFrame(parent) {
+StandInPage::StandInPage(const QString& caption, const QString& objectName, QWidget* parent) : ConsolePage(parent) {
   setObjectName(objectName);
   setFrameShape(QFrame::StyledPanel);
   auto* layout = new QVBoxLayout(this);
@@ -45,34 +45,6 @@ StandInPage::StandInPage(const QString& caption, const QString& objectName, QWid
   title->setFont(bold);
   layout->addWidget(title);
   layout->addStretch();
-  QFrame::hide();
-}
-
-void StandInPage::OnGui(std::function<void()> fn) {
-  if (QThread::currentThread() == thread()) {
-    fn();
-  } else {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
-  }
-}
-
-void StandInPage::Show() {
-  shown_ = true;
-  OnGui([this] {
-    QFrame::show();
-    raise();
-  });
-}
-
-void StandInPage::Hide() {
-  shown_ = false;
-  OnGui([this] { QFrame::hide(); });
-}
-
-bool StandInPage::IsVisible() const { return shown_; }
-
-void StandInPage::Move(int x, int y) {
-  OnGui([this, x, y] { QFrame::move(x, y); });
 }
 
 HardwareTestPage::HardwareTestPage(QWidget* parent)
@@ -258,17 +230,17 @@ void SkelvarWindow::BuildControls() {
   tree_->hide();
   controls_[kIdStatusTree] = tree_;
 
-  aboutPage_ = new StandInPage(QStringLiteral("About / Update / Setting"), QStringLiteral("135"), this);
+  aboutPage_ = new CAboutUpdata(this);
   da42Page_ = new StandInPage(QStringLiteral("DA42NG Circuit Breaker"), QStringLiteral("181"), this);
   c172Page_ = new StandInPage(QStringLiteral("C172 Circuit Breaker"), QStringLiteral("136"), this);
   hardwarePage_ = new HardwareTestPage(this);
   configPage_ = new StandInPage(QStringLiteral("Simulator configuration"), QStringLiteral("129"), this);
-  instructorPage_ = new StandInPage(QStringLiteral("Instructor"), QStringLiteral("171"), nullptr);
+  logoStrip_ = new CSPixel(this);
+  instructorPage_ = new IOS_System(s_.client, nullptr);
   instructorPage_->setParent(this, Qt::Window);
-  for (StandInPage* page : {aboutPage_, da42Page_, c172Page_, static_cast<StandInPage*>(hardwarePage_), configPage_}) {
+  for (StandInPage* page : {da42Page_, c172Page_, static_cast<StandInPage*>(hardwarePage_), configPage_}) {
     page->resize(520, 520);
   }
-  instructorPage_->resize(520, 400);
   hardware_ = s_.hardware != nullptr ? s_.hardware : hardwarePage_;
   c172_ = s_.c172Breaker != nullptr ? s_.c172Breaker : c172Page_;
   da42_ = s_.da42Breaker != nullptr ? s_.da42Breaker : da42Page_;
@@ -295,6 +267,7 @@ bool SkelvarWindow::Start() {
     record_->totalFlightTime = times.totalFlightTime;
     record_->lastFlightTime = times.lastFlightTime;
   }
+  StartOwnPages();
   pass_ = std::make_unique<StatusPass>(
       StatusPass::Deps{*s_.client, settings, *record_, *hardware_, *c172_, *da42_}, s_.hooks);
   pass_->SetMachineMode(ReadMachineMode(paths_.File("Save/PlaneMode.ini")));
@@ -385,8 +358,10 @@ void SkelvarWindow::Apply(const MainStatus& status) {
   controls_[kIdBreakerControl]->setEnabled(status.breakerEnabled);
   controls_[kIdModuleControl]->setEnabled(status.moduleEnabled);
   if (status.hideInstructorPage && instructorPage_->IsVisible()) instructorPage_->Hide();
+  instructorPage_->ShowRunning(status.simulationUnpaused);
   hardwareButton_->SetMark(status.hardwareMark);
   aboutButton_->SetMark(status.aboutMark);
+  aboutPage_->SetDownloadMarks(status.aboutMark);
   for (int row = 0; row < 4; ++row) {
     const QString text = QString::fromStdString(status.flightRows[static_cast<size_t>(row)]);
     if (list_->item(row, 1)->text() != text) list_->item(row, 1)->setText(text);
@@ -509,6 +484,7 @@ void SkelvarWindow::LayoutControls() {
   place(kIdFlightLabel, static_cast<int>(w * 0.01), static_cast<int>(h * 0.58), 150, 15);
   place(kIdStatusLabel, static_cast<int>(w * 0.01), static_cast<int>(h * 0.18), 150, 15);
   place(kIdStatusTree, static_cast<int>(w * 0.002), static_cast<int>(h * 0.2), 250, static_cast<int>(h * 0.35));
+  logoStrip_->setGeometry(w - 400, 10, 400, 130);
   for (QWidget* page : {static_cast<QWidget*>(aboutPage_), static_cast<QWidget*>(da42Page_),
                         static_cast<QWidget*>(c172Page_)}) {
     page->setGeometry(255, static_cast<int>(h * 0.2), w - 262, static_cast<int>(h * 0.79));

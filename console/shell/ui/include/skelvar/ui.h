@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/single_instance.h"
+#include "skelvar/about_pages.h"
 #include "skelvar/host_control.h"
 #include "skelvar/pages.h"
 #include "skelvar/settings.h"
@@ -52,22 +53,16 @@ enum MainControl : int {
 // A page the main window shows and hides, safe to call from the status
 // thread: calls from other threads are carried to the GUI thread, and the
 // visibility they ask for is answered at once.
-class StandInPage : public QFrame, public BreakerPage {
+class StandInPage : public ConsolePage, public BreakerPage {
   Q_OBJECT
 
  public:
   StandInPage(const QString& caption, const QString& objectName, QWidget* parent);
   void RefreshLiveValues() override {}
-  void Show() override;
-  void Hide() override;
-  bool IsVisible() const override;
-  void Move(int x, int y) override;
-
- protected:
-  void OnGui(std::function<void()> fn);
-
- private:
-  std::atomic<bool> shown_{false};
+  void Show() override { ConsolePage::Show(); }
+  void Hide() override { ConsolePage::Hide(); }
+  bool IsVisible() const override { return ConsolePage::IsVisible(); }
+  void Move(int x, int y) override { ConsolePage::Move(x, y); }
 };
 
 // The hardware test container until its pages come: its firmware-update
@@ -115,6 +110,13 @@ struct ConsoleServices {
   StatusPass::Hooks hooks;
   // Status cycle period (tests shorten it).
   uint32_t cycleMs = StatusWorker::kCycleMs;
+  // The about page's and the power-off's outside world: none, the links stay
+  // off and the web buttons do nothing; no power layer, the platform's.
+  Power* power = nullptr;
+  Autostart* autostart = nullptr;
+  UrlOpener* urlOpener = nullptr;
+  // The update checker; unset, the one FTD_UPDATE_SERVER names.
+  std::function<std::unique_ptr<UpdateStatusSource>()> updateChecker;
 };
 
 // The main window, captioned "SKELVAR".
@@ -150,8 +152,10 @@ class SkelvarWindow : public QDialog {
   BreakerPage& C172Breaker() const { return *c172_; }
   BreakerPage& Da42Breaker() const { return *da42_; }
   StandInPage* ConfigurationPage() const { return configPage_; }
-  StandInPage* AboutPage() const { return aboutPage_; }
-  StandInPage* InstructorPage() const { return instructorPage_; }
+  CAboutUpdata* AboutPage() const { return aboutPage_; }
+  IOS_System* InstructorPage() const { return instructorPage_; }
+  CSPixel* LogoStrip() const { return logoStrip_; }
+  CDesktopHint* PowerOffHint() const { return powerOffHint_.get(); }
   // The tree item of a status-tree model index.
   QTreeWidgetItem* TreeItem(int index) const;
 
@@ -184,6 +188,9 @@ class SkelvarWindow : public QDialog {
   void Refuse(const char* text);
   void Centre(QWidget* page);
   bool ClientOpen() const;
+  // The about page, the countdown window and the logo strip at the start,
+  // and the status pass's hooks into them (window_pages.cpp).
+  void StartOwnPages();
 
   ConsolePaths paths_;
   ConsoleServices s_;
@@ -200,9 +207,12 @@ class SkelvarWindow : public QDialog {
   HardwareTestPage* hardwarePage_ = nullptr;
   StandInPage* c172Page_ = nullptr;
   StandInPage* da42Page_ = nullptr;
-  StandInPage* aboutPage_ = nullptr;
+  CAboutUpdata* aboutPage_ = nullptr;
   StandInPage* configPage_ = nullptr;
-  StandInPage* instructorPage_ = nullptr;
+  IOS_System* instructorPage_ = nullptr;
+  CSPixel* logoStrip_ = nullptr;
+  std::unique_ptr<SystemPower> ownPower_;
+  std::unique_ptr<CDesktopHint> powerOffHint_;
   HardwarePages* hardware_ = nullptr;
   BreakerPage* c172_ = nullptr;
   BreakerPage* da42_ = nullptr;
