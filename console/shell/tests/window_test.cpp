@@ -129,6 +129,20 @@ TEST_F(WindowTest, StartsAtOnceAndRunsTheRoleTableAsAJob) {
   EXPECT_EQ(w->FlightList()->item(3, 0)->text(), QStringLiteral("This Flight Time"));
 }
 
+TEST_F(WindowTest, NoticesFromTheWorkerAreShown) {
+  WriteSettings(kSingleComputer);
+  auto w = Window();
+  ASSERT_TRUE(w->Start());
+  w->Worker()->PostNotice(QStringLiteral(" Shut down.Failed"), QStringLiteral("error"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const auto& m : confirmer_.Messages())
+          if (m.text == " Shut down.Failed" && m.caption == "error") return true;
+        return false;
+      },
+      10000));
+}
+
 TEST_F(WindowTest, Refusals) {
   WriteSettings(kSingleComputer);
   auto w = Window();

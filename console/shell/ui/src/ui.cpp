@@ -309,6 +309,10 @@ bool SkelvarWindow::Start() {
   connect(worker_.get(), &StatusWorker::snapshotReady, this, [this](const SnapshotPtr& snapshot) {
     if (const auto* status = dynamic_cast<const MainStatus*>(snapshot.get())) Apply(*status);
   });
+  // Messages from worker threads (a refused peer power command) show here.
+  connect(worker_.get(), &StatusWorker::notice, this, [this](const Notice& n) {
+    s_.confirmer->Tell(n.text.toStdString(), n.caption.toStdString());
+  });
   connect(worker_.get(), &StatusWorker::jobFinished, this, [this](const QString& name) {
     if (name == QLatin1String("start by network role")) emit startFinished();
   });
