@@ -42,6 +42,15 @@ void PlaceInGaugeGrid(const std::map<int, QPushButton*>& buttons, const int grid
 
 }  // namespace
 
+void RunPageJob(PageContext& context, std::function<void()> work, std::function<void()> done) {
+  if (context.jobs) {
+    context.jobs(std::move(work), std::move(done));
+    return;
+  }
+  if (work) work();
+  if (done) done();
+}
+
 void LimitedEdit::keyPressEvent(QKeyEvent* event) {
   QString added;
   if (event->matches(QKeySequence::Paste)) {

@@ -28,7 +28,7 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
 
  public:
   HardwareTestWindow(skelvar::HostClient& client, skelvar::Confirmer& confirmer, skelvar::Processes& processes,
-                     std::string programDir, QWidget* parent = nullptr);
+                     std::string programDir, QWidget* parent = nullptr, PageFactory factory = {});
   ~HardwareTestWindow() override;
 
   // What the next refresh pass reads (the latest status snapshot).
@@ -41,6 +41,8 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   // refilled): the source copies them; the pass then runs on the GUI thread.
   using StatusSource = std::function<std::shared_ptr<const HardwareStatus>()>;
   void SetStatusSource(StatusSource source) { source_ = std::move(source); }
+  // The console's job thread for the pages' calibration handshakes.
+  void SetJobRunner(JobRunner jobs) { context_.jobs = std::move(jobs); }
 
   // skelvar::HardwarePages. Called from another thread, each is handed to
   // the GUI thread (in call order); IsVisible and ButtonMark answer at once.
@@ -80,7 +82,7 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   bool OnGui(std::function<void()> fn);
   void RefreshPass();
   void BuildMenu();
-  void BuildPages();
+  void BuildPages(const PageFactory& factory);
   void OpenDevicePage(const struct DeviceOpener& row);
   void OpenEltHobbs();
   void OpenGroup(const struct GroupOpener& row);

@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "instruments/gauge_rows.h"
@@ -23,14 +25,23 @@ class QSpinBox;
 
 namespace instruments {
 
-// What every page reaches: the client, the message boxes, the processes and
-// the console's program folder.
+// Runs blocking work (a calibration handshake) off the GUI thread: `work` on
+// the console's job thread, one job after the other, then `done` on the GUI
+// thread.
+using JobRunner = std::function<void(std::function<void()> work, std::function<void()> done)>;
+
+// What every page reaches: the client, the message boxes, the processes, the
+// console's program folder and the job thread (unset: jobs run at once in the
+// caller, as in tests against the fakes).
 struct PageContext {
   skelvar::HostClient& client;
   skelvar::Confirmer& confirmer;
   skelvar::Processes& processes;
   std::string programDir;
+  JobRunner jobs = {};
 };
+// Runs a job through the context's runner (at once without one).
+void RunPageJob(PageContext& context, std::function<void()> work, std::function<void()> done);
 
 // A value box whose typing limit limits typing only: text the page writes is
 // never cut.
@@ -56,7 +67,19 @@ class Page : public QWidget {
   using QWidget::QWidget;
   virtual void Initialise() {}
   virtual void Refresh(const HardwareStatus& /*status*/) {}
+  // The position of the page's backlight slider (1145) that its opener
+  // sends; -1 for a page without one.
+  virtual int BacklightPosition() const { return -1; }
+  // Back leaves the page (already hidden): a calibration page resets its
+  // sections. True when that queued jobs, so that the device's mode command
+  // follows them on the job thread.
+  virtual bool Leave() { return false; }
 };
+
+class Page;
+// Makes the window's page `name`, or returns null for the window's own page
+// or stand-in.
+using PageFactory = std::function<Page*(const std::string& name, PageContext& context, QWidget* parent)>;
 
 // A page whose device test is built elsewhere: it keeps the contract (its
 // opener and Back send the device's commands) and shows what it stands for.
@@ -65,7 +88,7 @@ class StubPage : public Page {
   Q_OBJECT
  public:
   StubPage(const QString& objectName, const QString& title, bool backlight, QWidget* parent);
-  int BacklightPosition() const;
+  int BacklightPosition() const override;
   int initialisations = 0;
   void Initialise() override { ++initialisations; }
 
