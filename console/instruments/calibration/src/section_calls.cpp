@@ -46,10 +46,14 @@ int RunSectionCall(skelvar::HostClient& client, const SectionDescriptor& d, cons
   return 87;
 }
 
+int LiveValue(const LiveSetter& live, int position) {
+  return live.kind == LiveKind::Backlight ? (position & 0xFF) : position;
+}
+
 bool SendLive(skelvar::HostClient& client, const LiveSetter& live, int position) {
   if (live.kind == LiveKind::None || live.call == nullptr || !client.IsOpen()) return false;
   const LiveFn fn = live.call;
-  const int value = live.kind == LiveKind::Backlight ? (position & 0xFF) : position;
+  const int value = LiveValue(live, position);
   client.Call(live.name, [fn, value](ControlClient* h) { return fn(h, value); });
   return true;
 }

@@ -142,8 +142,11 @@ void PanelCalibrationWidget::Apply(Section& s, const gaugecal::SectionOutcome& o
   auto result = std::make_shared<std::pair<int, uint8_t>>(0, 0);
   const gaugecal::SectionDescriptor* d = s.d;
   skelvar::HostClient* client = &context_.client;
+  const char* name = call.kind == gaugecal::CallKind::EnterCalibrateMode ? d->exports.enterName
+                     : call.kind == gaugecal::CallKind::QuitCalibrateMode  ? d->exports.quitName
+                                                                            : d->caption.c_str();
   instruments::RunPageJob(
-      context_, [client, d, call, result] { result->first = gaugecal::RunSectionCall(*client, *d, call, &result->second); },
+      context_, this, QString::fromUtf8(name), [client, d, call, result] { result->first = gaugecal::RunSectionCall(*client, *d, call, &result->second); },
       [this, index, ticket, result] {
         --busy_;
         Section& section = sections_[index];

@@ -14,6 +14,10 @@ namespace gaugecal {
 int RunSectionCall(skelvar::HostClient& client, const SectionDescriptor& d, const SectionCall& call,
                    uint8_t* status);
 
+// The value a live setter sends for a slider position (the backlight's
+// & 0xFF; the setter then cuts it to its width).
+int LiveValue(const LiveSetter& live, int position);
+
 // Sends a slider position with the live setter (the backlight & 0xFF).
 // False (nothing sent) for a section without a setter or while the client
 // is not open.
