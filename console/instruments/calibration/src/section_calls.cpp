@@ -50,6 +50,25 @@ int LiveValue(const LiveSetter& live, int position) {
   return live.kind == LiveKind::Backlight ? (position & 0xFF) : position;
 }
 
+StartEffect StartEffectOf(StartAction action, int sliderPosition, int sliderMax, int cache) {
+  StartEffect e;
+  e.cache = cache;
+  switch (action) {
+    case StartAction::None: break;
+    case StartAction::ForgetBacklight: e.cache = -1; break;
+    case StartAction::SendSlider:
+      e.cache = sliderPosition;
+      e.send = sliderPosition;
+      break;
+    case StartAction::SliderToMaximum:
+      e.sliderTo = sliderMax;
+      e.cache = 0;
+      e.send = sliderMax;
+      break;
+  }
+  return e;
+}
+
 bool SendLive(skelvar::HostClient& client, const LiveSetter& live, int position) {
   if (live.kind == LiveKind::None || live.call == nullptr || !client.IsOpen()) return false;
   const LiveFn fn = live.call;
