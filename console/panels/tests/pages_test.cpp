@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../instruments/tests/library_calls.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/breaker_pages.h"
@@ -50,16 +51,8 @@ class PagesTest : public ::testing::Test {
     window.ButtonById(button)->click();
     Refresh();
   }
-  // The page commands since the last Clear ("Call " dropped, the refresh
-  // pass's ELT/Hobbs queries left out).
-  std::vector<std::string> Commands() {
-    std::vector<std::string> out;
-    for (const std::string& c : client.Calls()) {
-      if (c.rfind("Call ", 0) != 0 || c == "Call HLMK_GetEltHobbsDevice") continue;
-      out.push_back(c.substr(5));
-    }
-    return out;
-  }
+  // The page commands since the last Clear.
+  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
 
   FakeHostClient client;
   FakeConfirmer confirmer;
