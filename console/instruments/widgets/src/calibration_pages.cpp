@@ -240,15 +240,14 @@ void GaugeCalibrationPage::Apply(Section& s, const SectionOutcome& out) {
     for (int id : s.d->locks)
       if (QPushButton* b = ButtonById(id)) b->setEnabled(enable);
   }
-  switch (out.startAction) {
-    case gaugecal::StartAction::None: break;
-    case gaugecal::StartAction::ForgetBacklight: s.cached = -1; break;
-    case gaugecal::StartAction::SendSlider:
-      if (s.slider != nullptr) {
-        s.cached = s.slider->value();
-        gaugecal::SendLive(context_.client, s.d->live, s.cached);
-      }
-      break;
+  if (s.slider != nullptr) {
+    const gaugecal::StartEffect e =
+        gaugecal::StartEffectOf(out.startAction, s.slider->value(), s.slider->maximum(), s.cached);
+    if (e.sliderTo >= 0) s.slider->setValue(e.sliderTo);
+    s.cached = e.cache;
+    if (e.send >= 0) gaugecal::SendLive(context_.client, s.d->live, e.send);
+  } else if (out.startAction == gaugecal::StartAction::ForgetBacklight) {
+    s.cached = -1;
   }
   ShowView(s);
   if (out.call.kind == gaugecal::CallKind::None) return;

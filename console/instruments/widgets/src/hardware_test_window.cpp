@@ -81,7 +81,8 @@ bool IsSubMenu(const std::string& name) {
 }  // namespace
 
 HardwareTestWindow::HardwareTestWindow(skelvar::HostClient& client, skelvar::Confirmer& confirmer,
-                                       skelvar::Processes& processes, std::string programDir, QWidget* parent)
+                                       skelvar::Processes& processes, std::string programDir, QWidget* parent,
+                                       PageFactory factory)
     : QWidget(parent, Qt::Window), context_{client, confirmer, processes, std::move(programDir)} {
   setObjectName("IDD_TEST_DIALOG");
   setWindowTitle("Hardware TEST");
@@ -92,7 +93,7 @@ HardwareTestWindow::HardwareTestWindow(skelvar::HostClient& client, skelvar::Con
   cachedCounts_.fill(0xFF);
   status_ = std::make_shared<HardwareStatus>();
   BuildMenu();
-  BuildPages();
+  BuildPages(factory);
   initialised_ = true;
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   resize(1024, 720);
@@ -162,11 +163,13 @@ void HardwareTestWindow::BuildMenu() {
   });
 }
 
-void HardwareTestWindow::BuildPages() {
+void HardwareTestWindow::BuildPages(const PageFactory& factory) {
   for (const char* name : WindowPages()) {
     const std::string key = name;
-    Page* p = nullptr;
-    if (key == page::kGaugeTest) {
+    Page* p = factory ? factory(key, context_, this) : nullptr;
+    if (p != nullptr) {
+      p->setObjectName(name);
+    } else if (key == page::kGaugeTest) {
       p = gauges_ = new GaugeTestContainer(context_, this);
       gauges_->setObjectName(name);
     } else if (key == page::kGaugeUpdate) {
@@ -321,8 +324,8 @@ void HardwareTestWindow::OpenDevicePage(const DeviceOpener& row) {
   p->show();
   p->raise();
   FillInfo(row.block, row.displayName, row.g1000Address);
-  if (row.backlight.name != nullptr) {
-    if (auto* stub = qobject_cast<StubPage*>(p)) SendMode(context_.client, row.backlight, stub->BacklightPosition());
+  if (row.backlight.name != nullptr && p->BacklightPosition() >= 0) {
+    SendMode(context_.client, row.backlight, static_cast<uint8_t>(p->BacklightPosition()));
   }
 }
 
@@ -373,7 +376,11 @@ void HardwareTestWindow::Back() {
     switch (row.kind) {
       case BackKind::Device:
         p->hide();
-        SendMode(context_.client, row.mode, 1);
+        if (p->Leave()) {
+          context_.RunJob(QString::fromUtf8(row.mode.name), [this, mode = row.mode] { SendMode(context_.client, mode, 1); });
+        } else {
+          SendMode(context_.client, row.mode, 1);
+        }
         break;
       case BackKind::EltHobbs:
         p->hide();

@@ -40,6 +40,19 @@ void PlaceInGaugeGrid(const std::map<int, QPushButton*>& buttons, const int grid
   }
 }
 
+void RunPageJob(PageContext& context, QObject* gui, const QString& name, std::function<void()> work,
+                std::function<void()> done) {
+  if (!context.jobs) {
+    if (work) work();
+    if (done) done();
+    return;
+  }
+  context.RunJob(name, [gui, work = std::move(work), done = std::move(done)] {
+    if (work) work();
+    if (done) QMetaObject::invokeMethod(gui, done, Qt::QueuedConnection);
+  });
+}
+
 void LimitedEdit::keyPressEvent(QKeyEvent* event) {
   QString added;
   if (event->matches(QKeySequence::Paste)) {

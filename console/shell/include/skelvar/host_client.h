@@ -59,6 +59,13 @@ class HostClient {
   // names the export for logs and the fake's record. kNotConnected without
   // calling when no connection is open.
   virtual int Call(const char* name, const std::function<int(ControlClient*)>& call) = 0;
+  // A calibration handshake through Call: `call` gets the handle and the
+  // status byte (0 before the call) that the device's answer fills.
+  virtual int CallPoint(const char* name, uint8_t& status,
+                        const std::function<int(ControlClient*, uint8_t*)>& call) {
+    status = 0;
+    return Call(name, [&](ControlClient* h) { return call(h, &status); });
+  }
 };
 
 // The real form over libHelmark.

@@ -364,7 +364,7 @@ int FakeHostClient::Command(const std::string& line, const std::string& name) {
   Lock lk(mu_);
   if (!open_) return kNotConnected;
   Add(line);
-  const auto it = results_.find(name);
+  const auto it = results_.find(name.substr(0, name.find(' ')));
   return it == results_.end() ? 0 : it->second;
 }
 
@@ -383,6 +383,22 @@ int FakeHostClient::SetSimulatorAircraftModel(int model) {
 
 int FakeHostClient::Call(const char* name, const std::function<int(ControlClient*)>&) {
   return Command(std::string("Call ") + (name != nullptr ? name : ""), name != nullptr ? name : "");
+}
+
+int FakeHostClient::CallPoint(const char* name, uint8_t& status,
+                              const std::function<int(ControlClient*, uint8_t*)>&) {
+  const std::string export_name = name != nullptr ? name : "";
+  status = 0;
+  const int rc = Command("Call " + export_name, export_name);
+  Lock lk(mu_);
+  const auto it = statuses_.find(export_name.substr(0, export_name.find(' ')));
+  if (rc == 0 && it != statuses_.end()) status = it->second;
+  return rc;
+}
+
+void FakeHostClient::SetPointStatus(const std::string& name, uint8_t status) {
+  Lock lk(mu_);
+  statuses_[name] = status;
 }
 
 void FakeHostClient::SetOpenResult(int result) {

@@ -20,6 +20,10 @@
 #include "helmark/helmark.h"
 #include "consolecontrols/qt_confirmer.h"
 #include "instruments/hardware_test_window.h"
+#if FTD_CONSOLE_PANELS
+#include "panels/breaker_pages.h"
+#include "panels/factory.h"
+#endif
 #include "skelvar/adapters.h"
 #include "skelvar/host_client.h"
 #include "skelvar/host_control.h"
@@ -111,7 +115,15 @@ int main(int argc, char** argv) {
     }
   };
   // The hardware test window; its refresh pass reads the status pass's record.
+#if FTD_CONSOLE_PANELS
+  instruments::HardwareTestWindow hardware(client, confirmer, processes, paths.programDir, nullptr,
+                                           panels::MakePanelPage);
+  services.makeBreakerPage = [&client](int dialog, skelvar::SkelvarWindow& w) {
+    return panels::MakeBreakerPage(dialog, w, client);
+  };
+#else
   instruments::HardwareTestWindow hardware(client, confirmer, processes, paths.programDir);
+#endif
   services.hardware = &hardware;
   skelvar::SkelvarWindow window(paths, std::move(services));
   shown = &window;

@@ -47,6 +47,10 @@ StandInPage::StandInPage(const QString& caption, const QString& objectName, QWid
   layout->addStretch();
 }
 
+StandInPage::StandInPage(const QString& objectName, QWidget* parent) : ConsolePage(parent) {
+  setObjectName(objectName);
+}
+
 HardwareTestPage::HardwareTestPage(QWidget* parent)
     : StandInPage(QStringLiteral("Hardware TEST"), QStringLiteral("137"), parent) {
   const struct {
@@ -231,19 +235,34 @@ void SkelvarWindow::BuildControls() {
   controls_[kIdStatusTree] = tree_;
 
   aboutPage_ = new CAboutUpdata(this);
-  da42Page_ = new StandInPage(QStringLiteral("DA42NG Circuit Breaker"), QStringLiteral("181"), this);
-  c172Page_ = new StandInPage(QStringLiteral("C172 Circuit Breaker"), QStringLiteral("136"), this);
+  BreakerPage* da42 = nullptr;
+  BreakerPage* c172 = nullptr;
+  auto breakerPage = [this](int dialog, const QString& caption, BreakerPage*& page) -> QWidget* {
+    if (s_.makeBreakerPage) {
+      const MadePage made = s_.makeBreakerPage(dialog, *this);
+      if (made.widget != nullptr && made.page != nullptr) {
+        page = made.page;
+        return made.widget;
+      }
+    }
+    auto* standIn = new StandInPage(caption, QString::number(dialog), this);
+    page = standIn;
+    return standIn;
+  };
+  da42Page_ = breakerPage(181, QStringLiteral("DA42NG Circuit Breaker"), da42);
+  c172Page_ = breakerPage(136, QStringLiteral("C172 Circuit Breaker"), c172);
   hardwarePage_ = new HardwareTestPage(this);
   configPage_ = new StandInPage(QStringLiteral("Simulator configuration"), QStringLiteral("129"), this);
   logoStrip_ = new CSPixel(this);
   instructorPage_ = new IOS_System(s_.client, nullptr);
   instructorPage_->setParent(this, Qt::Window);
-  for (StandInPage* page : {da42Page_, c172Page_, static_cast<StandInPage*>(hardwarePage_), configPage_}) {
+  for (QWidget* page : {da42Page_, c172Page_, static_cast<QWidget*>(hardwarePage_),
+                        static_cast<QWidget*>(configPage_)}) {
     page->resize(520, 520);
   }
   hardware_ = s_.hardware != nullptr ? s_.hardware : hardwarePage_;
-  c172_ = s_.c172Breaker != nullptr ? s_.c172Breaker : c172Page_;
-  da42_ = s_.da42Breaker != nullptr ? s_.da42Breaker : da42Page_;
+  c172_ = s_.c172Breaker != nullptr ? s_.c172Breaker : c172;
+  da42_ = s_.da42Breaker != nullptr ? s_.da42Breaker : da42;
 }
 
 bool SkelvarWindow::Start() {
@@ -489,8 +508,7 @@ void SkelvarWindow::LayoutControls() {
   place(kIdStatusLabel, static_cast<int>(w * 0.01), static_cast<int>(h * 0.18), 150, 15);
   place(kIdStatusTree, static_cast<int>(w * 0.002), static_cast<int>(h * 0.2), 250, static_cast<int>(h * 0.35));
   logoStrip_->setGeometry(w - 400, 10, 400, 130);
-  for (QWidget* page : {static_cast<QWidget*>(aboutPage_), static_cast<QWidget*>(da42Page_),
-                        static_cast<QWidget*>(c172Page_)}) {
+  for (QWidget* page : {static_cast<QWidget*>(aboutPage_), da42Page_, c172Page_}) {
     page->setGeometry(255, static_cast<int>(h * 0.2), w - 262, static_cast<int>(h * 0.79));
   }
 }

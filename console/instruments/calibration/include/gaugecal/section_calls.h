@@ -23,6 +23,14 @@ int LiveValue(const LiveSetter& live, int position);
 // is not open.
 bool SendLive(skelvar::HostClient& client, const LiveSetter& live, int position);
 
+// What a section's start action does to its live slider.
+struct StartEffect {
+  int sliderTo = -1;  // move the slider there (-1: leave it)
+  int cache = 0;      // the live setter's last value sent afterwards (-1: forgotten)
+  int send = -1;      // send this position at once (-1: nothing)
+};
+StartEffect StartEffectOf(StartAction action, int sliderPosition, int sliderMax, int cache);
+
 // Live setters over the library's setters of each width.
 template <int (*F)(ControlClient*, uint8_t)>
 int LiveU8(ControlClient* h, int v) {

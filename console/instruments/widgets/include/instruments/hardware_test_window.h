@@ -29,7 +29,7 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
 
  public:
   HardwareTestWindow(skelvar::HostClient& client, skelvar::Confirmer& confirmer, skelvar::Processes& processes,
-                     std::string programDir, QWidget* parent = nullptr);
+                     std::string programDir, QWidget* parent = nullptr, PageFactory factory = {});
   ~HardwareTestWindow() override;
 
   // What the next refresh pass reads (the latest status snapshot).
@@ -84,7 +84,7 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   bool OnGui(std::function<void()> fn);
   void RefreshPass();
   void BuildMenu();
-  void BuildPages();
+  void BuildPages(const PageFactory& factory);
   void OpenDevicePage(const struct DeviceOpener& row);
   void OpenEltHobbs();
   void OpenGroup(const struct GroupOpener& row);

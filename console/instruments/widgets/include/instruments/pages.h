@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "instruments/gauge_rows.h"
@@ -46,6 +47,11 @@ struct PageContext {
     }
   }
 };
+// A job whose end comes back to the GUI thread: `work` through the
+// context's runner, then `done` queued to `gui`'s thread (both at once in
+// the caller without a runner).
+void RunPageJob(PageContext& context, QObject* gui, const QString& name, std::function<void()> work,
+                std::function<void()> done);
 
 // The gauge menus' grid: 120 x 40 buttons in three columns around the middle
 // (x = w/2 - 220, - 60, + 100), six rows from a tenth of the height down, 80
@@ -76,7 +82,19 @@ class Page : public QWidget {
   using QWidget::QWidget;
   virtual void Initialise() {}
   virtual void Refresh(const HardwareStatus& /*status*/) {}
+  // The position of the page's backlight slider (1145) that its opener
+  // sends; -1 for a page without one.
+  virtual int BacklightPosition() const { return -1; }
+  // Back leaves the page (already hidden): a calibration page resets its
+  // sections. True when that queued jobs, so that the device's mode command
+  // follows them on the job thread.
+  virtual bool Leave() { return false; }
 };
+
+class Page;
+// Makes the window's page `name`, or returns null for the window's own page
+// or stand-in.
+using PageFactory = std::function<Page*(const std::string& name, PageContext& context, QWidget* parent)>;
 
 // A page whose device test is built elsewhere: it keeps the contract (its
 // opener and Back send the device's commands) and shows what it stands for.
@@ -85,7 +103,7 @@ class StubPage : public Page {
   Q_OBJECT
  public:
   StubPage(const QString& objectName, const QString& title, bool backlight, QWidget* parent);
-  int BacklightPosition() const;
+  int BacklightPosition() const override;
   int initialisations = 0;
   void Initialise() override { ++initialisations; }
 

@@ -63,6 +63,10 @@ class StandInPage : public ConsolePage, public BreakerPage {
   void Hide() override { ConsolePage::Hide(); }
   bool IsVisible() const override { return ConsolePage::IsVisible(); }
   void Move(int x, int y) override { ConsolePage::Move(x, y); }
+
+ protected:
+  // A page of its own drawing: no caption, no layout.
+  StandInPage(const QString& objectName, QWidget* parent);
 };
 
 // The hardware test container until its pages come: its firmware-update
@@ -89,6 +93,15 @@ class HardwareTestPage final : public StandInPage, public HardwarePages {
   std::map<int, CMButton*> buttons_;
 };
 
+class SkelvarWindow;
+
+// A page of the main window made by a later part of the console: the widget
+// the window lays out and the interface its status pass calls.
+struct MadePage {
+  QWidget* widget = nullptr;
+  BreakerPage* page = nullptr;
+};
+
 // What the main window runs on; the program passes the real forms, tests
 // the fakes.
 struct ConsoleServices {
@@ -105,6 +118,9 @@ struct ConsoleServices {
   HardwarePages* hardware = nullptr;
   BreakerPage* c172Breaker = nullptr;
   BreakerPage* da42Breaker = nullptr;
+  // Makes the breaker trip page of dialog 136 (C172) or 181 (DA42NG) as a
+  // hidden child of the window; unset (or an empty result): the stand-in.
+  std::function<MadePage(int dialog, SkelvarWindow& window)> makeBreakerPage;
   // The status pass's slots (peer datagrams 9 and 12, bezel keys, the
   // pages' cycle steps); unset ones do nothing.
   StatusPass::Hooks hooks;
@@ -205,8 +221,8 @@ class SkelvarWindow : public QDialog {
   CMButton* aboutButton_ = nullptr;
   CMButton* hardwareButton_ = nullptr;
   HardwareTestPage* hardwarePage_ = nullptr;
-  StandInPage* c172Page_ = nullptr;
-  StandInPage* da42Page_ = nullptr;
+  QWidget* c172Page_ = nullptr;
+  QWidget* da42Page_ = nullptr;
   CAboutUpdata* aboutPage_ = nullptr;
   StandInPage* configPage_ = nullptr;
   IOS_System* instructorPage_ = nullptr;

@@ -177,6 +177,10 @@ class FakeHostClient final : public HostClient, public CallLog {
   // Records "Call <name>" and answers the scripted result for the name
   // (default 0) without running `call` (there is no library handle).
   int Call(const char* name, const std::function<int(ControlClient*)>& call) override;
+  // Records "Call <name>" like Call; the status byte gets the scripted
+  // status for the export (default 0).
+  int CallPoint(const char* name, uint8_t& status,
+                const std::function<int(ControlClient*, uint8_t*)>& call) override;
 
   void SetOpenResult(int result);
   void SetState(const State& state);
@@ -184,7 +188,10 @@ class FakeHostClient final : public HostClient, public CallLog {
   // Successive answers of ConnectStatus while open; the last one repeats.
   void SetConnectScript(std::vector<int> answers);
   void SetBlock(int type, std::vector<uint8_t> bytes);
+  // Results and statuses are looked up by the export's name: a name may
+  // carry its arguments after a blank ("HLMK_SetTrimPos 3600").
   void SetCommandResult(const std::string& name, int result);
+  void SetPointStatus(const std::string& name, uint8_t status);
   int ConnectStatusCalls() const;
 
  private:
@@ -196,6 +203,7 @@ class FakeHostClient final : public HostClient, public CallLog {
   std::deque<int> connectScript_;
   std::map<int, std::vector<uint8_t>> blocks_;
   std::map<std::string, int> results_;
+  std::map<std::string, uint8_t> statuses_;
   int connectStatusCalls_ = 0;
 };
 

@@ -1,0 +1,24 @@
+#include "panels/factory.h"
+
+#include "instruments/window_tables.h"
+#include "panels/calibration_page.h"
+#include "panels/test_pages.h"
+
+namespace panels {
+
+instruments::Page* MakePanelPage(const std::string& name, instruments::PageContext& context, QWidget* parent) {
+  namespace page = instruments::page;
+  if (name == page::kSwitchTest) return new SwitchPanelTestPage(context, parent);
+  if (name == page::kBreakerTest) return new BreakerPanelTestPage(context, parent);
+  if (name == page::kEltHobbs) return new EltHobbsPage(context, parent);
+  if (name == page::kThrottleTest) return new ThrottlePanelTestPage(context, parent);
+  if (name == page::kYokeTest) return new YokeTestPage(context, parent);
+  if (name == page::kRudderTest) return new RudderTestPage(context, parent);
+  if (name == page::kTrimTest) return new TrimTestPage(context, parent);
+  if (const PanelCalibrationPage* spec = FindPanelCalibrationPage(name)) {
+    return new PanelCalibrationWidget(*spec, context, parent);
+  }
+  return nullptr;
+}
+
+}  // namespace panels
