@@ -29,6 +29,7 @@
 #include "consolecontrols/color_tree.h"
 #include "platform/runtime.h"
 #include "skelvar/host_client.h"
+#include "skelvar/networkinfo_page.h"
 #include "skelvar/startup.h"
 
 namespace skelvar {
@@ -262,13 +263,15 @@ void SkelvarWindow::BuildControls() {
   da42Page_ = new StandInPage(QStringLiteral("DA42NG Circuit Breaker"), QStringLiteral("181"), this);
   c172Page_ = new StandInPage(QStringLiteral("C172 Circuit Breaker"), QStringLiteral("136"), this);
   hardwarePage_ = new HardwareTestPage(this);
-  configPage_ = new StandInPage(QStringLiteral("Simulator configuration"), QStringLiteral("129"), this);
+  networkPage_ = new NetworkinfoPage(this);
+  configPage_ = networkPage_;
   instructorPage_ = new StandInPage(QStringLiteral("Instructor"), QStringLiteral("171"), nullptr);
   instructorPage_->setParent(this, Qt::Window);
   for (StandInPage* page : {aboutPage_, da42Page_, c172Page_, static_cast<StandInPage*>(hardwarePage_), configPage_}) {
     page->resize(520, 520);
   }
   instructorPage_->resize(520, 400);
+  networkPage_->resize(660, 470);
   hardware_ = s_.hardware != nullptr ? s_.hardware : hardwarePage_;
   c172_ = s_.c172Breaker != nullptr ? s_.c172Breaker : c172Page_;
   da42_ = s_.da42Breaker != nullptr ? s_.da42Breaker : da42Page_;
@@ -331,14 +334,39 @@ bool SkelvarWindow::Start() {
         return link->Fields().hostAddress.str();
       },
       paths_});
-  worker_ = std::make_unique<StatusWorker>([this] { return std::shared_ptr<StatusSnapshot>(pass_->Run()); },
-                                           s_.cycleMs);
+  worker_ = std::make_unique<StatusWorker>(
+      [this] {
+        std::shared_ptr<StatusSnapshot> status = pass_->Run();
+        networkPage_->Cycle();
+        return status;
+      },
+      s_.cycleMs);
   connect(worker_.get(), &StatusWorker::snapshotReady, this, [this](const SnapshotPtr& snapshot) {
     if (const auto* status = dynamic_cast<const MainStatus*>(snapshot.get())) Apply(*status);
   });
   connect(worker_.get(), &StatusWorker::jobFinished, this, [this](const QString& name) {
     if (name == QLatin1String("start by network role")) emit startFinished();
   });
+  // The configuration page's initialisation, before the role table runs.
+  NetworkinfoServices network;
+  network.link = link;
+  network.peerLink = dynamic_cast<PeerLink*>(link);
+  network.settings = s_.settings;
+  network.adapters = s_.adapters;
+  network.confirmer = s_.confirmer;
+  network.client = s_.client;
+  network.clock = s_.clock;
+  network.registry = s_.registry;
+  network.processes = s_.processes;
+  network.hostControl = hostControl_.get();
+  network.worker = worker_.get();
+  network.paths = paths_;
+  network.clearFlightTimes = [this] {
+    record_->workTime = 0;
+    pass_->EndFlight(false);
+  };
+  network.machineModeChanged = [this](int mode) { pass_->SetMachineMode(mode); };
+  networkPage_->Attach(std::move(network));
   started_ = true;
   worker_->Start();
   // The role table blocks for seconds (host start): the window shows at once.

@@ -34,6 +34,9 @@ class QTreeWidgetItem;
 
 namespace skelvar {
 
+class AdapterSource;
+class NetworkinfoPage;
+
 // Main-window control ids.
 enum MainControl : int {
   kIdConfiguration = 1000,
@@ -115,6 +118,10 @@ struct ConsoleServices {
   StatusPass::Hooks hooks;
   // Status cycle period (tests shorten it).
   uint32_t cycleMs = StatusWorker::kCycleMs;
+  // The configuration page's network adapters and registry store; null:
+  // the system's.
+  AdapterSource* adapters = nullptr;
+  Registry* registry = nullptr;
 };
 
 // The main window, captioned "SKELVAR".
@@ -150,6 +157,7 @@ class SkelvarWindow : public QDialog {
   BreakerPage& C172Breaker() const { return *c172_; }
   BreakerPage& Da42Breaker() const { return *da42_; }
   StandInPage* ConfigurationPage() const { return configPage_; }
+  NetworkinfoPage* NetworkPage() const { return networkPage_; }
   StandInPage* AboutPage() const { return aboutPage_; }
   StandInPage* InstructorPage() const { return instructorPage_; }
   // The tree item of a status-tree model index.
@@ -202,6 +210,7 @@ class SkelvarWindow : public QDialog {
   StandInPage* da42Page_ = nullptr;
   StandInPage* aboutPage_ = nullptr;
   StandInPage* configPage_ = nullptr;
+  NetworkinfoPage* networkPage_ = nullptr;
   StandInPage* instructorPage_ = nullptr;
   HardwarePages* hardware_ = nullptr;
   BreakerPage* c172_ = nullptr;
