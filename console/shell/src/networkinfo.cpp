@@ -71,6 +71,12 @@ void NetworkinfoModel::Set(int id, const std::string& text) {
   ++view_.revision;
 }
 
+void NetworkinfoModel::Flag(bool& flag, bool on) {
+  if (flag == on) return;
+  flag = on;
+  ++view_.revision;
+}
+
 void NetworkinfoModel::Enable(int id, bool on) {
   auto& e = view_.enabled[id];
   if (e == on) return;
@@ -79,7 +85,7 @@ void NetworkinfoModel::Enable(int id, bool on) {
 }
 
 void NetworkinfoModel::ShowHost(const PeerLinkFields& f) {
-  view_.hostConnected = f.connected;
+  Flag(view_.hostConnected, f.connected);
   if (f.connected) {
     Set(kIdHostName, f.hostName.str());
     Set(kIdHostAddress, f.hostAddress.str());
@@ -92,7 +98,7 @@ void NetworkinfoModel::ShowHost(const PeerLinkFields& f) {
 }
 
 void NetworkinfoModel::ShowG1000(const PeerLinkFields& f) {
-  view_.g1000Joined = f.g1000Joined;
+  Flag(view_.g1000Joined, f.g1000Joined);
   if (f.g1000Joined) {
     Set(kIdG1000Name, f.g1000Name.str());
     Set(kIdG1000Address, f.g1000Address.str());
@@ -105,7 +111,7 @@ void NetworkinfoModel::ShowG1000(const PeerLinkFields& f) {
 }
 
 void NetworkinfoModel::ShowIos(const PeerLinkFields& f) {
-  view_.iosJoined = f.iosJoined;
+  Flag(view_.iosJoined, f.iosJoined);
   if (f.iosJoined) {
     Set(kIdIosName, f.iosName.str());
     Set(kIdIosAddress, f.iosAddress.str());
@@ -158,13 +164,14 @@ void NetworkinfoModel::Initialise() {
     }
   }
   view_.machineMode = ReadMachineMode(d_.paths.File("Save/PlaneMode.ini"));
+  ++view_.revision;
 }
 
 void NetworkinfoModel::Refresh(const PeerPageChanges& changes) {
   std::lock_guard lock(mu_);
   PeerLinkOps& link = d_.link;
   const uint8_t role = link.Fields().role;
-  view_.cardsEnabled = role == kSingleComputer;
+  Flag(view_.cardsEnabled, role == kSingleComputer);
   if (role == kSingleComputer) {
     AdapterLookups lookups(d_.adapters, d_.confirmer);
     std::vector<std::string> names;
@@ -224,9 +231,9 @@ void NetworkinfoModel::Refresh(const PeerPageChanges& changes) {
     iosShown_ = f.iosJoined;
     ShowIos(f);
   }
-  view_.hostConnected = f.connected;
-  view_.g1000Joined = f.g1000Joined;
-  view_.iosJoined = f.iosJoined;
+  Flag(view_.hostConnected, f.connected);
+  Flag(view_.g1000Joined, f.g1000Joined);
+  Flag(view_.iosJoined, f.iosJoined);
 
   // What the link itself changed on the page.
   if (changes.ownAddress) {

@@ -134,6 +134,7 @@ class NetworkinfoModel {
  private:
   void Set(int id, const std::string& text);
   void Enable(int id, bool on);
+  void Flag(bool& flag, bool on);
   void ShowHost(const PeerLinkFields& f);
   void ShowG1000(const PeerLinkFields& f);
   void ShowIos(const PeerLinkFields& f);
