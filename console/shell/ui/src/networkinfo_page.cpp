@@ -52,7 +52,7 @@ ProgramRow AddProgramRow(QGridLayout& grid, int row, QWidget* page, const QStrin
   radio->setObjectName(Id(radioId));
   auto* edit = new QLineEdit(page);
   edit->setObjectName(Id(editId));
-  edit->setMinimumWidth(270);
+  edit->setMinimumWidth(330);
   auto* open = new QPushButton(QStringLiteral("Open"), page);
   open->setObjectName(Id(openId));
   open->setAutoDefault(false);
@@ -149,6 +149,7 @@ SimSoftwareDialog::SimSoftwareDialog(const SimSoftwareForm& form, Actions action
   v2_->setChecked(form.checked == kPrepar3dV2);
   v3_->setChecked(form.checked == kPrepar3dV3);
   elec_->setChecked(form.useElecModel);
+  for (QLineEdit* e : {v2Path_, v3Path_}) e->setCursorPosition(0);  // long paths show their start
   connect(elec_, &QCheckBox::clicked, this, [this](bool on) {
     if (actions_.useElecModel) actions_.useElecModel(on);
   });
@@ -199,6 +200,7 @@ G1000SoftwareDialog::G1000SoftwareDialog(const G1000SoftwareForm& form, Actions 
   display_->setChecked(form.checked == kDisplayProgram);
   pro_->setChecked(form.checked == kStudentPro);
   student_->setChecked(form.checked == kStudent);
+  for (QLineEdit* e : {displayPath_, proPath_, studentPath_}) e->setCursorPosition(0);
   setMinimumSize(470, 290);
 }
 
@@ -228,6 +230,10 @@ NetworkinfoPage::NetworkinfoPage(QWidget* parent)
 NetworkinfoPage::~NetworkinfoPage() = default;
 
 void NetworkinfoPage::Build() {
+  // A window over the main window's controls: it hides what lies beneath.
+  setAutoFillBackground(true);
+  setFrameShadow(QFrame::Raised);
+  setLineWidth(2);
   auto* content = new QWidget(this);
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -271,7 +271,7 @@ void SkelvarWindow::BuildControls() {
     page->resize(520, 520);
   }
   instructorPage_->resize(520, 400);
-  networkPage_->resize(660, 470);
+  networkPage_->resize(660, 340);
   hardware_ = s_.hardware != nullptr ? s_.hardware : hardwarePage_;
   c172_ = s_.c172Breaker != nullptr ? s_.c172Breaker : c172Page_;
   da42_ = s_.da42Breaker != nullptr ? s_.da42Breaker : da42Page_;
