@@ -84,43 +84,27 @@ void NetworkinfoModel::Enable(int id, bool on) {
   ++view_.revision;
 }
 
+void NetworkinfoModel::ShowComputer(bool& flag, bool on, const std::array<int, 3>& ids, const std::string& name,
+                                    const std::string& address) {
+  Flag(flag, on);
+  Set(ids[0], on ? name : std::string());
+  Set(ids[1], on ? address : std::string());
+  Set(ids[2], on ? kConnectedText : kNotConnectedText);
+}
+
 void NetworkinfoModel::ShowHost(const PeerLinkFields& f) {
-  Flag(view_.hostConnected, f.connected);
-  if (f.connected) {
-    Set(kIdHostName, f.hostName.str());
-    Set(kIdHostAddress, f.hostAddress.str());
-    Set(kIdHostState, kConnectedText);
-  } else {
-    Set(kIdHostName, "");
-    Set(kIdHostAddress, "");
-    Set(kIdHostState, kNotConnectedText);
-  }
+  ShowComputer(view_.hostConnected, f.connected, {kIdHostName, kIdHostAddress, kIdHostState}, f.hostName.str(),
+               f.hostAddress.str());
 }
 
 void NetworkinfoModel::ShowG1000(const PeerLinkFields& f) {
-  Flag(view_.g1000Joined, f.g1000Joined);
-  if (f.g1000Joined) {
-    Set(kIdG1000Name, f.g1000Name.str());
-    Set(kIdG1000Address, f.g1000Address.str());
-    Set(kIdG1000State, kConnectedText);
-  } else {
-    Set(kIdG1000Name, "");
-    Set(kIdG1000Address, "");
-    Set(kIdG1000State, kNotConnectedText);
-  }
+  ShowComputer(view_.g1000Joined, f.g1000Joined, {kIdG1000Name, kIdG1000Address, kIdG1000State}, f.g1000Name.str(),
+               f.g1000Address.str());
 }
 
 void NetworkinfoModel::ShowIos(const PeerLinkFields& f) {
-  Flag(view_.iosJoined, f.iosJoined);
-  if (f.iosJoined) {
-    Set(kIdIosName, f.iosName.str());
-    Set(kIdIosAddress, f.iosAddress.str());
-    Set(kIdIosState, kConnectedText);
-  } else {
-    Set(kIdIosName, "");
-    Set(kIdIosAddress, "");
-    Set(kIdIosState, kNotConnectedText);
-  }
+  ShowComputer(view_.iosJoined, f.iosJoined, {kIdIosName, kIdIosAddress, kIdIosState}, f.iosName.str(),
+               f.iosAddress.str());
 }
 
 void NetworkinfoModel::Initialise() {

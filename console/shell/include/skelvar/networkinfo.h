@@ -7,6 +7,7 @@
 // newly chosen card) runs on the status cycle. Both change the one view
 // under the model's lock; the window shows copies of it.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -135,6 +136,9 @@ class NetworkinfoModel {
   void Set(int id, const std::string& text);
   void Enable(int id, bool on);
   void Flag(bool& flag, bool on);
+  // A computer's name, address and state labels (ids in this order).
+  void ShowComputer(bool& flag, bool on, const std::array<int, 3>& ids, const std::string& name,
+                    const std::string& address);
   void ShowHost(const PeerLinkFields& f);
   void ShowG1000(const PeerLinkFields& f);
   void ShowIos(const PeerLinkFields& f);
