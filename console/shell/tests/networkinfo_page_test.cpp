@@ -3,6 +3,9 @@
 // cycle's part is run by the test (Cycle).
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -332,6 +335,39 @@ TEST_F(NetworkinfoPageTest, G1000SoftwarePageOnAG1000Computer) {
   EXPECT_EQ(me_.confirmer.Texts().back(), "Please select version");
   dialog->findChild<QPushButton*>(QStringLiteral("2"))->click();
   EXPECT_TRUE(QTest::qWaitFor([&] { return page.OpenDialog() == nullptr; }, 5000));
+}
+
+TEST(ProgramDialog, ShowsExeFilesAndProgramsWithoutSuffix) {
+  char tmpl[] = "/tmp/ftd_skelvar_dlgXXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  for (const char* name : {"Prepar3D", "Prepar3D.exe", "notes.txt", "data"}) {
+    FILE* f = fopen((dir + "/" + name).c_str(), "w");
+    fclose(f);
+  }
+  fs::permissions(dir + "/Prepar3D", fs::perms::owner_all);
+  fs::create_directories(dir + "/Modules");
+  QFileDialog dialog;
+  SetUpProgramDialog(dialog, QStringLiteral("Prepar3D(*.exe)"));
+  EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("Prepar3D(*.exe)")});
+  dialog.setDirectory(QString::fromStdString(dir));
+  dialog.show();
+  auto* proxy = dialog.proxyModel();
+  ASSERT_NE(proxy, nullptr);
+  auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+  ASSERT_NE(files, nullptr);
+  QStringList shown;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QModelIndex root = proxy->mapFromSource(files->index(QString::fromStdString(dir)));
+        shown.clear();
+        for (int i = 0; i < proxy->rowCount(root); ++i) shown << proxy->index(i, 0, root).data().toString();
+        shown.sort();
+        return shown.size() >= 3;
+      },
+      10000));
+  EXPECT_EQ(shown, (QStringList{"Modules", "Prepar3D", "Prepar3D.exe"}));
+  dialog.hide();
+  fs::remove_all(dir);
 }
 
 }  // namespace

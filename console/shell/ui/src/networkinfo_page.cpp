@@ -95,8 +95,7 @@ QLabel* Heading(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-QString ChooseProgramFile(QWidget* parent, const QString& filter) {
-  QFileDialog dialog(parent);
+void SetUpProgramDialog(QFileDialog& dialog, const QString& filter) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("txt"));
@@ -105,6 +104,11 @@ QString ChooseProgramFile(QWidget* parent, const QString& filter) {
   // The filter text stays as it is; which files show is the proxy's choice,
   // so that programs without ".exe" appear as well.
   if (auto* files = dialog.findChild<QFileSystemModel*>()) files->setNameFilters({});
+}
+
+QString ChooseProgramFile(QWidget* parent, const QString& filter) {
+  QFileDialog dialog(parent);
+  SetUpProgramDialog(dialog, filter);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }

@@ -28,6 +28,7 @@
 #include "skelvar/ui.h"
 
 class QCheckBox;
+class QFileDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +41,8 @@ namespace skelvar {
 // ("Prepar3D(*.exe)"); programs without ".exe" are shown too. Empty: none.
 using ProgramChooser = std::function<QString(QWidget* parent, const QString& filter)>;
 QString ChooseProgramFile(QWidget* parent, const QString& filter);
+// The open-file dialog ChooseProgramFile shows (non-native).
+void SetUpProgramDialog(QFileDialog& dialog, const QString& filter);
 
 // Dialog 133.
 class SimSoftwareDialog final : public QDialog {
