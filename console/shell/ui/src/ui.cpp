@@ -162,6 +162,11 @@ SkelvarWindow::SkelvarWindow(const ConsolePaths& paths, ConsoleServices services
 SkelvarWindow::~SkelvarWindow() {
   if (closer_.joinable()) closer_.join();
   if (worker_) worker_->Stop();
+  // The configuration page and a dialog it has open use the peer link: they
+  // go before the status record that owns it.
+  delete networkPage_;
+  networkPage_ = nullptr;
+  configPage_ = nullptr;
   if (!started_) return;
   for (const char* name : {kHostCanProcess, kHostUsbProcess, kBridgeProcess}) s_.processes->EndByName(name);
   if (record_) {
