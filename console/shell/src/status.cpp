@@ -6,6 +6,7 @@
 
 #include "common/text_convert.h"
 #include "skelvar/host_client.h"
+#include "skelvar/networkinfo.h"
 #include "skelvar/settings.h"
 
 namespace skelvar {
@@ -351,21 +352,6 @@ const std::array<BezelKeySource, 41> kBezelKeyScan = {{
 // ---- status pass -----------------------------------------------------------
 
 namespace {
-const char* SimulatorSoftwareText(uint8_t kind) {
-  switch (kind) {
-    case 1: return "Prepar3D V3";
-    case 2: return "Prepar3D V2";
-    default: return "";
-  }
-}
-const char* G1000SoftwareText(uint8_t kind) {
-  switch (kind) {
-    case 0x10: return "Flight1 G1000 Student";
-    case 0x20: return "Flight1 G1000 Student Pro";
-    case 0x30: return "TVLG1000";
-    default: return "";
-  }
-}
 // Device updaters in the order of a connected pass, groups after their
 // members.
 const int kConnectedOrder[] = {1003, 1002, 1001, 1004, 1005, 1006, 1037, 1035, 1036, 1034, 1007, 1008, 1009, 1010,

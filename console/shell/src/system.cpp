@@ -109,6 +109,10 @@ std::optional<uint32_t> SystemRegistry::GetDword(plat::RegRoot root, const std::
   return plat::RegReadDword(root, subKey, name);
 }
 
+bool SystemRegistry::KeyExists(plat::RegRoot root, const std::string& subKey) {
+  return plat::RegistryStore::FromSetting().KeyExists(root, subKey);
+}
+
 bool StoreSettings(const SettingsRecord& record, const ConsolePaths& paths, Confirmer& confirmer) {
   if (SaveSettings(record, paths.File("Save/Data"))) return true;
   confirmer.Tell("Save failed", "error");

@@ -16,6 +16,7 @@
 #include "consolecontrols/color_tree.h"
 #include "skelvar/testing/xvfb.h"
 #include "skelvar/settings.h"
+#include "skelvar/networkinfo_page.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
 
@@ -71,6 +72,14 @@ TEST(Screenshots, ConsoleWindowsUnderXvfb) {
   link->fields.networkName = "C172 trainer";
   link->fields.hostName = "hangar-host";
   link->fields.elapsed = 1000;
+  link->fields.role = skelvar::kHostComputer;
+  link->fields.hostAddress = "127.0.0.1";
+  link->fields.ownName = "hangar-host";
+  link->fields.g1000Joined = true;
+  link->fields.g1000Name = "g1000-pc";
+  link->fields.g1000Address = "127.0.0.2";
+  link->fields.simulatorSoftware = 1;
+  link->fields.g1000SoftwareKind = 0x30;
   services.peerLink = std::move(link);
   skelvar::SkelvarWindow window(skelvar::ConsolePaths::At(console), std::move(services));
   ASSERT_TRUE(window.Start());
@@ -83,9 +92,36 @@ TEST(Screenshots, ConsoleWindowsUnderXvfb) {
   ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, main));
   const QImage shot(main);
   EXPECT_EQ(shot.size(), window.size() + QSize(2, 29));
+  // The configuration page over it.
+  window.OnHardwareTest();
+  window.OnSimulatorConfiguration();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.NetworkPage()->View().texts[skelvar::kIdHostSoftware] == "Prepar3D V3"; }, 10000));
+  QTest::qWait(300);
+  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, QString::fromStdString(folder + "/skelvar_configuration.png")));
   QSignalSpy ended(&window, &skelvar::SkelvarWindow::ended);
   window.close();
   ASSERT_TRUE(ended.wait(10000));
+
+  // The two software pages as the configuration page opens them.
+  skelvar::SimSoftwareForm simForm;
+  simForm.v2Path = "/opt/Lockheed Martin/Prepar3D v2/Prepar3D.exe";
+  simForm.v3Path = "/opt/Lockheed Martin/Prepar3D v3/Prepar3D.exe";
+  simForm.checked = skelvar::kPrepar3dV3;
+  simForm.useElecModel = true;
+  skelvar::SimSoftwareDialog simSoftware(simForm, {});
+  skelvar::G1000SoftwareForm g1000Form;
+  g1000Form.displayPath = "/opt/ftd/Kindor/Kindor";
+  g1000Form.studentPath = "/opt/Flight1/G1000 Student/G1000.exe";
+  g1000Form.checked = skelvar::kStudent;
+  skelvar::G1000SoftwareDialog g1000Software(g1000Form, {});
+  for (const auto& [dialog, file] : {std::pair<QDialog*, const char*>{&simSoftware, "/skelvar_simulator_software.png"},
+                                     std::pair<QDialog*, const char*>{&g1000Software, "/skelvar_g1000_software.png"}}) {
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 20000));
+    QTest::qWait(200);
+    ASSERT_TRUE(skelvar::testing::SaveWindowShot(dialog, QString::fromStdString(folder + file)));
+    dialog->hide();
+  }
 
   // The shared controls, with Chinese texts as the console shows them.
   QWidget controls;

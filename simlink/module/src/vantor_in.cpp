@@ -33,6 +33,20 @@ FTD_EXPORT SimModuleLinkage Linkage = {0x13, DLLStart, DLLStop, 0, 0, 0x900, nul
 namespace vantorin {
 namespace {
 
+// The module's version resource: a marker in the file's own bytes that the
+// console's installer reads to decide whether an installed copy is older.
+// "VS_VERSION_INFO\0", then key and value texts, each ended by a zero
+// byte, and an empty key at the end.
+#define VANTORIN_STRING_BLOCK "\\StringFileInfo\\080404b0\\"
+[[gnu::used]] const char kVersionResource[] =
+    "VS_VERSION_INFO\0"
+    VANTORIN_STRING_BLOCK "ProductName\0Vantor In\0"
+    VANTORIN_STRING_BLOCK "FileDescription\0In-simulator module of the training device\0"
+    VANTORIN_STRING_BLOCK "FileVersion\0" VANTORIN_FILE_VERSION "\0"
+    VANTORIN_STRING_BLOCK "ProductVersion\0" VANTORIN_FILE_VERSION "\0"
+    "";
+#undef VANTORIN_STRING_BLOCK
+
 using vantor::CCriticalSectionLock;
 using vantor::CMutexLock;
 using vantor::LockGuard;

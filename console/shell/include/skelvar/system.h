@@ -135,6 +135,7 @@ class Registry {
                                                const std::string& name) = 0;
   virtual std::optional<uint32_t> GetDword(plat::RegRoot root, const std::string& subKey,
                                            const std::string& name) = 0;
+  virtual bool KeyExists(plat::RegRoot root, const std::string& subKey) = 0;
 };
 
 class SystemRegistry final : public Registry {
@@ -142,6 +143,7 @@ class SystemRegistry final : public Registry {
   std::optional<std::string> GetString(plat::RegRoot root, const std::string& subKey,
                                        const std::string& name) override;
   std::optional<uint32_t> GetDword(plat::RegRoot root, const std::string& subKey, const std::string& name) override;
+  bool KeyExists(plat::RegRoot root, const std::string& subKey) override;
 };
 
 // Opens a web address in the user's browser (QDesktopServices in the

@@ -286,15 +286,28 @@ std::optional<uint32_t> FakeRegistry::GetDword(plat::RegRoot root, const std::st
   return it->second;
 }
 
+bool FakeRegistry::KeyExists(plat::RegRoot root, const std::string& subKey) {
+  Add("KeyExists " + RegKey(root, subKey, ""));
+  Lock lk(mu_);
+  return keys_.count(RegKey(root, subKey, "")) != 0;
+}
+
+void FakeRegistry::AddKey(plat::RegRoot root, const std::string& subKey) {
+  Lock lk(mu_);
+  keys_.insert(RegKey(root, subKey, ""));
+}
+
 void FakeRegistry::SetString(plat::RegRoot root, const std::string& subKey, const std::string& name,
                              const std::string& value) {
   Lock lk(mu_);
+  keys_.insert(RegKey(root, subKey, ""));
   strings_[RegKey(root, subKey, name)] = value;
 }
 
 void FakeRegistry::SetDword(plat::RegRoot root, const std::string& subKey, const std::string& name,
                             uint32_t value) {
   Lock lk(mu_);
+  keys_.insert(RegKey(root, subKey, ""));
   dwords_[RegKey(root, subKey, name)] = value;
 }
 

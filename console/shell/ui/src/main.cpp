@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
       peerSocket, clock, adapters, confirmer, settings, client, peerHostControl, processes, paths, nullptr});
   peerLink = link.get();
   services.peerLink = std::move(link);
+  services.adapters = &adapters;
   skelvar::SkelvarWindow* shown = nullptr;
   // The status pass's peer datagrams (on the cycle thread): the host's
   // flight times, and power commands from a joined peer.

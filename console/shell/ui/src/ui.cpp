@@ -29,6 +29,7 @@
 #include "consolecontrols/color_tree.h"
 #include "platform/runtime.h"
 #include "skelvar/host_client.h"
+#include "skelvar/networkinfo_page.h"
 #include "skelvar/startup.h"
 
 namespace skelvar {
@@ -137,6 +138,11 @@ SkelvarWindow::SkelvarWindow(const ConsolePaths& paths, ConsoleServices services
 SkelvarWindow::~SkelvarWindow() {
   if (closer_.joinable()) closer_.join();
   if (worker_) worker_->Stop();
+  // The configuration page and a dialog it has open use the peer link: they
+  // go before the status record that owns it.
+  delete networkPage_;
+  networkPage_ = nullptr;
+  configPage_ = nullptr;
   if (!started_) return;
   for (const char* name : {kHostCanProcess, kHostUsbProcess, kBridgeProcess}) s_.processes->EndByName(name);
   if (record_) {
@@ -252,7 +258,8 @@ void SkelvarWindow::BuildControls() {
   da42Page_ = breakerPage(181, QStringLiteral("DA42NG Circuit Breaker"), da42);
   c172Page_ = breakerPage(136, QStringLiteral("C172 Circuit Breaker"), c172);
   hardwarePage_ = new HardwareTestPage(this);
-  configPage_ = new StandInPage(QStringLiteral("Simulator configuration"), QStringLiteral("129"), this);
+  networkPage_ = new NetworkinfoPage(this);
+  configPage_ = networkPage_;
   logoStrip_ = new CSPixel(this);
   instructorPage_ = new IOS_System(s_.client, nullptr);
   instructorPage_->setParent(this, Qt::Window);
@@ -260,6 +267,7 @@ void SkelvarWindow::BuildControls() {
                         static_cast<QWidget*>(configPage_)}) {
     page->resize(520, 520);
   }
+  networkPage_->resize(660, 340);
   hardware_ = s_.hardware != nullptr ? s_.hardware : hardwarePage_;
   c172_ = s_.c172Breaker != nullptr ? s_.c172Breaker : c172;
   da42_ = s_.da42Breaker != nullptr ? s_.da42Breaker : da42;
@@ -323,8 +331,13 @@ bool SkelvarWindow::Start() {
         return link->Fields().hostAddress.str();
       },
       paths_});
-  worker_ = std::make_unique<StatusWorker>([this] { return std::shared_ptr<StatusSnapshot>(pass_->Run()); },
-                                           s_.cycleMs);
+  worker_ = std::make_unique<StatusWorker>(
+      [this] {
+        std::shared_ptr<StatusSnapshot> status = pass_->Run();
+        networkPage_->Cycle();
+        return status;
+      },
+      s_.cycleMs);
   connect(worker_.get(), &StatusWorker::snapshotReady, this, [this](const SnapshotPtr& snapshot) {
     if (const auto* status = dynamic_cast<const MainStatus*>(snapshot.get())) Apply(*status);
   });
@@ -335,6 +348,26 @@ bool SkelvarWindow::Start() {
   connect(worker_.get(), &StatusWorker::jobFinished, this, [this](const QString& name) {
     if (name == QLatin1String("start by network role")) emit startFinished();
   });
+  // The configuration page's initialisation, before the role table runs.
+  NetworkinfoServices network;
+  network.link = link;
+  network.peerLink = dynamic_cast<PeerLink*>(link);
+  network.settings = s_.settings;
+  network.adapters = s_.adapters;
+  network.confirmer = s_.confirmer;
+  network.client = s_.client;
+  network.clock = s_.clock;
+  network.registry = s_.registry;
+  network.processes = s_.processes;
+  network.hostControl = hostControl_.get();
+  network.worker = worker_.get();
+  network.paths = paths_;
+  network.clearFlightTimes = [this] {
+    record_->workTime = 0;
+    pass_->EndFlight(false);
+  };
+  network.machineModeChanged = [this](int mode) { pass_->SetMachineMode(mode); };
+  networkPage_->Attach(std::move(network));
   started_ = true;
   worker_->Start();
   // The role table blocks for seconds (host start): the window shows at once.

@@ -35,6 +35,9 @@ class QTreeWidgetItem;
 
 namespace skelvar {
 
+class AdapterSource;
+class NetworkinfoPage;
+
 // Main-window control ids.
 enum MainControl : int {
   kIdConfiguration = 1000,
@@ -133,6 +136,10 @@ struct ConsoleServices {
   UrlOpener* urlOpener = nullptr;
   // The update checker; unset, the one FTD_UPDATE_SERVER names.
   std::function<std::unique_ptr<UpdateStatusSource>()> updateChecker;
+  // The configuration page's network adapters and registry store; null:
+  // the system's.
+  AdapterSource* adapters = nullptr;
+  Registry* registry = nullptr;
 };
 
 // The main window, captioned "SKELVAR".
@@ -172,6 +179,7 @@ class SkelvarWindow : public QDialog {
   IOS_System* InstructorPage() const { return instructorPage_; }
   CSPixel* LogoStrip() const { return logoStrip_; }
   CDesktopHint* PowerOffHint() const { return powerOffHint_.get(); }
+  NetworkinfoPage* NetworkPage() const { return networkPage_; }
   // The tree item of a status-tree model index.
   QTreeWidgetItem* TreeItem(int index) const;
 
@@ -225,6 +233,7 @@ class SkelvarWindow : public QDialog {
   QWidget* da42Page_ = nullptr;
   CAboutUpdata* aboutPage_ = nullptr;
   StandInPage* configPage_ = nullptr;
+  NetworkinfoPage* networkPage_ = nullptr;
   IOS_System* instructorPage_ = nullptr;
   CSPixel* logoStrip_ = nullptr;
   std::unique_ptr<SystemPower> ownPower_;

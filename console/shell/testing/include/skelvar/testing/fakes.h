@@ -133,6 +133,9 @@ class FakeRegistry final : public Registry, public CallLog {
   std::optional<std::string> GetString(plat::RegRoot root, const std::string& subKey,
                                        const std::string& name) override;
   std::optional<uint32_t> GetDword(plat::RegRoot root, const std::string& subKey, const std::string& name) override;
+  // A key exists when it holds a value or was added.
+  bool KeyExists(plat::RegRoot root, const std::string& subKey) override;
+  void AddKey(plat::RegRoot root, const std::string& subKey);
   // Key paths as "HKEY_LOCAL_MACHINE\\Software\\...", compared exactly.
   void SetString(plat::RegRoot root, const std::string& subKey, const std::string& name, const std::string& value);
   void SetDword(plat::RegRoot root, const std::string& subKey, const std::string& name, uint32_t value);
@@ -140,6 +143,7 @@ class FakeRegistry final : public Registry, public CallLog {
  private:
   std::map<std::string, std::string> strings_;
   std::map<std::string, uint32_t> dwords_;
+  std::set<std::string> keys_;
 };
 
 class FakeUrlOpener final : public UrlOpener, public CallLog {
