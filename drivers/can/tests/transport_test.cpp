@@ -758,14 +758,22 @@ TEST(Passes, WithNothingToSendOrReceiveTheThreadsSleep) {
   Rig rig(timing);
   ASSERT_EQ(rig.Open(), kOpenOk);
   rig.Flush();  // the open's full-report requests are out
+  // Every thread has run far enough to name itself (a loaded machine may
+  // hold a new thread back for a while).
+  ASSERT_TRUE(WaitUntil([] { return DriverThreadSwitches().size() == 5; }))
+      << "transmit, receive and watch threads by name";
   const auto before = DriverThreadSwitches();
-  ASSERT_EQ(before.size(), 5u) << "transmit, receive and watch threads by name";
+  const auto t0 = std::chrono::steady_clock::now();
   plat::SleepMs(1000);
   const auto after = DriverThreadSwitches();
+  const auto waits = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count() /
+      timing.receiveWaitMs);
   for (const auto& [name, n] : after) {
     ASSERT_EQ(before.count(name), 1u) << name;
     const uint64_t woke = n - before.at(name);
-    EXPECT_LE(woke, name.rfind("can-rx", 0) == 0 ? 8u : 2u) << name << " woke " << woke << " times in a second";
+    // A receive thread wakes when its wait in the adapter ends.
+    EXPECT_LE(woke, name.rfind("can-rx", 0) == 0 ? waits + 3 : 2u) << name << " woke " << woke << " times";
   }
 }
 
