@@ -7,7 +7,10 @@
 //     full C172 cockpit and the simulator: at rest without clients, with 20
 //     clients of the client control library subscribed to its reports, and
 //     with the simulator moving (airspeed, altitude and heading changed 30
-//     times a second on the simulator's control socket).
+//     times a second on the simulator's control socket). Each figure comes
+//     with the host's wake-ups a second (which a loaded machine does not
+//     change as it does CPU time) and the same two figures for each thread
+//     that costs, by its name.
 //
 //   host_road_bench latency [samples] [frame rate...]
 //     The road from the simulator to the needle: a simulator variable set on
@@ -17,11 +20,15 @@
 //     stand-in (FTD_SIM_FRAME_RATE; default 30 and 60).
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -40,31 +47,95 @@ using Clock = std::chrono::steady_clock;
 using benchsupport::ControlLine;
 using benchsupport::Percentile;
 
-// CPU time (user + system, all threads) of a process, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return NAN;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string f;
-  unsigned long long utime = 0, stime = 0;
-  // Fields after the name: state is field 3; utime 14 and stime 15.
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stoull(f);
-    if (i == 15) stime = std::stoull(f);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+// One thread of a process as /proc shows it: its name, CPU time (user +
+// system, clock ticks) and the times it gave up the processor (a wake-up
+// follows each).
+struct ThreadSample {
+  std::string name;
+  unsigned long long ticks = 0;
+  unsigned long long switches = 0;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The process's share of one core over `seconds`, in percent.
-double CpuShare(pid_t pid, double seconds) {
-  const double c0 = CpuSeconds(pid);
+// Every thread of `pid` by its id.
+std::map<long, ThreadSample> SampleThreads(pid_t pid) {
+  std::map<long, ThreadSample> out;
+  const std::string task = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(task, ec)) {
+    const std::string dir = entry.path().string();
+    const std::string stat = ReadFile(dir + "/stat");
+    const auto open = stat.find('(');
+    const auto close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    ThreadSample t;
+    t.name = stat.substr(open + 1, close - open - 1);
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    // Fields after the name: state is field 3; utime 14 and stime 15.
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+      if (i == 14 || i == 15) t.ticks += std::stoull(f);
+    }
+    std::istringstream status(ReadFile(dir + "/status"));
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        t.switches += std::stoull(line.substr(line.find(':') + 1));
+    }
+    out[std::stol(entry.path().filename().string())] = t;
+  }
+  return out;
+}
+
+// The process's share of one core over `seconds` (percent) and its wake-ups
+// a second, then the same for each of its threads (busiest first). Wake-ups
+// do not depend on the machine's load as CPU time does.
+double CpuShare(pid_t pid, double seconds, const char* what) {
+  const auto before = SampleThreads(pid);
   const auto t0 = Clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const double c1 = CpuSeconds(pid);
+  const auto after = SampleThreads(pid);
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-  return 100.0 * (c1 - c0) / wall;
+  const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  struct Row {
+    std::string name;
+    long tid;
+    double share, wakes;
+  };
+  std::vector<Row> rows;
+  double share = 0, wakes = 0;
+  for (const auto& [tid, a] : after) {
+    const auto b = before.find(tid);
+    const ThreadSample zero;
+    const ThreadSample& s = b == before.end() ? zero : b->second;
+    Row r{a.name, tid, 100.0 * static_cast<double>(a.ticks - s.ticks) / tick / wall,
+          static_cast<double>(a.switches - s.switches) / wall};
+    share += r.share;
+    wakes += r.wakes;
+    rows.push_back(r);
+  }
+  std::printf("host CPU %s %.1f %% of a core, %.0f wake-ups a second\n", what, share, wakes);
+  std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
+    return x.share != y.share ? x.share > y.share : x.wakes > y.wakes;
+  });
+  int quiet = 0;
+  double quietShare = 0, quietWakes = 0;
+  for (const Row& r : rows) {
+    if (r.share < 0.1 && r.wakes < 5) {
+      ++quiet;
+      quietShare += r.share;
+      quietWakes += r.wakes;
+      continue;
+    }
+    std::printf("    %-16s %6ld  %5.2f %%  %6.0f wake-ups/s\n", r.name.c_str(), r.tid, r.share, r.wakes);
+  }
+  if (quiet > 0) std::printf("    %d other threads   %5.2f %%  %6.0f wake-ups/s\n", quiet, quietShare, quietWakes);
+  std::fflush(stdout);
+  return share;
 }
 
 // The C172 cockpit's gauges take power from the battery master.
@@ -90,9 +161,7 @@ int Cpu(double seconds) {
   // The measuring client goes, so that the first figure has none.
   HLMK_Close(&env.h);
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  const double rest = CpuShare(host->Pid(), seconds);
-  std::printf("host CPU at rest (C172 cockpit, simulator, no clients): %.1f %% of a core\n", rest);
-  std::fflush(stdout);
+  CpuShare(host->Pid(), seconds, "at rest (C172 cockpit, simulator, no clients):");
 
   std::vector<ControlClient*> clients(20, nullptr);
   std::vector<std::unique_ptr<plat::Event>> connected;
@@ -107,9 +176,7 @@ int Cpu(double seconds) {
     }
   }
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  const double withClients = CpuShare(host->Pid(), seconds);
-  std::printf("host CPU with 20 subscribed clients:                    %.1f %% of a core\n", withClients);
-  std::fflush(stdout);
+  CpuShare(host->Pid(), seconds, "with 20 subscribed clients:                   ");
 
   std::atomic<bool> stop{false};
   std::thread mover([&] {
@@ -125,10 +192,9 @@ int Cpu(double seconds) {
     }
   });
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  const double moving = CpuShare(host->Pid(), seconds);
+  CpuShare(host->Pid(), seconds, "with 20 clients and the simulator moving:     ");
   stop = true;
   mover.join();
-  std::printf("host CPU with 20 clients and the simulator moving:      %.1f %% of a core\n", moving);
   for (ControlClient*& c : clients) HLMK_Close(&c);
   return 0;
 }
@@ -218,7 +284,7 @@ int Latency(int samples, int frameRate) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "cpu") return Cpu(argc > 2 ? std::atof(argv[2]) : 10.0);
+  if (mode == "cpu") return Cpu(argc > 2 ? std::atof(argv[2]) : 60.0);
   if (mode == "latency") {
     const int samples = argc > 2 ? std::atoi(argv[2]) : 300;
     std::vector<int> rates;

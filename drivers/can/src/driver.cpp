@@ -8,6 +8,7 @@
 
 #include "platform/bytes.h"
 #include "platform/clock.h"
+#include "platform/thread_name.h"
 
 namespace qncan {
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr size_t kTransmitBatch = 1000;
 constexpr uint32_t kReceiveBatch = 2000;
+using PassClock = std::chrono::steady_clock;
 
 thread_local bool tOnDriverThread = false;
 
@@ -59,6 +61,13 @@ void Driver::StopAndJoin() {
   }
   stopCv_.notify_all();
   for (int ch = 0; ch < kChannels; ++ch) {
+    {
+      std::lock_guard lk(queueMu_[ch]);
+      queueStop_[ch] = true;
+    }
+    queueCv_[ch].notify_all();
+  }
+  for (int ch = 0; ch < kChannels; ++ch) {
     if (transmit_[ch].joinable()) transmit_[ch].join();
     if (receive_[ch].joinable()) receive_[ch].join();
   }
@@ -99,6 +108,10 @@ int32_t Driver::Open(DeviceReportCallback callback, void* user) {
   {
     std::lock_guard lk(stopMu_);
     stop_ = false;
+  }
+  for (int ch = 0; ch < kChannels; ++ch) {
+    std::lock_guard lk(queueMu_[ch]);
+    queueStop_[ch] = false;
   }
   // The queues were cleared when the threads stopped: a command queued
   // since then is sent on this connection.
@@ -152,6 +165,7 @@ bool Driver::QueueCanMessage(int channel, uint32_t messageId, const uint8_t* pay
     std::memcpy(&f.data[1], payload + from, take);
     queue_[channel].push_back(f);
   }
+  queueCv_[channel].notify_one();
   return true;
 }
 
@@ -233,9 +247,25 @@ int32_t Driver::SameDeviceNumber(uint32_t code) const {
 
 void Driver::TransmitLoop(int channel) {
   tOnDriverThread = true;
+  plat::NameThisThread(channel == 0 ? "can-tx0" : "can-tx1");
+  const auto period = std::chrono::milliseconds(timing_.pollMs);
+  // Passes fall every period after the last one, where a loop sleeping a
+  // period before each pass would put them; a pass with nothing queued
+  // would send nothing and is not run: the thread sleeps until a frame is
+  // queued and sends it at the next pass of the grid.
+  auto grid = PassClock::now();
   std::vector<VciCanFrame> batch;
   while (!Stopped()) {
-    plat::SleepMs(timing_.pollMs);
+    {
+      std::unique_lock lk(queueMu_[channel]);
+      queueCv_[channel].wait(lk, [&] { return !queue_[channel].empty() || queueStop_[channel]; });
+      if (queue_[channel].empty()) continue;  // woken to stop
+    }
+    if (period.count() > 0) {
+      const auto now = PassClock::now();
+      if (now >= grid) grid += period * ((now - grid) / period + 1);
+      std::this_thread::sleep_until(grid);
+    }
     {
       std::lock_guard lk(queueMu_[channel]);
       batch.assign(queue_[channel].begin(), queue_[channel].end());
@@ -254,19 +284,26 @@ void Driver::TransmitLoop(int channel) {
         std::fflush(stdout);
       }
     }
+    grid = PassClock::now();
   }
 }
 
 void Driver::ReceiveLoop(int channel) {
   tOnDriverThread = true;
+  plat::NameThisThread(channel == 0 ? "can-rx0" : "can-rx1");
+  const auto period = std::chrono::milliseconds(timing_.pollMs);
   std::vector<VciCanFrame> buffer(kReceiveBatch);
+  // Frames are handled as soon as they come in, at most one pass a period:
+  // after a pass that had frames the next one waits out the period, so
+  // frames of a burst are handled together; a call that waited for frames
+  // in vain, or failed, is not repeated sooner than a period either.
+  auto earliest = PassClock::now();
   while (!Stopped()) {
-    plat::SleepMs(timing_.pollMs);
-    int32_t n;
-    {
-      std::lock_guard lk(adapterRxMu_);
-      n = VCI_Receive(kAdapterType, kAdapterIndex, static_cast<uint32_t>(channel), buffer.data(), kReceiveBatch, 0);
-    }
+    std::this_thread::sleep_until(earliest);
+    const auto call = PassClock::now();
+    const int32_t n = VCI_Receive(kAdapterType, kAdapterIndex, static_cast<uint32_t>(channel), buffer.data(),
+                                  kReceiveBatch, timing_.receiveWaitMs);
+    earliest = (n > 0 ? PassClock::now() : call) + period;
     if (n < 1 || n > static_cast<int32_t>(kReceiveBatch)) continue;
     for (int32_t i = 0; i < n; ++i) HandleFrame(channel, buffer[static_cast<size_t>(i)]);
   }
@@ -400,6 +437,7 @@ void Driver::Deliver(uint32_t id, const uint8_t* payload, uint32_t length) {
 
 void Driver::WatchLoop() {
   tOnDriverThread = true;
+  plat::NameThisThread("can-watch");
   const uint8_t poll[] = {kStatusPresence};
   std::vector<uint32_t> removal;
   while (!Stopped()) {

@@ -23,7 +23,12 @@ namespace qncan {
 // Pauses of the adapter connection. The exports use the defaults; tests
 // shorten them.
 struct Timing {
-  uint32_t pollMs = 5;          // transmit and receive passes
+  // Transmit and receive passes: a transmit pass runs on a grid of this
+  // period while frames are queued, and none runs while nothing is; a
+  // receive pass runs as soon as frames come in, at most once a period.
+  uint32_t pollMs = 5;
+  // The longest a receive call waits for frames; a stop is seen within it.
+  int32_t receiveWaitMs = 50;
   uint32_t watchPeriodMs = 2000;
   uint32_t stopWaitMs = 100;    // after raising the stop flag at open
   uint32_t closeWaitMs = 200;   // after closing the adapter at open
@@ -136,14 +141,20 @@ class Driver {
   // record's creation or removal and its report; the one lock held while
   // another (the table's or a queue's) is taken.
   std::mutex presenceMu_;
-  // The six locks below. No code path holds two of them at once.
+  // The five locks below. No code path holds two of them at once.
   std::mutex queueMu_[kChannels];
   std::mutex adapterTxMu_;
-  std::mutex adapterRxMu_;
   mutable std::mutex stopMu_;
   mutable std::mutex tableMu_;
+  // A channel's receive calls come only from its own receive thread, which
+  // waits in them for frames: no lock is held there, so a wait on one
+  // channel never holds up the other.
 
   std::deque<VciCanFrame> queue_[kChannels];
+  // The transmit thread of a channel waits on its queue while it is empty;
+  // the stop raises `queueStop_` (under the queue's lock) to end that wait.
+  std::condition_variable queueCv_[kChannels];
+  bool queueStop_[kChannels] = {false, false};
   std::condition_variable stopCv_;
   bool stop_ = false;
   uint32_t carrier_ = kAllDevices;

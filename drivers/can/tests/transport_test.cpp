@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -719,6 +720,89 @@ TEST(Transmit, MessagesFromManyThreadsStayWholeAndBigPassesAllGoOut) {
     for (size_t k = 2; k < 15; ++k) ASSERT_EQ(m.payload[k], t) << "frames of two messages mixed";
     EXPECT_EQ(m.payload[1], next[t]++) << "a thread's messages out of order";
   }
+}
+
+// ---- Passes --------------------------------------------------------------
+
+// Times each driver thread of this process (named "can-...") gave up the
+// processor so far: each is followed by a wake-up.
+std::map<std::string, uint64_t> DriverThreadSwitches() {
+  std::map<std::string, uint64_t> out;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::FILE* comm = std::fopen((task.path() / "comm").c_str(), "r");
+    if (!comm) continue;
+    char name[32] = {};
+    const bool named = std::fgets(name, sizeof name, comm) != nullptr;
+    std::fclose(comm);
+    std::string n = named ? name : "";
+    if (!n.empty() && n.back() == '\n') n.pop_back();
+    if (n.rfind("can-", 0) != 0) continue;
+    std::FILE* status = std::fopen((task.path() / "status").c_str(), "r");
+    if (!status) continue;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+      unsigned long long v = 0;
+      if (std::sscanf(line, "voluntary_ctxt_switches: %llu", &v) == 1) out[n] = v;
+    }
+    std::fclose(status);
+  }
+  return out;
+}
+
+// With nothing queued and nothing coming in, no pass runs: the transmit
+// threads sleep until a frame is queued and the receive threads wait in the
+// adapter for frames (a pass every 5 ms would be 200 wake-ups a second each).
+TEST(Passes, WithNothingToSendOrReceiveTheThreadsSleep) {
+  Timing timing = FastTiming();
+  timing.receiveWaitMs = 250;
+  Rig rig(timing);
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  rig.Flush();  // the open's full-report requests are out
+  // Every thread has run far enough to name itself (a loaded machine may
+  // hold a new thread back for a while).
+  ASSERT_TRUE(WaitUntil([] { return DriverThreadSwitches().size() == 5; }))
+      << "transmit, receive and watch threads by name";
+  const auto before = DriverThreadSwitches();
+  const auto t0 = std::chrono::steady_clock::now();
+  plat::SleepMs(1000);
+  const auto after = DriverThreadSwitches();
+  const auto waits = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count() /
+      timing.receiveWaitMs);
+  for (const auto& [name, n] : after) {
+    ASSERT_EQ(before.count(name), 1u) << name;
+    const uint64_t woke = n - before.at(name);
+    // A receive thread wakes when its wait in the adapter ends.
+    EXPECT_LE(woke, name.rfind("can-rx", 0) == 0 ? waits + 3 : 2u) << name << " woke " << woke << " times";
+  }
+}
+
+// A frame queued right after a pass goes out with the next pass of the grid,
+// a period later, not at once: passes keep their period while frames come.
+TEST(Passes, AFrameQueuedAfterAPassWaitsForTheNextPass) {
+  Timing timing = FastTiming();
+  timing.pollMs = 200;
+  Rig rig(timing);
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  const uint8_t p[] = {0x01};
+  ASSERT_TRUE(rig.driver.QueueCanMessage(0, 0x2110, p, 1));
+  ASSERT_TRUE(rig.Next(0x2110));
+  const auto first = std::chrono::steady_clock::now();
+  ASSERT_TRUE(rig.driver.QueueCanMessage(0, 0x2111, p, 1));
+  ASSERT_TRUE(rig.Next(0x2111));
+  // A period after the first pass, less the time its frame took to reach us.
+  EXPECT_GE(std::chrono::steady_clock::now() - first, std::chrono::milliseconds(150));
+}
+
+// Frames that come in after a long quiet are handed on, and so is a burst.
+TEST(Passes, FramesAfterAQuietSpellAndABurstAreAllHandedOn) {
+  Timing timing = FastTiming();
+  timing.receiveWaitMs = 1000;  // a receive waits in the adapter through the quiet spell
+  Rig rig(timing);
+  ASSERT_EQ(rig.Open(), kOpenOk);
+  plat::SleepMs(300);
+  for (uint8_t i = 0; i < 20; ++i) ASSERT_TRUE(rig.port.SendMessage(i % 2, kEchoId, {0x01, i}));
+  for (uint8_t i = 0; i < 20; ++i) EXPECT_TRUE(rig.reports.WaitFor(IdIs(kEchoId, {0x01, i}))) << int(i);
 }
 
 }  // namespace

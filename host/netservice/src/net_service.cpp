@@ -15,6 +15,7 @@
 #include "hostnet/flight_plan.h"
 #include "platform/bytes.h"
 #include "platform/power.h"
+#include "platform/thread_name.h"
 
 namespace hostnet {
 namespace {
@@ -129,7 +130,10 @@ int NetService::Start(uint16_t port, const char* ip) {
   publisherStop_ = false;
   if (publisher_) {
     try {
-      publisherThread_ = std::thread([this] { publisher_(*this, publisherStop_); });
+      publisherThread_ = std::thread([this] {
+        plat::NameThisThread("publisher");
+        publisher_(*this, publisherStop_);
+      });
     } catch (const std::system_error& e) {
       publisherStop_ = true;
       KOVRA_SERVER_Close(server);

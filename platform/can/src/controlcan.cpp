@@ -66,8 +66,9 @@ struct Session {
 void Session::ReadLoop() {
   std::vector<uint8_t> buf(vcan::wire::kMaxMessage + 16);
   while (!stop.load()) {
+    // Ending the session shuts the socket down, which wakes the poll.
     pollfd p{fd, POLLIN, 0};
-    int r = ::poll(&p, 1, 50);
+    int r = ::poll(&p, 1, -1);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) continue;
     ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
@@ -80,6 +81,7 @@ void Session::ReadLoop() {
       std::lock_guard lk(stateMu);
       if (!started[batch->channel]) continue;  // a channel that does not run hears nothing
       auto& q = rx[batch->channel];
+      const bool wasEmpty = q.empty();
       uint32_t stamp = plat::TicksSince(openTick) * 10;  // 0.1 ms units
       for (const WireFrame& w : batch->frames) {
         if (q.size() >= kReceiveBufferFrames) break;
@@ -93,6 +95,7 @@ void Session::ReadLoop() {
         std::memcpy(f.data, w.data, 8);
         q.push_back(f);
       }
+      if (wasEmpty && !q.empty()) cv.notify_all();  // a receive may wait for frames
     } else if (buf[0] == vcan::wire::kReply && len == vcan::wire::kReplyBytes) {
       std::lock_guard lk(stateMu);
       reply = Reply{buf[1], buf[2] != 0, plat::LoadLE<uint32_t>(&buf[4])};
@@ -276,12 +279,17 @@ FTD_API int32_t VCI_Transmit(uint32_t devType, uint32_t devIndex, uint32_t chann
 }
 
 FTD_API int32_t VCI_Receive(uint32_t devType, uint32_t devIndex, uint32_t channel,
-                            VciCanFrame* buffer, uint32_t capacity, int32_t /*waitTimeMs*/) {
+                            VciCanFrame* buffer, uint32_t capacity, int32_t waitTimeMs) {
   auto s = Current(devType, devIndex);
   if (!s || !ValidChannel(channel) || !buffer) return -1;
-  std::lock_guard lk(s->stateMu);
-  if (!s->started[channel]) return -1;
+  std::unique_lock lk(s->stateMu);
   auto& q = s->rx[channel];
+  if (waitTimeMs > 0) {
+    // Returns as soon as a frame is there (or the adapter goes).
+    s->cv.wait_for(lk, std::chrono::milliseconds(waitTimeMs),
+                   [&] { return !q.empty() || s->dead || !s->started[channel]; });
+  }
+  if (!s->started[channel]) return -1;
   if (q.empty() && s->dead) return -1;
   uint32_t n = 0;
   while (n < capacity && !q.empty()) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -145,6 +146,42 @@ TEST(ControlCan, FramesTravelBothWaysAndAreCounted) {
   EXPECT_TRUE(bus->WaitForAdapter(false, kLongWaitMs));
   EXPECT_LT(VCI_Receive(kType, 0, 0, buf, 4, 0), 0);
   EXPECT_EQ(VCI_Transmit(kType, 0, 0, out, 1), 0);
+}
+
+// A receive given a wait time returns as soon as a frame is in, waits the
+// whole time when none comes, and ends its wait when the adapter closes.
+TEST(ControlCan, AReceiveWaitsForFrames) {
+  using Clock = std::chrono::steady_clock;
+  auto bus = vcan::VirtualBus::InProcess();
+  ASSERT_TRUE(OpenBoth());
+  VciCanFrame buf[4];
+
+  auto t0 = Clock::now();
+  EXPECT_EQ(VCI_Receive(kType, 0, 0, buf, 4, 200), 0);
+  EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(195));
+
+  vcan::Frame in;
+  in.id = 0x2007;
+  in.dlc = 2;
+  in.data = {0x11, 0x00};
+  std::thread later([&] {
+    plat::SleepMs(100);
+    bus->Send(1, in);
+  });
+  t0 = Clock::now();
+  EXPECT_EQ(VCI_Receive(kType, 0, 1, buf, 4, kLongWaitMs), 1);
+  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(kLongWaitMs / 2));
+  EXPECT_EQ(buf[0].id, 0x2007u);
+  later.join();
+
+  std::atomic<int32_t> result{1};
+  std::thread waiting([&] { result = VCI_Receive(kType, 0, 0, buf, 4, kLongWaitMs); });
+  plat::SleepMs(100);
+  t0 = Clock::now();
+  EXPECT_EQ(VCI_CloseDevice(kType, 0), 1);
+  waiting.join();
+  EXPECT_LT(result.load(), 0);
+  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(kLongWaitMs / 2));
 }
 
 TEST(ControlCan, FaultsTheBusInjects) {

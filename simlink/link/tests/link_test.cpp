@@ -514,15 +514,22 @@ TEST_F(LinkTest, ReadsOutOfRangeLeaveTheCallersBufferAlone) {
   EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](uint8_t b) { return b == 0xAA; }));
 }
 
+// Counted in the simulator's own frames, from the first frame that has both
+// values to the frame in which the link has them: the count read just before
+// each look at the link is at most one poll step behind the arrival, so a
+// loaded machine stretching the test's own commands and polls does not count.
 TEST_F(LinkTest, AChangedVariableArrivesWithTheNextFrames) {
   StartConnected();
-  int before = Frames();
   ASSERT_TRUE(control.Ok("set \"PLANE ALTITUDE\" feet 1500"));
   ASSERT_TRUE(control.Ok("set \"LIGHT BEACON\" bool 1"));
-  ASSERT_TRUE(WaitUntil([] { return G().planeAltitude == 1500.0f && (Sim().audioElectricBits & 0x80); }, 10s));
-  int after = Frames();
-  ASSERT_GE(before, 0);
-  EXPECT_LE(after - before, 5) << "the value took " << after - before << " frames";
+  const int applied = Frames();  // both values are in the simulator's frames from here on
+  ASSERT_GE(applied, 0);
+  int seen = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    seen = Frames();
+    return G().planeAltitude == 1500.0f && (Sim().audioElectricBits & 0x80);
+  }, 10s));
+  EXPECT_LE(seen - applied, 5) << "the values took " << seen - applied << " frames";
 }
 
 TEST_F(LinkTest, SimulatorStatesPauseAndFullScreen) {

@@ -5,6 +5,7 @@
 #include "hostcore/elec_load_thread.h"
 #include "hostcore/host_globals.h"
 #include "hostcore/host_seams.h"
+#include "platform/thread_name.h"
 #include "vantor/vantor.h"
 
 namespace hostcore {
@@ -26,6 +27,7 @@ void ReadElecLoadRecords(uint8_t* simData, uint8_t* g1000Data) {
 }  // namespace
 
 void HostElecLoadThread() {
+  plat::NameThisThread("elec-load");
   static QncanElecLoadDriver driver;
   static VantorElecLoadLink link;
   HostGlobals& g = Host();

@@ -28,6 +28,7 @@
 #include "platform/registry.h"
 #include "platform/shared_memory.h"
 #include "platform/single_instance.h"
+#include "platform/thread_name.h"
 #include "qncanhid/qncanhid.h"
 #include "vantor/vantor.h"
 
@@ -126,6 +127,7 @@ class HostCockpitSteps final : public CockpitSteps {
 };
 
 void CockpitThread() {
+  plat::NameThisThread("vxbd-read");
   HostCockpitSteps steps;
   VxbdReadThread(HostCockpitSources(&ReadSimRecords), steps);
 }
@@ -133,6 +135,7 @@ void CockpitThread() {
 // The C172R simulator reading thread: runs while the quit flag is clear and
 // the model is not the DA42NG.
 void SimReadThread() {
+  plat::NameThisThread("p3d-read");
   c172::AmpfordC172Model model;
   c172::QncanC172Driver driver;
   c172::SimReaderSources sources = c172::HostSimReaderSources();
@@ -150,6 +153,7 @@ void SimReadThread() {
 
 // The DA42NG cockpit thread over the host's quit flag, model byte and digest.
 void Da42ngThread() {
+  plat::NameThisThread("da42ng");
   HostGlobals& g = Host();
   HostDA42NGThread(g.quitFlag, g.aircraftModel, g.digest.data());
 }

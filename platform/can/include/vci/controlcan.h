@@ -56,8 +56,10 @@ FTD_API int32_t VCI_ClearBuffer(uint32_t devType, uint32_t devIndex, uint32_t ch
 FTD_API int32_t VCI_Transmit(uint32_t devType, uint32_t devIndex, uint32_t channel,
                              const VciCanFrame* frames, uint32_t count);
 // Number of frames stored into the buffer (0 to capacity), negative on error
-// (adapter not open, channel not started, bad arguments). waitTimeMs is not
-// used: the call never waits.
+// (adapter not open, channel not started, bad arguments). With waitTimeMs
+// above 0 and no frame in the channel's buffer, the call waits up to that
+// many milliseconds for one and returns as soon as frames are there; 0 or
+// less never waits.
 FTD_API int32_t VCI_Receive(uint32_t devType, uint32_t devIndex, uint32_t channel,
                             VciCanFrame* buffer, uint32_t capacity, int32_t waitTimeMs);
 
