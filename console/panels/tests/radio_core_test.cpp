@@ -352,3 +352,29 @@ TEST(Da40TablesTest, BarsAndToggles) {
 
 }  // namespace
 }  // namespace panels
+
+namespace panels {
+namespace {
+
+TEST(ScrollTargetTest, StepsStayInsideTheScrollableRange) {
+  const ScrollSteps horizontal{2, 2, 1, 2};  // the DA40NG test page's
+  struct Case {
+    int position, maximum;
+    ScrollMove move;
+    int target;
+  } cases[] = {
+      {10, 100, ScrollMove::LineForward, 12}, {10, 100, ScrollMove::LineBack, 8},
+      {10, 100, ScrollMove::PageForward, 12}, {10, 100, ScrollMove::PageBack, 9},
+      {99, 100, ScrollMove::LineForward, 100}, {1, 100, ScrollMove::LineBack, 0},
+      {0, 100, ScrollMove::PageBack, 0},       {10, 100, ScrollMove::First, 0},
+      {10, 100, ScrollMove::Last, 100},        {0, 0, ScrollMove::LineForward, 0},
+      {0, -5, ScrollMove::Last, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ScrollTarget(c.position, c.maximum, c.move, horizontal), c.target) << c.position << " " << int(c.move);
+  EXPECT_EQ(ScrollMaximum(850, 600), 250);
+  EXPECT_EQ(ScrollMaximum(850, 900), 0);
+}
+
+}  // namespace
+}  // namespace panels

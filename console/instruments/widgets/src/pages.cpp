@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "instruments/commands.h"
+#include "instruments/window_tables.h"
 
 namespace instruments {
 
@@ -313,7 +314,7 @@ void GaugeTestPage::OnStatusSet() {
 
 // ---------------------------------------------------------------------------
 
-GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent)
+GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent, const PageFactory& factory)
     : SubContainer(parent), context_(context) {
   for (const Gauge& g : Gauges()) {
     auto* b = new QPushButton(g.caption, this);
@@ -326,7 +327,11 @@ GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent)
                                   1016, 1017, 1021, 1019, 1014, 1015, 1022, 1020};
   for (int block : kCreation) {
     if (block == 1030) {
-      pages_[block] = new StubPage("WarnLcdPage", "Warning panel (Warn LCD)", false, this);
+      Page* warn = factory ? factory(page::kWarnLcd, context_, this) : nullptr;
+      if (warn == nullptr) warn = new StubPage(page::kWarnLcd, "Warning panel (Warn LCD)", false, this);
+      warn->setObjectName(page::kWarnLcd);
+      warn->hide();
+      pages_[block] = warn;
     } else {
       pages_[block] = new GaugeTestPage(*FindGaugePage(block), context_, this);
     }

@@ -154,11 +154,12 @@ class StubSubContainer : public SubContainer {
   StubSubContainer(const QString& objectName, const QString& title, QWidget* parent);
 };
 
-// The gauge test container: seventeen buttons and their pages.
+// The gauge test container: seventeen buttons and their pages (the
+// warning panel's page from the factory, page::kWarnLcd, where it makes one).
 class GaugeTestContainer : public SubContainer {
   Q_OBJECT
  public:
-  GaugeTestContainer(PageContext& context, QWidget* parent);
+  GaugeTestContainer(PageContext& context, QWidget* parent, const PageFactory& factory = {});
   bool LeaveOpenPage() override;
   void ShowMenu() override;
   void RefreshMenu(const HardwareStatus& status, QWidget* back) override;

@@ -54,4 +54,18 @@ const std::vector<Da40Toggle>& Da40Toggles();
 // becomes "On" (switch on), "On" becomes "Off".
 bool ToggleTurnsOn(const char* caption);
 
+// ---- scrolled canvas --------------------------------------------------------------
+
+// The pixels a page's scroll bar moves for its arrows and page areas.
+struct ScrollSteps {
+  int lineBack = 1, lineForward = 1;  // arrows: up/left, down/right
+  int pageBack = 1, pageForward = 1;  // page areas
+};
+enum class ScrollMove : uint8_t { LineBack, LineForward, PageBack, PageForward, First, Last };
+// The view offset after `move` from `position`, kept within 0..maximum
+// (maximum: the canvas's extent minus the client's, at least 0).
+int ScrollTarget(int position, int maximum, ScrollMove move, const ScrollSteps& steps);
+// The scroll maximum of a canvas of `extent` pixels seen through `client`.
+inline int ScrollMaximum(int extent, int client) { return extent > client ? extent - client : 0; }
+
 }  // namespace panels

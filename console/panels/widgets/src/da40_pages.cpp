@@ -1,0 +1,255 @@
+#include "panels/da40_pages.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <map>
+
+#include "instruments/window_tables.h"
+#include "panels/test_pages.h"
+
+namespace panels {
+
+// ---- canvas ---------------------------------------------------------------------------
+
+CanvasScroller::CanvasScroller(QWidget* page, QSize extent, bool horizontal, ScrollSteps h, ScrollSteps v)
+    : QObject(page), page_(page), extent_(extent), horizontal_(horizontal) {
+  canvas_ = new QWidget(page);
+  canvas_->setObjectName("canvas");
+  canvas_->setGeometry(0, 0, extent.width(), extent.height());
+  h_ = new QScrollBar(Qt::Horizontal, page);
+  v_ = new QScrollBar(Qt::Vertical, page);
+  h_->setObjectName("hscroll");
+  v_->setObjectName("vscroll");
+  auto steer = [](QScrollBar* bar, ScrollSteps steps) {
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, steps](int action) {
+      ScrollMove move;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: move = ScrollMove::LineBack; break;
+        case QAbstractSlider::SliderSingleStepAdd: move = ScrollMove::LineForward; break;
+        case QAbstractSlider::SliderPageStepSub: move = ScrollMove::PageBack; break;
+        case QAbstractSlider::SliderPageStepAdd: move = ScrollMove::PageForward; break;
+        case QAbstractSlider::SliderToMinimum: move = ScrollMove::First; break;
+        case QAbstractSlider::SliderToMaximum: move = ScrollMove::Last; break;
+        default: return;  // the thumb follows the drag
+      }
+      bar->setSliderPosition(ScrollTarget(bar->value(), bar->maximum(), move, steps));
+    });
+  };
+  steer(h_, h);
+  steer(v_, v);
+  connect(h_, &QScrollBar::valueChanged, this, [this] { Follow(); });
+  connect(v_, &QScrollBar::valueChanged, this, [this] { Follow(); });
+  h_->setVisible(false);
+  v_->setVisible(false);
+}
+
+void CanvasScroller::Adopt() {
+  for (QObject* o : page_->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w == nullptr || w == canvas_ || w == h_ || w == v_) continue;
+    const QRect at = w->geometry();
+    const bool hidden = w->isHidden();
+    w->setParent(canvas_);
+    w->setGeometry(at);
+    w->setVisible(!hidden);
+  }
+  h_->raise();
+  v_->raise();
+}
+
+void CanvasScroller::Reset() {
+  const int thickness = v_->sizeHint().width();
+  int cw = page_->width();
+  int ch = page_->height();
+  bool needH = horizontal_ && cw < extent_.width();
+  bool needV = ch < extent_.height();
+  if (needV) cw -= thickness;
+  if (needH) ch -= thickness;
+  needH = horizontal_ && cw < extent_.width();
+  needV = ch < extent_.height();
+  h_->setVisible(needH);
+  v_->setVisible(needV);
+  h_->setGeometry(0, page_->height() - thickness, cw, thickness);
+  v_->setGeometry(page_->width() - thickness, 0, thickness, ch);
+  h_->setRange(0, horizontal_ ? ScrollMaximum(extent_.width(), cw) : 0);
+  h_->setPageStep(std::max(1, cw));
+  v_->setRange(0, ScrollMaximum(extent_.height(), ch));
+  v_->setPageStep(std::max(1, ch));
+  h_->setValue(0);
+  v_->setValue(0);
+  Follow();
+}
+
+void CanvasScroller::Follow() { canvas_->move(-h_->value(), -v_->value()); }
+
+void CanvasScroller::Wheel(QWheelEvent* event) {
+  const int notches = event->angleDelta().y() / 120;
+  if (notches == 0) return;
+  v_->setValue(std::clamp(v_->value() - notches, 0, v_->maximum()));
+  event->accept();
+}
+
+// ---- DA40NG test page ----------------------------------------------------------------
+
+namespace {
+
+const QSize kCanvas(850, 650);
+const instruments::ValueCommand kFlood = PANELS_VALUE(SetDA40NGFloodLight, uint8_t);
+const instruments::ValueCommand kEltLed = PANELS_VALUE(SetDA40NGEltLed, uint32_t);
+const instruments::ValueCommand kHobbs = PANELS_VALUE(SetDA40NGHobbs, uint32_t);
+const instruments::ValueCommand kFlapsLed = PANELS_VALUE(SetDA40NGFlapsLed, uint8_t);
+
+}  // namespace
+
+Da40TestPage::Da40TestPage(instruments::PageContext& context, QWidget* parent)
+    : PanelPage(instruments::page::kDa40Test, context, kCanvas, parent) {
+  BindLabels(Da40Labels(), [](int) { return QRect(0, 0, 80, 26); });
+  auto caption = [this](const char* text, QRect at) {
+    QLabel* l = AddCaption(0, text, at);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  };
+  // A status text below its two-line caption.
+  auto cell = [&](int id, const char* text, int x, int y) {
+    caption(text, QRect(x, y, 82, 34));
+    Control(id)->setGeometry(x + 1, y + 36, 80, 26);
+  };
+  auto bar = [&](const Da40Bar& b, int x, int y) {
+    AddCaption(0, b.caption, QRect(x, y, 150, 16));
+    PanelBar* p = AddBar(b.control, Qt::Horizontal, QRect(x, y + 17, 150, 14));
+    p->SetBarRange(b.fixedLow, b.fixedHigh);
+    p->SetPos(0);
+  };
+  auto button = [&](const Da40Toggle& t, int x, int y) {
+    caption(t.label, QRect(x, y, 82, 34));
+    AddButton(t.control, "OFF", QRect(x + 1, y + 36, 80, 26), [this, &t] { OnToggle(t); });
+  };
+  const std::vector<Da40Bar>& bars = Da40Bars();
+  const std::vector<Da40Toggle>& toggles = Da40Toggles();
+
+  // Top: the floodlight slider.
+  AddCaption(0, "Floodlight:", QRect(12, 8, 90, 24));
+  auto* flood = AddSlider(2256, Qt::Horizontal, 1, 255, 0, QRect(104, 8, 320, 24));
+  connect(flood, &QSlider::valueChanged, this, [this] { SendFlood(); });
+
+  // Lights.
+  AddGroup(2255, "", QRect(8, 38, 528, 104));
+  AddGroup(2254, "LIGHTS", QRect(12, 40, 520, 98));
+  bar(bars[0], 20, 58);
+  bar(bars[1], 20, 98);
+  int x = 180;
+  for (int id : {2265, 1597, 2267, 1596, 2268}) {
+    static const std::map<int, const char*> kCaptions{
+        {2265, "LANDING"}, {1597, "TAXI"}, {2267, "POSITION"}, {1596, "STROBE"}, {2268, "EMERENCY"}};
+    cell(id, kCaptions.at(id), x, 62);
+    x += 70;
+  }
+  for (int id : {2265, 1597, 2267, 1596, 2268}) Control(id)->resize(66, 26);
+  // ELT.
+  AddGroup(2257, "ELT", QRect(544, 38, 190, 104));
+  cell(2271, "SWITCH", 554, 62);
+  button(toggles[0], 642, 62);
+
+  // Engine and electrics.
+  AddGroup(2260, "", QRect(8, 148, 834, 96));
+  x = 20;
+  for (const auto& [id, text] : std::vector<std::pair<int, const char*>>{{2275, "ENGINE\nVOTER"},
+                                                                        {2280, "ENGINE\nECU TEST"},
+                                                                        {2281, "ENGINE\nMASTER"},
+                                                                        {2282, "FUEL\nPUMBS"},
+                                                                        {2270, "ESS\nBUS"},
+                                                                        {2274, "AVOIONIC\nMASTER"},
+                                                                        {2273, "ELECTRIC\nMASTER"},
+                                                                        {2272, "FUEL\nTRANS"},
+                                                                        {1599, "PITOT"}}) {
+    cell(id, text, x, 166);
+    x += 91;
+  }
+
+  // Flaps.
+  AddGroup(2263, "FLAPS", QRect(8, 250, 560, 96));
+  button(toggles[1], 20, 268);
+  button(toggles[2], 110, 268);
+  button(toggles[3], 200, 268);
+  cell(2276, "SWITCH", 290, 268);
+  cell(2277, "RESET", 380, 268);
+  cell(2278, "PAUSE", 470, 268);
+
+  // Controls.
+  AddGroup(2261, "", QRect(8, 352, 834, 140));
+  bar(bars[2], 20, 372);
+  bar(bars[3], 20, 412);
+  x = 196;
+  for (const auto& [id, text] : std::vector<std::pair<int, const char*>>{
+           {2286, "AP\nDISC"}, {1367, "TRIM\nLEFT"}, {2284, "TRIM\nRIGHT"}, {2283, "PTT"}}) {
+    cell(id, text, x, 372);
+    x += 91;
+  }
+  bar(bars[4], 580, 366);
+  bar(bars[5], 580, 406);
+  bar(bars[6], 580, 446);
+
+  // Cabin and engine controls.
+  AddGroup(2262, "", QRect(8, 498, 834, 146));
+  bar(bars[7], 20, 516);
+  bar(bars[8], 20, 556);
+  bar(bars[9], 20, 596);
+  x = 196;
+  for (const auto& [id, text] : std::vector<std::pair<int, const char*>>{
+           {2294, "PARKING\nBRAKE"}, {2293, "DEFROST\nFLOOR"}, {1178, "CABIN"}, {2291, "FUEL\nSELECOTTLE"}}) {
+    cell(id, text, x, 530);
+    x += 91;
+  }
+  button(toggles[4], x, 530);
+
+  scroller_ = new CanvasScroller(this, kCanvas, true, ScrollSteps{2, 2, 1, 2}, ScrollSteps{1, 1, 1, 1});
+  scroller_->Adopt();
+  initialised_ = true;
+}
+
+void Da40TestPage::resizeEvent(QResizeEvent* event) {
+  // The controls keep their places; the view returns to the origin.
+  QWidget::resizeEvent(event);
+  if (initialised_) scroller_->Reset();
+}
+
+void Da40TestPage::showEvent(QShowEvent* event) {
+  PanelPage::showEvent(event);
+  // Sent by the first refresh after the page opened (after the opener's
+  // mode command).
+  floodPending_ = true;
+}
+
+void Da40TestPage::SendFlood() {
+  if (!isVisible()) return;
+  floodPending_ = false;
+  Send(kFlood, Slider(2256)->value());
+}
+
+void Da40TestPage::OnToggle(const Da40Toggle& toggle) {
+  QPushButton* b = Button(toggle.control);
+  const bool on = ToggleTurnsOn(b->text().toUtf8().constData());
+  b->setText(on ? "On" : "Off");
+  if (toggle.flapsBit != 0) {
+    flapsLeds_ = static_cast<uint8_t>(on ? (flapsLeds_ | toggle.flapsBit) : (flapsLeds_ & ~toggle.flapsBit));
+    Send(kFlapsLed, flapsLeds_);
+  } else {
+    Send(toggle.control == 3 ? kEltLed : kHobbs, on ? 1 : 0);
+  }
+}
+
+void Da40TestPage::Refresh(const instruments::HardwareStatus& status) {
+  if (!isVisible()) return;
+  if (floodPending_) SendFlood();
+  const BlockView block(status.record, kDa40Block);
+  for (const Da40Bar& b : Da40Bars()) ApplyBar(Bar(b.control), TargetOf(b, block), nullptr);
+  RefreshLabels(status);
+  const std::optional<int> fuel = ClassifyFuelSelector(block.U16(kFuelValue), block.U16(kFuelPointOff),
+                                                       block.U16(kFuelPointCross), block.U16(kFuelPointOn));
+  if (fuel) ShowLabels(labels_.Update(kFuelSelectorLabel, *fuel));
+}
+
+}  // namespace panels
