@@ -14,6 +14,7 @@
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/breaker_pages.h"
+#include "panels/calibration_page.h"
 #include "panels/factory.h"
 #include "panels/test_pages.h"
 #include "skelvar/testing/fakes.h"
@@ -304,6 +305,158 @@ TEST_F(PagesTest, NothingIsSentWhileTheClientIsClosed) {
   page->Button(1408)->click();
   Refresh();
   EXPECT_TRUE(client.Calls().empty());
+}
+
+// ---- calibration pages ------------------------------------------------------------------
+
+TEST_F(PagesTest, SwitchBacklightStartSends255TwiceAndTheBoxMovesTheSlider) {
+  Open(1074);
+  auto* page = Page<PanelCalibrationWidget>(instruments::page::kSwitchCal);
+  ASSERT_NE(page, nullptr);
+  page->Slider(1292)->setValue(100);
+  Refresh();
+  client.Clear();
+  page->Button(1290)->click();
+  EXPECT_EQ(page->Slider(1292)->value(), 255);
+  EXPECT_TRUE(page->Slider(1292)->isEnabled());
+  EXPECT_TRUE(page->Edit(1412)->isEnabled());
+  Refresh();
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_SwitchPanelEnterCalibrateMode",
+                                                  "HLMK_SetSwitchPanelBacklight 255",
+                                                  "HLMK_SetSwitchPanelBacklight 255"}));
+  EXPECT_EQ(page->Label(1288)->text(), "255");
+  page->Edit(1412)->setText("40");
+  EXPECT_EQ(page->Slider(1292)->value(), 40);
+  page->Edit(1412)->setText("300");
+  EXPECT_EQ(page->Slider(1292)->value(), 255);
+  page->Edit(1412)->setText("0");
+  EXPECT_EQ(page->Slider(1292)->value(), 1);
+  client.Clear();
+  Refresh();
+  EXPECT_EQ(Commands(), std::vector<std::string>{"HLMK_SetSwitchPanelBacklight 1"});
+  // Next: the save prompt disables slider and box.
+  page->Button(1290)->click();
+  EXPECT_EQ(page->Button(1290)->text(), "Save");
+  EXPECT_FALSE(page->Slider(1292)->isEnabled());
+  EXPECT_FALSE(page->Edit(1412)->isEnabled());
+}
+
+TEST_F(PagesTest, ThrottleBacklightStartSendsTheUnmovedSliderAgain) {
+  Open(1241);
+  auto* page = Page<PanelCalibrationWidget>(instruments::page::kThrottleCal);
+  Refresh();
+  client.Clear();
+  page->Button(1290)->click();
+  Refresh();
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_ThrottlePanelEnterCalibrateMode",
+                                                  "HLMK_SetThrottlePanelBacklight 255"}));
+}
+
+TEST_F(PagesTest, ARunningThrottleSectionLocksTheOtherFour) {
+  Open(1241);
+  auto* page = Page<PanelCalibrationWidget>(instruments::page::kThrottleCal);
+  page->Button(1073)->click();
+  EXPECT_EQ(page->Button(1073)->text(), "Next");
+  for (int id : {1074, 1085, 1086, 1290}) EXPECT_FALSE(page->Button(id)->isEnabled()) << id;
+  EXPECT_TRUE(page->Button(1073)->isEnabled());
+  // Failing ends locked until OK returns the section to idle.
+  client.SetPointStatus("HLMK_ThrottlePanelCalibrateThrottleMin", 2);
+  page->Button(1073)->click();
+  EXPECT_EQ(page->Get<QLabel>(1246)->text().toStdString(), gaugecal::kRangeText);
+  EXPECT_EQ(page->Button(1073)->text(), "OK");
+  for (int id : {1074, 1085, 1086, 1290}) EXPECT_FALSE(page->Button(id)->isEnabled()) << id;
+  page->Button(1073)->click();
+  EXPECT_EQ(page->Button(1073)->text(), "Start");
+  for (int id : {1074, 1085, 1086, 1290}) EXPECT_TRUE(page->Button(id)->isEnabled()) << id;
+}
+
+TEST_F(PagesTest, BackFromTheYokePageQuitsBothSectionsThenSendsMode1) {
+  Open(1242);
+  auto* page = Page<PanelCalibrationWidget>(instruments::page::kYokeCal);
+  page->Button(1261)->click();
+  page->Button(1261)->click();
+  EXPECT_EQ(page->Machine(0).Step(), 2);
+  client.Clear();
+  window.Back();
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_YokeQuitCalibrateMode", "HLMK_YokeQuitCalibrateMode",
+                                                  "HLMK_SetYokeMode"}));
+  EXPECT_EQ(page->Machine(0).Step(), 0);
+  EXPECT_EQ(page->Button(1261)->text(), "Start");
+  EXPECT_TRUE(page->Button(1265)->isEnabled());
+}
+
+TEST_F(PagesTest, ThrottlePageScrollsToOneAndToAHundred) {
+  Open(1241);
+  auto* page = Page<PanelCalibrationWidget>(instruments::page::kThrottleCal);
+  QScrollBar* bar = page->ScrollBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->maximum(), 200);
+  EXPECT_EQ(bar->pageStep(), 60);
+  const int designed = page->Button(1073)->property("designed").toRect().y();
+  EXPECT_EQ(page->Button(1073)->y(), designed);
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(bar->value(), 100);
+  EXPECT_EQ(page->Button(1073)->y(), designed - 100);
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(bar->value(), 90);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(bar->value(), 91);
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(bar->value(), 1);
+  EXPECT_EQ(page->Button(1073)->y(), designed - 1);
+}
+
+// The job thread as a queue the test runs by hand.
+class DeferredJobsTest : public PagesTest {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    window.SetJobRunner([this](const QString& name, std::function<void()> job) {
+      names.push_back(name.toStdString());
+      jobs.push_back(std::move(job));
+    });
+  }
+  // Each job, then what it hands back to the GUI thread.
+  void RunJobs() {
+    while (!jobs.empty()) {
+      std::function<void()> job = std::move(jobs.front());
+      jobs.erase(jobs.begin());
+      job();
+      QApplication::processEvents();
+    }
+  }
+  std::vector<std::function<void()>> jobs;
+  std::vector<std::string> names;
+};
+
+TEST_F(DeferredJobsTest, ABusyPageWaitsForItsHandshake) {
+  Open(1244);
+  auto* page = Page<PanelCalibrationWidget>(instruments::page::kTrimCal);
+  Refresh();
+  client.Clear();
+  page->Button(1286)->click();
+  EXPECT_EQ(names, std::vector<std::string>{"HLMK_TrimEnterCalibrateMode"});
+  EXPECT_TRUE(page->Busy());
+  EXPECT_EQ(page->Button(1286)->text(), "Start");
+  page->Button(1286)->click();  // ignored while the enter is out
+  page->Slider(1284)->setValue(3000);
+  Refresh();                    // the live send waits
+  EXPECT_TRUE(Commands().empty());
+  RunJobs();
+  EXPECT_FALSE(page->Busy());
+  EXPECT_EQ(page->Button(1286)->text(), "Next");
+  Refresh();
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_TrimEnterCalibrateMode", "HLMK_SetTrimPointer 3000"}));
+  // Back while a point is out: the quits, then the mode, in that order;
+  // the point's late result changes nothing.
+  page->Button(1286)->click();
+  window.Back();
+  client.Clear();
+  RunJobs();
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_TrimCalibrateTrimPointerNoseUp", "HLMK_TrimQuitCalibrateMode",
+                                                  "HLMK_TrimQuitCalibrateMode", "HLMK_SetTrimMode"}));
+  EXPECT_EQ(page->Machine(0).Step(), 0);
+  EXPECT_EQ(page->Button(1286)->text(), "Start");
 }
 
 // ---- breaker trip pages ---------------------------------------------------------------

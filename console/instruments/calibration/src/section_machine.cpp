@@ -2,10 +2,10 @@
 
 namespace gaugecal {
 
-const char* FailureText(const SectionDescriptor& d, int rc, uint8_t status) {
+const char* FailureText(const SectionDescriptor& d, int rc, uint8_t status, int step) {
   if (rc != 0) return kTimeoutText;
   if (status == 2) return kRangeText;
-  if (status == 3) return d.status3Text.c_str();
+  if (status == 3) return d.Status3Text(step).c_str();
   return nullptr;
 }
 
@@ -26,7 +26,11 @@ void SectionMachine::Fail(const std::string& text) {
 }
 
 void SectionMachine::ToIdle() {
-  view_ = {d_.ReturnIdlePrompt(), kStart, false, false};
+  if (d_.sliderKeptAtIdle) {
+    view_ = {d_.ReturnIdlePrompt(), kStart, view_.sliderEnabled, view_.editEnabled};
+  } else {
+    view_ = {d_.ReturnIdlePrompt(), kStart, false, false};
+  }
   step_ = 0;
   error_ = false;
 }
@@ -119,14 +123,16 @@ SectionOutcome SectionMachine::Finish(int rc, uint8_t status) {
       out.locks = Locks::Free;
       break;
     case CallKind::Point:
-      if (const char* failure = FailureText(d_, rc, status)) {
+      if (const char* failure = FailureText(d_, rc, status, step_)) {
+        FailedStep();
         Fail(failure);
       } else {
         PointTaken();
       }
       break;
     case CallKind::Save:
-      if (const char* failure = FailureText(d_, rc, status)) {
+      if (const char* failure = FailureText(d_, rc, status, step_)) {
+        FailedStep();
         Fail(failure);
       } else {
         view_.prompt = d_.successText;
@@ -137,6 +143,21 @@ SectionOutcome SectionMachine::Finish(int rc, uint8_t status) {
     case CallKind::None: break;
   }
   return out;
+}
+
+void SectionMachine::FailedStep() {
+  for (int s : d_.failureDisablesSlider) {
+    if (s != step_) continue;
+    view_.sliderEnabled = false;
+    view_.editEnabled = false;
+  }
+}
+
+SectionOutcome SectionMachine::Abort() {
+  pending_ = {};
+  step_ = d_.errorStep;
+  error_ = true;
+  return Press(0);
 }
 
 }  // namespace gaugecal

@@ -1,6 +1,7 @@
 #include "panels/factory.h"
 
 #include "instruments/window_tables.h"
+#include "panels/calibration_page.h"
 #include "panels/device_pages.h"
 #include "panels/test_pages.h"
 
@@ -16,6 +17,9 @@ instruments::Page* MakePanelPage(const std::string& name, instruments::PageConte
   if (name == page::kYokeTest) return new YokeTestPage(context, parent);
   if (name == page::kRudderTest) return new RudderTestPage(context, parent);
   if (name == page::kTrimTest) return new TrimTestPage(context, parent);
+  if (const PanelCalibrationPage* spec = FindPanelCalibrationPage(name)) {
+    return new PanelCalibrationWidget(*spec, context, parent);
+  }
   return nullptr;
 }
 

@@ -69,10 +69,11 @@ SwitchPanelTestPage::SwitchPanelTestPage(instruments::PageContext& context, QWid
   // its test beside them, the lamps in a row below, the knobs at the bottom.
   BindLabels(SwitchPanelLabels(), [](int id) {
     switch (id) {
-      case 1148: return QRect(30, 100, 60, 120);
-      case 1152: return QRect(110, 100, 60, 120);
-      case 1153: return QRect(190, 100, 60, 120);
-      case 1155: return QRect(270, 100, 60, 120);
+      // 44 pixels: each word of the texts on a line of its own.
+      case 1148: return QRect(40, 100, 44, 120);
+      case 1152: return QRect(120, 100, 44, 120);
+      case 1153: return QRect(200, 100, 44, 120);
+      case 1155: return QRect(280, 100, 44, 120);
       case 1150: return QRect(380, 100, 110, 40);
       default: {
         const int i = id - 1156;  // 1156 to 1163

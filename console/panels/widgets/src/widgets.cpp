@@ -109,6 +109,7 @@ void PanelPage::Register(int id, QWidget* w, QRect at) {
 
 void PanelPage::Place(QWidget* w, QRect at) {
   places_.emplace_back(w, at);
+  w->setProperty("designed", at);
   w->setGeometry(at);
 }
 

@@ -18,7 +18,7 @@
 // - controls: the group caption and the control ids (Start, prompt, slider,
 //   edit box, Set; 0 where the section has none), the slider's maximum and
 //   starting position, the edit box's typing limit, digits-only flag and
-//   starting text;
+//   starting text, the caption of the slider's label;
 // - texts: the idle prompt (and the one shown when the section returns to
 //   idle, where it differs), one prompt per calibration point (their number
 //   is the section's point count n), the save prompt and the success text;
@@ -36,7 +36,12 @@
 //   backlight), the save export, the section's own enter and quit exports,
 //   and the live setter of its slider (none, backlight & 0xFF, unsigned or
 //   signed 16-bit) with the value its "last value sent" starts at;
-// - `inert`: a group that is drawn and refreshed but never runs.
+// - `inert`: a group that is drawn and refreshed but never runs;
+// - for the panel and control sections: one fixed-value export per point
+//   (`pointExports`), the status-3 text per call (`status3Texts`), the
+//   slider's lower end, the failed steps that disable the slider
+//   (`failureDisablesSlider`), whether returning to idle leaves the slider's
+//   enabling as it is, and an edit box that moves the slider at every change.
 //
 // Steps: 0 idle; 1..n wait for point 1..n; n + 1 waits for Save; n + 2
 // shows the success text; the error step after any failure. A call's
@@ -79,6 +84,9 @@ enum class StartAction {
   None,             // nothing
   ForgetBacklight,  // forget the last backlight value sent (the next refresh sends it)
   SendSlider,       // send the slider's position at once with the live setter
+  // The slider to its maximum, the last value sent forgotten to 0 and the
+  // maximum sent at once (so the next refresh sends it again).
+  SliderToMaximum,
 };
 
 // The exports a section calls. Their shapes are those of the client
@@ -106,6 +114,12 @@ enum class LiveKind {
   Backlight,  // position & 0xFF
   Unsigned16, // position as a 16-bit value
   Signed16,   // position as a signed 16-bit value
+};
+
+// A fixed-value calibrate export: the point is in the export itself.
+struct NamedStep {
+  const char* name = nullptr;
+  StepFn call = nullptr;
 };
 
 struct LiveSetter {
@@ -153,7 +167,31 @@ struct SectionDescriptor {
   LiveSetter live;
   int cacheStart = 0;  // the live setter's "last value sent" after the page's creation
 
+  // Panel and control sections.
+  // Point k calls pointExports[k - 1] when the list is not empty (before
+  // the indexed and plain exports).
+  std::vector<NamedStep> pointExports;
+  // The status-3 text of each call: one per point, then the save's; empty:
+  // status3Text for every call.
+  std::vector<std::string> status3Texts;
+  int sliderMin = 0;
+  // Steps (1..n points, n + 1 the save) whose failure disables the slider
+  // and edit box; other failures leave them as they are.
+  std::vector<int> failureDisablesSlider;
+  // Returning to idle leaves the slider's and edit box's enabling as it is.
+  bool sliderKeptAtIdle = false;
+  // Typing in the edit box moves the slider at every change.
+  bool editMovesSlider = false;
+  // The section's "Current value:" label (0 none): a device value, or the
+  // slider position sent.
+  int valueLabel = 0;
+
   int Points() const { return static_cast<int>(pointPrompts.size()); }
+  // The status-3 text of the call made at `step` (1..n + 1).
+  const std::string& Status3Text(int step) const {
+    const size_t i = static_cast<size_t>(step - 1);
+    return step >= 1 && i < status3Texts.size() ? status3Texts[i] : status3Text;
+  }
   const std::string& ReturnIdlePrompt() const { return returnIdlePrompt.empty() ? idlePrompt : returnIdlePrompt; }
 };
 
@@ -198,6 +236,10 @@ class SectionMachine {
   // The result of the outstanding call: the library's result and the
   // status byte (0 before the call, set from the device's answer).
   SectionOutcome Finish(int rc, uint8_t status);
+  // Leaving the page: the section is put into its error step and pressed,
+  // so that it returns to idle (quitting its own calibrate mode). A call
+  // still outstanding is forgotten: its Finish is ignored.
+  SectionOutcome Abort();
 
   int Step() const { return step_; }
   bool Busy() const { return pending_.kind != CallKind::None; }
@@ -211,6 +253,7 @@ class SectionMachine {
   void ToIdle();
   void Started();
   void PointTaken();
+  void FailedStep();
 
   const SectionDescriptor& d_;
   int step_ = 0;
@@ -219,7 +262,8 @@ class SectionMachine {
   SectionCall pending_;
 };
 
-// The failure text for a call's result, or null on success.
-const char* FailureText(const SectionDescriptor& d, int rc, uint8_t status);
+// The failure text for a call's result, or null on success (`step`: the
+// step the call was made at, for the section's status-3 text).
+const char* FailureText(const SectionDescriptor& d, int rc, uint8_t status, int step = 0);
 
 }  // namespace gaugecal

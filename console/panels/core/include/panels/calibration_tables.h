@@ -1,0 +1,65 @@
+// The C172 panel and control calibration pages as data: switch panel and
+// breaker panel backlight, throttle quadrant (throttle, mixture, flaps
+// lever, flaps pointer, backlight), yoke (pitch, roll), rudder (rudder, left
+// and right brake) and trim (pointer, backlight). Their sections run on the
+// shared section machine (gaugecal::SectionMachine); everything they differ
+// in is a descriptor field. Later calibration pages of the console add
+// tables of this shape.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "gaugecal/section_calls.h"
+
+namespace panels {
+
+// What Back does with the sections of a page it leaves.
+enum class LeavePolicy {
+  ResetSections,  // each section in `resetOrder`: state := error, then its step (quits calibrate mode)
+  KeepSections,   // the page is only hidden; its sections keep their state
+};
+// What the opener does with the sections.
+enum class OpenPolicy {
+  KeepSections,   // the page shows as it was left
+  Reinitialise,   // every section back to idle
+};
+
+// A "Current value:" label that shows a 16-bit word of the page's block.
+struct ValueLabel {
+  int label;
+  int offset;
+};
+
+struct PanelCalibrationPage {
+  const char* name;  // object name in the hardware test window
+  int dialog;
+  int block;
+  const char* title;
+  std::vector<gaugecal::SectionDescriptor> sections;  // in the page's order
+  std::vector<int> resetOrder;                        // section indices, as Back resets them
+  std::vector<ValueLabel> values;                     // refreshed before the live sliders
+  bool caution = false;  // label 1378, red
+  bool scrolls = false;  // taller than its place: scroll bar 0-200, page 60
+  LeavePolicy leave = LeavePolicy::ResetSections;
+  OpenPolicy open = OpenPolicy::KeepSections;
+};
+
+inline constexpr const char* kCautionText = "Caution：Make sure the finger is run in correct range.";
+inline constexpr int kCautionLabel = 1378;
+// The backlight section's shared controls.
+inline constexpr int kBacklightButton = 1290, kBacklightPrompt = 1289, kBacklightValue = 1288;
+inline constexpr int kBacklightSlider = 1292, kBacklightEdit = 1412, kBacklightGroup = 1291,
+                     kBacklightCaption = 1293;
+
+inline constexpr const char* kAxisSavePrompt = "Please click the Save button to save the calibrate data";
+inline constexpr const char* kBacklightSavePrompt = "Please click the Save button to save the calibrate data.";
+inline constexpr const char* kFlashComma =
+    "Failed to write to FLASH,Please Click the 'OK' button to return to the first step";
+inline constexpr const char* kFlashStop =
+    "Failed to write to FLASH.Please Click the 'OK' button to return to the first step";
+
+// The six pages: switch, breaker, throttle, yoke, rudder, trim.
+const std::vector<PanelCalibrationPage>& PanelCalibrationPages();
+const PanelCalibrationPage* FindPanelCalibrationPage(const std::string& name);
+
+}  // namespace panels

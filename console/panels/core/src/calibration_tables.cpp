@@ -1,0 +1,270 @@
+#include "panels/calibration_tables.h"
+
+#include "helmark/helmark.h"
+#include "instruments/window_tables.h"
+
+namespace panels {
+
+namespace {
+
+using gaugecal::NamedStep;
+using gaugecal::SectionDescriptor;
+
+#define STEP(fn) NamedStep{"HLMK_" #fn, &HLMK_##fn}
+
+struct Device {
+  const char* enterName;
+  gaugecal::ModeFn enter;
+  const char* quitName;
+  gaugecal::ModeFn quit;
+};
+#define DEVICE(word) \
+  Device{"HLMK_" #word "EnterCalibrateMode", &HLMK_##word##EnterCalibrateMode, "HLMK_" #word "QuitCalibrateMode", \
+         &HLMK_##word##QuitCalibrateMode}
+
+constexpr const char* kNextTail = ".and click the 'Next' button";
+constexpr const char* kSuccessTail = " calibration success.Please click the OK button to complete the calibration";
+
+std::string Success(const std::string& what) { return "The " + what + kSuccessTail; }
+std::string Idle(const std::string& what) { return "Click the Start button to " + what + " calibration"; }
+
+// What every section of these pages shares: its own calibrate mode (entered
+// at Start, quit when it returns to idle), error step 10, the FLASH texts
+// per call.
+SectionDescriptor Common(const Device& device, int button, int prompt, int value) {
+  SectionDescriptor d;
+  d.start = button;
+  d.prompt = prompt;
+  d.valueLabel = value;
+  d.errorStep = gaugecal::kValueErrorStep;
+  d.status3Text = kFlashStop;
+  d.ownCalibrateMode = true;
+  d.exports.enterName = device.enterName;
+  d.exports.enter = device.enter;
+  d.exports.quitName = device.quitName;
+  d.exports.quit = device.quit;
+  return d;
+}
+
+// An axis: the points set by hand, the save prompt without a full stop.
+SectionDescriptor Axis(const Device& device, int button, int prompt, int value, const std::string& what,
+                       std::vector<std::string> prompts, std::vector<NamedStep> points, NamedStep save,
+                       std::vector<const char*> flash) {
+  SectionDescriptor d = Common(device, button, prompt, value);
+  d.caption = what;
+  d.idlePrompt = Idle(what);
+  for (std::string& p : prompts) p += kNextTail;
+  d.pointPrompts = std::move(prompts);
+  d.pointExports = std::move(points);
+  d.exports.saveName = save.name;
+  d.exports.save = save.call;
+  d.savePrompt = kAxisSavePrompt;
+  d.successText = Success(what);
+  d.status3Texts.assign(flash.begin(), flash.end());
+  return d;
+}
+
+// The two sliders that move a pointer: live while the page is shown,
+// enabled from Start to the save prompt.
+void PointerSlider(SectionDescriptor& d, int slider, const char* setter, gaugecal::LiveFn live) {
+  d.slider = slider;
+  d.sliderMin = 0;
+  d.sliderMax = 4095;
+  d.sliderStart = 2048;
+  d.live = gaugecal::LiveSetter{gaugecal::LiveKind::Unsigned16, setter, live};
+  d.cacheStart = 0;
+  d.failureDisablesSlider = {1, 2};
+  d.sliderKeptAtIdle = true;
+}
+
+struct BacklightWords {
+  const char* who;  // "Switch", "Circuit Breaker", ...
+  Device device;
+  NamedStep point;
+  NamedStep save;
+  const char* setter;
+  gaugecal::LiveFn live;
+  gaugecal::StartAction start;
+};
+
+SectionDescriptor Backlight(const BacklightWords& w) {
+  SectionDescriptor d = Common(w.device, kBacklightButton, kBacklightPrompt, kBacklightValue);
+  d.caption = "Back Light maximum";
+  d.group = kBacklightGroup;
+  d.sliderLabel = "Back Light maximum:";
+  d.idlePrompt = Idle(std::string(w.who) + " backlight");
+  d.pointPrompts = {std::string("Please set the ") + w.who + " maximum backlight" + kNextTail};
+  d.pointExports = {w.point};
+  d.exports.saveName = w.save.name;
+  d.exports.save = w.save.call;
+  d.savePrompt = kBacklightSavePrompt;
+  d.successText = Success(std::string(w.who) + " backlight");
+  d.status3Texts = {kFlashComma, kFlashStop};
+  d.slider = kBacklightSlider;
+  d.edit = kBacklightEdit;
+  d.sliderMin = 1;
+  d.sliderMax = 255;
+  d.sliderStart = 255;
+  d.editLimit = 3;
+  d.digitsOnly = true;
+  d.editMovesSlider = true;
+  d.startAction = w.start;
+  d.live = gaugecal::LiveSetter{gaugecal::LiveKind::Backlight, w.setter, w.live};
+  d.failureDisablesSlider = {1};
+  return d;
+}
+
+#define BACKLIGHT_WORDS(who, word, start)                                                                \
+  BacklightWords{who,                                                                                    \
+                 DEVICE(word),                                                                           \
+                 STEP(word##CalibrateBackLight),                                                         \
+                 STEP(word##CalibrateBackLightSave),                                                     \
+                 "HLMK_Set" #word "Backlight",                                                           \
+                 &gaugecal::LiveU8<HLMK_Set##word##Backlight>,                                           \
+                 start}
+
+// Every section of a page shares the page's device: a running section
+// locks the Start buttons of the others.
+void LockSiblings(PanelCalibrationPage& page) {
+  for (SectionDescriptor& d : page.sections) {
+    d.locks.clear();
+    for (const SectionDescriptor& other : page.sections)
+      if (other.start != d.start) d.locks.push_back(other.start);
+  }
+}
+
+std::vector<PanelCalibrationPage> Build() {
+  namespace pg = instruments::page;
+  std::vector<PanelCalibrationPage> pages;
+
+  // Switch panel and breaker panel: one backlight section each.
+  pages.push_back({pg::kSwitchCal, 163, 1001, "Switch panel backlight calibration",
+                   {Backlight(BACKLIGHT_WORDS("Switch", SwitchPanel, gaugecal::StartAction::SliderToMaximum))},
+                   {0}, {}});
+  pages.push_back({pg::kBreakerCal, 164, 1003, "Circuit breaker panel backlight calibration",
+                   {Backlight(BACKLIGHT_WORDS("Circuit Breaker", BreakerPanel, gaugecal::StartAction::None))},
+                   {0}, {}});
+
+  // Throttle quadrant.
+  const Device throttle = DEVICE(ThrottlePanel);
+  PanelCalibrationPage t{pg::kThrottleCal, 141, 1002, "Throttle quadrant calibration", {}, {0, 1, 2, 3, 4},
+                         {{1214, 50}, {1215, 58}, {1179, 66}, {1217, 78}}};
+  t.sections.push_back(Axis(throttle, 1073, 1246, 1214, "throttle",
+                            {"Please set the Throttle to the minimum position",
+                             "Please set the Throttle to the maximum position"},
+                            {STEP(ThrottlePanelCalibrateThrottleMin), STEP(ThrottlePanelCalibrateThrottleMax)},
+                            STEP(ThrottlePanelCalibrateThrottleSave), {kFlashComma, kFlashStop, kFlashStop}));
+  t.sections.back().caption = "Throttle";
+  t.sections.push_back(Axis(throttle, 1074, 1247, 1215, "Mixture",
+                            {"Please set the Mixture to the minimum position",
+                             "Please set the Mixture to the maximum position"},
+                            {STEP(ThrottlePanelCalibrateMixtureMin), STEP(ThrottlePanelCalibrateMixtureMax)},
+                            STEP(ThrottlePanelCalibrateMixtureSave), {kFlashComma, kFlashStop, kFlashStop}));
+  t.sections.back().idlePrompt = Idle("mixture");
+  t.sections.push_back(Axis(throttle, 1085, 1253, 1179, "Flaps",
+                            {"Please set the Flaps to the minimum position (UP)",
+                             "Please set the Flaps to the maximum position (FULL)",
+                             "Please set the Flaps to the 10° position", "Please set the Flaps to the 20° position"},
+                            {STEP(ThrottlePanelCalibrateFlapsUp), STEP(ThrottlePanelCalibrateFlapsFull),
+                             STEP(ThrottlePanelCalibrateFlaps10), STEP(ThrottlePanelCalibrateFlaps20)},
+                            STEP(ThrottlePanelCalibrateFlapsSave),
+                            {kFlashComma, kFlashStop, kFlashStop, kFlashStop, kFlashStop}));
+  {
+    const std::string tail = ",by moving the slider below or by clicking on the left or right arrows ,and click the 'Next' button";
+    SectionDescriptor p = Axis(throttle, 1086, 1254, 1217, "Flaps pointer", {}, 
+                               {STEP(ThrottlePanelCalibrateFlapsPointerUp),
+                                STEP(ThrottlePanelCalibrateFlapsPointerFull)},
+                               STEP(ThrottlePanelCalibrateFlapsPointerSave), {kFlashComma, kFlashStop, kFlashStop});
+    p.pointPrompts = {"Please set the Flaps pointer to the minimum position (UP)" + tail,
+                      "Please set the Flaps pointer to the maximum position (FULL)" + tail};
+    p.returnIdlePrompt = Idle("Flaps Pointer");
+    p.successText = Success("Flaps Pointer");
+    PointerSlider(p, 1256, "HLMK_SetThrottlePanelFlaps", &gaugecal::LiveU16<HLMK_SetThrottlePanelFlaps>);
+    t.sections.push_back(p);
+  }
+  t.sections.push_back(Backlight(BACKLIGHT_WORDS("Throttle", ThrottlePanel, gaugecal::StartAction::ForgetBacklight)));
+  t.caution = true;
+  t.scrolls = true;
+  pages.push_back(t);
+
+  // Yoke.
+  const Device yoke = DEVICE(Yoke);
+  PanelCalibrationPage y{pg::kYokeCal, 145, 1004, "Yoke calibration", {}, {0, 1}, {{1260, 52}, {1218, 64}}};
+  y.sections.push_back(Axis(
+      yoke, 1261, 1259, 1260, "Pitch(Elevators)",
+      {"Please set the Pitch(Elevators) to the minimum position (Pushed to the inside)",
+       "Please set the Pitch(Elevators) to the maximum position (Pull out)",
+       "Please set the Pitch(Elevators) at the center low position (Center None Inside)",
+       "Please set the Pitch(Elevators) at the center high position (Center None Out)"},
+      {STEP(YokeCalibrateElevatorsMin), STEP(YokeCalibrateElevatorsMax), STEP(YokeCalibrateElevatorsCenterNoneLow),
+       STEP(YokeCalibrateElevatorsCenterNoneHigh)},
+      STEP(YokeCalibrateElevatorsSave), {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop}));
+  y.sections.push_back(Axis(
+      yoke, 1265, 1264, 1218, "Roll(Ailerons)",
+      {"Please set the Roll(Ailerons) to the minimum position (Turn Left)",
+       "Please set the Roll(Ailerons) to the maximum position (Turn Right)",
+       "Please set the Roll(Ailerons) at the center low position (Center None Left)",
+       "Please set the Roll(Ailerons) at the center high position (Center None Right)"},
+      {STEP(YokeCalibrateAileronsMin), STEP(YokeCalibrateAileronsMax), STEP(YokeCalibrateAileronsCenterNoneLow),
+       STEP(YokeCalibrateAileronsCenterNoneHigh)},
+      STEP(YokeCalibrateAileronsSave), {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop}));
+  pages.push_back(y);
+
+  // Rudder pedals and brakes.
+  const Device rudder = DEVICE(Rudder);
+  PanelCalibrationPage r{pg::kRudderCal, 146, 1005, "Rudder and brakes calibration", {}, {0, 1, 2},
+                         {{1268, 50}, {1272, 62}, {1277, 70}}};
+  r.sections.push_back(Axis(
+      rudder, 1076, 1269, 1268, "Rudder",
+      {"Please set the Rudder to the minimum position (Left pedal)",
+       "Please set the Rudder to the maximum position (Right pedal)",
+       "Please set the Rudder at the center low position (Center None Left)",
+       "Please set the Rudder at the center high position (Center None Right)"},
+      {STEP(RudderCalibrateRudderMin), STEP(RudderCalibrateRudderMax), STEP(RudderCalibrateRudderCenterNoneLow),
+       STEP(RudderCalibrateRudderCenterNoneHight)},
+      STEP(RudderCalibrateRudderSave), {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop}));
+  r.sections.push_back(Axis(rudder, 1274, 1273, 1272, "Left Brake",
+                            {"Please set the Left Brake to the minimum position (Release Left Brake)",
+                             "Please set the Left Brake to the maximum position (Active Left Brake)"},
+                            {STEP(RudderCalibrateLeftBrakeMin), STEP(RudderCalibrateLeftBrakeMax)},
+                            STEP(RudderCalibrateLeftBrakeSave), {kFlashComma, kFlashStop, kFlashStop}));
+  r.sections.push_back(Axis(rudder, 1279, 1278, 1277, "Right Brake",
+                            {"Please set the Right Brake to the minimum position (Release Right Brake)",
+                             "Please set the Right Brake to the maximum position (Active Right Brake)"},
+                            {STEP(RudderCalibrateRightBrakeMin), STEP(RudderCalibrateRightBrakeMax)},
+                            STEP(RudderCalibrateRightBrakeSave), {kFlashComma, kFlashStop, kFlashStop}));
+  pages.push_back(r);
+
+  // Trim: pointer first on the page, the backlight reset first at Back.
+  const Device trim = DEVICE(Trim);
+  PanelCalibrationPage m{pg::kTrimCal, 147, 1006, "Trim calibration", {}, {1, 0}, {{1282, 50}}};
+  SectionDescriptor pointer = Axis(trim, 1286, 1283, 1282, "Trim",
+                                   {"Please set the Trim to the minimum position (NOSE UP)",
+                                    "Please set the Trim to the maximum position (NOSE DOWN)"},
+                                   {STEP(TrimCalibrateTrimPointerNoseUp), STEP(TrimCalibrateTrimPointerNoseDown)},
+                                   STEP(TrimCalibrateTrimPointerSave), {kFlashComma, kFlashStop, kFlashStop});
+  pointer.caption = "Trim pointer";
+  PointerSlider(pointer, 1284, "HLMK_SetTrimPointer", &gaugecal::LiveU16<HLMK_SetTrimPointer>);
+  m.sections.push_back(pointer);
+  m.sections.push_back(Backlight(BACKLIGHT_WORDS("Trim", Trim, gaugecal::StartAction::None)));
+  m.caution = true;
+  pages.push_back(m);
+
+  for (PanelCalibrationPage& p : pages) LockSiblings(p);
+  return pages;
+}
+
+}  // namespace
+
+const std::vector<PanelCalibrationPage>& PanelCalibrationPages() {
+  static const std::vector<PanelCalibrationPage> pages = Build();
+  return pages;
+}
+
+const PanelCalibrationPage* FindPanelCalibrationPage(const std::string& name) {
+  for (const PanelCalibrationPage& p : PanelCalibrationPages())
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+}  // namespace panels

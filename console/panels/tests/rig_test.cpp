@@ -1,0 +1,202 @@
+// The panel pages end to end: the real client library and the host beside
+// the virtual cockpit and the stand-in simulator; the pages refreshed from
+// the host's device blocks as the console's status pass does it, and what
+// they send checked on the virtual devices.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "instruments/hardware_test_window.h"
+#include "instruments/window_tables.h"
+#include "panels/breaker_pages.h"
+#include "panels/calibration_page.h"
+#include "panels/factory.h"
+#include "panels/test_pages.h"
+#include "skelvar/host_client.h"
+#include "skelvar/status.h"
+#include "skelvar/testing/fakes.h"
+#include "testsupport/host_rig.h"
+
+namespace panels {
+namespace {
+
+using skelvar::testing::FakeConfirmer;
+using skelvar::testing::FakeProcesses;
+
+class PanelsRigTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { rig_ = std::make_unique<hostrig::HostRig>("panels_rig"); }
+  static void TearDownTestSuite() { rig_.reset(); }
+
+  void TearDown() override {
+    window_.reset();
+    trip_.reset();
+    client_.Close();
+    rig_->EndProcesses();
+  }
+
+  // The host, the simulator and a cockpit, and the connection to the host.
+  void StartSystem(const std::string& cockpit) {
+    ASSERT_TRUE(rig_->StartCockpit(cockpit));
+    ASSERT_TRUE(rig_->StartSimulator());
+    rig_->StartHost();
+    ASSERT_EQ(client_.Open("127.0.0.1", rig_->Port()), 0);
+  }
+
+  // One status pass: the record refilled from the host, then the window's
+  // refresh and the breaker trip page's.
+  void Pass() {
+    for (const skelvar::DeviceBlockInfo& b : skelvar::kDeviceBlocks)
+      client_.GetHardwareData(b.type, record_.Block(b.type), static_cast<unsigned>(b.size));
+    if (window_) window_->Refresh(instruments::StatusFromRecord(record_));
+    if (trip_) trip_->RefreshLiveValues();
+    QApplication::processEvents();
+  }
+  bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
+    return hostrig::WaitFor([&] {
+      Pass();
+      return done();
+    }, seconds);
+  }
+  std::string Cockpit(const std::string& line) { return rig_->Cockpit(line).value_or("(no answer)"); }
+  template <typename T>
+  T* Page(const char* name) {
+    return qobject_cast<T*>(window_->PageByName(name));
+  }
+  void Open(int button) {
+    window_->ButtonById(button)->click();
+    Pass();
+  }
+
+  static std::unique_ptr<hostrig::HostRig> rig_;
+  skelvar::HelmarkClient client_;
+  FakeConfirmer confirmer_;
+  FakeProcesses processes_;
+  skelvar::HostStatusRecord record_;
+  std::unique_ptr<instruments::HardwareTestWindow> window_;
+  std::unique_ptr<BreakerTripPage> trip_;
+};
+std::unique_ptr<hostrig::HostRig> PanelsRigTest::rig_;
+
+TEST_F(PanelsRigTest, C172PagesAgainstTheVirtualCockpit) {
+  StartSystem("c172");
+  window_ = std::make_unique<instruments::HardwareTestWindow>(client_, confirmer_, processes_, rig_->Root(), nullptr,
+                                                              MakePanelPage);
+  window_->show();
+  trip_ = std::make_unique<C172BreakerPage>(
+      client_, [this]() -> const skelvar::HostStatusRecord* { return &record_; }, nullptr);
+  ASSERT_TRUE(PassUntil([&] {
+    return client_.ConnectStatus() == 1 && record_.DeviceCount(1001) == 1 && record_.DeviceCount(1002) == 1 &&
+           record_.DeviceCount(1003) == 1 && record_.DeviceCount(1004) == 1;
+  }, 90)) << rig_->HostOutput();
+
+  // ALT set on the switch panel shows on green.
+  auto* switches = Page<SwitchPanelTestPage>(instruments::page::kSwitchTest);
+  Open(1072);
+  ASSERT_EQ(Cockpit("set 2001 2101 1"), "OK");
+  EXPECT_TRUE(PassUntil([&] { return switches->Label(1148)->text() == "   ALT    ON"; }, 30));
+  EXPECT_EQ(switches->Label(1148)->CurrentColour(), Colour::Green);
+
+  // "Pull for Test" lights the standby battery indicator.
+  emit switches->Label(1151)->clicked();
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("last 2001 2A00").find("01") != std::string::npos; }, 30))
+      << Cockpit("last 2001 2A00");
+  window_->Back();
+
+  // The flaps pointer's calibrated ends 500 and 3500: "10°" puts it at 1940.
+  ASSERT_EQ(Cockpit("point 2003 30FF 1 500"), "OK");
+  ASSERT_EQ(Cockpit("point 2003 30FF 2 3500"), "OK");
+  auto* throttle = Page<ThrottlePanelTestPage>(instruments::page::kThrottleTest);
+  Open(1073);
+  ASSERT_TRUE(PassUntil([&] {
+    return throttle->Slider(1360)->minimum() == 500 && throttle->Slider(1360)->maximum() == 3500;
+  }, 30));
+  throttle->Button(1369)->click();
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("pointer 2003 30FF") == "OK 1940"; }, 30))
+      << Cockpit("pointer 2003 30FF");
+  window_->Back();
+
+  // A pitch run with the virtual axis at four positions.
+  auto* yoke = Page<PanelCalibrationWidget>(instruments::page::kYokeCal);
+  Open(1242);
+  QPushButton* pitch = yoke->Button(1261);
+  pitch->click();
+  ASSERT_EQ(pitch->text(), "Next") << yoke->Get<QLabel>(1259)->text().toStdString();
+  const int positions[4] = {500, 3500, 1900, 2100};
+  for (int v : positions) {
+    ASSERT_EQ(Cockpit("point 2004 2D06 0 " + std::to_string(v)), "OK");
+    ASSERT_TRUE(PassUntil([&] { return yoke->Label(1260)->text() == QString::number(v); }, 30)) << v;
+    pitch->click();
+  }
+  ASSERT_EQ(pitch->text(), "Save") << yoke->Get<QLabel>(1259)->text().toStdString();
+  pitch->click();
+  EXPECT_EQ(yoke->Get<QLabel>(1259)->text().toStdString(),
+            "The Pitch(Elevators) calibration success.Please click the OK button to complete the calibration");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Cockpit("get 2004 2D06 " + std::to_string(i + 1)), "OK " + std::to_string(positions[i]));
+  }
+  pitch->click();
+  EXPECT_EQ(pitch->text(), "Start");
+  window_->Back();
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("calmode 2004") == "OK 0"; }, 30));
+  auto* yokeTest = Page<PanelPage>(instruments::page::kYokeTest);
+  Open(1075);
+  EXPECT_TRUE(PassUntil([&] { return yokeTest->Bar(1217)->Lower() == 500 && yokeTest->Bar(1217)->Upper() == 3300; },
+                        30))
+      << yokeTest->Bar(1217)->Lower() << ".." << yokeTest->Bar(1217)->Upper();
+  window_->Back();
+
+  // "ALT FIELD" pops the virtual breaker: grey on the breaker test page and
+  // on the trip page, each by its own rule.
+  auto* breakers = Page<PanelPage>(instruments::page::kBreakerTest);
+  Open(1124);
+  EXPECT_EQ(breakers->Label(1173)->CurrentColour(), Colour::Green);
+  EXPECT_EQ(trip_->Caption(1335)->CurrentColour(), Colour::Green);
+  emit trip_->Caption(1335)->clicked();
+  EXPECT_TRUE(PassUntil([&] {
+    return breakers->Label(1173)->CurrentColour() == Colour::Grey && trip_->Caption(1335)->CurrentColour() == Colour::Grey;
+  }, 30)) << Cockpit("get 2002 2500");
+  EXPECT_EQ(Cockpit("get 2002 2500"), "OK 1");
+  EXPECT_EQ(breakers->Label(1174)->CurrentColour(), Colour::Green);
+  EXPECT_EQ(trip_->Caption(1174)->CurrentColour(), Colour::Green);
+}
+
+TEST_F(PanelsRigTest, Da42EngInstTripRepaintsOnlyItsCaption) {
+  StartSystem("da42ng");
+  auto* page = new Da42BreakerPage(client_, [this]() -> const skelvar::HostStatusRecord* { return &record_; },
+                                   nullptr);
+  trip_.reset(page);
+  page->resize(763, 600);
+  page->Show();
+  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && record_.DeviceCount(1039) == 1; }, 90))
+      << rig_->HostOutput();
+  client_.SetSimulatorAircraftModel(3);
+  // Settled: the board's breakers as the host reports them.
+  ASSERT_TRUE(PassUntil([&] { return page->State(3007) == record_.Block(1039)[74] && record_.Block(1039)[74] != 0; },
+                        30));
+  for (int i = 0; i < 5; ++i) Pass();
+  std::map<int, int> before;
+  std::map<int, Colour> colours;
+  for (const Da42Breaker& b : Da42Breakers()) {
+    before[b.control] = page->Caption(b.control)->paints;
+    colours[b.control] = page->Caption(b.control)->CurrentColour();
+  }
+  emit page->Caption(1390)->clicked();
+  ASSERT_TRUE(PassUntil([&] { return page->State(3007) == 0; }, 30)) << Cockpit("get 2027 252A");
+  EXPECT_EQ(page->Caption(1390)->CurrentColour(), Colour::Green);
+  EXPECT_NE(colours[1390], Colour::Green);
+  EXPECT_GT(page->Caption(1390)->paints, before[1390]);
+  for (const Da42Breaker& b : Da42Breakers()) {
+    if (b.control == 1390) continue;
+    EXPECT_EQ(page->Caption(b.control)->paints, before[b.control]) << b.control;
+    EXPECT_EQ(page->Caption(b.control)->CurrentColour(), colours[b.control]) << b.control;
+  }
+}
+
+}  // namespace
+}  // namespace panels

@@ -1,0 +1,65 @@
+// One calibration page of the C172 panels and controls, drawn from its
+// descriptor: a group per section with its prompt, wizard button, value
+// label and (live sections) slider and value box. The handshakes run as
+// jobs of the console's job thread, in order; while one is out the page is
+// busy: its wizard buttons, slider boxes and live sends wait.
+#pragma once
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <memory>
+#include <vector>
+
+#include "gaugecal/section_machine.h"
+#include "panels/calibration_tables.h"
+#include "panels/widgets.h"
+
+namespace panels {
+
+class PanelCalibrationWidget final : public PanelPage {
+  Q_OBJECT
+ public:
+  PanelCalibrationWidget(const PanelCalibrationPage& spec, instruments::PageContext& context, QWidget* parent);
+
+  void Initialise() override;
+  void Refresh(const instruments::HardwareStatus& status) override;
+  bool Leave() override;
+
+  // A press of section i's wizard button (what its click runs).
+  void Press(size_t section);
+  const gaugecal::SectionMachine& Machine(size_t section) const { return *sections_[section].machine; }
+  size_t SectionCount() const { return sections_.size(); }
+  bool Busy() const { return busy_ > 0; }
+  QLineEdit* Edit(int id) const { return Get<QLineEdit>(id); }
+  QScrollBar* ScrollBar() const { return scroll_; }
+  const PanelCalibrationPage& Spec() const { return spec_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Section {
+    const gaugecal::SectionDescriptor* d;
+    std::unique_ptr<gaugecal::SectionMachine> machine;
+    QPushButton* button = nullptr;
+    QLabel* prompt = nullptr;
+    QSlider* slider = nullptr;
+    QLineEdit* edit = nullptr;
+    int cache = 0;   // the live setter's last value sent (-1: forgotten)
+    int ticket = 0;  // the call outstanding; a result for an older one is dropped
+  };
+
+  void Apply(Section& s, const gaugecal::SectionOutcome& outcome);
+  void Show(Section& s);
+  void SendLive(Section& s, int position);
+  void OnScroll(int action);
+  void PlaceAt(int scroll);
+
+  const PanelCalibrationPage& spec_;
+  std::vector<Section> sections_;
+  std::vector<int> valueCache_;
+  QScrollBar* scroll_ = nullptr;
+  int busy_ = 0;
+};
+
+}  // namespace panels

@@ -1,0 +1,229 @@
+#include "panels/calibration_page.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+#include "gaugecal/section_calls.h"
+
+namespace panels {
+
+namespace {
+
+constexpr int kGroupHeight = 112;
+constexpr int kScrollGroupHeight = 150;
+
+}  // namespace
+
+PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec, instruments::PageContext& context,
+                                               QWidget* parent)
+    : PanelPage(spec.name, context, QSize(800, 660), parent), spec_(spec) {
+  setWindowTitle(spec.title);
+  int y = 10;
+  if (spec.caution) {
+    QLabel* caution = AddCaption(kCautionLabel, QString::fromUtf8(kCautionText), QRect(20, y, 700, 24));
+    caution->setStyleSheet("color: rgb(255, 0, 0);");
+    y += 30;
+  }
+  const int step = spec.scrolls ? kScrollGroupHeight : kGroupHeight;
+  for (const gaugecal::SectionDescriptor& d : spec.sections) {
+    Section s;
+    s.d = &d;
+    s.machine = std::make_unique<gaugecal::SectionMachine>(d);
+    s.cache = d.cacheStart;
+    AddGroup(d.group, QString::fromStdString(d.caption), QRect(10, y, 760, step - 8));
+    s.prompt = AddCaption(d.prompt, QString(), QRect(24, y + 22, 560, 46));
+    const size_t index = sections_.size();
+    s.button = AddButton(d.start, gaugecal::kStart, QRect(600, y + 28, 110, 32), [this, index] { Press(index); });
+    auto* current = new QLabel("Current value:", this);
+    Place(current, QRect(24, y + 74, 100, 24));
+    AddLabel(d.valueLabel, "0", QRect(128, y + 74, 70, 24))->SetColour(Colour::White);
+    if (d.slider != 0) {
+      auto* caption = new QLabel(QString::fromStdString(d.sliderLabel == "Current Value:" ? "" : d.sliderLabel), this);
+      Place(caption, QRect(210, y + 74, 140, 24));
+      if (d.sliderLabel != "Current Value:" && d.group == kBacklightGroup) {
+        caption->setObjectName(QString::number(kBacklightCaption));
+      }
+      s.slider = AddSlider(d.slider, Qt::Horizontal, d.sliderMin, d.sliderMax, d.sliderStart,
+                           QRect(350, y + 74, 260, 26));
+      s.slider->setEnabled(false);
+    }
+    if (d.edit != 0) {
+      s.edit = Add(d.edit, new QLineEdit(this), QRect(624, y + 74, 60, 24));
+      s.edit->setMaxLength(d.editLimit);
+      if (d.digitsOnly) s.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), s.edit));
+      s.edit->setEnabled(false);
+      if (d.editMovesSlider) {
+        QSlider* slider = s.slider;
+        const gaugecal::SectionDescriptor* desc = &d;
+        connect(s.edit, &QLineEdit::textChanged, this, [slider, desc](const QString& text) {
+          if (slider != nullptr) {
+            slider->setValue(ClampedEditValue(text.toStdString(), desc->sliderMin, desc->sliderMax));
+          }
+        });
+      }
+    }
+    sections_.push_back(std::move(s));
+    y += step;
+  }
+  valueCache_.assign(spec.values.size(), 0);
+  if (spec.scrolls) {
+    scroll_ = new QScrollBar(Qt::Vertical, this);
+    scroll_->setRange(0, 200);
+    scroll_->setPageStep(60);
+    scroll_->setSingleStep(1);
+    scroll_->setValue(0);
+    connect(scroll_, &QScrollBar::actionTriggered, this, [this](int action) { OnScroll(action); });
+  }
+  for (Section& s : sections_) Show(s);
+  initialised_ = true;
+}
+
+void PanelCalibrationWidget::Initialise() {
+  if (spec_.open != OpenPolicy::Reinitialise) return;
+  for (Section& s : sections_) {
+    s.machine->Reset();
+    ++s.ticket;
+    Show(s);
+  }
+}
+
+void PanelCalibrationWidget::Show(Section& s) {
+  const gaugecal::SectionView& v = s.machine->View();
+  s.prompt->setText(QString::fromStdString(v.prompt));
+  s.button->setText(QString::fromStdString(v.caption));
+  if (s.slider != nullptr) s.slider->setEnabled(v.sliderEnabled);
+  if (s.edit != nullptr) s.edit->setEnabled(v.editEnabled);
+}
+
+void PanelCalibrationWidget::SendLive(Section& s, int position) {
+  const gaugecal::LiveSetter& live = s.d->live;
+  if (live.call == nullptr || !context_.client.IsOpen()) return;
+  const int value = live.kind == gaugecal::LiveKind::Backlight ? (position & 0xFF) : position;
+  const std::string line = std::string(live.name) + " " + std::to_string(value);
+  const gaugecal::LiveFn fn = live.call;
+  context_.client.Call(line.c_str(), [fn, value](ControlClient* h) { return fn(h, value); });
+}
+
+void PanelCalibrationWidget::Apply(Section& s, const gaugecal::SectionOutcome& outcome) {
+  if (!outcome.accepted) return;
+  if (outcome.locks != gaugecal::Locks::Keep) {
+    for (int id : s.d->locks)
+      if (QPushButton* b = Button(id)) b->setEnabled(outcome.locks == gaugecal::Locks::Free);
+  }
+  if (s.slider != nullptr) {
+    const gaugecal::StartEffect e =
+        gaugecal::StartEffectOf(outcome.startAction, s.slider->value(), s.slider->maximum(), s.cache);
+    if (e.sliderTo >= 0) s.slider->setValue(e.sliderTo);
+    s.cache = e.cache;
+    if (e.send >= 0) SendLive(s, e.send);
+  }
+  Show(s);
+  const gaugecal::SectionCall call = outcome.call;
+  if (call.kind == gaugecal::CallKind::None) return;
+  // The handshake blocks for seconds: it runs on the job thread, and its
+  // result comes back here.
+  const int ticket = ++s.ticket;
+  const size_t index = static_cast<size_t>(&s - sections_.data());
+  ++busy_;
+  auto result = std::make_shared<std::pair<int, uint8_t>>(0, 0);
+  const gaugecal::SectionDescriptor* d = s.d;
+  skelvar::HostClient* client = &context_.client;
+  const char* name = call.kind == gaugecal::CallKind::EnterCalibrateMode ? d->exports.enterName
+                     : call.kind == gaugecal::CallKind::QuitCalibrateMode  ? d->exports.quitName
+                                                                            : d->caption.c_str();
+  instruments::RunPageJob(
+      context_, this, QString::fromUtf8(name), [client, d, call, result] { result->first = gaugecal::RunSectionCall(*client, *d, call, &result->second); },
+      [this, index, ticket, result] {
+        --busy_;
+        Section& section = sections_[index];
+        if (section.ticket != ticket) return;  // reset meanwhile
+        Apply(section, section.machine->Finish(result->first, result->second));
+      });
+}
+
+void PanelCalibrationWidget::Press(size_t section) {
+  if (section >= sections_.size() || busy_ > 0) return;
+  Section& s = sections_[section];
+  Apply(s, s.machine->Press(0));
+}
+
+bool PanelCalibrationWidget::Leave() {
+  if (spec_.leave != LeavePolicy::ResetSections) return false;
+  for (int i : spec_.resetOrder) {
+    Section& s = sections_[static_cast<size_t>(i)];
+    ++s.ticket;  // an outstanding result is dropped
+    Apply(s, s.machine->Abort());
+  }
+  return true;
+}
+
+void PanelCalibrationWidget::Refresh(const instruments::HardwareStatus& status) {
+  if (!isVisible()) return;
+  const BlockView block(status.record, spec_.block);
+  for (size_t i = 0; i < spec_.values.size(); ++i) {
+    const int v = block.U16(spec_.values[i].offset);
+    if (v == valueCache_[i]) continue;
+    valueCache_[i] = v;
+    if (StateLabel* l = Label(spec_.values[i].label)) l->setText(QString::number(v));
+  }
+  // Live sliders wait while a handshake is out.
+  if (busy_ > 0) return;
+  for (Section& s : sections_) {
+    if (s.slider == nullptr || s.d->live.call == nullptr) continue;
+    const int position = s.slider->value();
+    if (position == s.cache) continue;
+    s.cache = position;
+    SendLive(s, position);
+    bool blockFed = false;
+    for (const ValueLabel& v : spec_.values) blockFed = blockFed || v.label == s.d->valueLabel;
+    if (!blockFed) {
+      if (StateLabel* l = Label(s.d->valueLabel)) l->setText(QString::number(position));
+    }
+  }
+}
+
+void PanelCalibrationWidget::OnScroll(int action) {
+  // Line steps move by 1, page steps by 10; top goes to 1 and bottom to
+  // 100; the thumb goes where it is dragged.
+  int pos = scroll_->value();
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: pos += 1; break;
+    case QAbstractSlider::SliderSingleStepSub: pos -= 1; break;
+    case QAbstractSlider::SliderPageStepAdd: pos += 10; break;
+    case QAbstractSlider::SliderPageStepSub: pos -= 10; break;
+    case QAbstractSlider::SliderToMinimum: pos = 1; break;
+    case QAbstractSlider::SliderToMaximum: pos = 100; break;
+    case QAbstractSlider::SliderMove: pos = scroll_->sliderPosition(); break;
+    default: return;
+  }
+  pos = std::clamp(pos, scroll_->minimum(), scroll_->maximum());
+  scroll_->setSliderPosition(pos);
+  PlaceAt(pos);
+}
+
+void PanelCalibrationWidget::PlaceAt(int scroll) {
+  for (QObject* o : children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w == nullptr || w == scroll_) continue;
+    const QVariant designed = w->property("designed");
+    if (!designed.isValid()) continue;
+    const QRect r = designed.toRect();
+    w->setGeometry(r.x(), r.y() - scroll, r.width(), r.height());
+  }
+}
+
+void PanelCalibrationWidget::resizeEvent(QResizeEvent* event) {
+  if (scroll_ == nullptr) {
+    PanelPage::resizeEvent(event);
+    return;
+  }
+  instruments::Page::resizeEvent(event);
+  scroll_->setGeometry(width() - 18, 0, 18, height());
+  PlaceAt(scroll_->value());
+}
+
+}  // namespace panels
