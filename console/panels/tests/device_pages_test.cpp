@@ -1,6 +1,7 @@
 // The radio container and its pages, the warning panel page and the DA40NG
 // pages, offscreen in the hardware test window against the recording fakes.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -10,6 +11,8 @@
 
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
+#include "panels/calibration_page.h"
+#include "panels/da40_calibration.h"
 #include "panels/da40_pages.h"
 #include "panels/factory.h"
 #include "panels/radio_pages.h"
@@ -350,6 +353,127 @@ TEST_F(DevicePagesTest, Da40CanvasScrollsWithItsOwnSteps) {
   page->resize(900, 700);
   EXPECT_FALSE(h->isVisible());
   EXPECT_FALSE(v->isVisible());
+}
+
+class Da40CalibrationTest : public DevicePagesTest {
+ protected:
+  PanelCalibrationWidget* Open() {
+    window.ButtonById(2254)->click();
+    auto* page = qobject_cast<PanelCalibrationWidget*>(window.PageByName(instruments::page::kDa40Cal));
+    EXPECT_TRUE(page->isVisible());
+    return page;
+  }
+  QString Prompt(PanelCalibrationWidget* page, int id) { return page->Get<QLabel>(id)->text(); }
+  static constexpr int kStarts[] = {1080, 1074, 1075, 1076, 1077, 1078, 2349, 2347};
+};
+
+TEST_F(Da40CalibrationTest, RudderOutOfRangeOnTheSecondPointThenOkFreesTheOthers) {
+  PanelCalibrationWidget* page = Open();
+  EXPECT_EQ(Prompt(page, 1252), "Click the Start button to Rudder calibration");
+  client.Clear();
+  page->Button(1075)->click();
+  EXPECT_EQ(Commands(), Lines{"HLMK_DA40NGEnterCalibrateMode"});
+  EXPECT_EQ(Prompt(page, 1252), "Please set the Rudder to the Left position.and click the 'Next' button");
+  EXPECT_EQ(page->Button(1075)->text(), "Next");
+  for (int id : kStarts) EXPECT_EQ(page->Button(id)->isEnabled(), id == 1075) << id;
+  page->Button(1075)->click();  // point 0
+  EXPECT_EQ(Prompt(page, 1252), "Please set the Rudder to the Right position.and click the 'Next' button");
+  client.SetPointStatus("HLMK_CalibrateDA40NGRudder", 2);
+  page->Button(1075)->click();  // point 1: out of range
+  EXPECT_EQ(Prompt(page, 1252), "Out of range.Please Click the 'OK' button to return to the first step");
+  EXPECT_EQ(page->Button(1075)->text(), "OK");
+  EXPECT_EQ(page->Machine(2).Step(), 10);
+  for (int id : kStarts) EXPECT_EQ(page->Button(id)->isEnabled(), id == 1075) << id;
+  client.Clear();
+  page->Button(1075)->click();
+  EXPECT_EQ(Commands(), Lines{"HLMK_DA40NGQuitCalibrateMode"});
+  EXPECT_EQ(Prompt(page, 1252), "Click the Start button to Rudder calibration");
+  EXPECT_EQ(page->Button(1075)->text(), "Start");
+  for (int id : kStarts) EXPECT_TRUE(page->Button(id)->isEnabled()) << id;
+}
+
+TEST_F(Da40CalibrationTest, LeftBrakeRunAndItsResetText) {
+  PanelCalibrationWidget* page = Open();
+  EXPECT_EQ(Prompt(page, 1256), "Click the Start button to Brake Left calibration");
+  client.Clear();
+  for (int i = 0; i < 4; ++i) page->Button(1076)->click();
+  EXPECT_EQ(Commands(), (Lines{"HLMK_DA40NGEnterCalibrateMode", "HLMK_CalibrateDA40NGRudderBrakeLeft",
+                               "HLMK_CalibrateDA40NGRudderBrakeLeft", "HLMK_CalibrateDA40NGRudderBrakeLeftSave"}));
+  EXPECT_EQ(Prompt(page, 1256),
+            "The RudderBrakeLeft calibration success.Please click the OK button to complete the calibration");
+  page->Button(1076)->click();
+  EXPECT_EQ(Prompt(page, 1256), "Click the Start button to RudderBrakeLeft calibration");
+  // The right brake names itself in the left brake's words.
+  page->Button(1077)->click();
+  EXPECT_EQ(Prompt(page, 1259),
+            "Please set the RudderBrakeRight to the Release position.and click the 'Next' button");
+  page->Button(1077)->click();
+  EXPECT_EQ(Prompt(page, 1259),
+            "Please set the RudderBrakeRight to the Activate position.and click the 'Next' button");
+}
+
+TEST_F(Da40CalibrationTest, FlashFailuresHaveACommaAfterAPointAndAFullStopAfterTheSave) {
+  PanelCalibrationWidget* page = Open();
+  client.SetPointStatus("HLMK_CalibrateDA40NGThrottle", 3);
+  page->Button(2349)->click();
+  page->Button(2349)->click();
+  EXPECT_EQ(Prompt(page, 1265), "Failed to write to FLASH,Please Click the 'OK' button to return to the first step");
+  page->Button(2349)->click();
+  client.SetPointStatus("HLMK_CalibrateDA40NGThrottle", 1);
+  client.SetPointStatus("HLMK_CalibrateDA40NGThrottleSave", 3);
+  for (int i = 0; i < 4; ++i) page->Button(2349)->click();
+  EXPECT_EQ(Prompt(page, 1265), "Failed to write to FLASH.Please Click the 'OK' button to return to the first step");
+  // A failed enter shows the time-out text.
+  page->Button(2349)->click();
+  client.SetCommandResult("HLMK_DA40NGEnterCalibrateMode", 2250);
+  page->Button(1080)->click();
+  EXPECT_EQ(Prompt(page, 1268),
+            "Connection hardware timeout.Please Click the 'OK' button to return to the first step");
+}
+
+TEST_F(Da40CalibrationTest, BackAbortsTheRunningSectionBeforeModeOne) {
+  PanelCalibrationWidget* page = Open();
+  page->Button(1074)->click();
+  page->Button(1074)->click();
+  EXPECT_EQ(page->Machine(1).Step(), 2);
+  client.Clear();
+  window.Back();
+  EXPECT_EQ(Commands(), (Lines{"HLMK_DA40NGQuitCalibrateMode", "HLMK_SetDA40NGMode"}));
+  Open();
+  EXPECT_EQ(page->Machine(1).Step(), 0);
+  EXPECT_EQ(Prompt(page, 1247), "Click the Start button to Pitch calibration");
+  for (int id : kStarts) EXPECT_TRUE(page->Button(id)->isEnabled()) << id;
+  // Nothing running: Back sends the mode only.
+  client.Clear();
+  window.Back();
+  EXPECT_EQ(Commands(), Lines{"HLMK_SetDA40NGMode"});
+}
+
+TEST_F(Da40CalibrationTest, ValueTextsAndTheTallCanvas) {
+  PanelCalibrationWidget* page = Open();
+  Put16(Block(1038), 62, 321);
+  Put16(Block(1038), 132, 4000);
+  Refresh();
+  EXPECT_EQ(page->Label(2345)->text(), "321");
+  EXPECT_EQ(page->Label(1220)->text(), "4000");
+  EXPECT_EQ(page->Label(1221)->text(), "0");
+  page->resize(800, 500);
+  QScrollBar* v = page->Canvas()->Vertical();
+  ASSERT_TRUE(v->isVisible());
+  EXPECT_EQ(v->maximum(), 1250 - 500);
+  v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(v->value(), 2);
+  v->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(page->Canvas()->Canvas()->pos(), QPoint(0, -750));
+  page->resize(800, 520);
+  EXPECT_EQ(v->value(), 0);
+  // Every section's group lies on the canvas.
+  for (const gaugecal::SectionDescriptor& d : Da40CalibrationPage().sections) {
+    QWidget* group = page->Control(d.group);
+    ASSERT_NE(group, nullptr) << d.caption;
+    EXPECT_LE(group->geometry().bottom(), 1250) << d.caption;
+  }
 }
 
 }  // namespace
