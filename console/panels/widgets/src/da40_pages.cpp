@@ -31,9 +31,9 @@ Da40TestPage::Da40TestPage(instruments::PageContext& context, QWidget* parent)
     l->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   };
   // A status text below its two-line caption.
-  auto cell = [&](int id, const char* text, int x, int y) {
-    caption(text, QRect(x, y, 82, 34));
-    Control(id)->setGeometry(x + 1, y + 36, 80, 26);
+  auto cell = [&](int id, const char* text, int x, int y, int width = 82) {
+    caption(text, QRect(x, y, width, 34));
+    Control(id)->setGeometry(x + 1, y + 36, width - 2, 26);
   };
   auto bar = [&](const Da40Bar& b, int x, int y) {
     AddCaption(0, b.caption, QRect(x, y, 150, 16));
@@ -54,18 +54,17 @@ Da40TestPage::Da40TestPage(instruments::PageContext& context, QWidget* parent)
   connect(flood, &QSlider::valueChanged, this, [this] { SendFlood(); });
 
   // Lights.
-  AddGroup(2255, "", QRect(8, 38, 528, 104));
-  AddGroup(2254, "LIGHTS", QRect(12, 40, 520, 98));
+  AddGroup(2255, "", QRect(8, 36, 528, 108));
+  AddGroup(2254, "LIGHTS", QRect(14, 42, 516, 98));
   bar(bars[0], 20, 58);
   bar(bars[1], 20, 98);
   int x = 180;
   for (int id : {2265, 1597, 2267, 1596, 2268}) {
     static const std::map<int, const char*> kCaptions{
         {2265, "LANDING"}, {1597, "TAXI"}, {2267, "POSITION"}, {1596, "STROBE"}, {2268, "EMERENCY"}};
-    cell(id, kCaptions.at(id), x, 62);
-    x += 70;
+    cell(id, kCaptions.at(id), x, 62, 68);
+    x += 69;
   }
-  for (int id : {2265, 1597, 2267, 1596, 2268}) Control(id)->resize(66, 26);
   // ELT.
   AddGroup(2257, "ELT", QRect(544, 38, 190, 104));
   cell(2271, "SWITCH", 554, 62);
