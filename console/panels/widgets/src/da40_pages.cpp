@@ -56,8 +56,8 @@ Da40TestPage::Da40TestPage(instruments::PageContext& context, QWidget* parent)
   // Lights.
   AddGroup(2255, "", QRect(8, 36, 528, 108));
   AddGroup(2254, "LIGHTS", QRect(14, 42, 516, 98));
-  bar(bars[0], 20, 58);
-  bar(bars[1], 20, 98);
+  bar(bars[0], 20, 62);
+  bar(bars[1], 20, 100);
   int x = 180;
   for (int id : {2265, 1597, 2267, 1596, 2268}) {
     static const std::map<int, const char*> kCaptions{
