@@ -16,6 +16,7 @@
 #include "panels/da40_pages.h"
 #include "panels/factory.h"
 #include "panels/radio_pages.h"
+#include "page_test_support.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {
@@ -24,6 +25,7 @@ namespace {
 using skelvar::testing::FakeConfirmer;
 using skelvar::testing::FakeHostClient;
 using skelvar::testing::FakeProcesses;
+using testing::Put16;
 
 class DevicePagesTest : public ::testing::Test {
  protected:
@@ -50,16 +52,7 @@ class DevicePagesTest : public ::testing::Test {
     window.Gauges()->ButtonById(2144)->click();
     return qobject_cast<WarnPanelPage*>(window.Gauges()->PageOf(kWarnPanelBlock));
   }
-  // The page commands since the last Clear ("Call " dropped, the refresh
-  // pass's ELT/Hobbs queries left out).
-  std::vector<std::string> Commands() {
-    std::vector<std::string> out;
-    for (const std::string& c : client.Calls()) {
-      if (c.rfind("Call ", 0) != 0 || c == "Call HLMK_GetEltHobbsDevice") continue;
-      out.push_back(c.substr(5));
-    }
-    return out;
-  }
+  std::vector<std::string> Commands() { return testing::PageCommands(client); }
 
   FakeHostClient client;
   FakeConfirmer confirmer;
@@ -235,10 +228,6 @@ TEST_F(DevicePagesTest, WarnPanelLampsAndSwitches) {
   EXPECT_EQ(page->LampWord(), 0);
 }
 
-void Put16(uint8_t* block, int offset, uint16_t v) {
-  block[offset] = static_cast<uint8_t>(v & 0xFF);
-  block[offset + 1] = static_cast<uint8_t>(v >> 8);
-}
 
 TEST_F(DevicePagesTest, Da40OpensAndSendsTheFloodlightOnceThenOnChanges) {
   auto* page = qobject_cast<Da40TestPage*>(window.PageByName(instruments::page::kDa40Test));

@@ -17,6 +17,7 @@
 #include "panels/calibration_page.h"
 #include "panels/factory.h"
 #include "panels/test_pages.h"
+#include "page_test_support.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {
@@ -25,11 +26,8 @@ namespace {
 using skelvar::testing::FakeConfirmer;
 using skelvar::testing::FakeHostClient;
 using skelvar::testing::FakeProcesses;
+using testing::Put16;
 
-void Put16(uint8_t* block, int offset, uint16_t v) {
-  block[offset] = static_cast<uint8_t>(v & 0xFF);
-  block[offset + 1] = static_cast<uint8_t>(v >> 8);
-}
 
 class PagesTest : public ::testing::Test {
  protected:
@@ -50,16 +48,7 @@ class PagesTest : public ::testing::Test {
     window.ButtonById(button)->click();
     Refresh();
   }
-  // The page commands since the last Clear ("Call " dropped, the refresh
-  // pass's ELT/Hobbs queries left out).
-  std::vector<std::string> Commands() {
-    std::vector<std::string> out;
-    for (const std::string& c : client.Calls()) {
-      if (c.rfind("Call ", 0) != 0 || c == "Call HLMK_GetEltHobbsDevice") continue;
-      out.push_back(c.substr(5));
-    }
-    return out;
-  }
+  std::vector<std::string> Commands() { return testing::PageCommands(client); }
 
   FakeHostClient client;
   FakeConfirmer confirmer;

@@ -131,14 +131,11 @@ void RadioPage::OnLed(const LedButton& led) {
 // ---- radio container ------------------------------------------------------------------
 
 RadioContainer::RadioContainer(instruments::PageContext& context, QWidget* parent)
-    : instruments::SubContainer(parent), context_(context) {
+    : instruments::GaugeMenu(parent), context_(context) {
   setObjectName(instruments::page::kRadioMenu);
-  for (const RadioTable& radio : RadioTables()) {
-    auto* b = new QPushButton(radio.buttonCaption, this);
-    b->setObjectName(QString::number(radio.button));
-    buttons_[radio.button] = b;
-    connect(b, &QPushButton::clicked, this, [this, &radio] { Open(radio); });
-  }
+  for (const RadioTable& radio : RadioTables())
+    connect(AddGaugeButton(radio.button, radio.buttonCaption), &QPushButton::clicked, this,
+            [this, &radio] { Open(radio); });
   for (const RadioTable& radio : RadioTables()) {
     auto* page = new RadioPage(radio, context_, this);
     page->setAutoFillBackground(true);
@@ -149,32 +146,17 @@ RadioContainer::RadioContainer(instruments::PageContext& context, QWidget* paren
   hide();
 }
 
-QPushButton* RadioContainer::ButtonById(int id) const {
-  auto it = buttons_.find(id);
-  return it != buttons_.end() ? it->second : nullptr;
-}
-
 RadioPage* RadioContainer::PageOf(int block) const {
   auto it = pages_.find(block);
   return it != pages_.end() ? it->second : nullptr;
 }
-
-void RadioContainer::ShowRadioButtons() {
-  for (auto& [id, b] : buttons_) b->show();
-}
-
-void RadioContainer::HideRadioButtons() {
-  for (auto& [id, b] : buttons_) b->hide();
-}
-
-void RadioContainer::ShowMenu() { ShowRadioButtons(); }
 
 void RadioContainer::Open(const RadioTable& radio) {
   RadioPage* page = PageOf(radio.block);
   page->show();
   page->raise();
   page->Initialise();
-  HideRadioButtons();
+  HideGaugeButtons();
   // Only while the client is open (SendMode sends nothing otherwise).
   instruments::SendMode(context_.client, radio.mode, 2);
 }
@@ -184,7 +166,7 @@ bool RadioContainer::LeaveOpenPage() {
     RadioPage* page = PageOf(radio.block);
     if (!page->isVisible()) continue;
     page->hide();
-    ShowRadioButtons();
+    ShowGaugeButtons();
     instruments::SendMode(context_.client, radio.mode, 1);
     return true;
   }
@@ -203,7 +185,7 @@ void RadioContainer::RefreshMenu(const instruments::HardwareStatus& status, QWid
     if (page->isVisible()) {
       page->hide();
       show();
-      ShowRadioButtons();
+      ShowGaugeButtons();
       if (back != nullptr) back->show();
     }
     if (b->isEnabled()) b->setEnabled(false);
@@ -212,7 +194,7 @@ void RadioContainer::RefreshMenu(const instruments::HardwareStatus& status, QWid
 }
 
 void RadioContainer::resizeEvent(QResizeEvent* event) {
-  instruments::SubContainer::resizeEvent(event);
+  instruments::GaugeMenu::resizeEvent(event);
   if (!initialised_) return;
   const int w = event->size().width();
   const int h = event->size().height();

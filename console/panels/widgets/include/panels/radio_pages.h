@@ -44,18 +44,15 @@ class RadioPage final : public PanelPage {
   int lastSent_ = -1;
 };
 
-// The radio container: one button per radio and the radio's page.
-class RadioContainer final : public instruments::SubContainer {
+// The radio container: one button per radio and the radio's page (a menu
+// of buttons like the gauge containers, in one column).
+class RadioContainer final : public instruments::GaugeMenu {
   Q_OBJECT
  public:
   RadioContainer(instruments::PageContext& context, QWidget* parent);
   bool LeaveOpenPage() override;
-  void ShowMenu() override;
   void RefreshMenu(const instruments::HardwareStatus& status, QWidget* back) override;
 
-  void ShowRadioButtons();
-  void HideRadioButtons();
-  QPushButton* ButtonById(int id) const;
   RadioPage* PageOf(int block) const;
 
  protected:
@@ -65,8 +62,7 @@ class RadioContainer final : public instruments::SubContainer {
   void Open(const RadioTable& radio);
 
   instruments::PageContext& context_;
-  std::map<int, QPushButton*> buttons_;  // by button id
-  std::map<int, RadioPage*> pages_;      // by block
+  std::map<int, RadioPage*> pages_;  // by block
   bool initialised_ = false;
 };
 
