@@ -63,6 +63,13 @@ class BridgeFolder {
     children_.push_back(std::make_unique<ChildProgram>(kFennick, Dir(), out));
     return *children_.back();
   }
+  // The children still running.
+  std::vector<ChildProgram*> Running() const {
+    std::vector<ChildProgram*> running;
+    for (const auto& c : children_)
+      if (c->Running()) running.push_back(c.get());
+    return running;
+  }
 
  private:
   std::string root_;
@@ -119,18 +126,20 @@ TEST(FennickProgram, BezelsThatCannotBeOpenedEndWith255) {
 TEST(FennickProgram, OneInstanceAtATime) {
   BridgeFolder folder;
   folder.Config("[Flight1]\nHostIp=127.0.0.1\nPort=" + std::to_string(ftdtest::FreePort()) + "\nPath=\n");
-  ChildProgram& first = folder.Start();
-  // Until the first holds the lock a second may still start: wait for one
-  // that is refused.
+  folder.Start();
+  // Until the first holds the lock a second may still start, and on a busy
+  // machine a later one may even take the lock before it: wait for one that
+  // is refused; the holder is the one that runs on.
   ChildProgram* second = nullptr;
   ASSERT_TRUE(WaitFor([&] {
     second = &folder.Start();
-    const int code = second->Wait(60);
+    const int code = second->Wait(10);
     return code == 255 && second->Output() == "Fennick.exe been running\n";
   })) << second->Output();
   EXPECT_NE(folder.Log().find("Fennick.exe been running\r\n"), std::string::npos);
-  EXPECT_TRUE(first.Running()) << first.Output();
-  first.End();
+  const std::vector<ChildProgram*> holders = folder.Running();
+  ASSERT_EQ(holders.size(), 1u);
+  holders.front()->End();
   ChildProgram& third = folder.Start();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_TRUE(third.Running()) << third.Output();

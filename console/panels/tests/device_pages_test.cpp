@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../instruments/tests/library_calls.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/calibration_page.h"
@@ -52,7 +53,7 @@ class DevicePagesTest : public ::testing::Test {
     window.Gauges()->ButtonById(2144)->click();
     return qobject_cast<WarnPanelPage*>(window.Gauges()->PageOf(kWarnPanelBlock));
   }
-  std::vector<std::string> Commands() { return testing::PageCommands(client); }
+  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
 
   FakeHostClient client;
   FakeConfirmer confirmer;

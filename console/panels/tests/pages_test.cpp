@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../instruments/tests/library_calls.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/breaker_pages.h"
@@ -48,7 +49,8 @@ class PagesTest : public ::testing::Test {
     window.ButtonById(button)->click();
     Refresh();
   }
-  std::vector<std::string> Commands() { return testing::PageCommands(client); }
+  // The page commands since the last Clear.
+  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
 
   FakeHostClient client;
   FakeConfirmer confirmer;
