@@ -18,6 +18,7 @@
 #include "panels/calibration_page.h"
 #include "panels/factory.h"
 #include "panels/test_pages.h"
+#include "page_test_support.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {
@@ -26,11 +27,8 @@ namespace {
 using skelvar::testing::FakeConfirmer;
 using skelvar::testing::FakeHostClient;
 using skelvar::testing::FakeProcesses;
+using testing::Put16;
 
-void Put16(uint8_t* block, int offset, uint16_t v) {
-  block[offset] = static_cast<uint8_t>(v & 0xFF);
-  block[offset + 1] = static_cast<uint8_t>(v >> 8);
-}
 
 class PagesTest : public ::testing::Test {
  protected:

@@ -170,7 +170,7 @@ void HardwareTestWindow::BuildPages(const PageFactory& factory) {
     if (p != nullptr) {
       p->setObjectName(name);
     } else if (key == page::kGaugeTest) {
-      p = gauges_ = new GaugeTestContainer(context_, this);
+      p = gauges_ = new GaugeTestContainer(context_, this, factory);
       gauges_->setObjectName(name);
     } else if (key == page::kGaugeUpdate) {
       p = gaugeUpdate_ = new GaugeUpdatePage(context_, this);

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "instruments/commands.h"
+#include "instruments/window_tables.h"
 
 namespace instruments {
 
@@ -334,7 +335,8 @@ void GaugeMenu::ShowGaugeButtons() {
   for (auto& [id, b] : buttons_) b->show();
 }
 
-GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent) : GaugeMenu(parent), context_(context) {
+GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent, const PageFactory& factory)
+    : GaugeMenu(parent), context_(context) {
   for (const Gauge& g : Gauges())
     connect(AddGaugeButton(g.button, g.caption), &QPushButton::clicked, this, [this, &g] { Open(g); });
   // Creation order: airspeed first, then the warning panel and the rest.
@@ -342,7 +344,11 @@ GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent) : 
                                   1016, 1017, 1021, 1019, 1014, 1015, 1022, 1020};
   for (int block : kCreation) {
     if (block == 1030) {
-      pages_[block] = new StubPage("WarnLcdPage", "Warning panel (Warn LCD)", false, this);
+      Page* warn = factory ? factory(page::kWarnLcd, context_, this) : nullptr;
+      if (warn == nullptr) warn = new StubPage(page::kWarnLcd, "Warning panel (Warn LCD)", false, this);
+      warn->setObjectName(page::kWarnLcd);
+      warn->hide();
+      pages_[block] = warn;
     } else {
       pages_[block] = new GaugeTestPage(*FindGaugePage(block), context_, this);
     }

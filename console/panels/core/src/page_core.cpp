@@ -18,6 +18,10 @@ Rgb ColourRgb(Colour colour) {
     case Colour::Blue: return {0, 0, 255};
     case Colour::FlapsGreen: return {58, 136, 104};
     case Colour::Red: return {255, 0, 0};
+    case Colour::Crimson: return {220, 20, 60};
+    case Colour::SkyBlue: return {0, 191, 255};
+    case Colour::Gold: return {255, 215, 0};
+    case Colour::Slate: return {128, 138, 135};
     case Colour::White:
     case Colour::Default: break;
   }
@@ -36,6 +40,10 @@ const char* ColourName(Colour colour) {
     case Colour::Blue: return "blue";
     case Colour::FlapsGreen: return "flaps green";
     case Colour::Red: return "red";
+    case Colour::Crimson: return "crimson";
+    case Colour::SkyBlue: return "sky blue";
+    case Colour::Gold: return "gold";
+    case Colour::Slate: return "slate";
   }
   return "?";
 }

@@ -28,7 +28,7 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
     caution->setStyleSheet("color: rgb(255, 0, 0);");
     y += 30;
   }
-  const int step = spec.scrolls ? kScrollGroupHeight : kGroupHeight;
+  const int step = spec.scrolls || spec.canvasHeight > 0 ? kScrollGroupHeight : kGroupHeight;
   for (const gaugecal::SectionDescriptor& d : spec.sections) {
     Section s;
     s.d = &d;
@@ -77,6 +77,10 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
     scroll_->setSingleStep(1);
     scroll_->setValue(0);
     connect(scroll_, &QScrollBar::actionTriggered, this, [this](int action) { OnScroll(action); });
+  }
+  if (spec.canvasHeight > 0) {
+    canvas_ = new CanvasScroller(this, QSize(800, spec.canvasHeight), false, ScrollSteps{}, ScrollSteps{});
+    canvas_->Adopt();
   }
   for (Section& s : sections_) Show(s);
   initialised_ = true;
@@ -152,13 +156,16 @@ void PanelCalibrationWidget::Press(size_t section) {
 }
 
 bool PanelCalibrationWidget::Leave() {
-  if (spec_.leave != LeavePolicy::ResetSections) return false;
+  if (spec_.leave == LeavePolicy::KeepSections) return false;
+  bool queued = false;
   for (int i : spec_.resetOrder) {
     Section& s = sections_[static_cast<size_t>(i)];
+    if (spec_.leave == LeavePolicy::ResetRunning && s.machine->Idle()) continue;
+    queued = true;
     ++s.ticket;  // an outstanding result is dropped
     Apply(s, s.machine->Abort());
   }
-  return true;
+  return queued || spec_.leave == LeavePolicy::ResetSections;
 }
 
 void PanelCalibrationWidget::Refresh(const instruments::HardwareStatus& status) {
@@ -216,7 +223,21 @@ void PanelCalibrationWidget::PlaceAt(int scroll) {
   }
 }
 
+void PanelCalibrationWidget::wheelEvent(QWheelEvent* event) {
+  if (canvas_ != nullptr) {
+    canvas_->Wheel(event);
+    return;
+  }
+  PanelPage::wheelEvent(event);
+}
+
 void PanelCalibrationWidget::resizeEvent(QResizeEvent* event) {
+  if (canvas_ != nullptr) {
+    // The controls keep their places; the view returns to the top.
+    instruments::Page::resizeEvent(event);
+    canvas_->Reset();
+    return;
+  }
   if (scroll_ == nullptr) {
     PanelPage::resizeEvent(event);
     return;

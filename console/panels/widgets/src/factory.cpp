@@ -2,12 +2,14 @@
 
 #include "instruments/window_tables.h"
 #include "panels/calibration_page.h"
+#include "panels/device_pages.h"
 #include "panels/test_pages.h"
 
 namespace panels {
 
 instruments::Page* MakePanelPage(const std::string& name, instruments::PageContext& context, QWidget* parent) {
   namespace page = instruments::page;
+  if (instruments::Page* p = MakeDevicePage(name, context, parent)) return p;
   if (name == page::kSwitchTest) return new SwitchPanelTestPage(context, parent);
   if (name == page::kBreakerTest) return new BreakerPanelTestPage(context, parent);
   if (name == page::kEltHobbs) return new EltHobbsPage(context, parent);

@@ -42,6 +42,8 @@ inline constexpr const char* kGaugeUpdate = "GaugeUpdatePage";
 inline constexpr const char* kConsoleTest = "ConsoleTestPage";
 inline constexpr const char* kConsoleCal = "ConsoleCalibrationPage";
 inline constexpr const char* kProtocolData = "HardwareProtocolDataPage";
+// The gauge test container's warning panel page.
+inline constexpr const char* kWarnLcd = "WarnLcdPage";
 }  // namespace page
 
 // Every page the window creates, in creation order.

@@ -169,7 +169,6 @@ class StubSubContainer : public SubContainer {
   StubSubContainer(const QString& objectName, const QString& title, QWidget* parent);
 };
 
-// The gauge test container: seventeen buttons and their pages.
 // A menu of gauge buttons in the gauge grid, each opening a page in the
 // menu's place (the gauge test and gauge calibration containers).
 class GaugeMenu : public SubContainer {
@@ -186,10 +185,12 @@ class GaugeMenu : public SubContainer {
   std::map<int, QPushButton*> buttons_;
 };
 
+// The gauge test container: seventeen buttons and their pages (the
+// warning panel's page from the factory, page::kWarnLcd, where it makes one).
 class GaugeTestContainer : public GaugeMenu {
   Q_OBJECT
  public:
-  GaugeTestContainer(PageContext& context, QWidget* parent);
+  GaugeTestContainer(PageContext& context, QWidget* parent, const PageFactory& factory = {});
   bool LeaveOpenPage() override;
   void RefreshMenu(const HardwareStatus& status, QWidget* back) override;
 

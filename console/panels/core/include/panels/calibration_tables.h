@@ -17,6 +17,7 @@ namespace panels {
 enum class LeavePolicy {
   ResetSections,  // each section in `resetOrder`: state := error, then its step (quits calibrate mode)
   KeepSections,   // the page is only hidden; its sections keep their state
+  ResetRunning,   // as ResetSections, for the sections that are not idle only
 };
 // What the opener does with the sections.
 enum class OpenPolicy {
@@ -40,6 +41,9 @@ struct PanelCalibrationPage {
   std::vector<ValueLabel> values;                     // refreshed before the live sliders
   bool caution = false;  // label 1378, red
   bool scrolls = false;  // taller than its place: scroll bar 0-200, page 60
+  // Non-zero: the controls stay where designed on a canvas this high,
+  // scrolled a pixel a step (arrows, page areas, wheel notches).
+  int canvasHeight = 0;
   LeavePolicy leave = LeavePolicy::ResetSections;
   OpenPolicy open = OpenPolicy::KeepSections;
 };

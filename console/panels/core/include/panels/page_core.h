@@ -17,7 +17,11 @@
 namespace panels {
 
 // Label colours. Default: the window's own background (no fill).
-enum class Colour : uint8_t { Default, Green, Grey, Yellow, Cyan, Magenta, White, Blue, FlapsGreen, Red };
+enum class Colour : uint8_t {
+  Default, Green, Grey, Yellow, Cyan, Magenta, White, Blue, FlapsGreen, Red,
+  // The radio pages' own.
+  Crimson, SkyBlue, Gold, Slate,
+};
 struct Rgb {
   uint8_t r, g, b;
 };

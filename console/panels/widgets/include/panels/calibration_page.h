@@ -12,6 +12,7 @@
 
 #include "gaugecal/section_machine.h"
 #include "panels/calibration_tables.h"
+#include "panels/canvas.h"
 #include "panels/widgets.h"
 
 namespace panels {
@@ -32,10 +33,12 @@ class PanelCalibrationWidget final : public PanelPage {
   bool Busy() const { return busy_ > 0; }
   QLineEdit* Edit(int id) const { return Get<QLineEdit>(id); }
   QScrollBar* ScrollBar() const { return scroll_; }
+  const CanvasScroller* Canvas() const { return canvas_; }
   const PanelCalibrationPage& Spec() const { return spec_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   struct Section {
@@ -59,6 +62,7 @@ class PanelCalibrationWidget final : public PanelPage {
   std::vector<Section> sections_;
   std::vector<int> valueCache_;
   QScrollBar* scroll_ = nullptr;
+  CanvasScroller* canvas_ = nullptr;
   int busy_ = 0;
 };
 
