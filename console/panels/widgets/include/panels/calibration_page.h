@@ -36,6 +36,7 @@ class PanelCalibrationWidget final : public PanelPage {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   struct Section {
@@ -53,6 +54,9 @@ class PanelCalibrationWidget final : public PanelPage {
   void Show(Section& s);
   void SendLive(Section& s, int position);
   void OnScroll(int action);
+  // Resets the sections in `resetOrder` as Back does; true when that queued
+  // their quits.
+  bool ResetSections();
   void PlaceAt(int scroll);
 
   const PanelCalibrationPage& spec_;
@@ -60,6 +64,7 @@ class PanelCalibrationWidget final : public PanelPage {
   std::vector<int> valueCache_;
   QScrollBar* scroll_ = nullptr;
   int busy_ = 0;
+  int wheelRest_ = 0;  // eighths of a degree not yet a notch (canvas pages)
 };
 
 }  // namespace panels
