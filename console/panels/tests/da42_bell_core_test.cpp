@@ -5,8 +5,11 @@
 
 #include <set>
 
+#include "gaugecal/section_calls.h"
 #include "panels/bell206_tables.h"
+#include "panels/da42_bell_sections.h"
 #include "panels/da42_tables.h"
+#include "skelvar/testing/fakes.h"
 
 namespace panels {
 namespace {
@@ -281,6 +284,180 @@ TEST(BellTablesTest, MenuRowsAndButtonPlaces) {
   EXPECT_EQ(BellMenuButtonY(BellPage::Cyclic, 655), 65);
   EXPECT_EQ(BellMenuButtonY(BellPage::Pedals, 655), 145);
   EXPECT_EQ(BellMenuButtonY(BellPage::Collective, 655), 225);
+}
+
+// ---- calibration sections ----------------------------------------------------------------
+
+using gaugecal::CallKind;
+using gaugecal::SectionMachine;
+
+// Drives a section through the fake: each press, then the calls it asks
+// for; records every call made (kind and point index).
+struct Driver {
+  explicit Driver(const gaugecal::SectionDescriptor& d) : machine(d), d(d) {
+    client.Open("127.0.0.1", 16236);
+    client.Clear();
+  }
+  void Press() { Run(machine.Press(0)); }
+  void Run(gaugecal::SectionOutcome out) {
+    while (out.call.kind != CallKind::None) {
+      calls.push_back(out.call);
+      uint8_t status = 0;
+      const int rc = gaugecal::RunSectionCall(client, d, out.call, &status);
+      out = machine.Finish(rc, status);
+    }
+  }
+  skelvar::testing::FakeHostClient client;
+  SectionMachine machine;
+  const gaugecal::SectionDescriptor& d;
+  std::vector<gaugecal::SectionCall> calls;
+};
+
+const gaugecal::SectionDescriptor& Da42Section(int button) {
+  for (const gaugecal::SectionDescriptor& d : Da42CalibrationPage().sections)
+    if (d.start == button) return d;
+  throw std::runtime_error("no section");
+}
+
+TEST(Da42SectionsTest, TenSectionsWithTheirPointsTextsAndLocks) {
+  const PanelCalibrationPage& page = Da42CalibrationPage();
+  ASSERT_EQ(page.sections.size(), 10u);
+  const int points[] = {3, 3, 4, 4, 4, 2, 2, 2, 2, 2};
+  std::set<int> buttons;
+  for (size_t i = 0; i < 10; ++i) {
+    const gaugecal::SectionDescriptor& d = page.sections[i];
+    EXPECT_EQ(d.Points(), points[i]) << d.caption;
+    EXPECT_EQ(d.locks.size(), 9u);
+    EXPECT_EQ(std::count(d.locks.begin(), d.locks.end(), d.start), 0);
+    EXPECT_TRUE(d.ownCalibrateMode);
+    EXPECT_STREQ(d.exports.enterName, "HLMK_DA42NGEnterCalibrateMode");
+    EXPECT_STREQ(d.exports.quitName, "HLMK_DA42NGQuitCalibrateMode");
+    buttons.insert(d.start);
+  }
+  EXPECT_EQ(buttons.size(), 10u);
+  EXPECT_EQ(page.leave, LeavePolicy::KeepSections);
+  EXPECT_EQ(page.canvas, 1250);
+  const gaugecal::SectionDescriptor& lh = Da42Section(2378);
+  EXPECT_EQ(lh.idlePrompt, "Click the Start button to Lh Fuel calibration");
+  EXPECT_EQ(lh.ReturnIdlePrompt(), "Click the Start button to Lh fuel calibration");
+  EXPECT_EQ(lh.pointPrompts[1], "Please set the Lh Fuel to the CROSS FEED position.and click the 'Next' button");
+  EXPECT_EQ(lh.successText,
+            "The Lh fuel calibration success.Please click the OK button to complete the calibration");
+  const gaugecal::SectionDescriptor& brake = Da42Section(2362);
+  EXPECT_EQ(brake.idlePrompt, "Click the Start button to Rudder Brake Left calibration");
+  EXPECT_EQ(brake.ReturnIdlePrompt(), "Click the Start button to Rudder Left calibration");
+  EXPECT_EQ(brake.pointPrompts[1], "Please set the Rudder Left to the Activate position.and click the 'Next' button");
+  const gaugecal::SectionDescriptor& rh = Da42Section(2374);
+  EXPECT_EQ(rh.pointPrompts[0], "Please set the RhThrottle to the Min position.and click the 'Next' button");
+  EXPECT_EQ(rh.ReturnIdlePrompt(), "Click the Start button to RhThrottle calibration");
+  EXPECT_EQ(Da42Section(2353).ReturnIdlePrompt(), "Click the Start button to Pitch calibration");
+  EXPECT_EQ(page.values[2].label, 2351);
+  EXPECT_EQ(page.values[2].offset, 136);
+}
+
+TEST(Da42SectionsTest, PitchRunSendsEnterPointsFromZeroSaveAndQuit) {
+  Driver run(Da42Section(2353));
+  for (int i = 0; i < 7; ++i) run.Press();
+  std::vector<std::pair<CallKind, int>> calls;
+  for (const gaugecal::SectionCall& c : run.calls) calls.emplace_back(c.kind, c.point);
+  EXPECT_EQ(calls, (std::vector<std::pair<CallKind, int>>{{CallKind::EnterCalibrateMode, 0},
+                                                          {CallKind::Point, 0},
+                                                          {CallKind::Point, 1},
+                                                          {CallKind::Point, 2},
+                                                          {CallKind::Point, 3},
+                                                          {CallKind::Save, 0},
+                                                          {CallKind::QuitCalibrateMode, 0}}));
+  EXPECT_EQ(run.client.Calls(),
+            (std::vector<std::string>{"Call HLMK_DA42NGEnterCalibrateMode", "Call HLMK_CalibrateDA42NGPitchElevators",
+                                      "Call HLMK_CalibrateDA42NGPitchElevators", "Call HLMK_CalibrateDA42NGPitchElevators",
+                                      "Call HLMK_CalibrateDA42NGPitchElevators",
+                                      "Call HLMK_CalibrateDA42NGPitchElevatorsSave",
+                                      "Call HLMK_DA42NGQuitCalibrateMode"}));
+  EXPECT_EQ(run.machine.Step(), 0);
+  EXPECT_EQ(run.machine.View().prompt, "Click the Start button to Pitch calibration");
+}
+
+TEST(Da42SectionsTest, Status3GivesTheCommaAfterAPointAndTheStopAfterSave) {
+  {
+    Driver run(Da42Section(2371));  // Lh throttle, two points
+    run.client.SetPointStatus("HLMK_CalibrateDA42NGLhThrottle", 3);
+    run.Press();
+    run.Press();
+    EXPECT_EQ(run.machine.View().prompt, kFlashComma);
+    EXPECT_EQ(run.machine.Step(), 10);
+  }
+  {
+    Driver run(Da42Section(2371));
+    run.client.SetPointStatus("HLMK_CalibrateDA42NGLhThrottleSave", 3);
+    for (int i = 0; i < 4; ++i) run.Press();
+    EXPECT_EQ(run.machine.View().prompt, kFlashStop);
+    EXPECT_EQ(run.machine.View().caption, "OK");
+  }
+  {
+    Driver run(Da42Section(2378));
+    run.client.SetCommandResult("HLMK_DA42NGEnterCalibrateMode", 258);
+    run.Press();
+    EXPECT_EQ(run.machine.View().prompt, gaugecal::kTimeoutText);
+    run.Press();
+    EXPECT_EQ(run.machine.View().prompt, "Click the Start button to Lh fuel calibration");
+    EXPECT_EQ(run.client.Calls().back(), "Call HLMK_DA42NGQuitCalibrateMode");
+  }
+}
+
+TEST(BellSectionsTest, PagesSectionsAndCollectiveTexts) {
+  const PanelCalibrationPage& cyclic = BellCalibrationPage(BellPage::Cyclic);
+  ASSERT_EQ(cyclic.sections.size(), 2u);
+  EXPECT_EQ(cyclic.resetOrder, (std::vector<int>{1, 0}));
+  EXPECT_EQ(cyclic.open, OpenPolicy::ResetSections);
+  EXPECT_EQ(cyclic.leave, LeavePolicy::KeepSections);
+  EXPECT_TRUE(cyclic.sections[0].locks.empty());
+  EXPECT_STREQ(cyclic.sections[0].exports.pointName, "HLMK_CalibrateBell206YokeElevators");
+  EXPECT_STREQ(cyclic.sections[1].exports.saveName, "HLMK_CalibrateBell206YokeAileronSave");
+  EXPECT_EQ(cyclic.sections[1].pointPrompts[3],
+            "Please set the Roll(Ailerons) at the center high position (Center None Right).and click the 'Next' button");
+  EXPECT_EQ(cyclic.values[0].offset, 54);
+  EXPECT_EQ(cyclic.values[1].offset, 66);
+  const PanelCalibrationPage& pedals = BellCalibrationPage(BellPage::Pedals);
+  EXPECT_EQ(pedals.sections[0].pointPrompts[0],
+            "Please set the Rudder to the minimum position (Left pedal).and click the 'Next' button");
+  EXPECT_EQ(pedals.sections[0].idlePrompt, "Click the Start button to Rudder calibration");
+  const PanelCalibrationPage& collective = BellCalibrationPage(BellPage::Collective);
+  EXPECT_EQ(collective.sections[0].idlePrompt, "Click the Start button to PropPitch calibration");
+  EXPECT_EQ(collective.sections[0].pointPrompts[0],
+            "Please set the PropPitch to the minimum position.and click the 'Next' button");
+  EXPECT_EQ(collective.sections[1].pointPrompts[3],
+            "Please set the Throttle to the center high position.and click the 'Next' button");
+  EXPECT_EQ(collective.sections[1].successText,
+            "The Throttle calibration success.Please click the OK button to complete the calibration");
+}
+
+TEST(BellSectionsTest, PedalRunTakesSevenPressesAndSendsPointsZeroToThree) {
+  Driver run(BellCalibrationPage(BellPage::Pedals).sections[0]);
+  const char* captions[] = {"Next", "Next", "Next", "Next", "Save", "OK", "Start"};
+  for (const char* caption : captions) {
+    run.Press();
+    EXPECT_EQ(run.machine.View().caption, caption);
+  }
+  std::vector<int> points;
+  for (const gaugecal::SectionCall& c : run.calls)
+    if (c.kind == CallKind::Point) points.push_back(c.point);
+  EXPECT_EQ(points, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(run.client.Calls().front(), "Call HLMK_Bell206RudderEnterCalibrateMode");
+  EXPECT_EQ(run.client.Calls().back(), "Call HLMK_Bell206RudderQuitCalibrateMode");
+}
+
+TEST(BellSectionsTest, Status3FullStopAfterPointTwoAndSaveCommaAfterOneThreeFour) {
+  const gaugecal::SectionDescriptor& d = BellCalibrationPage(BellPage::Pedals).sections[0];
+  // k presses after Start reach point k (5: the save).
+  for (int k = 1; k <= 5; ++k) {
+    Driver run(d);
+    run.Press();
+    for (int i = 1; i < k; ++i) run.Press();
+    run.client.SetPointStatus(k == 5 ? "HLMK_CalibrateBell206RudderSave" : "HLMK_CalibrateBell206Rudder", 3);
+    run.Press();
+    EXPECT_EQ(run.machine.View().prompt, (k == 2 || k == 5) ? kFlashStop : kFlashComma) << k;
+    EXPECT_EQ(run.machine.View().caption, "OK");
+  }
 }
 
 }  // namespace

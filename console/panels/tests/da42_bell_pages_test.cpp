@@ -11,6 +11,7 @@
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/bell206_pages.h"
+#include "panels/calibration_page.h"
 #include "panels/da42_pages.h"
 #include "panels/factory.h"
 #include "skelvar/testing/fakes.h"
@@ -317,6 +318,173 @@ TEST_F(Da42BellTest, BellCollectiveLabelsColourTheirStates) {
   b[50] = 5;
   Refresh();
   EXPECT_EQ(page->Label(2211)->text(), "LandingLight On Both Forward And Down");
+}
+
+// ---- DA42NG calibration page ----------------------------------------------------------------
+
+class Da42CalibrationTest : public Da42BellTest {
+ protected:
+  PanelCalibrationWidget* Open() {
+    window.ButtonById(2257)->click();
+    Refresh();
+    return Page<PanelCalibrationWidget>(instruments::page::kDa42Cal);
+  }
+  static constexpr int kPitch = 2353;
+  size_t Index(PanelCalibrationWidget* page, int button) {
+    for (size_t i = 0; i < page->SectionCount(); ++i)
+      if (page->Machine(i).Descriptor().start == button) return i;
+    return 99;
+  }
+  std::vector<int> EnabledButtons(PanelCalibrationWidget* page) {
+    std::vector<int> out;
+    for (const gaugecal::SectionDescriptor& d : page->Spec().sections)
+      if (page->Button(d.start)->isEnabled()) out.push_back(d.start);
+    return out;
+  }
+};
+
+TEST_F(Da42CalibrationTest, PitchRunLocksTheOtherNineUntilItsOk) {
+  PanelCalibrationWidget* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Get<QLabel>(2352)->text(), "Click the Start button to Pitch calibration");
+  client.Clear();
+  page->Button(kPitch)->click();
+  EXPECT_EQ(EnabledButtons(page), std::vector<int>{kPitch});
+  EXPECT_EQ(page->Button(kPitch)->text(), "Next");
+  EXPECT_EQ(page->Get<QLabel>(2352)->text(),
+            "Please set the Pitch to the Inside position.and click the 'Next' button");
+  for (int i = 0; i < 5; ++i) page->Button(kPitch)->click();
+  EXPECT_EQ(page->Button(kPitch)->text(), "OK");
+  EXPECT_EQ(EnabledButtons(page).size(), 1u);
+  page->Button(kPitch)->click();
+  EXPECT_EQ(EnabledButtons(page).size(), 10u);
+  EXPECT_EQ(Commands(), (std::vector<std::string>{
+                            "HLMK_DA42NGEnterCalibrateMode", "HLMK_CalibrateDA42NGPitchElevators",
+                            "HLMK_CalibrateDA42NGPitchElevators", "HLMK_CalibrateDA42NGPitchElevators",
+                            "HLMK_CalibrateDA42NGPitchElevators", "HLMK_CalibrateDA42NGPitchElevatorsSave",
+                            "HLMK_DA42NGQuitCalibrateMode"}));
+}
+
+TEST_F(Da42CalibrationTest, TimeoutAtStartThenOkQuitsAndShowsTheResetPrompt) {
+  PanelCalibrationWidget* page = Open();
+  client.SetCommandResult("HLMK_DA42NGEnterCalibrateMode", 258);
+  page->Button(2362)->click();
+  EXPECT_EQ(page->Get<QLabel>(2361)->text(), gaugecal::kTimeoutText);
+  EXPECT_EQ(page->Button(2362)->text(), "OK");
+  client.Clear();
+  page->Button(2362)->click();
+  EXPECT_EQ(Commands(), std::vector<std::string>{"HLMK_DA42NGQuitCalibrateMode"});
+  EXPECT_EQ(page->Get<QLabel>(2361)->text(), "Click the Start button to Rudder Left calibration");
+  EXPECT_EQ(page->Button(2362)->text(), "Start");
+}
+
+TEST_F(Da42CalibrationTest, Status3TextsAndValueLabels) {
+  PanelCalibrationWidget* page = Open();
+  client.SetPointStatus("HLMK_CalibrateDA42NGRudderTrim", 3);
+  page->Button(2368)->click();
+  page->Button(2368)->click();
+  EXPECT_EQ(page->Get<QLabel>(2367)->text(), kFlashComma);
+  page->Button(2368)->click();  // back to idle
+  client.SetPointStatus("HLMK_CalibrateDA42NGRudderTrim", 1);
+  client.SetPointStatus("HLMK_CalibrateDA42NGRudderTrimSave", 3);
+  for (int i = 0; i < 4; ++i) page->Button(2368)->click();
+  EXPECT_EQ(page->Get<QLabel>(2367)->text(), kFlashStop);
+  Put16(Block(kDa42Block), 188, 1234);
+  Refresh();
+  EXPECT_EQ(page->Get<QLabel>(2366)->text(), "1234");
+}
+
+TEST_F(Da42CalibrationTest, BackOnlyHidesAndTheRunContinuesWhenShownAgain) {
+  PanelCalibrationWidget* page = Open();
+  page->Button(kPitch)->click();
+  page->Button(kPitch)->click();  // point 0 taken
+  client.Clear();
+  window.Back();
+  EXPECT_FALSE(page->isVisible());
+  EXPECT_EQ(Commands(), std::vector<std::string>{"HLMK_SetDA42NGMode"});
+  Open();
+  EXPECT_EQ(page->Machine(Index(page, kPitch)).Step(), 2);
+  EXPECT_EQ(EnabledButtons(page), std::vector<int>{kPitch});
+  EXPECT_EQ(page->Get<QLabel>(2352)->text(),
+            "Please set the Pitch to the Outside position.and click the 'Next' button");
+}
+
+TEST_F(Da42CalibrationTest, CanvasScrollsOneUnitPerNotch) {
+  PanelCalibrationWidget* page = Open();
+  page->resize(700, 500);
+  ASSERT_NE(page->ScrollBar(), nullptr);
+  EXPECT_EQ(page->ScrollBar()->maximum(), 750);
+  const QRect before = page->Control(kPitch)->geometry();
+  QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(page, &wheel);
+  EXPECT_EQ(page->ScrollBar()->value(), 2);
+  EXPECT_EQ(page->Control(kPitch)->geometry(), before.translated(0, -2));
+  page->resize(700, 520);
+  EXPECT_EQ(page->ScrollBar()->value(), 0);
+}
+
+// ---- Bell 206 calibration ------------------------------------------------------------------------
+
+class BellCalibrationTest : public Da42BellTest {
+ protected:
+  BellCalibrationMenu* Menu() { return Page<BellCalibrationMenu>(instruments::page::kBell206Cal); }
+  PanelCalibrationWidget* OpenCal(int button, BellPage which) {
+    window.ButtonById(1589)->click();
+    Menu()->ButtonById(button)->click();
+    Refresh();
+    return qobject_cast<PanelCalibrationWidget*>(Menu()->PageOf(which));
+  }
+};
+
+TEST_F(BellCalibrationTest, OpeningTheCyclicResetsRollThenPitchThenSendsMode2) {
+  client.Clear();
+  PanelCalibrationWidget* page = OpenCal(2224, BellPage::Cyclic);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_Bell206YokeQuitCalibrateMode",
+                                                  "HLMK_Bell206YokeQuitCalibrateMode", "HLMK_SetBell206YokeMode"}));
+  EXPECT_EQ(page->Get<QLabel>(2239)->text(), "Click the Start button to Roll(Ailerons) calibration");
+  EXPECT_EQ(page->Button(2240)->text(), "Start");
+}
+
+TEST_F(BellCalibrationTest, ReopeningResetsARunLeftAtSaveAndSavesNothing) {
+  PanelCalibrationWidget* page = OpenCal(2224, BellPage::Cyclic);
+  for (int i = 0; i < 5; ++i) page->Button(2240)->click();
+  EXPECT_EQ(page->Button(2240)->text(), "Save");
+  EXPECT_TRUE(page->Button(2235)->isEnabled());  // the sections do not lock each other
+  client.Clear();
+  window.Back();
+  EXPECT_EQ(Commands(), std::vector<std::string>{"HLMK_SetBell206YokeMode"});
+  Menu()->ButtonById(2224)->click();
+  EXPECT_EQ(page->Button(2240)->text(), "Start");
+  for (const std::string& c : Commands()) EXPECT_EQ(c.find("Save"), std::string::npos) << c;
+}
+
+TEST_F(BellCalibrationTest, PedalRunAndItsValueLabel) {
+  PanelCalibrationWidget* page = OpenCal(2225, BellPage::Pedals);
+  Put16(Block(kBellPedalsBlock), 50, 2222);
+  Refresh();
+  EXPECT_EQ(page->Get<QLabel>(2227)->text(), "2222");
+  client.Clear();
+  for (int i = 0; i < 7; ++i) page->Button(2189)->click();
+  EXPECT_EQ(Commands(), (std::vector<std::string>{
+                            "HLMK_Bell206RudderEnterCalibrateMode", "HLMK_CalibrateBell206Rudder",
+                            "HLMK_CalibrateBell206Rudder", "HLMK_CalibrateBell206Rudder", "HLMK_CalibrateBell206Rudder",
+                            "HLMK_CalibrateBell206RudderSave", "HLMK_Bell206RudderQuitCalibrateMode"}));
+  EXPECT_EQ(page->Get<QLabel>(2228)->text(), "Click the Start button to Rudder calibration");
+}
+
+TEST_F(BellCalibrationTest, CountZeroClosesThePageWithoutAModeCommand) {
+  PanelCalibrationWidget* page = OpenCal(2226, BellPage::Collective);
+  EXPECT_EQ(page->Get<QLabel>(2248)->text(), "Click the Start button to PropPitch calibration");
+  client.Clear();
+  status.record.SetCount(kBellCollectiveBlock, 0);
+  Refresh();
+  EXPECT_FALSE(page->isVisible());
+  EXPECT_FALSE(Menu()->ButtonById(2226)->isEnabled());
+  EXPECT_TRUE(Menu()->ButtonById(2226)->isVisible());
+  EXPECT_TRUE(Commands().empty());
 }
 
 }  // namespace
