@@ -194,8 +194,9 @@ TEST_F(Da42BellTest, Da42PageScrollsItsCanvasAndIgnoresTheWheel) {
   Da42TestPage* page = OpenDa42();
   page->resize(600, 400);
   ASSERT_NE(page->HorizontalBar(), nullptr);
-  EXPECT_EQ(page->HorizontalBar()->maximum(), 500);
-  EXPECT_EQ(page->VerticalBar()->maximum(), 350);
+  // The bars take 16 pixels each of the client area.
+  EXPECT_EQ(page->HorizontalBar()->maximum(), 1100 - 584);
+  EXPECT_EQ(page->VerticalBar()->maximum(), 750 - 384);
   const QRect before = page->Control(2302)->geometry();
   page->ScrollBy(Qt::Horizontal, ScrollAction::PageForward);
   page->ScrollBy(Qt::Vertical, ScrollAction::LineForward);

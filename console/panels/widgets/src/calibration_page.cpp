@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "gaugecal/section_calls.h"
-#include "panels/da42_tables.h"
+#include "panels/da42_pages.h"
 
 namespace panels {
 
@@ -213,15 +213,7 @@ void PanelCalibrationWidget::Refresh(const instruments::HardwareStatus& status) 
 void PanelCalibrationWidget::OnScroll(int action) {
   if (spec_.canvas > 0) {
     ScrollAction a;
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepSub: a = ScrollAction::LineBack; break;
-      case QAbstractSlider::SliderSingleStepAdd: a = ScrollAction::LineForward; break;
-      case QAbstractSlider::SliderPageStepSub: a = ScrollAction::PageBack; break;
-      case QAbstractSlider::SliderPageStepAdd: a = ScrollAction::PageForward; break;
-      case QAbstractSlider::SliderToMinimum: a = ScrollAction::Top; break;
-      case QAbstractSlider::SliderToMaximum: a = ScrollAction::Bottom; break;
-      default: return;  // the thumb: its track position
-    }
+    if (!ScrollActionOf(action, &a)) return;  // the thumb: its track position
     scroll_->setSliderPosition(Scroll(scroll_->value(), a, kCanvasSteps, spec_.canvas, height()));
     return;
   }

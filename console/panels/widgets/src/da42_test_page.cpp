@@ -89,6 +89,18 @@ QRect CaptionUnder(QRect label) { return QRect(label.x(), label.y() + 27, label.
 
 // ---- scrolled page ----------------------------------------------------------------------
 
+bool ScrollActionOf(int sliderAction, ScrollAction* action) {
+  switch (sliderAction) {
+    case QAbstractSlider::SliderSingleStepSub: *action = ScrollAction::LineBack; return true;
+    case QAbstractSlider::SliderSingleStepAdd: *action = ScrollAction::LineForward; return true;
+    case QAbstractSlider::SliderPageStepSub: *action = ScrollAction::PageBack; return true;
+    case QAbstractSlider::SliderPageStepAdd: *action = ScrollAction::PageForward; return true;
+    case QAbstractSlider::SliderToMinimum: *action = ScrollAction::Top; return true;
+    case QAbstractSlider::SliderToMaximum: *action = ScrollAction::Bottom; return true;
+    default: return false;
+  }
+}
+
 ScrolledPanelPage::ScrolledPanelPage(const char* name, instruments::PageContext& context, QSize canvas,
                                      ScrollSteps horizontal, ScrollSteps vertical, QWidget* parent)
     : PanelPage(name, context, canvas, parent), canvas_(canvas), hSteps_(horizontal), vSteps_(vertical) {
@@ -102,18 +114,10 @@ QScrollBar* ScrolledPanelPage::MakeBar(Qt::Orientation orientation) {
   bar->installEventFilter(this);
   connect(bar, &QScrollBar::actionTriggered, this, [this, bar, orientation](int action) {
     ScrollAction a;
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepSub: a = ScrollAction::LineBack; break;
-      case QAbstractSlider::SliderSingleStepAdd: a = ScrollAction::LineForward; break;
-      case QAbstractSlider::SliderPageStepSub: a = ScrollAction::PageBack; break;
-      case QAbstractSlider::SliderPageStepAdd: a = ScrollAction::PageForward; break;
-      case QAbstractSlider::SliderToMinimum: a = ScrollAction::Top; break;
-      case QAbstractSlider::SliderToMaximum: a = ScrollAction::Bottom; break;
-      default: return;  // the thumb: its track position
-    }
+    if (!ScrollActionOf(action, &a)) return;  // the thumb: its track position
     const bool h = orientation == Qt::Horizontal;
     bar->setSliderPosition(Scroll(bar->value(), a, h ? hSteps_ : vSteps_, h ? canvas_.width() : canvas_.height(),
-                                  h ? width() : height()));
+                                  h ? Visible().width() : Visible().height()));
   });
   connect(bar, &QScrollBar::valueChanged, this, [this] { Moved(); });
   bar->raise();
@@ -125,7 +129,11 @@ void ScrolledPanelPage::ScrollBy(Qt::Orientation orientation, ScrollAction actio
   if (bar == nullptr) return;
   const bool h = orientation == Qt::Horizontal;
   bar->setValue(Scroll(bar->value(), action, h ? hSteps_ : vSteps_, h ? canvas_.width() : canvas_.height(),
-                       h ? width() : height()));
+                       h ? Visible().width() : Visible().height()));
+}
+
+QSize ScrolledPanelPage::Visible() const {
+  return QSize(width() - kBarExtent, height() - (horizontal_ != nullptr ? kBarExtent : 0));
 }
 
 void ScrolledPanelPage::Moved() {
@@ -136,19 +144,20 @@ void ScrolledPanelPage::Moved() {
 void ScrolledPanelPage::resizeEvent(QResizeEvent* event) {
   instruments::Page::resizeEvent(event);
   if (!initialised_) return;
-  const int extent = 16;
+  const int extent = kBarExtent;
+  const QSize visible = Visible();
   const QSignalBlocker hb(horizontal_);
   const QSignalBlocker vb(vertical_);
   if (horizontal_ != nullptr) {
-    horizontal_->setRange(0, ScrollLimit(canvas_.width(), width()));
-    horizontal_->setPageStep(std::max(1, width()));
+    horizontal_->setRange(0, ScrollLimit(canvas_.width(), visible.width()));
+    horizontal_->setPageStep(std::max(1, visible.width()));
     horizontal_->setValue(0);
     horizontal_->setGeometry(0, height() - extent, width() - extent, extent);
   }
-  vertical_->setRange(0, ScrollLimit(canvas_.height(), height()));
-  vertical_->setPageStep(std::max(1, height()));
+  vertical_->setRange(0, ScrollLimit(canvas_.height(), visible.height()));
+  vertical_->setPageStep(std::max(1, visible.height()));
   vertical_->setValue(0);
-  vertical_->setGeometry(width() - extent, 0, extent, height() - (horizontal_ != nullptr ? extent : 0));
+  vertical_->setGeometry(width() - extent, 0, extent, visible.height());
   Moved();
   if (horizontal_ != nullptr) horizontal_->raise();
   vertical_->raise();
@@ -163,7 +172,7 @@ void ScrolledPanelPage::wheelEvent(QWheelEvent* event) {
   while (wheelRest_ >= 120 || wheelRest_ <= -120) {
     const bool up = wheelRest_ > 0;
     wheelRest_ += up ? -120 : 120;
-    const int limit = ScrollLimit(canvas_.height(), height());
+    const int limit = ScrollLimit(canvas_.height(), Visible().height());
     vertical_->setValue(std::clamp(vertical_->value() + (up ? -vSteps_.wheelNotch : vSteps_.wheelNotch), 0, limit));
   }
   event->accept();

@@ -11,8 +11,13 @@
 
 namespace panels {
 
+// The scroll action of a scroll bar's action (QAbstractSlider::SliderAction);
+// false for a thumb move or no move.
+bool ScrollActionOf(int sliderAction, ScrollAction* action);
+
 // A page whose controls keep their designed places and sizes on a canvas
-// that its scroll bars move. A resize scrolls back to the origin.
+// that its scroll bars move (the page of a bar is the client size it leaves
+// to the content). A resize scrolls back to the origin.
 class ScrolledPanelPage : public PanelPage {
   Q_OBJECT
  public:
@@ -30,8 +35,11 @@ class ScrolledPanelPage : public PanelPage {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static constexpr int kBarExtent = 16;
   void Moved();
   QScrollBar* MakeBar(Qt::Orientation orientation);
+  // The client area the bars leave to the content.
+  QSize Visible() const;
   QSize canvas_;
   ScrollSteps hSteps_, vSteps_;
   QScrollBar* horizontal_ = nullptr;  // null: the page does not scroll that way
