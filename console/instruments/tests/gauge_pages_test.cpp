@@ -30,6 +30,14 @@ struct Expected {
 const std::string kSuccess = " calibration success.Please click the OK button to complete the calibration";
 
 std::vector<Expected> Table() {
+  // The ASPECT inputs of both VOR pages.
+  const std::vector<std::string> kAspect{
+      "Press 'Next' after set the 'ASPECT POINTER' to N ", "Press 'Next' after set the 'ASPECT POINTER' to 3",
+      "Press 'Next' after set the 'ASPECT POINTER' to 6",  "Press 'Next' after set the 'ASPECT POINTER' to E",
+      "Press 'Next' after set the 'ASPECT POINTER' to 12", "Press 'Next' after set the 'ASPECT POINTER' to 15",
+      "Press 'Next' after set the 'ASPECT POINTER' to S",  "Press 'Next' after set the 'ASPECT POINTER' to 21",
+      "Press 'Next' after set the 'ASPECT POINTER' to 24", "Press 'Next' after set the 'ASPECT POINTER' to W",
+      "Press 'Next' after set the 'ASPECT POINTER' to 30", "Press 'Next' after set the 'ASPECT POINTER' to 33"};
   return {
       // AirSpeed
       {1007, 1500, "Press'Start' for AIRSPEED guage light calibration",
@@ -128,12 +136,7 @@ std::vector<Expected> Table() {
        {"Press'Next'after the correct value selected "}, "Press'Save' before finish",
        "The Vor2 Indicator gauge light" + kSuccess},
       {1019, 1961, "Press 'Start' for ASPECT guage calibration",
-       {"Press 'Next' after set the 'ASPECT POINTER' to N ", "Press 'Next' after set the 'ASPECT POINTER' to 3",
-        "Press 'Next' after set the 'ASPECT POINTER' to 6", "Press 'Next' after set the 'ASPECT POINTER' to E",
-        "Press 'Next' after set the 'ASPECT POINTER' to 12", "Press 'Next' after set the 'ASPECT POINTER' to 15",
-        "Press 'Next' after set the 'ASPECT POINTER' to S", "Press 'Next' after set the 'ASPECT POINTER' to 21",
-        "Press 'Next' after set the 'ASPECT POINTER' to 24", "Press 'Next' after set the 'ASPECT POINTER' to W",
-        "Press 'Next' after set the 'ASPECT POINTER' to 30", "Press 'Next' after set the 'ASPECT POINTER' to 33"},
+       kAspect,
        "Press 'Save' to save", "The ASPECT Gauge" + kSuccess},
       {1019, 1968, "Press 'Start' for CDI guage calibration",
        {"Press 'Next' after set the 'CDI POINTER' to FIRST ", "Press 'Next' after set the 'CDI POINTER' to LAST"},
@@ -164,12 +167,7 @@ std::vector<Expected> Table() {
        {"Press'Next'after the correct value selected "}, "Press'Save' before finish",
        "The Vor1 Indicator gauge light" + kSuccess},
       {1018, 1961, "Press 'Start' for ASPECT guage calibration",
-       {"Press 'Next' after set the 'ASPECT POINTER' to N ", "Press 'Next' after set the 'ASPECT POINTER' to 3",
-        "Press 'Next' after set the 'ASPECT POINTER' to 6", "Press 'Next' after set the 'ASPECT POINTER' to E",
-        "Press 'Next' after set the 'ASPECT POINTER' to 12", "Press 'Next' after set the 'ASPECT POINTER' to 15",
-        "Press 'Next' after set the 'ASPECT POINTER' to S", "Press 'Next' after set the 'ASPECT POINTER' to 21",
-        "Press 'Next' after set the 'ASPECT POINTER' to 24", "Press 'Next' after set the 'ASPECT POINTER' to W",
-        "Press 'Next' after set the 'ASPECT POINTER' to 30", "Press 'Next' after set the 'ASPECT POINTER' to 33"},
+       kAspect,
        "Press 'Save' to save", "The ASPECT Gauge" + kSuccess},
       {1018, 1968, "Press 'Start' for CDI guage calibration",
        {"Press 'Next' after set the 'CDI POINTER' to FIRST ", "Press 'Next' after set the 'CDI POINTER' to LAST"},

@@ -1,13 +1,15 @@
-// The hardware test window under a virtual X display: its menu and the
-// airspeed test page, saved as PNG files in the build folder (screenshots/)
+// The hardware test window under a virtual X display: its menu, the
+// airspeed test page, the gauge calibration menu and four calibration pages, saved as PNG files in the build folder (screenshots/)
 // for a person to look at.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,7 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 
 namespace {
 
-TEST(Screenshots, HardwareTestMenuAndAirspeedPage) {
+TEST(Screenshots, HardwareTestMenuAirspeedPageAndCalibrationPages) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
   skelvar::testing::XvfbDisplay display;
   ASSERT_TRUE(display.Start());
@@ -65,6 +67,45 @@ TEST(Screenshots, HardwareTestMenuAndAirspeedPage) {
   ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, airspeed));
   EXPECT_EQ(page->Box(1431)->text(), "150.00");
   EXPECT_FALSE(QImage(airspeed).isNull());
+
+  // The gauge calibration menu and four of its pages, mid-run.
+  window.BackButton()->click();
+  window.BackButton()->click();
+  for (int type = 1007; type <= 1022; ++type) status->record.SetCount(type, 1);
+  window.Refresh(status);
+  window.ButtonById(1419)->click();
+  window.Refresh(status);
+  QTest::qWait(200);
+  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, QString::fromStdString(folder + "/gauge_calibration_menu.png")));
+
+  instruments::GaugeCalibrationContainer* calibration = window.GaugeCalibration();
+  auto shoot = [&](int button, int block, const char* file, const std::function<void(instruments::GaugeCalibrationPage*)>& drive) {
+    calibration->ButtonById(button)->click();
+    instruments::GaugeCalibrationPage* p = calibration->PageOf(block);
+    window.Refresh(status);
+    drive(p);
+    window.Refresh(status);
+    QTest::qWait(200);
+    const QString path = QString::fromStdString(folder + "/" + file);
+    EXPECT_TRUE(skelvar::testing::SaveWindowShot(&window, path)) << file;
+    EXPECT_FALSE(QImage(path).isNull()) << file;
+    window.BackButton()->click();
+  };
+  shoot(1424, 1007, "gauge_calibration_airspeed.png", [](instruments::GaugeCalibrationPage* p) {
+    for (int i = 0; i < 3; ++i) p->ButtonById(1500)->click();  // the backlight to its success text
+  });
+  client.SetCommandResult("HLMK_CalibrateVor1IndicatorGaugeNavPointer", 258);
+  shoot(1691, 1018, "gauge_calibration_vor1.png", [](instruments::GaugeCalibrationPage* p) {
+    p->ButtonById(1968)->click();
+    p->ButtonById(1968)->click();  // no answer: the time-out text
+  });
+  shoot(1422, 1009, "gauge_calibration_attitude.png", [](instruments::GaugeCalibrationPage* p) {
+    for (int i = 0; i < 9; ++i) p->ButtonById(1521)->click();  // the pitch at its ninth point
+  });
+  shoot(1421, 1008, "gauge_calibration_altimeter.png", [](instruments::GaugeCalibrationPage* p) {
+    p->ButtonById(1604)->click();
+    p->Scroller()->verticalScrollBar()->setValue(p->Scroller()->verticalScrollBar()->maximum());
+  });
 }
 
 }  // namespace

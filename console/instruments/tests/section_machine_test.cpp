@@ -360,5 +360,13 @@ TEST(SectionCalls, CallsGoThroughTheClientByTheirExportNames) {
                                                        "Call HLMK_SetAirspeedGaugePointer"}));
 }
 
+TEST(SectionCalls, LiveValues) {
+  const LiveSetter backlight{LiveKind::Backlight, "b", nullptr};
+  const LiveSetter pointer{LiveKind::Unsigned16, "p", nullptr};
+  EXPECT_EQ(LiveValue(backlight, 255), 255);
+  EXPECT_EQ(LiveValue(backlight, 300), 300 & 0xFF);
+  EXPECT_EQ(LiveValue(pointer, 3840), 3840);
+}
+
 }  // namespace
 }  // namespace gaugecal

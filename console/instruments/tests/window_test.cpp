@@ -20,6 +20,7 @@
 #include "consolecontrols/buttons.h"
 #include "instruments/window_tables.h"
 #include "skelvar/status.h"
+#include "library_calls.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments {
@@ -46,14 +47,7 @@ class WindowTest : public ::testing::Test {
   bool Shown(const char* page) { return window.PageByName(page)->isVisible(); }
   // The calls since the last Clear, "Call " dropped, the ELT/Hobbs queries
   // of the refresh pass left out.
-  std::vector<std::string> Commands() {
-    std::vector<std::string> out;
-    for (const std::string& c : client.Calls()) {
-      if (c.rfind("Call ", 0) != 0 || c == "Call HLMK_GetEltHobbsDevice") continue;
-      out.push_back(c.substr(5));
-    }
-    return out;
-  }
+  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   bool MenuShown() { return window.ButtonById(1250)->isVisible() && !window.BackButton()->isVisible(); }
 
   FakeHostClient client;

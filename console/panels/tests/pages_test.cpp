@@ -411,19 +411,22 @@ class DeferredJobsTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
-    window.SetJobRunner([this](std::function<void()> work, std::function<void()> done) {
-      jobs.emplace_back(std::move(work), std::move(done));
+    window.SetJobRunner([this](const QString& name, std::function<void()> job) {
+      names.push_back(name.toStdString());
+      jobs.push_back(std::move(job));
     });
   }
+  // Each job, then what it hands back to the GUI thread.
   void RunJobs() {
     while (!jobs.empty()) {
-      auto [work, done] = std::move(jobs.front());
+      std::function<void()> job = std::move(jobs.front());
       jobs.erase(jobs.begin());
-      if (work) work();
-      if (done) done();
+      job();
+      QApplication::processEvents();
     }
   }
-  std::vector<std::pair<std::function<void()>, std::function<void()>>> jobs;
+  std::vector<std::function<void()>> jobs;
+  std::vector<std::string> names;
 };
 
 TEST_F(DeferredJobsTest, ABusyPageWaitsForItsHandshake) {
@@ -432,6 +435,7 @@ TEST_F(DeferredJobsTest, ABusyPageWaitsForItsHandshake) {
   Refresh();
   client.Clear();
   page->Button(1286)->click();
+  EXPECT_EQ(names, std::vector<std::string>{"HLMK_TrimEnterCalibrateMode"});
   EXPECT_TRUE(page->Busy());
   EXPECT_EQ(page->Button(1286)->text(), "Start");
   page->Button(1286)->click();  // ignored while the enter is out

@@ -48,6 +48,12 @@ struct Device {
   uint32_t answerDelayMs = 0;
   std::map<std::pair<uint16_t, uint8_t>, std::pair<int, uint32_t>> stepAnswers;  // by message id and step
   FaultSet faults;
+  // The calibration the gauge would store: the position last commanded on
+  // each message id; the positions taken at the accepted point steps, by
+  // message id and step byte; and those kept by an accepted save.
+  std::map<uint16_t, uint16_t> commanded;
+  std::map<uint16_t, std::map<uint8_t, uint16_t>> takenPoints;
+  std::map<uint16_t, std::map<uint8_t, uint16_t>> storedPoints;
   uint64_t polls = 0;
   uint64_t fullReports = 0;
 
@@ -160,6 +166,7 @@ struct VirtualCockpit::Impl {
           Record(d, m, false);
           if (p.size() >= 2) {
             d.calibrateMode = p[1] != 0;
+            if (d.calibrateMode) d.takenPoints.clear();  // a new calibration
             Emit(d, d.type->code, {qncan::kStatusCalibrationMode, static_cast<uint8_t>(d.calibrateMode ? 1 : 0)});
           }
           break;
@@ -243,14 +250,38 @@ struct VirtualCockpit::Impl {
       int status = d.answerStatus;
       uint32_t delay = d.answerDelayMs;
       if (auto a = d.stepAnswers.find({id, step}); a != d.stepAnswers.end()) std::tie(status, delay) = a->second;
+      if (status == 1) KeepCalibration(d, id, step);
       if (status != kNoAnswer) Emit(d, d.type->code, {0xFF, static_cast<uint8_t>(status)}, delay);
       return;
     }
+    // A position: [selector, lo, hi] of a pointer, [0x00, level] of a backlight.
+    const Bytes& p = m.payload;
+    if (p.size() == 3) d.commanded[id] = static_cast<uint16_t>(p[1] | (p[2] << 8));
+    else if (p.size() == 2 && p[0] == 0x00) d.commanded[id] = p[1];
     if (in && in->echo && m.payload.size() == 1) {
       d.values[id] = m.payload[0];
       SendInput(d, *in);
     }
   }
+
+  // An accepted calibration step. A point step takes the position last
+  // commanded on its message id; a save step (0xFD to 0xFF) stores the points
+  // taken on it. The backlight's step ([0x01] on its backlight message) is
+  // its point and its save at once.
+  static void KeepCalibration(Device& d, uint16_t id, uint8_t step) {
+    const qncan::DeviceInfo* info = qncan::FindDevice(d.type->code);
+    const bool backlight = info != nullptr && info->backlightMessage == id;
+    if (backlight || step < kFirstSaveStep) {
+      if (auto c = d.commanded.find(id); c != d.commanded.end()) d.takenPoints[id][step] = c->second;
+    }
+    if (backlight || step >= kFirstSaveStep) {
+      auto taken = d.takenPoints.find(id);
+      if (taken == d.takenPoints.end()) return;
+      d.storedPoints[id] = taken->second;
+      d.takenPoints.erase(taken);
+    }
+  }
+  static constexpr uint8_t kFirstSaveStep = 0xFD;
 
   void Record(const Device& d, const vcan::Message& m, bool calibration) {
     OutputRecord r;
@@ -650,6 +681,23 @@ std::optional<std::vector<uint8_t>> VirtualCockpit::Last(uint32_t code, uint32_t
   auto it = impl_->last.find({static_cast<uint16_t>(code), static_cast<uint16_t>(messageId), selector});
   if (it == impl_->last.end()) return std::nullopt;
   return it->second;
+}
+
+std::map<uint8_t, uint16_t> VirtualCockpit::StoredCalibration(uint32_t code, uint32_t messageId) const {
+  std::lock_guard lk(impl_->mu);
+  auto it = impl_->devices.find(code);
+  if (it == impl_->devices.end() || messageId > 0xFFFF) return {};
+  auto stored = it->second.storedPoints.find(static_cast<uint16_t>(messageId));
+  return stored == it->second.storedPoints.end() ? std::map<uint8_t, uint16_t>{} : stored->second;
+}
+
+std::vector<uint32_t> VirtualCockpit::StoredCalibrationIds(uint32_t code) const {
+  std::lock_guard lk(impl_->mu);
+  std::vector<uint32_t> ids;
+  auto it = impl_->devices.find(code);
+  if (it == impl_->devices.end()) return ids;
+  for (const auto& [id, points] : it->second.storedPoints) ids.push_back(id);
+  return ids;
 }
 
 std::optional<uint16_t> VirtualCockpit::Pointer(uint32_t code, uint32_t messageId) const {

@@ -196,6 +196,20 @@ std::string RunControl(VirtualCockpit& vc, std::string_view line, bool* quit) {
     auto p = vc.Pointer(code, id);
     return p ? "OK " + std::to_string(*p) : "ERR none";
   }
+  if (cmd == "stored") {
+    if ((n != 2 && n != 3) || !codeArg(1) || (n == 3 && !Hex(w[2], 0xFFFF, &id)))
+      return "ERR usage: stored CODE [ID]";
+    std::vector<std::string> lines;
+    const std::vector<uint32_t> ids = n == 3 ? std::vector<uint32_t>{id} : vc.StoredCalibrationIds(code);
+    for (uint32_t each : ids) {
+      for (const auto& [step, position] : vc.StoredCalibration(code, each)) {
+        char buf[32];
+        std::snprintf(buf, sizeof(buf), "%02X %u", step, static_cast<unsigned>(position));
+        lines.push_back(n == 3 ? std::string(buf) : Code(each) + " " + buf);
+      }
+    }
+    return List(lines);
+  }
   if (cmd == "calmode") {
     if (n != 2 || !codeArg(1)) return kErrCode;
     return vc.CalibrateMode(code) ? "OK 1" : "OK 0";

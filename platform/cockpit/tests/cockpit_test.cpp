@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -186,6 +187,55 @@ TEST(CockpitCalibration, OneStepCanBeAnsweredOtherwise) {
   ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointerSave"), 1);
   EXPECT_TRUE(rig.log.WaitFor(IdIs(0x2007, {0xFF, 0x01}), 10000, 2));
   EXPECT_EQ(rig.log.Count(IdIs(0x2007, {0xFF, 0x02})), 1u);
+}
+
+TEST(CockpitCalibration, AGaugeStoresThePositionsOfItsPointsWhenTheSaveIsAccepted) {
+  Rig rig("2007,2008");
+  ASSERT_TRUE(rig.Online(0x2007));
+  ASSERT_TRUE(rig.Online(0x2008));
+  auto answered = [&](uint32_t code, size_t n) { return rig.log.WaitFor(IdAndFirst(code, 0xFF), 10000, n); };
+  // Each point takes the position last commanded on its message id.
+  ASSERT_EQ(rig.Run("SetAirspeedGaugePointer", 100), 1);
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 0), 1);
+  ASSERT_TRUE(answered(0x2007, 1));
+  ASSERT_EQ(rig.Run("SetAirspeedGaugePointer", 2500), 1);
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 1), 1);
+  ASSERT_TRUE(answered(0x2007, 2));
+  EXPECT_TRUE(rig.vc->StoredCalibration(0x2007, 0x3101).empty());  // not saved yet
+  // A rejected point is not taken.
+  ASSERT_TRUE(rig.vc->SetCalibrationAnswerFor(0x2007, 0x3101, 0x03, 2));
+  ASSERT_EQ(rig.Run("SetAirspeedGaugePointer", 999), 1);
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 2), 1);
+  ASSERT_TRUE(answered(0x2007, 3));
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointerSave"), 1);
+  ASSERT_TRUE(answered(0x2007, 4));
+  const std::map<uint8_t, uint16_t> expected{{0x01, 100}, {0x02, 2500}};
+  EXPECT_EQ(rig.vc->StoredCalibration(0x2007, 0x3101), expected);
+  EXPECT_EQ(cockpit::RunControl(*rig.vc, "stored 2007 3101", nullptr), "LIST 2\n01 100\n02 2500");
+
+  // A refused save keeps what was stored; a save without points stores nothing new.
+  ASSERT_TRUE(rig.vc->SetCalibrationAnswer(0x2007, 3));
+  ASSERT_EQ(rig.Run("SetAirspeedGaugePointer", 7), 1);
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointer", 0), 1);
+  ASSERT_EQ(rig.Run("CalibrateAirspeedGaugePointerSave"), 1);
+  ASSERT_TRUE(answered(0x2007, 6));
+  EXPECT_EQ(rig.vc->StoredCalibration(0x2007, 0x3101), expected);
+
+  // The backlight's step is its point and its save; an unanswered step keeps nothing.
+  ASSERT_EQ(rig.Run("SetAltimeterGaugeBackLight", 200), 1);
+  ASSERT_TRUE(WaitUntil([&] { return rig.vc->Last(0x2008, 0x2A08, 0) == Bytes({0x00, 200}); }));
+  ASSERT_EQ(rig.driver.CalibrateMaxBackLight(0x2008), 1);
+  ASSERT_TRUE(answered(0x2008, 1));
+  EXPECT_EQ(rig.vc->StoredCalibration(0x2008, 0x2A08), (std::map<uint8_t, uint16_t>{{0x01, 200}}));
+  ASSERT_TRUE(rig.vc->SetCalibrationAnswer(0x2008, cockpit::kNoAnswer));
+  ASSERT_EQ(rig.Run("SetAltimeterGauge100Pointer", 640), 1);
+  ASSERT_EQ(rig.Run("CalibrateAltimeterGauge100Pointer"), 1);
+  ASSERT_EQ(rig.Run("CalibrateAltimeterGauge100PointerSave"), 1);
+  ASSERT_TRUE(WaitUntil([&] { return rig.vc->Last(0x2008, 0x3102, 0xFF).has_value(); }));
+  EXPECT_TRUE(rig.vc->StoredCalibration(0x2008, 0x3102).empty());
+  EXPECT_EQ(cockpit::RunControl(*rig.vc, "stored 2008", nullptr), "LIST 1\n2A08 01 200");
+  EXPECT_EQ(cockpit::RunControl(*rig.vc, "stored 2008 3102", nullptr), "LIST 0");
+  EXPECT_EQ(cockpit::RunControl(*rig.vc, "stored 2099", nullptr).rfind("ERR", 0), 0u);
 }
 
 TEST(CockpitCarrier, EltAndHobbsGoToTheCarrierPanel) {

@@ -46,10 +46,33 @@ int RunSectionCall(skelvar::HostClient& client, const SectionDescriptor& d, cons
   return 87;
 }
 
+int LiveValue(const LiveSetter& live, int position) {
+  return live.kind == LiveKind::Backlight ? (position & 0xFF) : position;
+}
+
+StartEffect StartEffectOf(StartAction action, int sliderPosition, int sliderMax, int cache) {
+  StartEffect e;
+  e.cache = cache;
+  switch (action) {
+    case StartAction::None: break;
+    case StartAction::ForgetBacklight: e.cache = -1; break;
+    case StartAction::SendSlider:
+      e.cache = sliderPosition;
+      e.send = sliderPosition;
+      break;
+    case StartAction::SliderToMaximum:
+      e.sliderTo = sliderMax;
+      e.cache = 0;
+      e.send = sliderMax;
+      break;
+  }
+  return e;
+}
+
 bool SendLive(skelvar::HostClient& client, const LiveSetter& live, int position) {
   if (live.kind == LiveKind::None || live.call == nullptr || !client.IsOpen()) return false;
   const LiveFn fn = live.call;
-  const int value = live.kind == LiveKind::Backlight ? (position & 0xFF) : position;
+  const int value = LiveValue(live, position);
   client.Call(live.name, [fn, value](ControlClient* h) { return fn(h, value); });
   return true;
 }

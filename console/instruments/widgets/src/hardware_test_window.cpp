@@ -66,7 +66,6 @@ QString StubTitle(const char* name) {
       {page::kDa40Cal, "DA40NG calibration"},
       {page::kDa42Test, "DA42NG test"},
       {page::kDa40Test, "DA40NG test"},
-      {page::kGaugeCal, "Gauge calibration"},
       {page::kConsoleTest, "C172 console test"},
       {page::kConsoleCal, "C172 console calibration"},
       {page::kProtocolData, "Hardware protocol data"},
@@ -76,8 +75,7 @@ QString StubTitle(const char* name) {
 }
 
 bool IsSubMenu(const std::string& name) {
-  return name == page::kRadioMenu || name == page::kBell206Test || name == page::kBell206Cal ||
-         name == page::kGaugeCal;
+  return name == page::kRadioMenu || name == page::kBell206Test || name == page::kBell206Cal;
 }
 
 }  // namespace
@@ -176,6 +174,8 @@ void HardwareTestWindow::BuildPages(const PageFactory& factory) {
       gauges_->setObjectName(name);
     } else if (key == page::kGaugeUpdate) {
       p = gaugeUpdate_ = new GaugeUpdatePage(context_, this);
+    } else if (key == page::kGaugeCal) {
+      p = gaugeCal_ = new GaugeCalibrationContainer(context_, this);
     } else if (IsSubMenu(key)) {
       p = new StubSubContainer(name, StubTitle(name), this);
     } else {
@@ -377,7 +377,7 @@ void HardwareTestWindow::Back() {
       case BackKind::Device:
         p->hide();
         if (p->Leave()) {
-          RunPageJob(context_, [this, mode = row.mode] { SendMode(context_.client, mode, 1); }, {});
+          context_.RunJob(QString::fromUtf8(row.mode.name), [this, mode = row.mode] { SendMode(context_.client, mode, 1); });
         } else {
           SendMode(context_.client, row.mode, 1);
         }

@@ -27,8 +27,8 @@ QString Id(int id) { return QString::number(id); }
 
 constexpr const char* kPromptText = "Press 'Set' after the correct value selected";
 
-// The gauge menus' grid: 120 x 40 buttons in three columns around the middle,
-// six rows from a tenth of the height down, 80 pixels apart (0: no button).
+}  // namespace
+
 void PlaceInGaugeGrid(const std::map<int, QPushButton*>& buttons, const int grid[6][3], QSize size) {
   const double half = 0.5 * size.width();
   const int xs[3] = {static_cast<int>(std::trunc(half - 220)), static_cast<int>(std::trunc(half - 60)),
@@ -40,15 +40,17 @@ void PlaceInGaugeGrid(const std::map<int, QPushButton*>& buttons, const int grid
   }
 }
 
-}  // namespace
-
-void RunPageJob(PageContext& context, std::function<void()> work, std::function<void()> done) {
-  if (context.jobs) {
-    context.jobs(std::move(work), std::move(done));
+void RunPageJob(PageContext& context, QObject* gui, const QString& name, std::function<void()> work,
+                std::function<void()> done) {
+  if (!context.jobs) {
+    if (work) work();
+    if (done) done();
     return;
   }
-  if (work) work();
-  if (done) done();
+  context.RunJob(name, [gui, work = std::move(work), done = std::move(done)] {
+    if (work) work();
+    if (done) QMetaObject::invokeMethod(gui, done, Qt::QueuedConnection);
+  });
 }
 
 void LimitedEdit::keyPressEvent(QKeyEvent* event) {
@@ -313,14 +315,28 @@ void GaugeTestPage::OnStatusSet() {
 
 // ---------------------------------------------------------------------------
 
-GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent)
-    : SubContainer(parent), context_(context) {
-  for (const Gauge& g : Gauges()) {
-    auto* b = new QPushButton(g.caption, this);
-    b->setObjectName(Id(g.button));
-    buttons_[g.button] = b;
-    connect(b, &QPushButton::clicked, this, [this, &g] { Open(g); });
-  }
+QPushButton* GaugeMenu::AddGaugeButton(int id, const char* caption) {
+  auto* b = new QPushButton(caption, this);
+  b->setObjectName(Id(id));
+  buttons_[id] = b;
+  return b;
+}
+
+QPushButton* GaugeMenu::ButtonById(int id) const {
+  auto it = buttons_.find(id);
+  return it != buttons_.end() ? it->second : nullptr;
+}
+
+void GaugeMenu::HideGaugeButtons() {
+  for (auto& [id, b] : buttons_) b->hide();
+}
+void GaugeMenu::ShowGaugeButtons() {
+  for (auto& [id, b] : buttons_) b->show();
+}
+
+GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent) : GaugeMenu(parent), context_(context) {
+  for (const Gauge& g : Gauges())
+    connect(AddGaugeButton(g.button, g.caption), &QPushButton::clicked, this, [this, &g] { Open(g); });
   // Creation order: airspeed first, then the warning panel and the rest.
   static const int kCreation[] = {1007, 1030, 1008, 1009, 1010, 1011, 1018, 1012, 1013,
                                   1016, 1017, 1021, 1019, 1014, 1015, 1022, 1020};
@@ -335,11 +351,6 @@ GaugeTestContainer::GaugeTestContainer(PageContext& context, QWidget* parent)
   hide();
 }
 
-QPushButton* GaugeTestContainer::ButtonById(int id) const {
-  auto it = buttons_.find(id);
-  return it != buttons_.end() ? it->second : nullptr;
-}
-
 Page* GaugeTestContainer::PageOf(int block) const {
   auto it = pages_.find(block);
   return it != pages_.end() ? it->second : nullptr;
@@ -347,13 +358,6 @@ Page* GaugeTestContainer::PageOf(int block) const {
 
 GaugeTestPage* GaugeTestContainer::GaugePageOf(int block) const { return qobject_cast<GaugeTestPage*>(PageOf(block)); }
 
-void GaugeTestContainer::HideGaugeButtons() {
-  for (auto& [id, b] : buttons_) b->hide();
-}
-void GaugeTestContainer::ShowGaugeButtons() {
-  for (auto& [id, b] : buttons_) b->show();
-}
-void GaugeTestContainer::ShowMenu() { ShowGaugeButtons(); }
 
 void GaugeTestContainer::Open(const Gauge& gauge) {
   Page* page = PageOf(gauge.block);
@@ -397,7 +401,7 @@ void GaugeTestContainer::RefreshMenu(const HardwareStatus& status, QWidget* back
 }
 
 void GaugeTestContainer::resizeEvent(QResizeEvent* event) {
-  SubContainer::resizeEvent(event);
+  GaugeMenu::resizeEvent(event);
   if (!initialised_) return;
   const int w = event->size().width();
   const int h = event->size().height();

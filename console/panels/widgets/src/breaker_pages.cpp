@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QResizeEvent>
-#include <QThread>
 
 #include <cmath>
 #include <vector>
@@ -12,17 +11,10 @@ namespace panels {
 // ---- common ------------------------------------------------------------------------
 
 BreakerTripPage::BreakerTripPage(skelvar::HostClient& client, RecordGetter record, int blockType, QWidget* parent)
-    : QFrame(parent), client_(client), record_(std::move(record)), blockType_(blockType) {
-  QFrame::hide();
-}
-
-void BreakerTripPage::OnGui(std::function<void()> fn) {
-  if (QThread::currentThread() == thread()) {
-    fn();
-  } else {
-    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
-  }
-}
+    : skelvar::StandInPage(QString::number(blockType == kDa42Block ? 181 : 136), parent),
+      client_(client),
+      record_(std::move(record)),
+      blockType_(blockType) {}
 
 void BreakerTripPage::RefreshLiveValues() {
   // The status pass refills the record on its own thread before it calls:
@@ -33,23 +25,6 @@ void BreakerTripPage::RefreshLiveValues() {
   if (block == nullptr) return;
   auto copy = std::make_shared<std::vector<uint8_t>>(block, block + skelvar::HostStatusRecord::BlockSize(blockType_));
   OnGui([this, copy] { Apply(BlockView(copy->data(), copy->size())); });
-}
-
-void BreakerTripPage::Show() {
-  shown_ = true;
-  OnGui([this] {
-    QFrame::show();
-    raise();
-  });
-}
-
-void BreakerTripPage::Hide() {
-  shown_ = false;
-  OnGui([this] { QFrame::hide(); });
-}
-
-void BreakerTripPage::Move(int x, int y) {
-  OnGui([this, x, y] { QFrame::move(x, y); });
 }
 
 StateLabel* BreakerTripPage::Caption(int control) const {
@@ -82,7 +57,6 @@ void BreakerTripPage::Trip(int id) {
 
 C172BreakerPage::C172BreakerPage(skelvar::HostClient& client, RecordGetter record, QWidget* parent)
     : BreakerTripPage(client, std::move(record), kBreakerPanelBlock, parent) {
-  setObjectName("136");
   auto* title = new QLabel("Breaker Control Dialog", this);
   title->setObjectName("1120");
   QFont f("Arial");
@@ -128,7 +102,7 @@ void C172BreakerPage::Layout() {
 }
 
 void C172BreakerPage::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
+  skelvar::StandInPage::resizeEvent(event);
   if (!initialised_) return;
   Layout();
   update();
@@ -138,7 +112,6 @@ void C172BreakerPage::resizeEvent(QResizeEvent* event) {
 
 Da42BreakerPage::Da42BreakerPage(skelvar::HostClient& client, RecordGetter record, QWidget* parent)
     : BreakerTripPage(client, std::move(record), kDa42Block, parent) {
-  setObjectName("181");
   auto* title = new QLabel("DA42NG Breaker", this);
   QFont f = title->font();
   f.setPixelSize(16);

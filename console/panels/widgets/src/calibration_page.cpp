@@ -127,22 +127,12 @@ void PanelCalibrationWidget::Apply(Section& s, const gaugecal::SectionOutcome& o
     for (int id : s.d->locks)
       if (QPushButton* b = Button(id)) b->setEnabled(outcome.locks == gaugecal::Locks::Free);
   }
-  switch (outcome.startAction) {
-    case gaugecal::StartAction::None: break;
-    case gaugecal::StartAction::ForgetBacklight: s.cache = -1; break;
-    case gaugecal::StartAction::SendSlider:
-      if (s.slider != nullptr) {
-        s.cache = s.slider->value();
-        SendLive(s, s.cache);
-      }
-      break;
-    case gaugecal::StartAction::SliderToMaximum:
-      if (s.slider != nullptr) {
-        s.cache = 0;
-        s.slider->setValue(s.slider->maximum());
-        SendLive(s, s.slider->maximum());
-      }
-      break;
+  if (s.slider != nullptr) {
+    const gaugecal::StartEffect e =
+        gaugecal::StartEffectOf(outcome.startAction, s.slider->value(), s.slider->maximum(), s.cache);
+    if (e.sliderTo >= 0) s.slider->setValue(e.sliderTo);
+    s.cache = e.cache;
+    if (e.send >= 0) SendLive(s, e.send);
   }
   Show(s);
   const gaugecal::SectionCall call = outcome.call;
@@ -155,8 +145,11 @@ void PanelCalibrationWidget::Apply(Section& s, const gaugecal::SectionOutcome& o
   auto result = std::make_shared<std::pair<int, uint8_t>>(0, 0);
   const gaugecal::SectionDescriptor* d = s.d;
   skelvar::HostClient* client = &context_.client;
+  const char* name = call.kind == gaugecal::CallKind::EnterCalibrateMode ? d->exports.enterName
+                     : call.kind == gaugecal::CallKind::QuitCalibrateMode  ? d->exports.quitName
+                                                                            : d->caption.c_str();
   instruments::RunPageJob(
-      context_, [client, d, call, result] { result->first = gaugecal::RunSectionCall(*client, *d, call, &result->second); },
+      context_, this, QString::fromUtf8(name), [client, d, call, result] { result->first = gaugecal::RunSectionCall(*client, *d, call, &result->second); },
       [this, index, ticket, result] {
         --busy_;
         Section& section = sections_[index];

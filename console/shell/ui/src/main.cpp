@@ -119,19 +119,6 @@ int main(int argc, char** argv) {
   services.hardware = &hardware;
   skelvar::SkelvarWindow window(paths, std::move(services));
   shown = &window;
-  // The pages' calibration handshakes run on the console's job thread.
-  hardware.SetJobRunner([&window, &hardware](std::function<void()> work, std::function<void()> done) {
-    skelvar::StatusWorker* worker = window.Worker();
-    if (worker == nullptr) {
-      if (work) work();
-      if (done) done();
-      return;
-    }
-    worker->RunJob(QStringLiteral("page job"), [&hardware, work = std::move(work), done = std::move(done)] {
-      if (work) work();
-      if (done) QMetaObject::invokeMethod(&hardware, done, Qt::QueuedConnection);
-    });
-  });
   hardware.SetStatusSource([&window]() -> std::shared_ptr<const instruments::HardwareStatus> {
     return window.Record() != nullptr ? instruments::StatusFromRecord(*window.Record()) : nullptr;
   });
@@ -140,6 +127,10 @@ int main(int argc, char** argv) {
                    [&window] { window.ShowAndRaise(); });
 
   if (!window.Start()) return 1;
+  // The calibration pages' calls run on the status worker's job thread.
+  hardware.SetJobRunner([&window](const QString& name, std::function<void()> job) {
+    window.Worker()->RunJob(name, std::move(job));
+  });
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {

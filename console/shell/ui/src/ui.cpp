@@ -48,6 +48,11 @@ StandInPage::StandInPage(const QString& caption, const QString& objectName, QWid
   QFrame::hide();
 }
 
+StandInPage::StandInPage(const QString& objectName, QWidget* parent) : QFrame(parent) {
+  setObjectName(objectName);
+  QFrame::hide();
+}
+
 void StandInPage::OnGui(std::function<void()> fn) {
   if (QThread::currentThread() == thread()) {
     fn();

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,13 @@ class VirtualCockpit {
   std::optional<std::vector<uint8_t>> Last(uint32_t code, uint32_t messageId, int selector = -1) const;
   // The last position of a pointer ([0x00, lo, hi]).
   std::optional<uint16_t> Pointer(uint32_t code, uint32_t messageId) const;
+  // The calibration a gauge stores, by message id: for each point step
+  // (keyed by its step byte: point + 1, or a fixed step code) the position
+  // last commanded on that id when the step was accepted. Points become
+  // stored when the save step on the id is accepted; entering calibrate mode
+  // forgets points not yet saved. Empty when nothing is stored.
+  std::map<uint8_t, uint16_t> StoredCalibration(uint32_t code, uint32_t messageId) const;
+  std::vector<uint32_t> StoredCalibrationIds(uint32_t code) const;
   // Waits until a recorded output satisfies pred; returns it.
   std::optional<OutputRecord> WaitForOutput(const std::function<bool(const OutputRecord&)>& pred,
                                             uint32_t timeoutMs) const;

@@ -19,6 +19,9 @@
 //   last CODE ID [SELECTOR]          OK payload of the last such command
 //   pointer CODE ID                  OK position of the last pointer command
 //   calmode CODE                     OK 0|1
+//   stored CODE [ID]                 LIST of "STEP POSITION" (step byte in hex) the
+//                                    gauge stores for ID after an accepted save;
+//                                    without ID "ID STEP POSITION" for every id
 //   unrouted                         LIST of commands no device took
 //   clear                            forgets the recorded commands
 //   sendas CODE ID HEX...            a message of the device, through its faults

@@ -14,10 +14,22 @@ namespace gaugecal {
 int RunSectionCall(skelvar::HostClient& client, const SectionDescriptor& d, const SectionCall& call,
                    uint8_t* status);
 
+// The value a live setter sends for a slider position (the backlight's
+// & 0xFF; the setter then cuts it to its width).
+int LiveValue(const LiveSetter& live, int position);
+
 // Sends a slider position with the live setter (the backlight & 0xFF).
 // False (nothing sent) for a section without a setter or while the client
 // is not open.
 bool SendLive(skelvar::HostClient& client, const LiveSetter& live, int position);
+
+// What a section's start action does to its live slider.
+struct StartEffect {
+  int sliderTo = -1;  // move the slider there (-1: leave it)
+  int cache = 0;      // the live setter's last value sent afterwards (-1: forgotten)
+  int send = -1;      // send this position at once (-1: nothing)
+};
+StartEffect StartEffectOf(StartAction action, int sliderPosition, int sliderMax, int cache);
 
 // Live setters over the library's setters of each width.
 template <int (*F)(ControlClient*, uint8_t)>

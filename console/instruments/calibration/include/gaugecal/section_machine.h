@@ -18,7 +18,7 @@
 // - controls: the group caption and the control ids (Start, prompt, slider,
 //   edit box, Set; 0 where the section has none), the slider's maximum and
 //   starting position, the edit box's typing limit, digits-only flag and
-//   starting text;
+//   starting text, the caption of the slider's label;
 // - texts: the idle prompt (and the one shown when the section returns to
 //   idle, where it differs), one prompt per calibration point (their number
 //   is the section's point count n), the save prompt and the success text;

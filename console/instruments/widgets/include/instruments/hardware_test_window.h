@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "instruments/calibration_pages.h"
 #include "instruments/hardware_status.h"
 #include "instruments/pages.h"
 #include "skelvar/pages.h"
@@ -41,7 +42,7 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   // refilled): the source copies them; the pass then runs on the GUI thread.
   using StatusSource = std::function<std::shared_ptr<const HardwareStatus>()>;
   void SetStatusSource(StatusSource source) { source_ = std::move(source); }
-  // The console's job thread for the pages' calibration handshakes.
+  // Where the pages' long calls run (the status worker's job thread).
   void SetJobRunner(JobRunner jobs) { context_.jobs = std::move(jobs); }
 
   // skelvar::HardwarePages. Called from another thread, each is handed to
@@ -65,6 +66,7 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   QWidget* PageByName(const char* name) const;
   GaugeTestContainer* Gauges() const { return gauges_; }
   GaugeUpdatePage* GaugeUpdate() const { return gaugeUpdate_; }
+  GaugeCalibrationContainer* GaugeCalibration() const { return gaugeCal_; }
   QPushButton* BackButton() const { return back_; }
   // The device the ELT/Hobbs page was opened for (0 none).
   int EltHobbsOpenedFor() const { return eltDevice_; }
@@ -107,6 +109,7 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   QPushButton* protocol_ = nullptr;
   GaugeTestContainer* gauges_ = nullptr;
   GaugeUpdatePage* gaugeUpdate_ = nullptr;
+  GaugeCalibrationContainer* gaugeCal_ = nullptr;
   std::array<uint8_t, 9> cachedCounts_;
   StatusSource source_;
   std::atomic<bool> visible_{false};

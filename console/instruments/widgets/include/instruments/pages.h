@@ -25,23 +25,38 @@ class QSpinBox;
 
 namespace instruments {
 
-// Runs blocking work (a calibration handshake) off the GUI thread: `work` on
-// the console's job thread, one job after the other, then `done` on the GUI
-// thread.
-using JobRunner = std::function<void(std::function<void()> work, std::function<void()> done)>;
+// Runs a job that blocks for seconds (a calibration step) away from the GUI
+// thread, one at a time and in order: the console passes its status worker's
+// RunJob. Without one, a job runs at once on the caller's thread.
+using JobRunner = std::function<void(const QString& name, std::function<void()> job)>;
 
-// What every page reaches: the client, the message boxes, the processes, the
-// console's program folder and the job thread (unset: jobs run at once in the
-// caller, as in tests against the fakes).
+// What every page reaches: the client, the message boxes, the processes,
+// the console's program folder and the job thread.
 struct PageContext {
   skelvar::HostClient& client;
   skelvar::Confirmer& confirmer;
   skelvar::Processes& processes;
   std::string programDir;
   JobRunner jobs = {};
+
+  void RunJob(const QString& name, std::function<void()> job) {
+    if (jobs) {
+      jobs(name, std::move(job));
+    } else {
+      job();
+    }
+  }
 };
-// Runs a job through the context's runner (at once without one).
-void RunPageJob(PageContext& context, std::function<void()> work, std::function<void()> done);
+// A job whose end comes back to the GUI thread: `work` through the
+// context's runner, then `done` queued to `gui`'s thread (both at once in
+// the caller without a runner).
+void RunPageJob(PageContext& context, QObject* gui, const QString& name, std::function<void()> work,
+                std::function<void()> done);
+
+// The gauge menus' grid: 120 x 40 buttons in three columns around the middle
+// (x = w/2 - 220, - 60, + 100), six rows from a tenth of the height down, 80
+// pixels apart (0: no button).
+void PlaceInGaugeGrid(const std::map<int, QPushButton*>& buttons, const int grid[6][3], QSize size);
 
 // A value box whose typing limit limits typing only: text the page writes is
 // never cut.
@@ -155,17 +170,29 @@ class StubSubContainer : public SubContainer {
 };
 
 // The gauge test container: seventeen buttons and their pages.
-class GaugeTestContainer : public SubContainer {
+// A menu of gauge buttons in the gauge grid, each opening a page in the
+// menu's place (the gauge test and gauge calibration containers).
+class GaugeMenu : public SubContainer {
+  Q_OBJECT
+ public:
+  using SubContainer::SubContainer;
+  void ShowMenu() override { ShowGaugeButtons(); }
+  void ShowGaugeButtons();
+  void HideGaugeButtons();
+  QPushButton* ButtonById(int id) const;
+
+ protected:
+  QPushButton* AddGaugeButton(int id, const char* caption);
+  std::map<int, QPushButton*> buttons_;
+};
+
+class GaugeTestContainer : public GaugeMenu {
   Q_OBJECT
  public:
   GaugeTestContainer(PageContext& context, QWidget* parent);
   bool LeaveOpenPage() override;
-  void ShowMenu() override;
   void RefreshMenu(const HardwareStatus& status, QWidget* back) override;
 
-  void ShowGaugeButtons();
-  void HideGaugeButtons();
-  QPushButton* ButtonById(int id) const;
   // The page of a gauge block (the warning panel's stand-in for 1030).
   Page* PageOf(int block) const;
   GaugeTestPage* GaugePageOf(int block) const;
@@ -177,7 +204,6 @@ class GaugeTestContainer : public SubContainer {
   void Open(const Gauge& gauge);
 
   PageContext& context_;
-  std::map<int, QPushButton*> buttons_;
   std::map<int, Page*> pages_;  // by block
   bool initialised_ = false;
 };

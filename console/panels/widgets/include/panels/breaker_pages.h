@@ -4,10 +4,6 @@
 // click sends the breaker's id to the host. The main window's status pass
 // calls RefreshLiveValues from its own thread.
 #pragma once
-#include <QFrame>
-
-#include <array>
-#include <atomic>
 #include <functional>
 #include <map>
 
@@ -21,16 +17,14 @@ namespace panels {
 
 using RecordGetter = std::function<const skelvar::HostStatusRecord*()>;
 
-class BreakerTripPage : public QFrame, public skelvar::BreakerPage {
+// Show, Hide, IsVisible and Move are the main window's page's: safe from
+// any thread (widget work is carried to the GUI thread, the visibility asked
+// for is answered at once).
+class BreakerTripPage : public skelvar::StandInPage {
   Q_OBJECT
  public:
-  // skelvar::BreakerPage; safe from any thread (widget work is carried to
-  // the GUI thread, the visibility asked for is answered at once).
+  // The status pass's refresh, from its thread.
   void RefreshLiveValues() override;
-  void Show() override;
-  void Hide() override;
-  bool IsVisible() const override { return shown_; }
-  void Move(int x, int y) override;
 
   // One refresh from the breaker states of a block (GUI thread).
   virtual void Apply(const BlockView& block) = 0;
@@ -43,7 +37,6 @@ class BreakerTripPage : public QFrame, public skelvar::BreakerPage {
   BreakerTripPage(skelvar::HostClient& client, RecordGetter record, int blockType, QWidget* parent);
   void AddCaption(int id, int control, const QString& text);
   void Trip(int id);
-  void OnGui(std::function<void()> fn);
 
   skelvar::HostClient& client_;
   std::map<int, StateLabel*> captions_;  // by control
@@ -52,7 +45,6 @@ class BreakerTripPage : public QFrame, public skelvar::BreakerPage {
  private:
   RecordGetter record_;
   int blockType_;
-  std::atomic<bool> shown_{false};
 };
 
 class C172BreakerPage final : public BreakerTripPage {

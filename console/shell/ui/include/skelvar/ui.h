@@ -64,6 +64,8 @@ class StandInPage : public QFrame, public BreakerPage {
   void Move(int x, int y) override;
 
  protected:
+  // A page of its own drawing: no caption, no layout.
+  StandInPage(const QString& objectName, QWidget* parent);
   void OnGui(std::function<void()> fn);
 
  private:

@@ -1,0 +1,490 @@
+#include "instruments/calibration_pages.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSlider>
+#include <QThread>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "gaugecal/section_calls.h"
+#include "instruments/gauge_rows.h"
+
+namespace instruments {
+
+namespace {
+
+using gaugecal::CalibrationPage;
+using gaugecal::PageLayout;
+using gaugecal::SectionDescriptor;
+using gaugecal::SectionOutcome;
+
+QString Id(int id) { return QString::number(id); }
+
+constexpr int kGroupHeight = 150;
+constexpr int kGroupWidth = 490;
+constexpr int kRowPitch = 160;   // groups stacked one below the other
+constexpr int kScrollStep = 10;  // pixels per page step and per wheel notch
+
+// A scroll bar whose page step stays 10 pixels (the scroll area sets it to
+// the viewport's height at every layout).
+class TenPixelBar : public QScrollBar {
+ public:
+  explicit TenPixelBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    if (change == SliderStepsChange && (pageStep() != kScrollStep || singleStep() != kScrollStep)) {
+      setPageStep(kScrollStep);
+      setSingleStep(kScrollStep);
+      return;
+    }
+    QScrollBar::sliderChange(change);
+  }
+};
+
+// The altimeter's scroll bar: a page step and one wheel notch move 10 pixels.
+class TenPixelScroller : public QScrollArea {
+ public:
+  explicit TenPixelScroller(QWidget* parent) : QScrollArea(parent) {
+    setVerticalScrollBar(new TenPixelBar(this));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setSingleStep(kScrollStep);
+    verticalScrollBar()->setPageStep(kScrollStep);
+  }
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override {
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0) {
+      QScrollArea::wheelEvent(event);
+      return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() - notches * kScrollStep);
+    event->accept();
+  }
+};
+
+// Runs on the GUI thread of `context`: at once when already there.
+void OnGuiOf(QObject* context, std::function<void()> fn) {
+  if (QThread::currentThread() == context->thread()) {
+    fn();
+  } else {
+    QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The page
+
+GaugeCalibrationPage::GaugeCalibrationPage(const CalibrationPage& spec, PageContext& context, QWidget* parent)
+    : Page(parent), spec_(spec), context_(context) {
+  setObjectName(spec.name);
+  Build();
+  Initialise();
+  hide();
+}
+
+GaugeCalibrationPage::~GaugeCalibrationPage() = default;
+
+void GaugeCalibrationPage::Build() {
+  if (spec_.layout == PageLayout::Scroll) {
+    scroller_ = new TenPixelScroller(this);
+    scroller_->setObjectName("scroll");
+    content_ = new QWidget;
+    scroller_->setWidget(content_);
+  } else {
+    content_ = new QWidget(this);
+  }
+  content_->setObjectName("sections");
+  for (const SectionDescriptor& d : spec_.sections) {
+    auto s = std::make_unique<Section>();
+    Section& sec = *s;
+    sec.d = &d;
+    sec.machine = std::make_unique<gaugecal::SectionMachine>(d);
+    sec.cached = d.cacheStart;
+    sec.group = new QGroupBox(QString::fromStdString(d.caption), content_);
+    sec.group->setObjectName(d.group != 0 ? Id(d.group) : "group" + Id(d.start));
+    sec.prompt = new QLabel(sec.group);
+    sec.prompt->setObjectName(Id(d.prompt));
+    sec.prompt->setWordWrap(true);
+    sec.prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    sec.start = new QPushButton(gaugecal::kStart, sec.group);
+    sec.start->setObjectName(Id(d.start));
+    connect(sec.start, &QPushButton::clicked, this, [this, &sec] { OnStart(sec); });
+    if (d.slider != 0) {
+      sec.valueLabel = new QLabel("Current Value:", sec.group);
+      sec.edit = new LimitedEdit(d.editLimit, sec.group);
+      sec.edit->setObjectName(Id(d.edit));
+      if (d.digitsOnly) sec.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), sec.edit));
+      sec.set = new QPushButton("Set", sec.group);
+      sec.set->setObjectName(Id(d.set));
+      connect(sec.set, &QPushButton::clicked, this, [this, &sec] { OnSet(sec); });
+      sec.sliderLabel = new QLabel(QString::fromStdString(d.sliderLabel), sec.group);
+      sec.slider = new QSlider(Qt::Horizontal, sec.group);
+      sec.slider->setObjectName(Id(d.slider));
+    }
+    if (d.inert) {
+      sec.start->hide();
+      sec.start->setEnabled(false);
+      if (sec.set != nullptr) sec.set->hide();
+    }
+    sections_.push_back(std::move(s));
+  }
+}
+
+void GaugeCalibrationPage::Initialise() {
+  for (auto& sp : sections_) {
+    Section& s = *sp;
+    const SectionDescriptor& d = *s.d;
+    s.machine->Reset();
+    if (s.slider != nullptr) {
+      s.slider->setRange(0, d.sliderMax);
+      s.slider->setValue(d.sliderStart);
+      s.edit->SetLimit(d.editLimit);
+      if (!d.editStart.empty()) s.edit->setText(QString::fromStdString(d.editStart));
+    }
+    if (!d.inert) s.start->setEnabled(true);
+    ShowView(s);
+  }
+  initialised_ = true;
+  Layout();
+}
+
+void GaugeCalibrationPage::JobQueued() {
+  ++jobs_;
+  content_->setEnabled(false);
+}
+
+void GaugeCalibrationPage::JobEnded() {
+  if (jobs_ > 0) --jobs_;
+  content_->setEnabled(jobs_ == 0);
+}
+
+GaugeCalibrationPage::Section* GaugeCalibrationPage::Find(int startId) const {
+  for (const auto& s : sections_)
+    if (s->d->start == startId) return s.get();
+  return nullptr;
+}
+
+QPushButton* GaugeCalibrationPage::ButtonById(int id) const {
+  for (const auto& s : sections_) {
+    if (s->d->start == id) return s->start;
+    if (s->set != nullptr && s->d->set == id) return s->set;
+  }
+  return nullptr;
+}
+
+QLabel* GaugeCalibrationPage::Prompt(int startId) const {
+  Section* s = Find(startId);
+  return s != nullptr ? s->prompt : nullptr;
+}
+QSlider* GaugeCalibrationPage::Slider(int startId) const {
+  Section* s = Find(startId);
+  return s != nullptr ? s->slider : nullptr;
+}
+LimitedEdit* GaugeCalibrationPage::Edit(int startId) const {
+  Section* s = Find(startId);
+  return s != nullptr ? s->edit : nullptr;
+}
+QPushButton* GaugeCalibrationPage::SetButton(int startId) const {
+  Section* s = Find(startId);
+  return s != nullptr ? s->set : nullptr;
+}
+QGroupBox* GaugeCalibrationPage::Group(int startId) const {
+  Section* s = Find(startId);
+  return s != nullptr ? s->group : nullptr;
+}
+const gaugecal::SectionMachine* GaugeCalibrationPage::Machine(int startId) const {
+  Section* s = Find(startId);
+  return s != nullptr ? s->machine.get() : nullptr;
+}
+int GaugeCalibrationPage::Cached(int startId) const {
+  Section* s = Find(startId);
+  return s != nullptr ? s->cached : 0;
+}
+
+void GaugeCalibrationPage::ShowView(Section& s) {
+  const gaugecal::SectionView& v = s.machine->View();
+  s.prompt->setText(QString::fromStdString(v.prompt));
+  s.start->setText(QString::fromStdString(v.caption));
+  if (s.slider != nullptr) {
+    s.slider->setEnabled(v.sliderEnabled);
+    s.edit->setEnabled(v.editEnabled);
+  }
+}
+
+void GaugeCalibrationPage::OnStart(Section& s) {
+  if (Busy() || s.d->inert) return;
+  Apply(s, s.machine->Press(enterModeResult_));
+}
+
+void GaugeCalibrationPage::Apply(Section& s, const SectionOutcome& out) {
+  if (!out.accepted) return;
+  if (out.locks != gaugecal::Locks::Keep) {
+    const bool enable = out.locks == gaugecal::Locks::Free;
+    for (int id : s.d->locks)
+      if (QPushButton* b = ButtonById(id)) b->setEnabled(enable);
+  }
+  if (s.slider != nullptr) {
+    const gaugecal::StartEffect e =
+        gaugecal::StartEffectOf(out.startAction, s.slider->value(), s.slider->maximum(), s.cached);
+    if (e.sliderTo >= 0) s.slider->setValue(e.sliderTo);
+    s.cached = e.cache;
+    if (e.send >= 0) gaugecal::SendLive(context_.client, s.d->live, e.send);
+  } else if (out.startAction == gaugecal::StartAction::ForgetBacklight) {
+    s.cached = -1;
+  }
+  ShowView(s);
+  if (out.call.kind == gaugecal::CallKind::None) return;
+
+  JobQueued();
+  const gaugecal::SectionCall call = out.call;
+  const SectionDescriptor* d = s.d;
+  Section* target = &s;
+  skelvar::HostClient& client = context_.client;
+  QPointer<GaugeCalibrationPage> self(this);
+  const char* name = call.kind == gaugecal::CallKind::Save                 ? d->exports.saveName
+                     : call.kind == gaugecal::CallKind::EnterCalibrateMode ? d->exports.enterName
+                     : call.kind == gaugecal::CallKind::QuitCalibrateMode  ? d->exports.quitName
+                     : d->exports.point != nullptr                        ? d->exports.pointName
+                                                                          : d->exports.stepName;
+  context_.RunJob(QString::fromUtf8(name != nullptr ? name : "calibration step"),
+                  [self, &client, d, call, target] {
+                    uint8_t status = 0;
+                    const int rc = gaugecal::RunSectionCall(client, *d, call, &status);
+                    if (self.isNull()) return;
+                    OnGuiOf(self.data(), [self, target, rc, status] {
+                      if (!self.isNull()) self->Finished(*target, rc, status);
+                    });
+                  });
+}
+
+void GaugeCalibrationPage::Finished(Section& s, int rc, uint8_t status) {
+  JobEnded();
+  Apply(s, s.machine->Finish(rc, status));
+}
+
+void GaugeCalibrationPage::OnSet(Section& s) {
+  if (Busy() || s.slider == nullptr) return;
+  const long long typed = DecimalPrefix(s.edit->text().toStdString());
+  s.slider->setValue(static_cast<int>(std::clamp<long long>(typed, 0, s.d->sliderMax)));
+}
+
+void GaugeCalibrationPage::Refresh(const HardwareStatus& /*status*/) { RefreshLiveValues(); }
+
+void GaugeCalibrationPage::RefreshLiveValues() {
+  if (!isVisible() || Busy()) return;
+  for (auto& sp : sections_) {
+    Section& s = *sp;
+    if (s.slider == nullptr) continue;
+    const int position = s.slider->value();
+    if (position == s.cached) continue;
+    s.cached = position;
+    gaugecal::SendLive(context_.client, s.d->live, position);
+    s.edit->setText(QString::number(position));
+  }
+}
+
+void GaugeCalibrationPage::PlaceGroup(Section& s, int x, int y, int width) {
+  s.group->setGeometry(x, y, width, kGroupHeight);
+  const int right = width - 130;  // Start and Set
+  s.prompt->setGeometry(10, 22, right - 15, 48);
+  s.start->setGeometry(right, 25, 60, 22);
+  if (s.slider == nullptr) return;
+  s.valueLabel->setGeometry(10, 80, 80, 20);
+  s.edit->setGeometry(right - 120, 80, 60, 20);
+  s.set->setGeometry(right, 80, 60, 22);
+  // The slider's label keeps its whole caption; the slider starts after it.
+  const int labelWidth = std::max(100, QFontMetrics(s.sliderLabel->font()).horizontalAdvance(s.sliderLabel->text()) + 4);
+  s.sliderLabel->setGeometry(10, 115, labelWidth, 20);
+  const int sliderX = std::max(105, 15 + labelWidth);
+  s.slider->setGeometry(sliderX, 115, std::max(60, right + 75 - sliderX), 30);
+}
+
+void GaugeCalibrationPage::Layout() {
+  if (!initialised_) return;
+  const int cx = width();
+  const int cy = height();
+  const int n = static_cast<int>(sections_.size());
+  switch (spec_.layout) {
+    case PageLayout::Formula: {
+      content_->setGeometry(0, 0, cx, cy);
+      static const double kRows[3] = {0.05, 0.33, 0.61};
+      for (int i = 0; i < n && i < 3; ++i) {
+        PlaceGroup(*sections_[i], static_cast<int>(std::trunc(0.05 * cx)), static_cast<int>(std::trunc(kRows[i] * cy)),
+                   kGroupWidth);
+      }
+      break;
+    }
+    case PageLayout::Scroll: {
+      scroller_->setGeometry(0, 0, cx, cy);
+      const int contentHeight = 10 + n * kRowPitch;
+      content_->resize(std::max(kGroupWidth + 20, scroller_->viewport()->width()), contentHeight);
+      for (int i = 0; i < n; ++i) PlaceGroup(*sections_[i], 10, 10 + i * kRowPitch, kGroupWidth);
+      break;
+    }
+    case PageLayout::Dialog: {
+      content_->setGeometry(0, 0, cx, cy);
+      const int fit = std::max(1, (cy - 10) / kRowPitch);
+      if (n <= fit) {
+        const int w = std::min(kGroupWidth, std::max(300, cx - 20));
+        for (int i = 0; i < n; ++i) PlaceGroup(*sections_[i], 10, 10 + i * kRowPitch, w);
+      } else {
+        const int rows = (n + 1) / 2;
+        const int w = std::min(kGroupWidth, std::max(300, (cx - 30) / 2));
+        for (int i = 0; i < n; ++i) PlaceGroup(*sections_[i], 10 + (i / rows) * (w + 10), 10 + (i % rows) * kRowPitch, w);
+      }
+      break;
+    }
+  }
+  update();
+}
+
+void GaugeCalibrationPage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  Layout();
+}
+
+// ---------------------------------------------------------------------------
+// The container
+
+const std::vector<GaugeCalibrationContainer::Row>& GaugeCalibrationContainer::Rows() {
+  static const std::vector<Row> rows{
+      {1424, "AirSpeed", 1007},  {1421, "Altimeter", 1008}, {1422, "Attitude", 1009}, {1423, "Compass", 1010},
+      {1695, "VerticalSpeed", 1021}, {1698, "EOTPG", 1014}, {1700, "RPM", 1022},       {1699, "POVAm", 1015},
+      {1701, "VOR 2", 1019},     {1694, "Heading", 1017},   {1306, "ADF", 1020},       {1368, "CVAI", 1011},
+      {1691, "VOR 1", 1018},     {1692, "FuelGauge", 1012}, {1560, "FFEGM", 1013},     {1693, "TSI", 1016},
+  };
+  return rows;
+}
+
+GaugeCalibrationContainer::GaugeCalibrationContainer(PageContext& context, QWidget* parent)
+    : GaugeMenu(parent), context_(context) {
+  setObjectName("GaugeCalibrationMenu");
+  for (const Row& row : Rows())
+    connect(AddGaugeButton(row.button, row.caption), &QPushButton::clicked, this, [this, &row] { Open(row); });
+  // Creation order, by dialog.
+  static const int kCreation[] = {219, 218, 217, 216, 214, 212, 211, 186, 187, 188, 189, 208, 209, 210, 213, 215};
+  for (int dialog : kCreation) {
+    for (const CalibrationPage& spec : gaugecal::CalibrationPages()) {
+      if (spec.dialog != dialog) continue;
+      auto* page = new GaugeCalibrationPage(spec, context_, this);
+      page->setAutoFillBackground(true);
+      pages_[spec.block] = page;
+    }
+  }
+  log_ = [](const std::string& line) { std::fprintf(stderr, "Skelvar: %s\n", line.c_str()); };
+  initialised_ = true;
+  hide();
+}
+
+GaugeCalibrationPage* GaugeCalibrationContainer::PageOf(int block) const {
+  auto it = pages_.find(block);
+  return it != pages_.end() ? it->second : nullptr;
+}
+
+void GaugeCalibrationContainer::Open(const Row& row) {
+  GaugeCalibrationPage* page = PageOf(row.block);
+  const CalibrationPage& spec = page->Spec();
+  page->show();
+  page->raise();
+  page->Initialise();
+  HideGaugeButtons();
+  if (!context_.client.IsOpen()) {
+    page->SetEnterModeResult(gaugecal::kNotConnected);
+    return;
+  }
+  // Test mode, then calibrate mode; the page waits for the result.
+  page->JobQueued();
+  skelvar::HostClient& client = context_.client;
+  QPointer<GaugeCalibrationPage> target(page);
+  context_.RunJob(QString::fromUtf8(spec.enterName), [&client, &spec, target] {
+    client.Call(spec.modeName, [&spec](ControlClient* h) { return spec.mode(h, 2); });
+    const int rc =
+        client.Call(spec.enterName, [&spec](ControlClient* h) { return spec.enter(h, gaugecal::kCallTimeoutMs); });
+    if (target.isNull()) return;
+    OnGuiOf(target.data(), [target, rc] {
+      if (target.isNull()) return;
+      target->SetEnterModeResult(rc);
+      target->JobEnded();
+    });
+  });
+}
+
+bool GaugeCalibrationContainer::LeaveOpenPage() {
+  for (const Row& row : Rows()) {
+    GaugeCalibrationPage* page = PageOf(row.block);
+    if (!page->isVisible()) continue;
+    page->hide();
+    ShowGaugeButtons();
+    // Simulation mode, then out of calibrate mode; a failed quit is logged
+    // (the gauge may still be in calibrate mode).
+    const CalibrationPage& spec = page->Spec();
+    skelvar::HostClient& client = context_.client;
+    QPointer<GaugeCalibrationContainer> self(this);
+    context_.RunJob(QString::fromUtf8(spec.quitName), [&client, &spec, self] {
+      client.Call(spec.modeName, [&spec](ControlClient* h) { return spec.mode(h, 1); });
+      const int rc =
+          client.Call(spec.quitName, [&spec](ControlClient* h) { return spec.quit(h, gaugecal::kCallTimeoutMs); });
+      if (rc == 0 || self.isNull()) return;
+      const std::string line = std::string(spec.quitName) + " failed (" + std::to_string(rc) + "): the " +
+                               spec.title + " gauge may still be in calibrate mode";
+      OnGuiOf(self.data(), [self, line] {
+        if (!self.isNull() && self->log_) self->log_(line);
+      });
+    });
+    return true;
+  }
+  return false;
+}
+
+void GaugeCalibrationContainer::RefreshMenu(const HardwareStatus& status, QWidget* back) {
+  static const int kButtonOrder[] = {1016, 1013, 1012, 1018, 1011, 1020, 1017, 1019,
+                                     1015, 1022, 1007, 1008, 1009, 1010, 1021, 1014};
+  for (int block : kButtonOrder) {
+    const Row* row = nullptr;
+    for (const Row& r : Rows())
+      if (r.block == block) row = &r;
+    QPushButton* b = buttons_.at(row->button);
+    const bool present = status.record.Count(block) == 1;
+    if (!present) {
+      GaugeCalibrationPage* page = PageOf(block);
+      if (page->isVisible()) {
+        page->hide();
+        show();
+        ShowGaugeButtons();
+        if (back != nullptr) back->show();
+      }
+    }
+    if (b->isEnabled() != present) b->setEnabled(present);
+  }
+  static const int kPageOrder[] = {1007, 1008, 1009, 1010, 1016, 1013, 1012, 1018,
+                                   1021, 1014, 1022, 1015, 1019, 1017, 1020, 1011};
+  for (int block : kPageOrder) PageOf(block)->RefreshLiveValues();
+}
+
+void GaugeCalibrationContainer::resizeEvent(QResizeEvent* event) {
+  GaugeMenu::resizeEvent(event);
+  if (!initialised_) return;
+  static const int kGrid[6][3] = {{1695, 1424, 1691}, {1698, 1421, 1701}, {1700, 1422, 1368},
+                                  {1699, 1423, 1560}, {1692, 1306, 1693}, {1694, 0, 0}};
+  PlaceInGaugeGrid(buttons_, kGrid, event->size());
+  for (auto& [block, page] : pages_) page->setGeometry(0, 0, event->size().width(), event->size().height());
+}
+
+}  // namespace instruments
