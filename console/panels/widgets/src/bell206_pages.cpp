@@ -74,7 +74,8 @@ void BellMenu::Open(const BellMenuRow& row) {
   page->Initialise();
   SetButtonsVisible(false);
   if (Opened(page)) {
-    RunPageJob(context_, [this, mode = row.mode] { instruments::SendMode(context_.client, mode, 2); }, {});
+    context_.RunJob(QString::fromUtf8(row.mode.name),
+                    [this, mode = row.mode] { instruments::SendMode(context_.client, mode, 2); });
   } else {
     instruments::SendMode(context_.client, row.mode, 2);
   }
@@ -87,7 +88,8 @@ bool BellMenu::LeaveOpenPage() {
     page->hide();
     SetButtonsVisible(true);
     if (page->Leave()) {
-      RunPageJob(context_, [this, mode = row.mode] { instruments::SendMode(context_.client, mode, 1); }, {});
+      context_.RunJob(QString::fromUtf8(row.mode.name),
+                      [this, mode = row.mode] { instruments::SendMode(context_.client, mode, 1); });
     } else {
       instruments::SendMode(context_.client, row.mode, 1);
     }
