@@ -123,7 +123,7 @@ void BellMenu::resizeEvent(QResizeEvent* event) {
   const int h = event->size().height();
   for (const BellMenuRow& row : rows_) buttons_[row.button]->setGeometry(T(0.5 * w - 60), BellMenuButtonY(row.page, h), 120, 40);
   for (instruments::Page* p : pages_) p->setGeometry(0, 0, w, h);
-  repaint();
+  update();
 }
 
 // ---- test menu ------------------------------------------------------------------------------------
@@ -195,7 +195,7 @@ void BellCyclicTestPage::LayOut(int w, int h) {
   Control(2208)->setGeometry(330, T(0.5 * h), 150, 30);
   Control(2217)->setGeometry(405, T(0.1 * h), 30, 30);
   Control(2209)->setGeometry(400, T(0.1 * h + 30), 30, 150);
-  repaint();
+  update();
 }
 
 void BellCyclicTestPage::Refresh(const instruments::HardwareStatus& status) {
