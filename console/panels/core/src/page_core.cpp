@@ -74,6 +74,7 @@ int ReadField(const BlockView& block, const Field& field) {
     case Width::Bit: return block.Bit(field.offset, field.bit) ? 1 : 0;
     case Width::U8: return block.U8(field.offset);
     case Width::U16: return block.U16(field.offset);
+    case Width::NonZero: return block.U8(field.offset) != 0 ? 1 : 0;
   }
   return 0;
 }

@@ -4,10 +4,12 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 #include "gaugecal/section_calls.h"
+#include "panels/da42_pages.h"
 
 namespace panels {
 
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int kGroupHeight = 112;
 constexpr int kScrollGroupHeight = 150;
+// A canvas page moves one unit per line, page or wheel notch.
+constexpr ScrollSteps kCanvasSteps{1, 1, 1, 1, 1};
 
 }  // namespace
 
@@ -70,7 +74,12 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
     y += step;
   }
   valueCache_.assign(spec.values.size(), 0);
-  if (spec.scrolls) {
+  if (spec.canvas > 0) {
+    scroll_ = new QScrollBar(Qt::Vertical, this);
+    scroll_->setRange(0, 0);
+    connect(scroll_, &QScrollBar::actionTriggered, this, [this](int action) { OnScroll(action); });
+    connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) { PlaceAt(v); });
+  } else if (spec.scrolls) {
     scroll_ = new QScrollBar(Qt::Vertical, this);
     scroll_->setRange(0, 200);
     scroll_->setPageStep(60);
@@ -87,6 +96,10 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
 }
 
 void PanelCalibrationWidget::Initialise() {
+  if (spec_.open == OpenPolicy::ResetSections) {
+    ResetSections();
+    return;
+  }
   if (spec_.open != OpenPolicy::Reinitialise) return;
   for (Section& s : sections_) {
     s.machine->Reset();
@@ -157,15 +170,20 @@ void PanelCalibrationWidget::Press(size_t section) {
 
 bool PanelCalibrationWidget::Leave() {
   if (spec_.leave == LeavePolicy::KeepSections) return false;
+  const bool queued = ResetSections(spec_.leave == LeavePolicy::ResetRunning);
+  return queued || spec_.leave == LeavePolicy::ResetSections;
+}
+
+bool PanelCalibrationWidget::ResetSections(bool runningOnly) {
   bool queued = false;
   for (int i : spec_.resetOrder) {
     Section& s = sections_[static_cast<size_t>(i)];
-    if (spec_.leave == LeavePolicy::ResetRunning && s.machine->Idle()) continue;
+    if (runningOnly && s.machine->Idle()) continue;
     queued = true;
     ++s.ticket;  // an outstanding result is dropped
     Apply(s, s.machine->Abort());
   }
-  return queued || spec_.leave == LeavePolicy::ResetSections;
+  return queued;
 }
 
 void PanelCalibrationWidget::Refresh(const instruments::HardwareStatus& status) {
@@ -194,6 +212,12 @@ void PanelCalibrationWidget::Refresh(const instruments::HardwareStatus& status) 
 }
 
 void PanelCalibrationWidget::OnScroll(int action) {
+  if (spec_.canvas > 0) {
+    ScrollAction a;
+    if (!ScrollActionOf(action, &a)) return;  // the thumb: its track position
+    scroll_->setSliderPosition(Scroll(scroll_->value(), a, kCanvasSteps, spec_.canvas, height()));
+    return;
+  }
   // Line steps move by 1, page steps by 10; top goes to 1 and bottom to
   // 100; the thumb goes where it is dragged.
   int pos = scroll_->value();
@@ -223,14 +247,6 @@ void PanelCalibrationWidget::PlaceAt(int scroll) {
   }
 }
 
-void PanelCalibrationWidget::wheelEvent(QWheelEvent* event) {
-  if (canvas_ != nullptr) {
-    canvas_->Wheel(event);
-    return;
-  }
-  PanelPage::wheelEvent(event);
-}
-
 void PanelCalibrationWidget::resizeEvent(QResizeEvent* event) {
   if (canvas_ != nullptr) {
     // The controls keep their places; the view returns to the top.
@@ -244,7 +260,32 @@ void PanelCalibrationWidget::resizeEvent(QResizeEvent* event) {
   }
   instruments::Page::resizeEvent(event);
   scroll_->setGeometry(width() - 18, 0, 18, height());
+  if (spec_.canvas > 0) {
+    const QSignalBlocker block(scroll_);
+    scroll_->setRange(0, ScrollLimit(spec_.canvas, height()));
+    scroll_->setPageStep(std::max(1, height()));
+    scroll_->setValue(0);
+  }
   PlaceAt(scroll_->value());
+}
+
+void PanelCalibrationWidget::wheelEvent(QWheelEvent* event) {
+  if (canvas_ != nullptr) {
+    canvas_->Wheel(event);
+    return;
+  }
+  if (spec_.canvas <= 0 || scroll_ == nullptr) {
+    PanelPage::wheelEvent(event);
+    return;
+  }
+  wheelRest_ += event->angleDelta().y();
+  while (wheelRest_ >= 120 || wheelRest_ <= -120) {
+    const bool up = wheelRest_ > 0;
+    wheelRest_ += up ? -120 : 120;
+    scroll_->setValue(Scroll(scroll_->value(), up ? ScrollAction::LineBack : ScrollAction::LineForward, kCanvasSteps,
+                             spec_.canvas, height()));
+  }
+  event->accept();
 }
 
 }  // namespace panels

@@ -3,6 +3,9 @@
 #include "instruments/window_tables.h"
 #include "panels/calibration_page.h"
 #include "panels/device_pages.h"
+#include "panels/bell206_pages.h"
+#include "panels/da42_bell_sections.h"
+#include "panels/da42_pages.h"
 #include "panels/test_pages.h"
 
 namespace panels {
@@ -20,6 +23,10 @@ instruments::Page* MakePanelPage(const std::string& name, instruments::PageConte
   if (const PanelCalibrationPage* spec = FindPanelCalibrationPage(name)) {
     return new PanelCalibrationWidget(*spec, context, parent);
   }
+  if (name == page::kDa42Test) return new Da42TestPage(context, parent);
+  if (name == page::kBell206Test) return new BellTestMenu(context, parent);
+  if (name == page::kDa42Cal) return new PanelCalibrationWidget(Da42CalibrationPage(), context, parent);
+  if (name == page::kBell206Cal) return new BellCalibrationMenu(context, parent);
   return nullptr;
 }
 

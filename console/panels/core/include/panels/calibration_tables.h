@@ -23,6 +23,7 @@ enum class LeavePolicy {
 enum class OpenPolicy {
   KeepSections,   // the page shows as it was left
   Reinitialise,   // every section back to idle
+  ResetSections,  // each section in `resetOrder` reset as at Back (Initialise queues the quits)
 };
 
 // A "Current value:" label that shows a 16-bit word of the page's block.
@@ -46,6 +47,10 @@ struct PanelCalibrationPage {
   int canvasHeight = 0;
   LeavePolicy leave = LeavePolicy::ResetSections;
   OpenPolicy open = OpenPolicy::KeepSections;
+  // Non-zero: the content is a canvas this tall that a vertical scroll bar
+  // moves (range 0 to canvas, page the client height, one unit per line,
+  // page or wheel notch; a resize scrolls back to the top).
+  int canvas = 0;
 };
 
 inline constexpr const char* kCautionText = "Caution：Make sure the finger is run in correct range.";

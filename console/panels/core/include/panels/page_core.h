@@ -51,7 +51,9 @@ class BlockView {
   size_t size_ = 0;
 };
 
-enum class Width : uint8_t { Bit, U8, U16 };
+// NonZero: a byte read as 1 when it is not 0 (labels for which any non-zero
+// value means on).
+enum class Width : uint8_t { Bit, U8, U16, NonZero };
 
 // Where a value lies: block type, offset, and the bit or width.
 struct Field {

@@ -56,6 +56,9 @@ class PanelCalibrationWidget final : public PanelPage {
   void Show(Section& s);
   void SendLive(Section& s, int position);
   void OnScroll(int action);
+  // Resets the sections in `resetOrder` (only those not idle with
+  // `runningOnly`) as Back does; true when that queued quits.
+  bool ResetSections(bool runningOnly = false);
   void PlaceAt(int scroll);
 
   const PanelCalibrationPage& spec_;
@@ -64,6 +67,7 @@ class PanelCalibrationWidget final : public PanelPage {
   QScrollBar* scroll_ = nullptr;
   CanvasScroller* canvas_ = nullptr;
   int busy_ = 0;
+  int wheelRest_ = 0;  // eighths of a degree not yet a notch (canvas pages)
 };
 
 }  // namespace panels

@@ -1,0 +1,119 @@
+// The DA42NG test page and the Bell 206 cyclic test page under a virtual X
+// display, saved as PNG files in the build folder (screenshots/) for a
+// person to look at.
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "instruments/hardware_test_window.h"
+#include "instruments/window_tables.h"
+#include "panels/bell206_pages.h"
+#include "panels/da42_pages.h"
+#include "panels/factory.h"
+#include "skelvar/testing/fakes.h"
+#include "skelvar/testing/xvfb.h"
+
+// The X platform plug-in's D-Bus library keeps one buffer for the life of the
+// process; it is not ours to free.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+void Put16(uint8_t* block, int offset, uint16_t v) {
+  block[offset] = static_cast<uint8_t>(v & 0xFF);
+  block[offset + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+TEST(Screenshots, Da42TestPageAndBellCyclicPage) {
+  if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
+  skelvar::testing::XvfbDisplay display;
+  ASSERT_TRUE(display.Start());
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  int argc = 1;
+  char name[] = "panels_da42_bell_screenshot_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  const std::string folder = FTD_TEST_BUILD_DIR "/screenshots";
+  std::filesystem::create_directories(folder);
+
+  skelvar::testing::FakeHostClient client;
+  skelvar::testing::FakeConfirmer confirmer;
+  skelvar::testing::FakeProcesses processes;
+  client.Open("127.0.0.1", 16236);
+  instruments::HardwareTestWindow window(client, confirmer, processes, "/opt/Sim", nullptr, panels::MakePanelPage);
+  auto status = std::make_shared<instruments::HardwareStatus>();
+  for (int type : {1031, 1032, 1033, 1039}) status->record.SetCount(type, 1);
+  uint8_t* da = status->record.Block(1039);
+  da[48] = 1 << 4;                  // ELT switch
+  da[49] = (1 << 1) | (1 << 4);     // landing, strobe
+  da[50] = 2;                       // LH voter AUTO
+  da[54] = 1;                       // de-ice NORM
+  da[58] = 1;                       // start LEFT
+  da[59] = (1 << 1) | (1 << 5);     // elect master, LH fuel pump
+  da[60] = 2;                       // flaps LDG
+  Put16(da, 112, 3000);
+  Put16(da, 114, 1000);
+  Put16(da, 116, 2500);  // left fuel: Cross
+  Put16(da, 120, 100);
+  Put16(da, 122, 2000);
+  Put16(da, 124, 4000);
+  Put16(da, 126, 50);    // right fuel: uncalibrated, Error
+  for (int axis = 0; axis < 9; ++axis) {
+    const int base = axis < 3 ? 136 + 12 * axis : 172 + 8 * (axis - 3);
+    Put16(da, base, static_cast<uint16_t>(1000 + 300 * axis));
+    Put16(da, base + 4, 200);
+    Put16(da, base + 6, 3900);
+  }
+  uint8_t* cy = status->record.Block(1031);
+  cy[50] = 1;  // star trim
+  cy[52] = 1;  // push-to-talk
+  cy[53] = 3;  // trim hat left
+  Put16(cy, 54, 3000);
+  Put16(cy, 58, 100);
+  Put16(cy, 60, 3900);
+  Put16(cy, 62, 1900);
+  Put16(cy, 64, 2100);
+  Put16(cy, 66, 1200);
+  Put16(cy, 70, 100);
+  Put16(cy, 72, 3900);
+  Put16(cy, 74, 1900);
+  Put16(cy, 76, 2100);
+  status->hostAddress = "127.0.0.1";
+  window.Refresh(status);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+
+  window.ButtonById(2256)->click();
+  auto* da42 = qobject_cast<panels::Da42TestPage*>(window.PageByName(instruments::page::kDa42Test));
+  ASSERT_NE(da42, nullptr);
+  da42->Button(16)->click();
+  da42->Button(14)->click();
+  window.Refresh(status);
+  QTest::qWait(200);
+  const QString top = QString::fromStdString(folder + "/panels_da42_test.png");
+  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, top));
+  // Scrolled to the far corner: the elevator trim group.
+  da42->HorizontalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  da42->VerticalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  QTest::qWait(200);
+  const QString corner = QString::fromStdString(folder + "/panels_da42_test_corner.png");
+  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, corner));
+  EXPECT_EQ(da42->Label(2338)->text(), "Cross");
+  window.Back();
+
+  window.ButtonById(2187)->click();
+  auto* menu = qobject_cast<panels::BellTestMenu*>(window.PageByName(instruments::page::kBell206Test));
+  ASSERT_NE(menu, nullptr);
+  menu->ButtonById(2190)->click();
+  window.Refresh(status);
+  QTest::qWait(200);
+  const QString cyclic = QString::fromStdString(folder + "/panels_bell206_cyclic.png");
+  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, cyclic));
+  EXPECT_FALSE(QImage(cyclic).isNull());
+}
+
+}  // namespace

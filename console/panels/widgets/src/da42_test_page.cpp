@@ -1,0 +1,347 @@
+#include <QEvent>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
+#include "instruments/window_tables.h"
+#include "panels/da42_pages.h"
+#include "panels/test_pages.h"
+
+namespace panels {
+
+namespace {
+
+const instruments::ValueCommand kFloodLight = PANELS_VALUE(SetDA42NGFloodLight, uint8_t);
+const instruments::ValueCommand kEltLed = PANELS_VALUE(SetDA42NGEltLed, uint32_t);
+const instruments::ValueCommand kHobbs = PANELS_VALUE(SetDA42NGHobbs, uint32_t);
+const instruments::ValueCommand kDeIceLed = PANELS_VALUE(SetDA42NGDeIceLed, uint8_t);
+const instruments::ValueCommand kGearLed = PANELS_VALUE(SetDA42NGLandingGearLed, uint8_t);
+const instruments::ValueCommand kFlapsLed = PANELS_VALUE(SetDA42NGFlapsLed, uint8_t);
+const instruments::ValueCommand kTrimPos = PANELS_VALUE(SetDA42NGTrimPos, uint16_t);
+const instruments::ValueCommand kTrimMotor = PANELS_VALUE(SetDA42NGTrimMotorEnable, uint32_t);
+const instruments::ValueCommand kTrimTime = PANELS_VALUE(SetDA42NGTrimControlTime, uint16_t);
+
+// The switch table's captions under their labels.
+const char* SwitchCaption(int control) {
+  switch (control) {
+    case 2307: return "ELT\nSWITCH";
+    case 2302: return "LANDING";
+    case 2303: return "TAXI";
+    case 2304: return "POSITION";
+    case 2305: return "STROBE";
+    case 2306: return "EMERENCY";
+    case 2309: return "LH ENGINE\nVOTER";
+    case 2310: return "LH ENGINE\nECH TEST";
+    case 2311: return "RH ENGINE\nECT TEST";
+    case 2312: return "RH ENGINE\nVOTER";
+    case 2313: return "LH\nALTERNATOR";
+    case 2314: return "RH\nALTERNATOR";
+    case 2315: return "MAX";
+    case 2316: return "DE_ICE\nSWITCH";
+    case 2298: return "WIND\nSHIELD";
+    case 2320: return "ICE-LIGHT\nANNUN-TEST";
+    case 2285: return "ALTERNATE";
+    case 1370: return "PUMP\nSELECTOR";
+    case 2299: return "PITOT\nHEAT";
+    case 1605: return "LH ENGINE\nMASTER";
+    case 1604: return "START";
+    case 1610: return "RH ENHINE\nMASTER";
+    case 1609: return "ELECT\nMASTER";
+    case 1611: return "AV\nMASTER";
+    case 1607: return "GEAR/FIRE\nTEST";
+    case 1606: return "GEAR";
+    case 1601: return "LH FUEL\nPUMP";
+    case 1602: return "RH FUEL\nPUMP";
+    case 1600: return "FLAPS\nSELECTOR";
+    case 2324: return "TRIM\nLEFT";
+    case 2325: return "TRIM\nRIGHT";
+    case 2326: return "LH AP\nDISC";
+    case 2327: return "LH PIT";
+    case 2287: return "PH AP\nDISC";
+    case 2289: return "PH PTT";
+    case 2334: return "PARKING\nBRAKE";
+    case 2335: return "DEFROST\nFLOOR";
+    case 2336: return "CABIN";
+    case 2295: return "RESET";
+    case 2292: return "PAUSE";
+  }
+  return "";
+}
+
+// The canvas: a strip of the floodlight and the dimmers, a grid of the
+// switch and fuel labels (eight columns) with their captions under them,
+// the LED buttons in a row, the axis bars and the elevator trim group.
+constexpr int kCellWidth = 135;
+constexpr int kCellHeight = 70;
+constexpr int kGridTop = 50;
+QRect Cell(int index) {
+  const int x = 10 + kCellWidth * (index % 8);
+  const int y = kGridTop + kCellHeight * (index / 8);
+  return QRect(x, y, kCellWidth - 10, 26);
+}
+QRect CaptionUnder(QRect label) { return QRect(label.x(), label.y() + 27, label.width(), 36); }
+
+}  // namespace
+
+// ---- scrolled page ----------------------------------------------------------------------
+
+bool ScrollActionOf(int sliderAction, ScrollAction* action) {
+  switch (sliderAction) {
+    case QAbstractSlider::SliderSingleStepSub: *action = ScrollAction::LineBack; return true;
+    case QAbstractSlider::SliderSingleStepAdd: *action = ScrollAction::LineForward; return true;
+    case QAbstractSlider::SliderPageStepSub: *action = ScrollAction::PageBack; return true;
+    case QAbstractSlider::SliderPageStepAdd: *action = ScrollAction::PageForward; return true;
+    case QAbstractSlider::SliderToMinimum: *action = ScrollAction::Top; return true;
+    case QAbstractSlider::SliderToMaximum: *action = ScrollAction::Bottom; return true;
+    default: return false;
+  }
+}
+
+ScrolledPanelPage::ScrolledPanelPage(const char* name, instruments::PageContext& context, QSize canvas,
+                                     ScrollSteps horizontal, ScrollSteps vertical, QWidget* parent)
+    : PanelPage(name, context, canvas, parent), canvas_(canvas), hSteps_(horizontal), vSteps_(vertical) {
+  if (canvas.width() > 0) horizontal_ = MakeBar(Qt::Horizontal);
+  vertical_ = MakeBar(Qt::Vertical);
+}
+
+QScrollBar* ScrolledPanelPage::MakeBar(Qt::Orientation orientation) {
+  auto* bar = new QScrollBar(orientation, this);
+  bar->setRange(0, 0);
+  bar->installEventFilter(this);
+  connect(bar, &QScrollBar::actionTriggered, this, [this, bar, orientation](int action) {
+    ScrollAction a;
+    if (!ScrollActionOf(action, &a)) return;  // the thumb: its track position
+    const bool h = orientation == Qt::Horizontal;
+    bar->setSliderPosition(Scroll(bar->value(), a, h ? hSteps_ : vSteps_, h ? canvas_.width() : canvas_.height(),
+                                  h ? Visible().width() : Visible().height()));
+  });
+  connect(bar, &QScrollBar::valueChanged, this, [this] { Moved(); });
+  bar->raise();
+  return bar;
+}
+
+void ScrolledPanelPage::ScrollBy(Qt::Orientation orientation, ScrollAction action) {
+  QScrollBar* bar = orientation == Qt::Horizontal ? horizontal_ : vertical_;
+  if (bar == nullptr) return;
+  const bool h = orientation == Qt::Horizontal;
+  bar->setValue(Scroll(bar->value(), action, h ? hSteps_ : vSteps_, h ? canvas_.width() : canvas_.height(),
+                       h ? Visible().width() : Visible().height()));
+}
+
+QSize ScrolledPanelPage::Visible() const {
+  return QSize(width() - kBarExtent, height() - (horizontal_ != nullptr ? kBarExtent : 0));
+}
+
+void ScrolledPanelPage::Moved() {
+  origin_ = QPoint(horizontal_ != nullptr ? horizontal_->value() : 0, vertical_->value());
+  LayoutAt(origin_);
+}
+
+void ScrolledPanelPage::resizeEvent(QResizeEvent* event) {
+  instruments::Page::resizeEvent(event);
+  if (!initialised_) return;
+  const int extent = kBarExtent;
+  const QSize visible = Visible();
+  const QSignalBlocker hb(horizontal_);
+  const QSignalBlocker vb(vertical_);
+  if (horizontal_ != nullptr) {
+    horizontal_->setRange(0, ScrollLimit(canvas_.width(), visible.width()));
+    horizontal_->setPageStep(std::max(1, visible.width()));
+    horizontal_->setValue(0);
+    horizontal_->setGeometry(0, height() - extent, width() - extent, extent);
+  }
+  vertical_->setRange(0, ScrollLimit(canvas_.height(), visible.height()));
+  vertical_->setPageStep(std::max(1, visible.height()));
+  vertical_->setValue(0);
+  vertical_->setGeometry(width() - extent, 0, extent, visible.height());
+  Moved();
+  if (horizontal_ != nullptr) horizontal_->raise();
+  vertical_->raise();
+}
+
+void ScrolledPanelPage::wheelEvent(QWheelEvent* event) {
+  if (vSteps_.wheelNotch == 0) {
+    event->ignore();
+    return;
+  }
+  wheelRest_ += event->angleDelta().y();
+  while (wheelRest_ >= 120 || wheelRest_ <= -120) {
+    const bool up = wheelRest_ > 0;
+    wheelRest_ += up ? -120 : 120;
+    const int limit = ScrollLimit(canvas_.height(), Visible().height());
+    vertical_->setValue(std::clamp(vertical_->value() + (up ? -vSteps_.wheelNotch : vSteps_.wheelNotch), 0, limit));
+  }
+  event->accept();
+}
+
+bool ScrolledPanelPage::eventFilter(QObject* watched, QEvent* event) {
+  // The bars' own wheel handling would scroll a page that has none.
+  if (event->type() == QEvent::Wheel && (watched == horizontal_ || watched == vertical_)) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return PanelPage::eventFilter(watched, event);
+}
+
+// ---- DA42NG test page -----------------------------------------------------------------------
+
+Da42TestPage::Da42TestPage(instruments::PageContext& context, QWidget* parent)
+    : ScrolledPanelPage(instruments::page::kDa42Test, context, QSize(kDa42TestWidth, kDa42TestHeight),
+                        kDa42TestHorizontal, kDa42TestVertical, parent) {
+  // Floodlight and dimmers.
+  AddCaption(2276, "Floodlight:", QRect(10, 12, 80, 24));
+  PanelSlider* flood = AddSlider(2277, Qt::Horizontal, 1, 255, 1, QRect(90, 12, 250, 24));
+  connect(flood, &QSlider::valueChanged, this, [this] { SendFloodLight(false); });
+  int x = 380;
+  for (const Da42Dimmer& d : Da42Dimmers()) {
+    AddCaption(0, d.caption, QRect(x, 12, 90, 24));
+    PanelBar* bar = AddBar(d.control, Qt::Horizontal, QRect(x + 90, 14, 200, 20));
+    bar->SetBarRange(0, 4096);
+    bar->SetPos(0);
+    x += 320;
+  }
+
+  // State labels and the two fuel selectors in one grid.
+  std::vector<LabelBinding> labels = Da42TestLabels();
+  std::map<int, int> cellOf;
+  int cell = 0;
+  for (const LabelBinding& b : labels) cellOf[b.control] = cell++;
+  BindLabels(std::move(labels), [&](int id) { return Cell(cellOf[id]); });
+  for (const LabelBinding& b : Labels().Bindings())
+    AddCaption(0, SwitchCaption(b.control), CaptionUnder(Cell(cellOf[b.control])))->setAlignment(Qt::AlignHCenter);
+  for (const Da42FuelSelector& f : Da42FuelSelectors()) {
+    const QRect at = Cell(cell++);
+    AddLabel(f.control, "OFF", at)->SetColour(FuelStateColour(kFuelOff));
+    AddCaption(0, f.caption, CaptionUnder(at))->setAlignment(Qt::AlignHCenter);
+  }
+
+  // The LED buttons: ELT, de-ice, landing gear, flaps, Hobbs.
+  const int ledTop = kGridTop + kCellHeight * 6 + 10;
+  int i = 0;
+  const char* groupCaption[] = {"ELT", "DE_ICE", "LANDING GEAR", "FLAPS", "HOBBS"};
+  Da42Led group = Da42Led::Hobbs;
+  for (const Da42LedButton& b : Da42LedButtons()) {
+    const int bx = 10 + 90 * i++;
+    if (b.group != group) {
+      group = b.group;
+      AddCaption(0, groupCaption[static_cast<int>(group)], QRect(bx, ledTop, 120, 18));
+    }
+    AddButton(b.control, "Off", QRect(bx, ledTop + 20, 80, 26), [this, &b] { OnLed(b); });
+    AddCaption(0, b.caption, QRect(bx, ledTop + 48, 80, 36))->setAlignment(Qt::AlignHCenter);
+  }
+
+  // The axes: eight in two rows of four, the elevator trim in its group.
+  const int axisTop = ledTop + 92;
+  i = 0;
+  for (const Da42Axis& a : Da42Axes()) {
+    if (a.control == kDa42ElevatorTrimBar) continue;
+    const int ax = 10 + 200 * (i % 4);
+    const int ay = axisTop + 46 * (i / 4);
+    AddCaption(0, a.caption, QRect(ax, ay, 190, 18));
+    PanelBar* bar = AddBar(a.control, Qt::Horizontal, QRect(ax, ay + 20, 190, 18));
+    bar->SetBarRange(0, 255);
+    bar->SetPos(0);
+    ++i;
+  }
+  const int gx = 820;
+  const int gy = ledTop + 84;
+  AddGroup(2340, "ELEVATOR TRIM", QRect(gx, gy, 270, 750 - gy - 6));
+  PanelBar* trim = AddBar(kDa42ElevatorTrimBar, Qt::Horizontal, QRect(gx + 10, gy + 22, 250, 18));
+  trim->SetBarRange(0, 255);
+  trim->SetPos(0);
+  PanelSlider* slider = AddSlider(kDa42TrimSlider, Qt::Horizontal, 0, 255, 0, QRect(gx + 10, gy + 44, 250, 24));
+  connect(slider, &QSlider::valueChanged, this, [this](int v) {
+    if (kDa42TrimCommandAvailable) Send(kTrimPos, v);
+  });
+  AddButton(2342, "ENABLE", QRect(gx + 10, gy + 72, 78, 26), [this] { Send(kTrimMotor, 1); });
+  AddButton(2344, "DISABLE", QRect(gx + 96, gy + 72, 78, 26), [this] { Send(kTrimMotor, 0); });
+  AddButton(2346, "STOP", QRect(gx + 182, gy + 72, 78, 26), [this] { OnStop(); });
+  auto* edit = Add(2381, new QLineEdit(this), QRect(gx + 10, gy + 104, 78, 26));
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+  AddButton(2343, "Time", QRect(gx + 96, gy + 104, 78, 26), [this] { OnTime(); });
+  for (int id : {kDa42TrimSlider, 2342, 2344, 2346, 2381, 2343}) {
+    Control(id)->setEnabled(kDa42TrimCommandAvailable);
+    if (!kDa42TrimCommandAvailable) Control(id)->setToolTip(kDa42TrimTooltip);
+  }
+  initialised_ = true;
+}
+
+int Da42TestPage::FuelState(int control) const {
+  const std::vector<Da42FuelSelector>& rows = Da42FuelSelectors();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].control == control) return fuelStates_[i];
+  return -1;
+}
+
+void Da42TestPage::SendFloodLight(bool always) {
+  const int position = Slider(2277)->value();
+  if (!always && position == floodSent_) return;
+  floodSent_ = position;
+  Send(kFloodLight, position);
+}
+
+void Da42TestPage::showEvent(QShowEvent* event) {
+  ScrolledPanelPage::showEvent(event);
+  floodPending_ = true;  // sent by the first refresh, after the opener's test mode
+}
+
+void Da42TestPage::OnLed(const Da42LedButton& button) {
+  QPushButton* b = Button(button.control);
+  const LedToggle t = ToggleLed(b->text().toStdString());
+  b->setText(t.caption);
+  const uint8_t bits = leds_.Set(button.control, t.on);
+  switch (button.group) {
+    case Da42Led::Elt: Send(kEltLed, bits); break;
+    case Da42Led::Hobbs: Send(kHobbs, bits); break;
+    case Da42Led::DeIce: Send(kDeIceLed, bits); break;
+    case Da42Led::Gear: Send(kGearLed, bits); break;
+    case Da42Led::Flaps: Send(kFlapsLed, bits); break;
+  }
+}
+
+void Da42TestPage::OnStop() {
+  Send(kTrimMotor, 0);
+  Send(kTrimMotor, 1);
+  Slider(kDa42TrimSlider)->setValue(Bar(kDa42ElevatorTrimBar)->Pos());
+}
+
+void Da42TestPage::OnTime() { Send(kTrimTime, TrimControlTime(TimeEdit()->text().toStdString())); }
+
+void Da42TestPage::Refresh(const instruments::HardwareStatus& status) {
+  if (!isVisible()) return;
+  if (floodPending_) {
+    floodPending_ = false;
+    SendFloodLight(true);
+  }
+  const BlockView b(status.record, kDa42Block);
+  for (const Da42Dimmer& d : Da42Dimmers()) {
+    PanelBar* bar = Bar(d.control);
+    if (bar->Pos() != b.U16(d.offset)) bar->SetPos(b.U16(d.offset));
+  }
+  for (const Da42Axis& a : Da42Axes()) {
+    const BarTarget target{b.U16(a.minimum), b.U16(a.maximum), b.U16(a.position)};
+    PanelBar* bar = Bar(a.control);
+    if (a.control == kDa42ElevatorTrimBar && (bar->Lower() != target.min || bar->Upper() != target.max)) {
+      Slider(kDa42TrimSlider)->setRange(target.min, target.max);
+    }
+    ApplyBar(bar, target, nullptr);
+  }
+  RefreshLabels(status);
+  const std::vector<Da42FuelSelector>& rows = Da42FuelSelectors();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Da42FuelSelector& f = rows[i];
+    const std::optional<int> state = ClassifyFuel(b.U16(f.position), b.U16(f.off), b.U16(f.cross), b.U16(f.on));
+    if (!state) continue;
+    StateLabel* label = Label(f.control);
+    const QString text = FuelStateText(*state);
+    if (*state == fuelStates_[i] && label->text() == text) continue;
+    fuelStates_[i] = *state;
+    label->Show(text, FuelStateColour(*state));
+  }
+}
+
+}  // namespace panels
