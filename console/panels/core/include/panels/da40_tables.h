@@ -11,8 +11,6 @@ namespace panels {
 
 inline constexpr int kDa40Block = 1038;
 
-// Fuel selector states (the label's values).
-enum FuelSelector : int { kFuelOff = 0, kFuelCross = 1, kFuelOn = 2, kFuelError = 255 };
 inline constexpr int kFuelSelectorLabel = 2291;
 inline constexpr int kFuelValue = 62, kFuelPointOff = 66, kFuelPointCross = 68, kFuelPointOn = 70;
 
@@ -56,11 +54,6 @@ bool ToggleTurnsOn(const char* caption);
 
 // ---- scrolled canvas --------------------------------------------------------------
 
-// The pixels a page's scroll bar moves for its arrows and page areas.
-struct ScrollSteps {
-  int lineBack = 1, lineForward = 1;  // arrows: up/left, down/right
-  int pageBack = 1, pageForward = 1;  // page areas
-};
 enum class ScrollMove : uint8_t { LineBack, LineForward, PageBack, PageForward, First, Last };
 // The view offset after `move` from `position`, kept within 0..maximum
 // (maximum: the canvas's extent minus the client's, at least 0).

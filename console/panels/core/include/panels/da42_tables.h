@@ -41,8 +41,6 @@ inline constexpr int kDa42TrimSlider = 2280;
 
 // ---- fuel selectors -------------------------------------------------------------
 
-enum Da42FuelState : int { kFuelOff = 0, kFuelCross = 1, kFuelOn = 2, kFuelError = 255 };
-
 struct Da42FuelSelector {
   int control;
   int position, off, cross, on;  // word offsets
@@ -96,13 +94,6 @@ uint16_t TrimControlTime(const std::string& text);
 // How a scroll bar moves its content: the steps of each action, the range
 // (0..extent) and the page. Positions stop at 0 and extent - page (never
 // below 0).
-struct ScrollSteps {
-  int lineBack = 1;
-  int lineForward = 1;
-  int pageBack = 1;
-  int pageForward = 1;
-  int wheelNotch = 0;  // 0: the wheel does not scroll
-};
 int ScrollLimit(int extent, int page);
 enum class ScrollAction { LineBack, LineForward, PageBack, PageForward, Top, Bottom };
 int Scroll(int position, ScrollAction action, const ScrollSteps& steps, int extent, int page);

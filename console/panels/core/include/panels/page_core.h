@@ -256,4 +256,15 @@ const std::vector<Da42Breaker>& Da42Breakers();
 // The DA42NG page's group boxes in template order.
 const std::vector<const char*>& Da42Groups();
 
+// Fuel selector states (a fuel label's values), DA40NG and DA42NG alike.
+enum FuelSelector : int { kFuelOff = 0, kFuelCross = 1, kFuelOn = 2, kFuelError = 255 };
+
+// The units a canvas page's scroll bar moves for its arrows, page areas and
+// wheel notches.
+struct ScrollSteps {
+  int lineBack = 1, lineForward = 1;  // arrows: up/left, down/right
+  int pageBack = 1, pageForward = 1;  // page areas
+  int wheelNotch = 0;                 // 0: the wheel does not scroll
+};
+
 }  // namespace panels
