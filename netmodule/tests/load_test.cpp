@@ -79,12 +79,17 @@ struct ClientSide {
 
 TEST(Load, FiftyClientsTwoThousandPacketsEachWithSlowReaders) {
   ServerSide srv;
+  // The idle time-out is far beyond the run: a client whose last packet the
+  // server has read waits idle until every other client is done, which on a
+  // loaded machine with sanitizers can be well over a minute. Time-outs have
+  // their own tests.
+  constexpr uint32_t kIdleTimeOutSec = 3600;
   KovraServerHandle h = KOVRA_SERVER_Create();
   uint16_t port = 0;
   ASSERT_EQ(InitOnFreePort(
                 [&](uint16_t p) {
                   return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &ServerSide::OnRecv, &ServerSide::OnConn,
-                                               &ServerSide::OnDisc, nullptr, 30, kMarker, 5, 819200, &srv);
+                                               &ServerSide::OnDisc, nullptr, kIdleTimeOutSec, kMarker, 5, 819200, &srv);
                 },
                 port),
             0);

@@ -188,13 +188,15 @@ TEST_P(HostTest, UnpluggedDeviceEndsInItsDisconnectReport) {
   ASSERT_EQ(Ctl("unplug 2008"), "OK");
   // Three unanswered polls, 2 s apart.
   ASSERT_TRUE(log_.WaitFor(IdIs(0x2008, {0x00, 0x00}), 30000));
-  EXPECT_EQ(IsQNDeviceConnected(0x2008), 0);
+  // The report goes out while the device's record is still there (its
+  // callback may read the serial); the record goes once the callback returns.
+  EXPECT_TRUE(WaitUntil([] { return IsQNDeviceConnected(0x2008) == 0; }));
   EXPECT_EQ(IsQNDeviceConnected(0x2007), 1);
   EXPECT_EQ(log_.Count(IdIs(0x2007, {0x00, 0x00})), 0u);
   EXPECT_EQ(SetAltimeterGaugeBackLight(1), 0);
   // Plugged again, it announces itself and comes online again.
   ASSERT_EQ(Ctl("plug 2008"), "OK");
-  EXPECT_TRUE(log_.WaitFor(IdIs(0x2008, {0x00, 0x01}), 10000, 2));
+  EXPECT_TRUE(log_.WaitFor(IdIs(0x2008, {0x00, 0x01}), ftdtest::kLongWaitMs, 2));
   EXPECT_TRUE(WaitUntil([] { return IsQNDeviceConnected(0x2008) == 1; }));
 }
 

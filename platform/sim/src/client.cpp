@@ -1,4 +1,5 @@
 // Simulator client library: connections to the stand-in simulator.
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -39,6 +40,10 @@ struct Connection {
   std::atomic<bool> opened{false};
   std::atomic<bool> dead{false};
   std::thread rx;
+  // Held while the socket is read into the queue, by the receive thread or by
+  // the simulator's own dispatch, which drains the socket before it hands out
+  // a frame's messages.
+  std::mutex rxMu;
 
   std::mutex queueMu;
   std::deque<Record> queue;
@@ -62,14 +67,20 @@ std::shared_ptr<Connection> Find(HANDLE h) {
   return it == gRegistry.end() ? nullptr : it->second;
 }
 
-void ReceiveLoop(Connection* c) {
-  std::vector<uint8_t> buf(simwire::kMaxPacket);
+// Reads every message waiting on the socket into the queue, without
+// blocking; the caller holds c->rxMu. False once the connection has ended.
+bool DrainSocket(Connection* c, std::vector<uint8_t>& buf) {
+  bool any = false;
+  bool alive = true;
   for (;;) {
-    ssize_t n = recv(c->fd, buf.data(), buf.size(), 0);
+    ssize_t n = recv(c->fd, buf.data(), buf.size(), MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      alive = false;
+      break;
+    }
     size_t off = 0;
-    bool any = false;
     while (static_cast<size_t>(n) - off >= sizeof(SIMCONNECT_RECV)) {
       uint32_t size = plat::LoadLE<uint32_t>(buf.data() + off);
       if (size < sizeof(SIMCONNECT_RECV) || size > static_cast<size_t>(n) - off) break;  // malformed: drop the rest
@@ -86,9 +97,27 @@ void ReceiveLoop(Connection* c) {
       any = true;
       off += size;
     }
-    if (any && c->wake) c->wake->Set();
   }
-  c->dead = true;
+  if (any && c->wake) c->wake->Set();
+  return alive;
+}
+
+void ReceiveLoop(Connection* c) {
+  std::vector<uint8_t> buf(simwire::kMaxPacket);
+  for (;;) {
+    pollfd p{c->fd, POLLIN, 0};
+    int k = ::poll(&p, 1, -1);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) break;
+    std::lock_guard<std::mutex> lock(c->rxMu);
+    if (!DrainSocket(c, buf)) break;
+  }
+  {
+    // Under the lock: the dispatch reads the socket only while the
+    // connection is not dead, so never after Shutdown has closed it.
+    std::lock_guard<std::mutex> lock(c->rxMu);
+    c->dead = true;
+  }
   c->openSeen.Set();
   if (c->wake) c->wake->Set();
 }
@@ -338,6 +367,13 @@ SC_API void FtdSimHost_PumpDispatch(void) {
       ctx = c->hostedContext;
     }
     if (!proc) continue;
+    // What the simulator sent before this call (a frame's data) is handed
+    // out now, not a frame later when the receive thread is slow.
+    {
+      static thread_local std::vector<uint8_t> buf(simwire::kMaxPacket);
+      std::lock_guard<std::mutex> lock(c->rxMu);
+      if (!c->dead) DrainSocket(c.get(), buf);
+    }
     std::deque<Record> batch = TakeAll(*c);
     for (auto& r : batch) proc(r.get(), r.size, ctx);
   }

@@ -212,6 +212,7 @@ struct Simulator::Impl {
   std::string aircraftPath = "SimObjects\\Airplanes\\C172\\Cessna172SP.air";
   std::string flightPlan;
   uint64_t frames = 0;
+  uint64_t framesDispatched = 0;  // frames whose messages the modules have handled
   std::atomic<bool> quit{false};
   std::atomic<bool> stopModules{false};
 
@@ -1014,7 +1015,8 @@ struct Simulator::Impl {
     if (c == "state") {
       return "OK running=" + std::to_string(simRunning) + " paused=" + std::to_string(paused) +
              " fullscreen=" + std::to_string(fullScreen) + " frozen=" + std::to_string(frozen) +
-             " accepting=" + std::to_string(accepting) + " frames=" + std::to_string(frames) + "\n";
+             " accepting=" + std::to_string(accepting) + " frames=" + std::to_string(frames) +
+             " dispatched=" + std::to_string(framesDispatched) + "\n";
     }
     if (c == "writes") return List(writesLog);
     if (c == "events") return List(eventsLog);
@@ -1398,6 +1400,7 @@ int Simulator::Run() {
     std::this_thread::sleep_until(next);
     if (std::chrono::steady_clock::now() > next + std::chrono::seconds(1)) next = std::chrono::steady_clock::now();
     bool frozen;
+    uint64_t frame = 0;
     {
       std::lock_guard<std::mutex> lock(d.mu);
       frozen = d.frozen;
@@ -1412,10 +1415,16 @@ int Simulator::Run() {
           d.ServeRequests(*s);
           d.Flush(*s);
         }
-        ++d.frames;
+        frame = ++d.frames;
       }
     }
-    if (!frozen) FtdSimHost_PumpDispatch();
+    if (!frozen) {
+      FtdSimHost_PumpDispatch();
+      // A frame is over once the in-process modules have handled it: a test
+      // that froze the simulator waits for this before it changes a value.
+      std::lock_guard<std::mutex> lock(d.mu);
+      d.framesDispatched = frame;
+    }
     if (d.stopModules.exchange(false)) d.StopModules();
   }
 

@@ -483,7 +483,7 @@ TEST_F(LinkTest, ReadsAnswerNotConnectedWithZerosUntilTheSimulatorAnswers) {
   // the records fill with the simulator's values.
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(StartSim());
-  ASSERT_TRUE(WaitUntil(Connected, 10s));
+  ASSERT_TRUE(WaitUntil(Connected));  // the simulator may start slowly on a loaded machine
   ASSERT_TRUE(WaitUntil([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
   ASSERT_TRUE(WaitUntil([] { return G().title[0] != 0 && G().simRunning == 1; }));
   SimData s = Sim();

@@ -169,21 +169,44 @@ struct RecordCase {
   std::function<bool(const std::vector<uint8_t>&)> seen;
 };
 
-// Carries out each command and checks that its effect shows within a frame:
-// of the records `read` gives until it shows, the first may have been
-// collected before the command, the next frame at the latest carries the
-// effect; so at most two frame counts (the 32-bit count at `frameOffset`).
+// The number after `key` in the simulator's "state" answer (-1 without it).
+inline long long StateNumber(const std::string& state, const std::string& key) {
+  const size_t p = state.find(" " + key + "=");
+  return p == std::string::npos ? -1 : std::atoll(state.c_str() + p + key.size() + 2);
+}
+
+// Carries out each command between two frames and checks that the next frame
+// carries its effect. The simulator is frozen, the frame it had begun is let
+// finish (its in-process modules have handled it), the command goes in and
+// the record is read; once the simulator runs again, every record written
+// later (another stamp at `frameOffset`, 32 bits) must show the effect. How
+// many frames a loaded machine lets pass between two reads plays no part.
 inline void ExpectEachWithinAFrame(simstandin::SimControl& control, const std::vector<RecordCase>& cases,
                                    const std::function<std::vector<uint8_t>()>& read, size_t frameOffset) {
+  auto stamp = [&](const std::vector<uint8_t>& r) { return plat::LoadLE<uint32_t>(r.data() + frameOffset); };
   for (const RecordCase& c : cases) {
+    ASSERT_TRUE(control.Ok("freeze 1")) << c.command;
+    std::string state;
+    ASSERT_TRUE(ftdtest::WaitUntil([&] {
+      state = control.Command("state");
+      const long long begun = StateNumber(state, "frames");
+      return begun >= 0 && begun == StateNumber(state, "dispatched");
+    })) << c.command << ": the frame under way never ended: " << state;
     ASSERT_TRUE(control.Ok(c.command)) << c.command;
-    std::set<uint32_t> frames;
+    const uint32_t before = stamp(read());
+    ASSERT_TRUE(control.Ok("freeze 0")) << c.command;
+    std::set<uint32_t> frames = {before};
+    std::vector<uint32_t> without;  // records written after the change that lack it
     const bool found = ftdtest::WaitUntil([&] {
       const std::vector<uint8_t> r = read();
-      frames.insert(plat::LoadLE<uint32_t>(r.data() + frameOffset));
-      return c.seen(r);
+      const uint32_t f = stamp(r);
+      frames.insert(f);
+      const bool seen = c.seen(r);
+      if (!seen && f != before) without.push_back(f);
+      return seen;
     });
     EXPECT_TRUE(found) << c.command;
+    EXPECT_TRUE(without.empty()) << c.command << ": a frame after the change did not carry it";
     EXPECT_LE(frames.size(), 2u) << c.command;
   }
 }
