@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "hub_env.h"
 #include "platform/process.h"
 #include "programs/record.h"
+#include "recording_bezel.h"
 #include "testsupport/wait.h"
 
 namespace {
@@ -46,7 +48,7 @@ class LoopRig {
     return std::exchange(sent_, {});
   }
   std::vector<std::string> runs;
-  std::vector<bool> firstPasses;
+  std::shared_ptr<bridgetest::RecordingBezel> bezel = std::make_shared<bridgetest::RecordingBezel>();
 
   template <class F>
   void With(F f) {
@@ -68,7 +70,7 @@ class LoopRig {
       runs.push_back(path);
       return 0;
     };
-    s.lighting = [this](const LightingPass& pass) { firstPasses.push_back(pass.firstPass); };
+    s.bezel = bezel;
     return s;
   }
   static BezelUnits::Driver Driver() {
@@ -81,16 +83,7 @@ class LoopRig {
   Bridge bridge_;
 };
 
-G1KDeviceInfo Unit(const char16_t* product, uint32_t connected) {
-  G1KDeviceInfo u{};
-  u.isConnected = connected;
-  u.versionNumber = 0x0102;
-  u.vendorId = 0x0689;
-  u.productId = 0x1001;
-  std::u16string_view p(product);
-  std::copy(p.begin(), p.end(), u.product);
-  return u;
-}
+using bridgetest::Unit;
 
 // Passes of `step` ms until the start (or `limitMs`); the time from the
 // first pass to the start, -1 when none came.
@@ -176,7 +169,6 @@ TEST(BridgeMainLoop, ChangeReportsOnlyWhileConnected) {
   BezelUnits::OnBezelConnection(Unit(u"Q.N1000 PFD", 1), &rig.B().Units());
   rig.Pass();
   EXPECT_TRUE(rig.TakeSent().empty()) << "not connected";
-  EXPECT_EQ(rig.firstPasses, (std::vector<bool>{true}));
 
   rig.With([](BridgeState& s) { s.connected = true; });
   rig.Pass();
@@ -193,7 +185,6 @@ TEST(BridgeMainLoop, ChangeReportsOnlyWhileConnected) {
   got.clear();
   for (const Sent& s : rig.TakeSent()) got.push_back({s.code, s.value});
   EXPECT_EQ(got, (std::vector<std::pair<uint32_t, uint32_t>>{{0x301001, 0}}));
-  EXPECT_FALSE(rig.firstPasses.back());
 }
 
 TEST(BridgeReportThread, WholeRecordOnConnectItemsForKeysZerosOnUnplug) {
@@ -329,6 +320,35 @@ TEST(BridgeBezels, UnplugWhileBothLoopsCopyNeverHangs) {
   report.join();
   EXPECT_GT(sends.load(), 20u);
   EXPECT_EQ(copy.sameCount, 1);
+  CloseAllQN1KDevice();
+}
+
+// Two threads writing to one bezel at once (a relayed command during a
+// lighting write): the second waits for the first rather than being refused
+// as busy, so both reports reach the unit.
+TEST(BridgeBezels, WritesFromTwoThreadsBothReachTheUnit) {
+  hidtest::HubPath();
+  auto hub = hidtest::StartHub();
+  ASSERT_NE(hub, nullptr);
+  const uint32_t pfd = hub->Add(hidtest::Device("Q.N1000 PFD", 0x1001, "PFD01"));
+  vhid::Faults slow;
+  slow.writeDelayMs = 200;
+  ASSERT_TRUE(hub->SetFaults(pfd, slow));
+  Bridge b;
+  ASSERT_EQ(b.Units().OpenBezels(), 0);
+  BezelStateRecord copy{};
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return b.Units().GetPfdState(&copy) == 1; }));
+  DriverBezelCommands commands;
+  std::thread lighting([&] { commands.Make({BezelOp::SetBackLight, BezelUnit::Pfd, 10, {}}); });
+  std::thread relayed([&] { commands.Make({BezelOp::SetBackLight, BezelUnit::Pfd, 20, {}}); });
+  lighting.join();
+  relayed.join();
+  std::vector<uint8_t> levels;
+  for (const vhid::OutputRecord& r : hub->Outputs(pfd)) {
+    if (r.report.size() == 9 && r.report[7] == 2) levels.push_back(r.report[8]);
+  }
+  std::sort(levels.begin(), levels.end());
+  EXPECT_EQ(levels, (std::vector<uint8_t>{10, 20}));
   CloseAllQN1KDevice();
 }
 

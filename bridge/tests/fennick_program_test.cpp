@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "hlmktest/host_stub.h"
 #include "hub_env.h"
 #include "netmodule/kovra_client.h"
 #include "platform/textfile.h"
@@ -120,14 +121,13 @@ TEST(FennickProgram, OneInstanceAtATime) {
   BridgeFolder folder;
   folder.Config("[Flight1]\nHostIp=127.0.0.1\nPort=" + std::to_string(ftdtest::FreePort()) + "\nPath=\n");
   ChildProgram& first = folder.Start();
-  // Until the first holds the lock a second may still start: wait for one
-  // that is refused.
-  ChildProgram* second = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    second = &folder.Start();
-    const int code = second->Wait(60);
-    return code == 255 && second->Output() == "Fennick.exe been running\n";
-  })) << second->Output();
+  // The first holds the lock once it gets to the Flight1 settings (none
+  // here): a second started before that could take the lock first.
+  ASSERT_TRUE(WaitFor([&] { return first.Output().find("Can't automatic configuration") != std::string::npos; }))
+      << first.Output();
+  ChildProgram& second = folder.Start();
+  EXPECT_EQ(second.Wait(60), 255);
+  EXPECT_EQ(second.Output(), "Fennick.exe been running\n");
   EXPECT_NE(folder.Log().find("Fennick.exe been running\r\n"), std::string::npos);
   EXPECT_TRUE(first.Running()) << first.Output();
   first.End();
@@ -169,6 +169,22 @@ TEST(FennickProgram, WritesThePathAndFillsTheFlight1Settings) {
             "MFD_Border=0\r\n[Network]\r\nIP=127.0.0.1\r\n[PFD]\r\nOpened=1\r\n[MFD]\r\nOpened=1\r\n");
   EXPECT_TRUE(p.Running()) << p.Output();
   EXPECT_EQ(p.Output().find("Can't automatic configuration"), std::string::npos);
+}
+
+// A host of another protocol version ends the bridge with its message.
+TEST(FennickProgram, AnotherProtocolVersionEndsTheBridgeWith255) {
+  BridgeFolder folder;
+  hlmktest::HostStub host;
+  host.SetVersion(0x01000300);
+  ASSERT_TRUE(host.Start());
+  folder.Config("[Flight1]\nHostIp=127.0.0.1\nPort=" + std::to_string(host.port()) + "\nPath=\n");
+  ChildProgram& p = folder.Start();
+  EXPECT_EQ(p.Wait(60), 255) << p.Output();
+  const std::string line =
+      "Fennick communication protocol version does not match, current version : V1.0.2.4, need version : "
+      "V1.0.3.0.\n";
+  EXPECT_NE(p.Output().find(line), std::string::npos) << p.Output();
+  EXPECT_NE(folder.Log().find(plat::ToCrlf(line)), std::string::npos) << folder.Log();
 }
 
 // A client of the host that reads the host's PFD record: each subscription

@@ -1,6 +1,7 @@
 // SimDigestView: a reader of the host's simulator digest mapping. Prints the
 // whole state once, then one line for each change: a simulator flag turning,
-// devices coming online or going.
+// the bridge's G1000 program or a G1000 bezel coming or going, devices coming
+// online or going.
 //
 //   SimDigestView [--seconds N]   (default: until ended)
 #include <atomic>
@@ -33,7 +34,8 @@ struct Flag {
 const Flag kFlags[] = {
     {"Prepar3D", hostcore::kDigestPrepar3dRunning}, {"ready", hostcore::kDigestSimReady},
     {"running", hostcore::kDigestSimRunning},       {"paused", hostcore::kDigestSimPaused},
-    {"G1000 program", hostcore::kDigestBridgeG1000}};
+    {"G1000 program", hostcore::kDigestBridgeG1000},   {"PFD bezel", hostcore::kDigestPfdConnected},
+    {"MFD bezel", hostcore::kDigestMfdConnected},      {"audio panel", hostcore::kDigestAudioConnected}};
 
 // The whole state once, at the start.
 void PrintAll(const uint8_t* d) {

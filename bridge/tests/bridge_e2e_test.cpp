@@ -1,0 +1,156 @@
+// The bridge end to end on the bridge rig: Strandel_CAN with the virtual
+// cockpit and the stand-in simulator, the three bezels on VirtualHidHub,
+// Fennick from the deploy tree and a client through libHelmark.so.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "programs/record.h"
+#include "testsupport/bridge_rig.h"
+
+namespace {
+
+using bridgerig::BridgeOptions;
+using bridgerig::BridgeRig;
+using hostrig::WaitFor;
+
+constexpr int kPfdData = 1035, kMfdData = 1036, kAudioData = 1037;
+constexpr size_t kRecordBytes = 72;
+
+// A backlight output report: byte 7 = 2, byte 8 = the level.
+std::string BacklightReport(uint8_t level) {
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02X", level);
+  return std::string("00000000000000") + "02" + hex;
+}
+constexpr const char* kPfdToMfdReport = "004D50535749544348";
+
+bool LastOutputIs(const BridgeRig& rig, bridgerig::Bezel bezel, const std::string& hex) {
+  const std::vector<std::string> out = rig.BezelOutputs(bezel);
+  return !out.empty() && out.back() == hex;
+}
+
+// The last backlight report the bezel took (the audio panel also takes LED
+// reports).
+std::string LastBacklight(const BridgeRig& rig, bridgerig::Bezel bezel) {
+  const std::vector<std::string> out = rig.BezelOutputs(bezel);
+  for (auto it = out.rbegin(); it != out.rend(); ++it) {
+    if (it->size() == 18 && it->substr(14, 2) == "02") return *it;
+  }
+  return "";
+}
+
+bool UnitConnectedAtHost(const BridgeRig& rig, int type) {
+  const std::vector<uint8_t> r = rig.HardwareData(type, kRecordBytes);
+  return r.size() == kRecordBytes && (r[48] & 1) != 0;
+}
+
+std::string Why(BridgeRig& rig) {
+  return "bridge:\n" + rig.BridgeOutput() + "\nhost:\n" + rig.Host().HostOutput();
+}
+
+TEST(BridgeEndToEnd, BezelsAtTheHostCommandsAtTheBezelsAndTheDimmer) {
+  BridgeRig rig("bridge_e2e");
+  BridgeOptions options;
+  options.cockpit = "2001";  // the switch panel: battery, avionics, dimmer
+  ASSERT_TRUE(rig.Start(options)) << rig.Failure();
+
+  // Plugged bezels show connected at the host.
+  for (int type : {kPfdData, kMfdData, kAudioData}) {
+    EXPECT_TRUE(WaitFor([&] { return UnitConnectedAtHost(rig, type); }, 60)) << type << Why(rig);
+  }
+
+  // A PFD key (SK1, input bit 40: record byte 49 bit 1).
+  ASSERT_TRUE(rig.SetBezelBit(bridgerig::kPfd, 40, true));
+  EXPECT_TRUE(WaitFor([&] {
+    const auto r = rig.HardwareData(kPfdData, kRecordBytes);
+    return r.size() == kRecordBytes && (r[49] & 0x02) != 0;
+  }, 30));
+  ASSERT_TRUE(rig.SetBezelBit(bridgerig::kPfd, 40, false));
+  EXPECT_TRUE(WaitFor([&] {
+    const auto r = rig.HardwareData(kPfdData, kRecordBytes);
+    return r.size() == kRecordBytes && (r[49] & 0x02) == 0;
+  }, 30));
+
+  // The console's test page: mode 2, then its backlight and the swap reach
+  // the PFD as their reports. The backlight counts only once the bridge has
+  // the mode, so it is sent until it arrives.
+  ControlClient* client = rig.Client();
+  ASSERT_EQ(HLMK_SetG1KPFDMode(client, 2), 0);
+  EXPECT_TRUE(WaitFor([&] {
+    const auto r = rig.HardwareData(kPfdData, kRecordBytes);
+    return r.size() == kRecordBytes && r[44] == 2;
+  }, 30));
+  EXPECT_TRUE(WaitFor([&] {
+    HLMK_SetG1KPFDBacklight(client, 77);
+    return LastOutputIs(rig, bridgerig::kPfd, BacklightReport(77));
+  }, 30)) << Why(rig);
+  ASSERT_EQ(HLMK_PFD2MFD(client), 0);
+  EXPECT_TRUE(WaitFor([&] { return LastOutputIs(rig, bridgerig::kPfd, kPfdToMfdReport); }, 30));
+  ASSERT_EQ(HLMK_SetG1KPFDMode(client, 1), 0);
+
+  // Avionics powered (battery and avionics switches on the virtual switch
+  // panel): the dimmer reaches every bezel as its level.
+  ASSERT_EQ(rig.Host().Cockpit("set 2001 2102 1"), "OK");
+  ASSERT_EQ(rig.Host().Cockpit("set 2001 2103 1"), "OK");
+  ASSERT_EQ(rig.Host().Cockpit("set 2001 2104 1"), "OK");
+  for (const auto& [dimmer, level] : {std::pair<int, uint8_t>{4080, 255}, {2048, 128}}) {
+    SCOPED_TRACE(dimmer);
+    ASSERT_EQ(rig.Host().Cockpit("point 2001 2D02 0 " + std::to_string(dimmer)), "OK");
+    for (const auto bezel : {bridgerig::kPfd, bridgerig::kMfd, bridgerig::kAudio}) {
+      EXPECT_TRUE(WaitFor([&] { return LastBacklight(rig, bezel) == BacklightReport(level); }, 30))
+          << bezel << " " << LastBacklight(rig, bezel) << Why(rig);
+    }
+  }
+  EXPECT_TRUE(rig.BridgeRunning()) << Why(rig);
+}
+
+TEST(BridgeEndToEnd, AutoStartSimulationStopAndAHostRestart) {
+  BridgeRig rig("bridge_auto");
+  BridgeOptions options;
+  options.cockpit = "2001";
+  options.autoRun = true;
+  ASSERT_TRUE(rig.Start(options)) << rig.Failure();
+  ControlClient* client = rig.Client();
+
+  // The G1000 stand-in starts 5 s after the simulator link is up.
+  ASSERT_TRUE(WaitFor([&] { return HLMK_GetSimConnectStatus(client) != 0; }, 60)) << Why(rig);
+  const auto linkUp = std::chrono::steady_clock::now();
+  std::vector<ftdprog::ProgramStart> starts;
+  ASSERT_TRUE(WaitFor([&] {
+    starts = ftdprog::ReadStarts(rig.ProgramRecord());
+    return !starts.empty();
+  }, 60)) << Why(rig);
+  const auto after = std::chrono::steady_clock::now() - linkUp;
+  EXPECT_GE(after, std::chrono::milliseconds(4000));
+  EXPECT_LE(after, std::chrono::milliseconds(15000));
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].name, "G1000.exe");
+  EXPECT_TRUE(WaitFor([&] { return HLMK_GetF1G1000RunStatus(client) == 1; }, 30)) << Why(rig);
+
+  // A simulation stop ends it; the bridge reports it gone.
+  ASSERT_EQ(HLMK_SimulatorStop(client), 0);
+  EXPECT_TRUE(WaitFor([&] { return HLMK_GetF1G1000RunStatus(client) == 0; }, 30)) << Why(rig);
+  EXPECT_TRUE(plat::FindProcessesByName("G1000.exe").empty());
+  EXPECT_EQ(ftdprog::ReadStarts(rig.ProgramRecord()).size(), 1u) << "not started again before the next start";
+
+  // After a host restart the bridge connects with a complete burst: the
+  // records (units connected) and the subscriptions (the mode report that
+  // lets a backlight through).
+  rig.RestartHost();
+  ASSERT_TRUE(WaitFor([&] { return rig.ClientConnected() && UnitConnectedAtHost(rig, kPfdData); }, 60)) << Why(rig);
+  EXPECT_TRUE(UnitConnectedAtHost(rig, kMfdData));
+  EXPECT_TRUE(UnitConnectedAtHost(rig, kAudioData));
+  EXPECT_EQ(HLMK_GetF1G1000RunStatus(client), 0);
+  ASSERT_EQ(HLMK_SetG1KMFDMode(client, 2), 0);
+  EXPECT_TRUE(WaitFor([&] {
+    HLMK_SetG1KMFDBacklight(client, 99);
+    return LastOutputIs(rig, bridgerig::kMfd, BacklightReport(99));
+  }, 30)) << Why(rig);
+  EXPECT_NE(rig.BridgeLog().find("Disconnect the host!Reconnecting...\r\n"), std::string::npos);
+  EXPECT_TRUE(rig.BridgeRunning()) << Why(rig);
+}
+
+}  // namespace
