@@ -18,6 +18,7 @@ Rgb ColourRgb(Colour colour) {
     case Colour::Blue: return {0, 0, 255};
     case Colour::FlapsGreen: return {58, 136, 104};
     case Colour::Red: return {255, 0, 0};
+    case Colour::PaleYellow: return {255, 255, 150};
     case Colour::White:
     case Colour::Default: break;
   }
@@ -36,6 +37,7 @@ const char* ColourName(Colour colour) {
     case Colour::Blue: return "blue";
     case Colour::FlapsGreen: return "flaps green";
     case Colour::Red: return "red";
+    case Colour::PaleYellow: return "pale yellow";
   }
   return "?";
 }

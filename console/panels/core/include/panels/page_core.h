@@ -17,7 +17,7 @@
 namespace panels {
 
 // Label colours. Default: the window's own background (no fill).
-enum class Colour : uint8_t { Default, Green, Grey, Yellow, Cyan, Magenta, White, Blue, FlapsGreen, Red };
+enum class Colour : uint8_t { Default, Green, Grey, Yellow, Cyan, Magenta, White, Blue, FlapsGreen, Red, PaleYellow };
 struct Rgb {
   uint8_t r, g, b;
 };
