@@ -2,6 +2,7 @@
 
 #include "instruments/window_tables.h"
 #include "panels/calibration_page.h"
+#include "panels/console_page.h"
 #include "panels/test_pages.h"
 
 namespace panels {
@@ -15,6 +16,7 @@ instruments::Page* MakePanelPage(const std::string& name, instruments::PageConte
   if (name == page::kYokeTest) return new YokeTestPage(context, parent);
   if (name == page::kRudderTest) return new RudderTestPage(context, parent);
   if (name == page::kTrimTest) return new TrimTestPage(context, parent);
+  if (name == page::kConsoleTest) return new ConsoleTestPage(context, parent);
   if (const PanelCalibrationPage* spec = FindPanelCalibrationPage(name)) {
     return new PanelCalibrationWidget(*spec, context, parent);
   }
