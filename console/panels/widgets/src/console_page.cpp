@@ -261,19 +261,10 @@ void ConsoleCanvas::OnPercent(const PercentEdit& row) {
 }
 
 void ConsoleCanvas::OnTargetPos() {
-  QLineEdit* edit = Edit(1240);
-  const TrimTarget t = TrimTargetOf(edit->text().left(255).toStdString(), Kept().U16(kConsoleTrimMinimum),
-                                    Kept().U16(kConsoleTrimMaximum));
-  if (t.shown) edit->setText(QString::fromStdString(*t.shown));
-  SendTrim(t.position);
+  SendTrim(ApplyTrimTarget(Edit(1240), Kept().U16(kConsoleTrimMinimum), Kept().U16(kConsoleTrimMaximum)));
 }
 
-void ConsoleCanvas::OnTravelTime() {
-  QLineEdit* edit = Edit(1409);
-  const TravelTime t = TravelTimeOf(edit->text().left(255).toStdString());
-  edit->setText(QString::fromStdString(t.shown));
-  Send(kTravelTime, t.hundredths);
-}
+void ConsoleCanvas::OnTravelTime() { Send(kTravelTime, ApplyTravelTime(Edit(1409))); }
 
 void ConsoleCanvas::OnHobbs() {
   hobbs_ = !hobbs_;
