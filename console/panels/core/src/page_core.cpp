@@ -22,6 +22,7 @@ Rgb ColourRgb(Colour colour) {
     case Colour::SkyBlue: return {0, 191, 255};
     case Colour::Gold: return {255, 215, 0};
     case Colour::Slate: return {128, 138, 135};
+    case Colour::PaleYellow: return {255, 255, 150};
     case Colour::White:
     case Colour::Default: break;
   }
@@ -44,6 +45,7 @@ const char* ColourName(Colour colour) {
     case Colour::SkyBlue: return "sky blue";
     case Colour::Gold: return "gold";
     case Colour::Slate: return "slate";
+    case Colour::PaleYellow: return "pale yellow";
   }
   return "?";
 }

@@ -6,6 +6,7 @@
 #include "panels/bell206_pages.h"
 #include "panels/da42_bell_sections.h"
 #include "panels/da42_pages.h"
+#include "panels/console_page.h"
 #include "panels/test_pages.h"
 
 namespace panels {
@@ -20,6 +21,7 @@ instruments::Page* MakePanelPage(const std::string& name, instruments::PageConte
   if (name == page::kYokeTest) return new YokeTestPage(context, parent);
   if (name == page::kRudderTest) return new RudderTestPage(context, parent);
   if (name == page::kTrimTest) return new TrimTestPage(context, parent);
+  if (name == page::kConsoleTest) return new ConsoleTestPage(context, parent);
   if (const PanelCalibrationPage* spec = FindPanelCalibrationPage(name)) {
     return new PanelCalibrationWidget(*spec, context, parent);
   }

@@ -366,20 +366,24 @@ void TrimTestPage::SendPosition(std::optional<int> position) {
   if (position) Send(kTrimPos, *position);
 }
 
-void TrimTestPage::OnTargetPos() {
-  QLineEdit* edit = Edit(1240);
-  const BlockView b = Kept(kTrimBlock);
-  const TrimTarget t = TrimTargetOf(edit->text().left(255).toStdString(), b.U16(kTrimMinimum), b.U16(kTrimMaximum));
+std::optional<int> ApplyTrimTarget(QLineEdit* edit, int minimum, int maximum) {
+  const TrimTarget t = TrimTargetOf(edit->text().left(255).toStdString(), minimum, maximum);
   if (t.shown) edit->setText(QString::fromStdString(*t.shown));
-  SendPosition(t.position);
+  return t.position;
 }
 
-void TrimTestPage::OnTravelTime() {
-  QLineEdit* edit = Edit(1409);
+int ApplyTravelTime(QLineEdit* edit) {
   const TravelTime t = TravelTimeOf(edit->text().left(255).toStdString());
   edit->setText(QString::fromStdString(t.shown));
-  Send(kTravelTime, t.hundredths);
+  return t.hundredths;
 }
+
+void TrimTestPage::OnTargetPos() {
+  const BlockView b = Kept(kTrimBlock);
+  SendPosition(ApplyTrimTarget(Edit(1240), b.U16(kTrimMinimum), b.U16(kTrimMaximum)));
+}
+
+void TrimTestPage::OnTravelTime() { Send(kTravelTime, ApplyTravelTime(Edit(1409))); }
 
 void TrimTestPage::Refresh(const instruments::HardwareStatus& status) {
   Keep(status);

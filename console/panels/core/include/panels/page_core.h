@@ -21,6 +21,8 @@ enum class Colour : uint8_t {
   Default, Green, Grey, Yellow, Cyan, Magenta, White, Blue, FlapsGreen, Red,
   // The radio pages' own.
   Crimson, SkyBlue, Gold, Slate,
+  // The G1000 pages' own.
+  PaleYellow,
 };
 struct Rgb {
   uint8_t r, g, b;

@@ -122,4 +122,10 @@ class TrimTestPage final : public BacklightTestPage {
 // own position.
 void ApplyBar(PanelBar* bar, const BarTarget& target, int* cache);
 
+// The trim motor's edits: "Target Pos" (the position to send, the edit
+// corrected when clamped) and "Travel Time" (the hundredths to send, the
+// edit showing the clamped time).
+std::optional<int> ApplyTrimTarget(QLineEdit* edit, int minimum, int maximum);
+int ApplyTravelTime(QLineEdit* edit);
+
 }  // namespace panels

@@ -1,0 +1,175 @@
+// The console test page, offscreen, against the recording fakes: opened
+// from the hardware test window, its refresh and its buttons.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include "../../instruments/tests/library_calls.h"
+#include "instruments/hardware_test_window.h"
+#include "instruments/window_tables.h"
+#include "panels/console_page.h"
+#include "panels/factory.h"
+#include "skelvar/testing/fakes.h"
+
+namespace panels {
+namespace {
+
+class ConsolePageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    client.Open("127.0.0.1", 16236);
+    status.record.SetCount(kConsoleBlock, 1);
+    window.show();
+    Refresh();
+    page = qobject_cast<ConsoleTestPage*>(window.PageByName(instruments::page::kConsoleTest));
+    ASSERT_NE(page, nullptr);
+    canvas = page->Canvas();
+  }
+
+  void Refresh() { window.Refresh(std::make_shared<instruments::HardwareStatus>(status)); }
+  uint8_t* Block() { return status.record.Block(kConsoleBlock); }
+  void Put16(int offset, uint16_t v) {
+    Block()[offset] = static_cast<uint8_t>(v & 0xFF);
+    Block()[offset + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  void Open() {
+    window.ButtonById(1561)->click();
+    Refresh();
+  }
+  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
+  void Click(int id) { canvas->Button(id)->click(); }
+
+  skelvar::testing::FakeHostClient client;
+  skelvar::testing::FakeConfirmer confirmer;
+  skelvar::testing::FakeProcesses processes;
+  instruments::HardwareStatus status;
+  instruments::HardwareTestWindow window{client, confirmer, processes, "/opt/sim", nullptr, MakePanelPage};
+  ConsoleTestPage* page = nullptr;
+  ConsoleCanvas* canvas = nullptr;
+};
+
+TEST_F(ConsolePageTest, OpensWithTheBacklightOnceAndKeepsCaptionsOnAZeroBlock) {
+  client.Clear();
+  Open();
+  EXPECT_TRUE(page->isVisible());
+  const std::vector<std::string> calls = Commands();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "HLMK_SetConsoleBacklight 255"), 1);
+  EXPECT_EQ(canvas->Label(1369)->text(), "Apdiscomect");
+  EXPECT_EQ(canvas->Label(1210)->text(), QString::fromUtf8("20°"));
+  EXPECT_EQ(canvas->Label(1619)->text(), "DOWN");
+  // Repaints send nothing; a moved slider sends its value at once.
+  client.Clear();
+  canvas->repaint();
+  Refresh();
+  EXPECT_TRUE(Commands().empty());
+  canvas->Slider(1674)->setValue(40);
+  EXPECT_EQ(Commands(), std::vector<std::string>{"HLMK_SetConsoleBacklight 40"});
+  EXPECT_EQ(page->Scroll()->widget()->size(), QSize(1677, 700));
+}
+
+TEST_F(ConsolePageTest, RefreshShowsLabelsBarsAndEdits) {
+  Open();
+  Block()[54] = 5;  // left magneto: no such position
+  Block()[56] = 4;  // tank: no such position
+  Block()[49] = 0x08;
+  Block()[66] = 70;
+  Put16(104, 100);
+  Put16(106, 2800);
+  Put16(100, 1200);
+  Put16(114, 3000);
+  Put16(120, 4000);
+  Refresh();
+  EXPECT_EQ(canvas->Label(1613)->text(), "OFF");
+  EXPECT_EQ(canvas->Label(1613)->CurrentColour(), Colour::Default);
+  EXPECT_EQ(canvas->Label(1626)->CurrentColour(), Colour::Default);
+  EXPECT_EQ(canvas->Label(1620)->text(), "Parking");
+  EXPECT_EQ(canvas->Edit(1678)->text(), "70");
+  EXPECT_EQ(canvas->Bar(1213)->Pos(), 1200);
+  EXPECT_TRUE(canvas->Bar(1213)->invertedAppearance());
+  EXPECT_EQ(canvas->Label(1228)->text(), "1200");
+  EXPECT_EQ(canvas->Label(1227)->text(), "2800");
+  EXPECT_EQ(canvas->Bar(1211)->Pos(), 3000);
+  EXPECT_EQ(canvas->Bar(1639)->Pos(), 41);
+}
+
+TEST_F(ConsolePageTest, ReopeningShowsTheBlockAgainOnTheResetBars) {
+  Open();
+  Put16(60, 2000);  // aileron trim
+  Put16(132, 3000);  // pitch, range 0..0 folded
+  Put16(138, 4000);
+  Refresh();
+  EXPECT_EQ(canvas->Bar(1634)->Pos(), 2000);
+  window.Back();
+  Open();
+  EXPECT_EQ(canvas->Bar(1634)->Pos(), 2000);
+  EXPECT_EQ(canvas->Bar(1217)->Pos(), 3000);
+}
+
+TEST_F(ConsolePageTest, ButtonsSendTheirCommands) {
+  Open();
+  Put16(84, 1000);
+  Put16(86, 3000);
+  Put16(104, 0);
+  Put16(106, 2800);
+  Put16(100, 1200);
+  Refresh();
+  client.Clear();
+  // The slider already stands at UP (its new minimum): UP comes last.
+  for (int id : {1373, 1374, 1375, 1372}) {
+    Click(id);
+    Refresh();
+  }
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_SetConsoleFlaps 1960", "HLMK_SetConsoleFlaps 1960",
+                                                  "HLMK_SetConsoleFlaps 2520", "HLMK_SetConsoleFlaps 2520",
+                                                  "HLMK_SetConsoleFlaps 3000", "HLMK_SetConsoleFlaps 3000",
+                                                  "HLMK_SetConsoleFlaps 1000", "HLMK_SetConsoleFlaps 1000"}));
+  client.Clear();
+  Click(1235);
+  Click(1234);
+  Click(1232);
+  Click(1233);
+  canvas->Edit(1240)->setText("9000");
+  Click(1236);
+  EXPECT_EQ(canvas->Edit(1240)->text(), "2800");
+  canvas->Edit(1684)->setText("");
+  Click(1677);
+  canvas->Edit(1680)->setText("150");
+  Click(1681);
+  EXPECT_EQ(canvas->Edit(1684)->text(), "1");
+  EXPECT_EQ(canvas->Edit(1680)->text(), "100");
+  canvas->Edit(1409)->setText("12.345");
+  Click(1408);
+  Click(1640);
+  Click(1238);
+  EXPECT_EQ(Commands(), (std::vector<std::string>{
+                            "HLMK_SetConsolePos 1200", "HLMK_SetConsolePos 1400", "HLMK_SetConsolePos 0",
+                            "HLMK_SetConsolePos 2800", "HLMK_SetConsolePos 2800",
+                            "HLMK_ConsoleSetAileronTrimPercent 1", "HLMK_ConsoleSetRudderValuePercent 100",
+                            "HLMK_ConsoleSetTrimWheelControlTime 1234", "HLMK_SetHobbs 1",
+                            "HLMK_SetConsoleMotorEnable 1"}));
+  EXPECT_TRUE(canvas->HobbsOn());
+}
+
+TEST_F(ConsolePageTest, GearLightCountersRestartOnReopening) {
+  Open();
+  client.Clear();
+  Click(1636);
+  Click(1637);
+  Click(1560);
+  Click(1637);
+  window.Back();
+  Open();
+  client.Clear();
+  Click(1636);
+  Click(1636);
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_SetConsoleLandingGearIndicator 17",
+                                                  "HLMK_SetConsoleLandingGearIndicator 16"}));
+}
+
+}  // namespace
+}  // namespace panels

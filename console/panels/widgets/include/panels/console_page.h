@@ -1,0 +1,63 @@
+// The C172 control console test page: the console block live on a canvas
+// of 1677 x 700 pixels in a scroll area, and the console's outputs
+// (backlight, flaps pointer, gear lights, trim motor, percentages, Hobbs).
+#pragma once
+#include <QLineEdit>
+
+#include "panels/console_tables.h"
+#include "panels/widgets.h"
+
+class QScrollArea;
+
+namespace panels {
+
+// The canvas: every control at its fixed place.
+class ConsoleCanvas final : public PanelPage {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 1677;
+  static constexpr int kHeight = 700;
+
+  explicit ConsoleCanvas(instruments::PageContext& context, QWidget* parent);
+  void Initialise();
+  void Refresh(const instruments::HardwareStatus& status);
+  QLineEdit* Edit(int id) const { return Get<QLineEdit>(id); }
+  bool HobbsOn() const { return hobbs_; }
+  uint8_t GearByte() const { return gear_.Byte(); }
+
+ private:
+  void Build();
+  void OnPercent(const PercentEdit& edit);
+  void OnTargetPos();
+  void OnTravelTime();
+  void OnHobbs();
+  void SendTrim(std::optional<int> position);
+  void ShowHobbs();
+  BlockView Kept() const { return BlockView(kept_, kConsoleBlock); }
+
+  instruments::HostStatusRecord kept_;
+  GearLights gear_;
+  bool hobbs_ = false;
+  int flapsCache_ = 0;
+  int trimActualCache_ = -1;
+  std::vector<int> barCaches_;  // ConsoleBars order (the axes)
+  std::vector<int> fixedCaches_;
+  std::vector<int> percentCaches_;
+};
+
+// The page the window shows: the canvas in a scroll area.
+class ConsoleTestPage final : public instruments::Page {
+  Q_OBJECT
+ public:
+  ConsoleTestPage(instruments::PageContext& context, QWidget* parent);
+  void Initialise() override { canvas_->Initialise(); }
+  void Refresh(const instruments::HardwareStatus& status) override;
+  ConsoleCanvas* Canvas() const { return canvas_; }
+  QScrollArea* Scroll() const { return scroll_; }
+
+ private:
+  QScrollArea* scroll_;
+  ConsoleCanvas* canvas_;
+};
+
+}  // namespace panels
