@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <time.h>
@@ -28,5 +29,18 @@ timespec MonotonicDeadlineAfter(uint32_t ms) {
 }
 
 void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void SleepTicks(uint32_t ms) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  // The millisecond boundary `ms` + 1 whole milliseconds after the current
+  // millisecond began.
+  const int64_t wholeMs = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + ms + 1;
+  timespec until{};
+  until.tv_sec = static_cast<time_t>(wholeMs / 1000);
+  until.tv_nsec = static_cast<long>((wholeMs % 1000) * 1000000);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
 
 }  // namespace plat

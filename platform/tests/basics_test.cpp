@@ -24,6 +24,24 @@ TEST(Clock, TickCountAdvancesWithSleep) {
   EXPECT_LT(d, 2000u);
 }
 
+TEST(Clock, TickSleepLastsAtLeastItsTimeAndEndsOnAWholeMillisecond) {
+  for (uint32_t ms : {0u, 1u, 3u}) {
+    for (int i = 0; i < 20; ++i) {
+      timespec before{}, after{};
+      clock_gettime(CLOCK_MONOTONIC, &before);
+      plat::SleepTicks(ms);
+      clock_gettime(CLOCK_MONOTONIC, &after);
+      const int64_t elapsedNs = (after.tv_sec - before.tv_sec) * 1000000000LL + (after.tv_nsec - before.tv_nsec);
+      EXPECT_GE(elapsedNs, static_cast<int64_t>(ms) * 1000000) << ms;
+      // Woken after the boundary it waited for: in the same millisecond the
+      // sleep's end lies in, the boundary lies behind (never before it).
+      const int64_t beforeMs = before.tv_sec * 1000LL + before.tv_nsec / 1000000;
+      const int64_t afterMs = after.tv_sec * 1000LL + after.tv_nsec / 1000000;
+      EXPECT_GE(afterMs, beforeMs + ms + 1) << ms;
+    }
+  }
+}
+
 TEST(Clock, UnsignedDifferenceSurvivesWrap) {
   uint32_t then = 0xFFFFFFF0u;
   uint32_t now = 0x00000010u;

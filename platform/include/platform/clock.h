@@ -16,6 +16,13 @@ int32_t ClockMs();
 
 void SleepMs(uint32_t ms);
 
+// A sleep as the Windows programs' Sleep(ms) behaves with a 1 ms timer
+// period: at least `ms`, ending on the next whole millisecond of the
+// monotonic clock after that (so ms..ms+1). The exchange passes' 1 ms
+// sleeps use it: every sleeping pass wakes on the same tick, and a pass
+// runs about every 1.5 ms instead of every 1.1 ms.
+void SleepTicks(uint32_t ms);
+
 // Absolute CLOCK_MONOTONIC time `ms` milliseconds from now, for timed waits
 // that take a deadline (pthread_mutex_clocklock, sem_clockwait).
 timespec MonotonicDeadlineAfter(uint32_t ms);

@@ -23,7 +23,7 @@ SimReaderSources HostSimReaderSources() {
   s.getDeviceBlock = [](uint32_t code, uint32_t size, void* dest, uint8_t* online) {
     return GetDeviceBlock(code, size, dest, online);
   };
-  s.sleep = [](uint32_t ms) { plat::SleepMs(ms); };
+  s.sleep = [](uint32_t ms) { plat::SleepTicks(ms); };
   return s;
 }
 

@@ -184,7 +184,7 @@ bool CockpitReader::Pass() {
 
 int VxbdReadThread(const CockpitSources& sources, CockpitSteps& steps) {
   CockpitReader reader(sources, steps);
-  while (reader.Pass()) plat::SleepMs(sources.passSleepMs);
+  while (reader.Pass()) plat::SleepTicks(sources.passSleepMs);
   return 0;
 }
 

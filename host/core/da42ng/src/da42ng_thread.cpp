@@ -76,7 +76,7 @@ int DA42NGThread(Da42ngThreadContext& ctx) {
 
     stepper.Pass(*current);
 
-    plat::SleepMs(ctx.passSleepMs);
+    plat::SleepTicks(ctx.passSleepMs);
     hold.lock();
     if (ctx.quitFlag->load() != 0) return 0;
   }

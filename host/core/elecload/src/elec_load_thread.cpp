@@ -108,7 +108,7 @@ int ElecLoadThread(ElecLoadThreadContext& ctx) {
     }
     current.sim = ReadElecLoadSimValues(simData.data(), g1000Data.data());
     stepper.Pass(current);
-    plat::SleepMs(ctx.passSleepMs);
+    plat::SleepTicks(ctx.passSleepMs);
   }
   return 0;
 }
