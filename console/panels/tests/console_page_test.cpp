@@ -1,6 +1,7 @@
 // The console test page, offscreen, against the recording fakes: opened
 // from the hardware test window, its refresh and its buttons.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -8,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../../instruments/tests/library_calls.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
+#include "panels/calibration_page.h"
 #include "panels/console_page.h"
 #include "panels/factory.h"
 #include "skelvar/testing/fakes.h"
@@ -169,6 +173,72 @@ TEST_F(ConsolePageTest, GearLightCountersRestartOnReopening) {
   Click(1636);
   EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_SetConsoleLandingGearIndicator 17",
                                                   "HLMK_SetConsoleLandingGearIndicator 16"}));
+}
+
+// ---- Console calibration page --------------------------------------------------------------
+
+class ConsoleCalibrationPageTest : public ConsolePageTest {
+ protected:
+  static constexpr int kPitch = 1261, kPitchPrompt = 1259;
+  PanelCalibrationWidget* OpenCalibration() {
+    window.ButtonById(1562)->click();
+    Refresh();
+    return qobject_cast<PanelCalibrationWidget*>(window.PageByName(instruments::page::kConsoleCal));
+  }
+  static std::vector<int> Enabled(PanelCalibrationWidget* p) {
+    std::vector<int> out;
+    for (const gaugecal::SectionDescriptor& d : p->Spec().sections)
+      if (p->Button(d.start)->isEnabled()) out.push_back(d.start);
+    return out;
+  }
+};
+
+TEST_F(ConsoleCalibrationPageTest, PitchFlashTextsLockTheNineOthersUntilOk) {
+  PanelCalibrationWidget* cal = OpenCalibration();
+  ASSERT_NE(cal, nullptr);
+  EXPECT_TRUE(cal->isVisible());
+  EXPECT_EQ(Enabled(cal).size(), 10u);
+  client.SetPointStatus("HLMK_ConsoleCalibrateElevatorsCenterNoneHigh", 3);
+  for (int i = 0; i < 5; ++i) cal->Button(kPitch)->click();
+  EXPECT_EQ(cal->Get<QLabel>(kPitchPrompt)->text(), kFlashComma);
+  EXPECT_EQ(cal->Button(kPitch)->text(), "OK");
+  EXPECT_EQ(Enabled(cal), std::vector<int>{kPitch});
+  cal->Button(kPitch)->click();
+  EXPECT_EQ(cal->Get<QLabel>(kPitchPrompt)->text(), "Click the Start button to Pitch(Elevators) calibration");
+  EXPECT_EQ(Enabled(cal).size(), 10u);
+
+  client.SetPointStatus("HLMK_ConsoleCalibrateElevatorsCenterNoneHigh", 1);
+  client.SetPointStatus("HLMK_ConsoleCalibrateElevatorsSave", 3);
+  for (int i = 0; i < 6; ++i) cal->Button(kPitch)->click();
+  EXPECT_EQ(cal->Get<QLabel>(kPitchPrompt)->text(), kFlashStop);
+  EXPECT_EQ(Enabled(cal), std::vector<int>{kPitch});
+  cal->Button(kPitch)->click();
+  EXPECT_EQ(Enabled(cal).size(), 10u);
+}
+
+TEST_F(ConsoleCalibrationPageTest, BackAbortsARunningSectionAndTheLiveSlidersSend) {
+  PanelCalibrationWidget* cal = OpenCalibration();
+  ASSERT_NE(cal, nullptr);
+  cal->Button(1290)->click();  // backlight: Start
+  EXPECT_EQ(cal->Get<QLabel>(1289)->text(), "Please set the Console maximum backlight.and click the 'Next' button");
+  EXPECT_TRUE(cal->Get<QSlider>(1292)->isEnabled());
+  client.Clear();
+  cal->Get<QLineEdit>(1412)->setText("300");  // clamped to the slider's 255
+  cal->Get<QSlider>(1256)->setValue(3000);
+  Refresh();
+  std::vector<std::string> calls = Commands();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "HLMK_SetConsoleFlaps 3000"), calls.end());
+  EXPECT_EQ(cal->Get<QSlider>(1292)->value(), 255);
+  client.Clear();
+  window.Back();
+  EXPECT_FALSE(cal->isVisible());
+  calls = Commands();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls.front(), "HLMK_ConsoleQuitCalibrateMode");
+  EXPECT_EQ(calls.back(), "HLMK_SetConsoleMode");
+  cal = OpenCalibration();
+  EXPECT_EQ(cal->Button(1290)->text(), "Start");
+  EXPECT_EQ(Enabled(cal).size(), 10u);
 }
 
 }  // namespace

@@ -250,6 +250,104 @@ std::vector<PanelCalibrationPage> Build() {
   m.caution = true;
   pages.push_back(m);
 
+  // The control console: the ten sections of the four pages above on one
+  // device, stacked on a scrolled canvas.
+  const Device console = DEVICE(Console);
+  PanelCalibrationPage c{pg::kConsoleCal, 192, 1034, "Console calibration", {}, {}, {}};
+  c.sections.push_back(Backlight(BacklightWords{"Console", console, STEP(ConsoleGaugeCalibrateBackLight),
+                                                STEP(ConsoleGaugeCalibrateBackLightSave), "HLMK_SetConsoleBacklight",
+                                                &gaugecal::LiveU8<HLMK_SetConsoleBacklight>,
+                                                gaugecal::StartAction::ForgetBacklight}));
+  c.sections.push_back(Axis(
+      console, 1265, 1264, 1218, "Roll(Ailerons)",
+      {"Please set the Roll(Ailerons) to the minimum position (Turn Left)",
+       "Please set the Roll(Ailerons) to the maximum position (Turn Right)",
+       "Please set the Roll(Ailerons) at the center low position (Center None Left)",
+       "Please set the Roll(Ailerons) at the center high position (Center None Right)"},
+      {STEP(ConsoleCalibrateAileronsMin), STEP(ConsoleCalibrateAileronsMax),
+       STEP(ConsoleCalibrateAileronsCenterNoneLow), STEP(ConsoleCalibrateAileronsCenterNoneHigh)},
+      STEP(ConsoleCalibrateAileronsSave), {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop}));
+  c.sections.back().group = 1262;
+  c.sections.push_back(Axis(
+      console, 1261, 1259, 1260, "Pitch(Elevators)",
+      {"Please set the Pitch(Elevators) to the minimum position (Pushed to the inside)",
+       "Please set the Pitch(Elevators) to the maximum position (Pull out)",
+       "Please set the Pitch(Elevators) at the center low position (Center None Inside)",
+       "Please set the Pitch(Elevators) at the center high position (Center None Out)"},
+      {STEP(ConsoleCalibrateElevatorsMin), STEP(ConsoleCalibrateElevatorsMax),
+       STEP(ConsoleCalibrateElevatorsCenterNoneLow), STEP(ConsoleCalibrateElevatorsCenterNoneHigh)},
+      STEP(ConsoleCalibrateElevatorsSave), {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop}));
+  c.sections.back().group = 1267;
+  c.sections.push_back(Axis(
+      console, 1076, 1270, 1269, "Rudder",
+      {"Please set the Rudder to the minimum position (Left pedal)",
+       "Please set the Rudder to the maximum position (Right pedal)",
+       "Please set the Rudder at the center low position (Center None Left)",
+       "Please set the Rudder at the center high position (Center None Right)"},
+      {STEP(ConsoleCalibrateRudderMin), STEP(ConsoleCalibrateRudderMax), STEP(ConsoleCalibrateRudderCenterNoneLow),
+       STEP(ConsoleCalibrateRudderCenterNoneHight)},
+      STEP(ConsoleCalibrateRudderSave), {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop}));
+  c.sections.back().group = 1266;
+  c.sections.push_back(Axis(console, 1274, 1273, 1272, "Left Brake",
+                            {"Please set the Left Brake to the minimum position (Release Left Brake)",
+                             "Please set the Left Brake to the maximum position (Active Left Brake)"},
+                            {STEP(ConsoleCalibrateLeftBrakeMin), STEP(ConsoleCalibrateLeftBrakeMax)},
+                            STEP(ConsoleCalibrateLeftBrakeSave), {kFlashComma, kFlashStop, kFlashStop}));
+  c.sections.back().group = 1275;
+  c.sections.push_back(Axis(console, 1279, 1278, 1277, "Right Brake",
+                            {"Please set the Right Brake to the minimum position (Release Right Brake)",
+                             "Please set the Right Brake to the maximum position (Active Right Brake)"},
+                            {STEP(ConsoleCalibrateRightBrakeMin), STEP(ConsoleCalibrateRightBrakeMax)},
+                            STEP(ConsoleCalibrateRightBrakeSave), {kFlashComma, kFlashStop, kFlashStop}));
+  c.sections.back().group = 1280;
+  c.sections.push_back(Axis(console, 1073, 1246, 1214, "throttle",
+                            {"Please set the Throttle to the minimum position",
+                             "Please set the Throttle to the maximum position"},
+                            {STEP(ConsoleCalibrateThrottleMin), STEP(ConsoleCalibrateThrottleMax)},
+                            STEP(ConsoleCalibrateThrottleSave), {kFlashComma, kFlashStop, kFlashStop}));
+  c.sections.back().caption = "Throttle";
+  c.sections.back().group = 1249;
+  c.sections.push_back(Axis(console, 1074, 1247, 1215, "Mixture",
+                            {"Please set the Mixture to the minimum position",
+                             "Please set the Mixture to the maximum position"},
+                            {STEP(ConsoleCalibrateMixtureMin), STEP(ConsoleCalibrateMixtureMax)},
+                            STEP(ConsoleCalibrateMixtureSave), {kFlashComma, kFlashStop, kFlashStop}));
+  c.sections.back().caption = "Mixtrue";
+  c.sections.back().group = 1251;
+  c.sections.back().idlePrompt = Idle("mixture");
+  c.sections.push_back(Axis(console, 1085, 1253, 1179, "Flaps",
+                            {"Please set the Flaps to the minimum position (UP)",
+                             "Please set the Flaps to the maximum position (FULL)",
+                             "Please set the Flaps to the 10° position", "Please set the Flaps to the 20° position"},
+                            {STEP(ConsoleCalibrateFlapsUp), STEP(ConsolelCalibrateFlapsFull),
+                             STEP(ConsoleCalibrateFlaps10), STEP(ConsoleCalibrateFlaps20)},
+                            STEP(ConsoleCalibrateFlapsSave),
+                            {kFlashComma, kFlashStop, kFlashStop, kFlashStop, kFlashStop}));
+  c.sections.back().group = 1210;
+  {
+    const std::string tail =
+        ",by moving the slider below or by clicking on the left or right arrows ,and click the 'Next' button";
+    SectionDescriptor p = Axis(console, 1086, 1254, 1217, "Flaps Pointer", {},
+                               {STEP(ConsoleCalibrateFlapsPointerUp), STEP(ConsoleCalibrateFlapsPointerFull)},
+                               STEP(ConsoleCalibrateFlapsPointerSave), {kFlashComma, kFlashStop, kFlashStop});
+    p.pointPrompts = {"Please set the Flaps pointer to the minimum position (UP)" + tail,
+                      "Please set the Flaps pointer to the maximum position (FULL)" + tail};
+    p.group = 1211;
+    p.sliderLabel = "Flaps Pointer Pos:";
+    PointerSlider(p, 1256, "HLMK_SetConsoleFlaps", &gaugecal::LiveU16<HLMK_SetConsoleFlaps>);
+    c.sections.push_back(p);
+  }
+  for (int i = 0; i < static_cast<int>(c.sections.size()); ++i) c.resetOrder.push_back(i);
+  c.values = {{1214, 114}, {1215, 122}, {1179, 68}, {1217, 80}, {1260, 132},
+              {1218, 144}, {1269, 156}, {1272, 168}, {1277, 176}};
+  // Back aborts the running section (its calibrate mode quit) as the other
+  // calibration pages do; opening shows every section at Start.
+  c.leave = LeavePolicy::ResetRunning;
+  c.open = OpenPolicy::Reinitialise;
+  c.canvas = 1500;
+  c.canvasSteps = ScrollSteps{5, 5, 25, 25, 25};
+  pages.push_back(c);
+
   for (PanelCalibrationPage& p : pages) LockSiblings(p);
   return pages;
 }

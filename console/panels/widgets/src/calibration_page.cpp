@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kGroupHeight = 112;
 constexpr int kScrollGroupHeight = 150;
-// A canvas page moves one unit per line, page or wheel notch.
-constexpr ScrollSteps kCanvasSteps{1, 1, 1, 1, 1};
 
 }  // namespace
 
@@ -215,7 +213,7 @@ void PanelCalibrationWidget::OnScroll(int action) {
   if (spec_.canvas > 0) {
     ScrollAction a;
     if (!ScrollActionOf(action, &a)) return;  // the thumb: its track position
-    scroll_->setSliderPosition(Scroll(scroll_->value(), a, kCanvasSteps, spec_.canvas, height()));
+    scroll_->setSliderPosition(Scroll(scroll_->value(), a, spec_.canvasSteps, spec_.canvas, height()));
     return;
   }
   // Line steps move by 1, page steps by 10; top goes to 1 and bottom to
@@ -282,8 +280,8 @@ void PanelCalibrationWidget::wheelEvent(QWheelEvent* event) {
   while (wheelRest_ >= 120 || wheelRest_ <= -120) {
     const bool up = wheelRest_ > 0;
     wheelRest_ += up ? -120 : 120;
-    scroll_->setValue(Scroll(scroll_->value(), up ? ScrollAction::LineBack : ScrollAction::LineForward, kCanvasSteps,
-                             spec_.canvas, height()));
+    const int notch = spec_.canvasSteps.wheelNotch;
+    scroll_->setValue(std::clamp(scroll_->value() + (up ? -notch : notch), 0, scroll_->maximum()));
   }
   event->accept();
 }
