@@ -223,12 +223,20 @@ TEST_F(ConsoleCalibrationPageTest, BackAbortsARunningSectionAndTheLiveSlidersSen
   EXPECT_EQ(cal->Get<QLabel>(1289)->text(), "Please set the Console maximum backlight.and click the 'Next' button");
   EXPECT_TRUE(cal->Get<QSlider>(1292)->isEnabled());
   client.Clear();
-  cal->Get<QLineEdit>(1412)->setText("300");  // clamped to the slider's 255
+  cal->Get<QLineEdit>(1412)->setText("20");
+  EXPECT_EQ(cal->Get<QSlider>(1292)->value(), 255);  // only "set" moves the slider
+  cal->Button(1368)->click();
+  EXPECT_EQ(cal->Get<QSlider>(1292)->value(), 20);
   cal->Get<QSlider>(1256)->setValue(3000);
   Refresh();
   std::vector<std::string> calls = Commands();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "HLMK_SetConsoleFlaps 3000"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "HLMK_SetConsoleBacklight 20"), calls.end());
+  cal->Get<QLineEdit>(1412)->setText("300");
+  cal->Button(1368)->click();
+  Refresh();
   EXPECT_EQ(cal->Get<QSlider>(1292)->value(), 255);
+  EXPECT_EQ(cal->Get<QLineEdit>(1412)->text(), "255");
   client.Clear();
   window.Back();
   EXPECT_FALSE(cal->isVisible());

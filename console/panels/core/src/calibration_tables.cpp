@@ -258,6 +258,8 @@ std::vector<PanelCalibrationPage> Build() {
                                                 STEP(ConsoleGaugeCalibrateBackLightSave), "HLMK_SetConsoleBacklight",
                                                 &gaugecal::LiveU8<HLMK_SetConsoleBacklight>,
                                                 gaugecal::StartAction::ForgetBacklight}));
+  c.sections.back().editMovesSlider = false;  // "set" moves it
+  c.editSetButton = 1368;
   c.sections.push_back(Axis(
       console, 1265, 1264, 1218, "Roll(Ailerons)",
       {"Please set the Roll(Ailerons) to the minimum position (Turn Left)",

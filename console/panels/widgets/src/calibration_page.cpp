@@ -58,6 +58,13 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
       s.edit->setMaxLength(d.editLimit);
       if (d.digitsOnly) s.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), s.edit));
       s.edit->setEnabled(false);
+      if (spec.editSetButton != 0) {
+        QSlider* slider = s.slider;
+        QLineEdit* edit = s.edit;
+        AddButton(spec.editSetButton, "set", QRect(694, y + 74, 60, 24), [slider, edit] {
+          if (slider != nullptr) slider->setValue(edit->text().toInt());  // the slider clamps
+        });
+      }
       if (d.editMovesSlider) {
         QSlider* slider = s.slider;
         const gaugecal::SectionDescriptor* desc = &d;
@@ -206,6 +213,7 @@ void PanelCalibrationWidget::Refresh(const instruments::HardwareStatus& status) 
     if (!blockFed) {
       if (StateLabel* l = Label(s.d->valueLabel)) l->setText(QString::number(position));
     }
+    if (spec_.editSetButton != 0 && s.edit != nullptr) s.edit->setText(QString::number(position));
   }
 }
 

@@ -55,6 +55,10 @@ struct PanelCalibrationPage {
   int canvas = 0;
   // What the canvas scroll bar's arrows, page areas and wheel notches move.
   ScrollSteps canvasSteps{1, 1, 1, 1, 1};
+  // Non-zero: a "set" button with this id beside the backlight edit moves the
+  // slider to the typed value, and the refresh writes each position it sends
+  // back into the edit.
+  int editSetButton = 0;
 };
 
 inline constexpr const char* kCautionText = "Caution：Make sure the finger is run in correct range.";
