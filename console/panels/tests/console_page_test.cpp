@@ -1,6 +1,7 @@
 // The console test page, offscreen, against the recording fakes: opened
 // from the hardware test window, its refresh and its buttons.
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,6 +248,29 @@ TEST_F(ConsoleCalibrationPageTest, BackAbortsARunningSectionAndTheLiveSlidersSen
   cal = OpenCalibration();
   EXPECT_EQ(cal->Button(1290)->text(), "Start");
   EXPECT_EQ(Enabled(cal).size(), 10u);
+}
+
+// ---- Hardware protocol data page ------------------------------------------------------------
+
+TEST_F(ConsolePageTest, ProtocolDataPageIsCreatedHiddenWithItsNineDevices) {
+  auto* data = qobject_cast<ProtocolDataPage*>(window.PageByName(instruments::page::kProtocolData));
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->isVisible());
+  EXPECT_FALSE(window.ButtonById(1329)->isVisible());
+  auto* devices = data->Get<QComboBox>(1334);
+  ASSERT_NE(devices, nullptr);
+  QStringList names;
+  for (int i = 0; i < devices->count(); ++i) names << devices->itemText(i);
+  EXPECT_EQ(names, (QStringList{"Switch", "Ciruit Breaker", "Throttle", "YOKE", "Rudder", "TRIM", "G1000 PFD",
+                                "G1000 MFD", "G1000 Audio"}));
+  EXPECT_EQ(devices->currentIndex(), -1);
+  EXPECT_NE(data->Control(1023), nullptr);
+  EXPECT_NE(data->Control(1022), nullptr);
+  // Opening other pages leaves it hidden; it makes no calls of its own.
+  client.Clear();
+  Open();
+  EXPECT_FALSE(data->isVisible());
+  for (const std::string& c : Commands()) EXPECT_EQ(c.find("Protocol"), std::string::npos) << c;
 }
 
 }  // namespace
