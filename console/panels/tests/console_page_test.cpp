@@ -245,9 +245,13 @@ TEST_F(ConsoleCalibrationPageTest, BackAbortsARunningSectionAndTheLiveSlidersSen
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls.front(), "HLMK_ConsoleQuitCalibrateMode");
   EXPECT_EQ(calls.back(), "HLMK_SetConsoleMode");
-  cal = OpenCalibration();
+  client.Clear();
+  cal = OpenCalibration();  // refreshes once
   EXPECT_EQ(cal->Button(1290)->text(), "Start");
   EXPECT_EQ(Enabled(cal).size(), 10u);
+  EXPECT_EQ(cal->Get<QSlider>(1256)->value(), 2048);
+  calls = Commands();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "HLMK_SetConsoleFlaps 2048"), calls.end());
 }
 
 // ---- Hardware protocol data page ------------------------------------------------------------

@@ -109,6 +109,9 @@ void PanelCalibrationWidget::Initialise() {
   for (Section& s : sections_) {
     s.machine->Reset();
     ++s.ticket;
+    // The sliders start again where initialisation puts them; the next
+    // refresh sends a position that differs from the last one sent.
+    if (s.slider != nullptr) s.slider->setValue(s.d->sliderStart);
     Show(s);
   }
 }
