@@ -40,7 +40,7 @@ struct Driver {
   const gaugecal::SectionDescriptor& d;
 };
 
-TEST(PanelCalibrationTablesTest, SixPagesFourteenSections) {
+TEST(PanelCalibrationTablesTest, SevenPagesTwentyFourSections) {
   size_t sections = 0;
   for (const PanelCalibrationPage& p : PanelCalibrationPages()) {
     sections += p.sections.size();
@@ -55,8 +55,8 @@ TEST(PanelCalibrationTablesTest, SixPagesFourteenSections) {
       EXPECT_NE(d.exports.save, nullptr);
     }
   }
-  EXPECT_EQ(PanelCalibrationPages().size(), 6u);
-  EXPECT_EQ(sections, 14u);
+  EXPECT_EQ(PanelCalibrationPages().size(), 7u);
+  EXPECT_EQ(sections, 24u);
 }
 
 TEST(PanelCalibrationTablesTest, PromptsAsWritten) {
@@ -198,6 +198,123 @@ TEST(PanelSectionTest, AbortForgetsAnOutstandingCall) {
   // An idle section is quit as well.
   SectionMachine idle(SectionOf("YokeCalibrationPage", 1265));
   EXPECT_EQ(idle.Abort().call.kind, CallKind::QuitCalibrateMode);
+}
+
+// ---- Console calibration --------------------------------------------------------------------
+
+// Each console section run through the fake from Start to its return to
+// Start: the calls it makes in order, its texts and its group.
+TEST(ConsoleCalibrationTest, EachSectionRunsItsOwnExports) {
+  struct Case {
+    int button, group;
+    const char* caption;
+    const char* idle;
+    const char* first;  // the prompt after Start
+    std::vector<const char*> exports;  // points, then save
+    const char* success;
+  };
+  const std::string pointerTail =
+      ",by moving the slider below or by clicking on the left or right arrows ,and click the 'Next' button";
+  const std::string pointerFirst = "Please set the Flaps pointer to the minimum position (UP)" + pointerTail;
+  const Case cases[] = {
+      {1290, 1291, "Back Light maximum", "Click the Start button to Console backlight calibration",
+       "Please set the Console maximum backlight.and click the 'Next' button",
+       {"ConsoleGaugeCalibrateBackLight", "ConsoleGaugeCalibrateBackLightSave"}, "Console backlight"},
+      {1265, 1262, "Roll(Ailerons)", "Click the Start button to Roll(Ailerons) calibration",
+       "Please set the Roll(Ailerons) to the minimum position (Turn Left).and click the 'Next' button",
+       {"ConsoleCalibrateAileronsMin", "ConsoleCalibrateAileronsMax", "ConsoleCalibrateAileronsCenterNoneLow",
+        "ConsoleCalibrateAileronsCenterNoneHigh", "ConsoleCalibrateAileronsSave"},
+       "Roll(Ailerons)"},
+      {1261, 1267, "Pitch(Elevators)", "Click the Start button to Pitch(Elevators) calibration",
+       "Please set the Pitch(Elevators) to the minimum position (Pushed to the inside).and click the 'Next' button",
+       {"ConsoleCalibrateElevatorsMin", "ConsoleCalibrateElevatorsMax", "ConsoleCalibrateElevatorsCenterNoneLow",
+        "ConsoleCalibrateElevatorsCenterNoneHigh", "ConsoleCalibrateElevatorsSave"},
+       "Pitch(Elevators)"},
+      {1076, 1266, "Rudder", "Click the Start button to Rudder calibration",
+       "Please set the Rudder to the minimum position (Left pedal).and click the 'Next' button",
+       {"ConsoleCalibrateRudderMin", "ConsoleCalibrateRudderMax", "ConsoleCalibrateRudderCenterNoneLow",
+        "ConsoleCalibrateRudderCenterNoneHight", "ConsoleCalibrateRudderSave"},
+       "Rudder"},
+      {1274, 1275, "Left Brake", "Click the Start button to Left Brake calibration",
+       "Please set the Left Brake to the minimum position (Release Left Brake).and click the 'Next' button",
+       {"ConsoleCalibrateLeftBrakeMin", "ConsoleCalibrateLeftBrakeMax", "ConsoleCalibrateLeftBrakeSave"},
+       "Left Brake"},
+      {1279, 1280, "Right Brake", "Click the Start button to Right Brake calibration",
+       "Please set the Right Brake to the minimum position (Release Right Brake).and click the 'Next' button",
+       {"ConsoleCalibrateRightBrakeMin", "ConsoleCalibrateRightBrakeMax", "ConsoleCalibrateRightBrakeSave"},
+       "Right Brake"},
+      {1073, 1249, "Throttle", "Click the Start button to throttle calibration",
+       "Please set the Throttle to the minimum position.and click the 'Next' button",
+       {"ConsoleCalibrateThrottleMin", "ConsoleCalibrateThrottleMax", "ConsoleCalibrateThrottleSave"}, "throttle"},
+      {1074, 1251, "Mixtrue", "Click the Start button to mixture calibration",
+       "Please set the Mixture to the minimum position.and click the 'Next' button",
+       {"ConsoleCalibrateMixtureMin", "ConsoleCalibrateMixtureMax", "ConsoleCalibrateMixtureSave"}, "Mixture"},
+      {1085, 1210, "Flaps", "Click the Start button to Flaps calibration",
+       "Please set the Flaps to the minimum position (UP).and click the 'Next' button",
+       {"ConsoleCalibrateFlapsUp", "ConsolelCalibrateFlapsFull", "ConsoleCalibrateFlaps10", "ConsoleCalibrateFlaps20",
+        "ConsoleCalibrateFlapsSave"},
+       "Flaps"},
+      {1086, 1211, "Flaps Pointer", "Click the Start button to Flaps Pointer calibration", pointerFirst.c_str(),
+       {"ConsoleCalibrateFlapsPointerUp", "ConsoleCalibrateFlapsPointerFull", "ConsoleCalibrateFlapsPointerSave"},
+       "Flaps Pointer"},
+  };
+  const PanelCalibrationPage* page = FindPanelCalibrationPage("ConsoleCalibrationPage");
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->sections.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.caption);
+    const gaugecal::SectionDescriptor& d = page->sections[i];  // in the page's top-to-bottom order
+    EXPECT_EQ(d.start, c.button);
+    EXPECT_EQ(d.group, c.group);
+    EXPECT_EQ(d.caption, c.caption);
+    EXPECT_EQ(d.locks.size(), 9u);
+    Driver s(d);
+    s.client.Open("127.0.0.1", 16236);
+    s.client.Clear();
+    EXPECT_EQ(s.machine.View().prompt, c.idle);
+    s.Press();
+    EXPECT_EQ(s.machine.View().prompt, c.first);
+    for (size_t k = 0; k < c.exports.size(); ++k) s.Press();
+    EXPECT_EQ(s.machine.View().prompt, std::string("The ") + c.success +
+                                           " calibration success.Please click the OK button to complete the calibration");
+    s.Press();
+    EXPECT_EQ(s.machine.View().caption, "Start");
+    std::vector<std::string> want{"Call HLMK_ConsoleEnterCalibrateMode"};
+    for (const char* e : c.exports) want.push_back(std::string("Call HLMK_") + e);
+    want.push_back("Call HLMK_ConsoleQuitCalibrateMode");
+    EXPECT_EQ(s.client.Calls(), want);
+  }
+  EXPECT_EQ(page->leave, LeavePolicy::ResetRunning);
+  EXPECT_EQ(page->sections[0].live.name, std::string("HLMK_SetConsoleBacklight"));
+  EXPECT_EQ(page->sections[9].live.name, std::string("HLMK_SetConsoleFlaps"));
+}
+
+TEST(ConsoleCalibrationTest, PitchFlashTextsAndTheSavePrompts) {
+  const auto& pitch = SectionOf("ConsoleCalibrationPage", 1261);
+  {
+    Driver s(pitch);
+    s.client.Open("127.0.0.1", 16236);
+    s.client.SetPointStatus("HLMK_ConsoleCalibrateElevatorsCenterNoneHigh", 3);
+    for (int i = 0; i < 5; ++i) s.Press();
+    EXPECT_EQ(s.machine.View().prompt, kFlashComma);
+    EXPECT_EQ(s.machine.Step(), 10);
+  }
+  {
+    Driver s(pitch);
+    s.client.Open("127.0.0.1", 16236);
+    s.client.SetPointStatus("HLMK_ConsoleCalibrateElevatorsSave", 3);
+    for (int i = 0; i < 5; ++i) s.Press();
+    EXPECT_EQ(s.machine.View().prompt, kAxisSavePrompt);
+    s.Press();
+    EXPECT_EQ(s.machine.View().prompt, kFlashStop);
+  }
+  Driver s(SectionOf("ConsoleCalibrationPage", 1290));
+  s.client.Open("127.0.0.1", 16236);
+  s.Press();
+  s.Press();
+  EXPECT_EQ(s.machine.View().prompt, kBacklightSavePrompt);
+  EXPECT_EQ(s.machine.View().caption, "Save");
 }
 
 }  // namespace

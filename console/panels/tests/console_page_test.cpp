@@ -1,6 +1,8 @@
 // The console test page, offscreen, against the recording fakes: opened
 // from the hardware test window, its refresh and its buttons.
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -8,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../../instruments/tests/library_calls.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
+#include "panels/calibration_page.h"
 #include "panels/console_page.h"
 #include "panels/factory.h"
 #include "skelvar/testing/fakes.h"
@@ -169,6 +174,107 @@ TEST_F(ConsolePageTest, GearLightCountersRestartOnReopening) {
   Click(1636);
   EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_SetConsoleLandingGearIndicator 17",
                                                   "HLMK_SetConsoleLandingGearIndicator 16"}));
+}
+
+// ---- Console calibration page --------------------------------------------------------------
+
+class ConsoleCalibrationPageTest : public ConsolePageTest {
+ protected:
+  static constexpr int kPitch = 1261, kPitchPrompt = 1259;
+  PanelCalibrationWidget* OpenCalibration() {
+    window.ButtonById(1562)->click();
+    Refresh();
+    return qobject_cast<PanelCalibrationWidget*>(window.PageByName(instruments::page::kConsoleCal));
+  }
+  static std::vector<int> Enabled(PanelCalibrationWidget* p) {
+    std::vector<int> out;
+    for (const gaugecal::SectionDescriptor& d : p->Spec().sections)
+      if (p->Button(d.start)->isEnabled()) out.push_back(d.start);
+    return out;
+  }
+};
+
+TEST_F(ConsoleCalibrationPageTest, PitchFlashTextsLockTheNineOthersUntilOk) {
+  PanelCalibrationWidget* cal = OpenCalibration();
+  ASSERT_NE(cal, nullptr);
+  EXPECT_TRUE(cal->isVisible());
+  EXPECT_EQ(Enabled(cal).size(), 10u);
+  client.SetPointStatus("HLMK_ConsoleCalibrateElevatorsCenterNoneHigh", 3);
+  for (int i = 0; i < 5; ++i) cal->Button(kPitch)->click();
+  EXPECT_EQ(cal->Get<QLabel>(kPitchPrompt)->text(), kFlashComma);
+  EXPECT_EQ(cal->Button(kPitch)->text(), "OK");
+  EXPECT_EQ(Enabled(cal), std::vector<int>{kPitch});
+  cal->Button(kPitch)->click();
+  EXPECT_EQ(cal->Get<QLabel>(kPitchPrompt)->text(), "Click the Start button to Pitch(Elevators) calibration");
+  EXPECT_EQ(Enabled(cal).size(), 10u);
+
+  client.SetPointStatus("HLMK_ConsoleCalibrateElevatorsCenterNoneHigh", 1);
+  client.SetPointStatus("HLMK_ConsoleCalibrateElevatorsSave", 3);
+  for (int i = 0; i < 6; ++i) cal->Button(kPitch)->click();
+  EXPECT_EQ(cal->Get<QLabel>(kPitchPrompt)->text(), kFlashStop);
+  EXPECT_EQ(Enabled(cal), std::vector<int>{kPitch});
+  cal->Button(kPitch)->click();
+  EXPECT_EQ(Enabled(cal).size(), 10u);
+}
+
+TEST_F(ConsoleCalibrationPageTest, BackAbortsARunningSectionAndTheLiveSlidersSend) {
+  PanelCalibrationWidget* cal = OpenCalibration();
+  ASSERT_NE(cal, nullptr);
+  cal->Button(1290)->click();  // backlight: Start
+  EXPECT_EQ(cal->Get<QLabel>(1289)->text(), "Please set the Console maximum backlight.and click the 'Next' button");
+  EXPECT_TRUE(cal->Get<QSlider>(1292)->isEnabled());
+  client.Clear();
+  cal->Get<QLineEdit>(1412)->setText("20");
+  EXPECT_EQ(cal->Get<QSlider>(1292)->value(), 255);  // only "set" moves the slider
+  cal->Button(1368)->click();
+  EXPECT_EQ(cal->Get<QSlider>(1292)->value(), 20);
+  cal->Get<QSlider>(1256)->setValue(3000);
+  Refresh();
+  std::vector<std::string> calls = Commands();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "HLMK_SetConsoleFlaps 3000"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "HLMK_SetConsoleBacklight 20"), calls.end());
+  cal->Get<QLineEdit>(1412)->setText("300");
+  cal->Button(1368)->click();
+  Refresh();
+  EXPECT_EQ(cal->Get<QSlider>(1292)->value(), 255);
+  EXPECT_EQ(cal->Get<QLineEdit>(1412)->text(), "255");
+  client.Clear();
+  window.Back();
+  EXPECT_FALSE(cal->isVisible());
+  calls = Commands();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls.front(), "HLMK_ConsoleQuitCalibrateMode");
+  EXPECT_EQ(calls.back(), "HLMK_SetConsoleMode");
+  client.Clear();
+  cal = OpenCalibration();  // refreshes once
+  EXPECT_EQ(cal->Button(1290)->text(), "Start");
+  EXPECT_EQ(Enabled(cal).size(), 10u);
+  EXPECT_EQ(cal->Get<QSlider>(1256)->value(), 2048);
+  calls = Commands();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "HLMK_SetConsoleFlaps 2048"), calls.end());
+}
+
+// ---- Hardware protocol data page ------------------------------------------------------------
+
+TEST_F(ConsolePageTest, ProtocolDataPageIsCreatedHiddenWithItsNineDevices) {
+  auto* data = qobject_cast<ProtocolDataPage*>(window.PageByName(instruments::page::kProtocolData));
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->isVisible());
+  EXPECT_FALSE(window.ButtonById(1329)->isVisible());
+  auto* devices = data->Get<QComboBox>(1334);
+  ASSERT_NE(devices, nullptr);
+  QStringList names;
+  for (int i = 0; i < devices->count(); ++i) names << devices->itemText(i);
+  EXPECT_EQ(names, (QStringList{"Switch", "Ciruit Breaker", "Throttle", "YOKE", "Rudder", "TRIM", "G1000 PFD",
+                                "G1000 MFD", "G1000 Audio"}));
+  EXPECT_EQ(devices->currentIndex(), -1);
+  EXPECT_NE(data->Control(1023), nullptr);
+  EXPECT_NE(data->Control(1022), nullptr);
+  // Opening other pages leaves it hidden; it makes no calls of its own.
+  client.Clear();
+  Open();
+  EXPECT_FALSE(data->isVisible());
+  for (const std::string& c : Commands()) EXPECT_EQ(c.find("Protocol"), std::string::npos) << c;
 }
 
 }  // namespace

@@ -133,6 +133,88 @@ void LockSiblings(PanelCalibrationPage& page) {
   }
 }
 
+// The sections the throttle quadrant, yoke and rudder pages share with the
+// control console: the same texts, each device's own exports.
+struct Calls {
+  std::vector<NamedStep> points;
+  NamedStep save;
+};
+
+SectionDescriptor ThrottleAxis(const Device& device, Calls c) {
+  SectionDescriptor d = Axis(device, 1073, 1246, 1214, "throttle",
+                             {"Please set the Throttle to the minimum position",
+                              "Please set the Throttle to the maximum position"},
+                             std::move(c.points), c.save, {kFlashComma, kFlashStop, kFlashStop});
+  d.caption = "Throttle";
+  return d;
+}
+
+SectionDescriptor MixtureAxis(const Device& device, Calls c) {
+  SectionDescriptor d = Axis(device, 1074, 1247, 1215, "Mixture",
+                             {"Please set the Mixture to the minimum position",
+                              "Please set the Mixture to the maximum position"},
+                             std::move(c.points), c.save, {kFlashComma, kFlashStop, kFlashStop});
+  d.idlePrompt = Idle("mixture");
+  return d;
+}
+
+SectionDescriptor FlapsLever(const Device& device, Calls c) {
+  return Axis(device, 1085, 1253, 1179, "Flaps",
+              {"Please set the Flaps to the minimum position (UP)",
+               "Please set the Flaps to the maximum position (FULL)", "Please set the Flaps to the 10° position",
+               "Please set the Flaps to the 20° position"},
+              std::move(c.points), c.save, {kFlashComma, kFlashStop, kFlashStop, kFlashStop, kFlashStop});
+}
+
+SectionDescriptor FlapsPointer(const Device& device, Calls c, const char* setter, gaugecal::LiveFn live) {
+  const std::string tail =
+      ",by moving the slider below or by clicking on the left or right arrows ,and click the 'Next' button";
+  SectionDescriptor p = Axis(device, 1086, 1254, 1217, "Flaps Pointer", {}, std::move(c.points), c.save,
+                             {kFlashComma, kFlashStop, kFlashStop});
+  p.pointPrompts = {"Please set the Flaps pointer to the minimum position (UP)" + tail,
+                    "Please set the Flaps pointer to the maximum position (FULL)" + tail};
+  PointerSlider(p, 1256, setter, live);
+  return p;
+}
+
+SectionDescriptor PitchAxis(const Device& device, Calls c) {
+  return Axis(device, 1261, 1259, 1260, "Pitch(Elevators)",
+              {"Please set the Pitch(Elevators) to the minimum position (Pushed to the inside)",
+               "Please set the Pitch(Elevators) to the maximum position (Pull out)",
+               "Please set the Pitch(Elevators) at the center low position (Center None Inside)",
+               "Please set the Pitch(Elevators) at the center high position (Center None Out)"},
+              std::move(c.points), c.save, {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop});
+}
+
+SectionDescriptor RollAxis(const Device& device, Calls c) {
+  return Axis(device, 1265, 1264, 1218, "Roll(Ailerons)",
+              {"Please set the Roll(Ailerons) to the minimum position (Turn Left)",
+               "Please set the Roll(Ailerons) to the maximum position (Turn Right)",
+               "Please set the Roll(Ailerons) at the center low position (Center None Left)",
+               "Please set the Roll(Ailerons) at the center high position (Center None Right)"},
+              std::move(c.points), c.save, {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop});
+}
+
+// The rudder's prompt and value texts differ between the two pages.
+SectionDescriptor RudderAxis(const Device& device, int prompt, int value, Calls c) {
+  return Axis(device, 1076, prompt, value, "Rudder",
+              {"Please set the Rudder to the minimum position (Left pedal)",
+               "Please set the Rudder to the maximum position (Right pedal)",
+               "Please set the Rudder at the center low position (Center None Left)",
+               "Please set the Rudder at the center high position (Center None Right)"},
+              std::move(c.points), c.save, {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop});
+}
+
+// side: "Left" or "Right".
+SectionDescriptor Brake(const Device& device, const std::string& side, Calls c) {
+  const bool left = side == "Left";
+  const std::string what = side + " Brake";
+  return Axis(device, left ? 1274 : 1279, left ? 1273 : 1278, left ? 1272 : 1277, what,
+              {"Please set the " + what + " to the minimum position (Release " + what + ")",
+               "Please set the " + what + " to the maximum position (Active " + what + ")"},
+              std::move(c.points), c.save, {kFlashComma, kFlashStop, kFlashStop});
+}
+
 std::vector<PanelCalibrationPage> Build() {
   namespace pg = instruments::page;
   std::vector<PanelCalibrationPage> pages;
@@ -149,37 +231,26 @@ std::vector<PanelCalibrationPage> Build() {
   const Device throttle = DEVICE(ThrottlePanel);
   PanelCalibrationPage t{pg::kThrottleCal, 141, 1002, "Throttle quadrant calibration", {}, {0, 1, 2, 3, 4},
                          {{1214, 50}, {1215, 58}, {1179, 66}, {1217, 78}}};
-  t.sections.push_back(Axis(throttle, 1073, 1246, 1214, "throttle",
-                            {"Please set the Throttle to the minimum position",
-                             "Please set the Throttle to the maximum position"},
-                            {STEP(ThrottlePanelCalibrateThrottleMin), STEP(ThrottlePanelCalibrateThrottleMax)},
-                            STEP(ThrottlePanelCalibrateThrottleSave), {kFlashComma, kFlashStop, kFlashStop}));
-  t.sections.back().caption = "Throttle";
-  t.sections.push_back(Axis(throttle, 1074, 1247, 1215, "Mixture",
-                            {"Please set the Mixture to the minimum position",
-                             "Please set the Mixture to the maximum position"},
-                            {STEP(ThrottlePanelCalibrateMixtureMin), STEP(ThrottlePanelCalibrateMixtureMax)},
-                            STEP(ThrottlePanelCalibrateMixtureSave), {kFlashComma, kFlashStop, kFlashStop}));
-  t.sections.back().idlePrompt = Idle("mixture");
-  t.sections.push_back(Axis(throttle, 1085, 1253, 1179, "Flaps",
-                            {"Please set the Flaps to the minimum position (UP)",
-                             "Please set the Flaps to the maximum position (FULL)",
-                             "Please set the Flaps to the 10° position", "Please set the Flaps to the 20° position"},
-                            {STEP(ThrottlePanelCalibrateFlapsUp), STEP(ThrottlePanelCalibrateFlapsFull),
-                             STEP(ThrottlePanelCalibrateFlaps10), STEP(ThrottlePanelCalibrateFlaps20)},
-                            STEP(ThrottlePanelCalibrateFlapsSave),
-                            {kFlashComma, kFlashStop, kFlashStop, kFlashStop, kFlashStop}));
+  t.sections.push_back(ThrottleAxis(throttle, {{STEP(ThrottlePanelCalibrateThrottleMin),
+                                                 STEP(ThrottlePanelCalibrateThrottleMax)},
+                                                STEP(ThrottlePanelCalibrateThrottleSave)}));
+  t.sections.push_back(MixtureAxis(throttle, {{STEP(ThrottlePanelCalibrateMixtureMin),
+                                               STEP(ThrottlePanelCalibrateMixtureMax)},
+                                              STEP(ThrottlePanelCalibrateMixtureSave)}));
+  t.sections.push_back(FlapsLever(throttle, {{STEP(ThrottlePanelCalibrateFlapsUp), STEP(ThrottlePanelCalibrateFlapsFull),
+                                              STEP(ThrottlePanelCalibrateFlaps10), STEP(ThrottlePanelCalibrateFlaps20)},
+                                             STEP(ThrottlePanelCalibrateFlapsSave)}));
   {
-    const std::string tail = ",by moving the slider below or by clicking on the left or right arrows ,and click the 'Next' button";
-    SectionDescriptor p = Axis(throttle, 1086, 1254, 1217, "Flaps pointer", {}, 
-                               {STEP(ThrottlePanelCalibrateFlapsPointerUp),
-                                STEP(ThrottlePanelCalibrateFlapsPointerFull)},
-                               STEP(ThrottlePanelCalibrateFlapsPointerSave), {kFlashComma, kFlashStop, kFlashStop});
-    p.pointPrompts = {"Please set the Flaps pointer to the minimum position (UP)" + tail,
-                      "Please set the Flaps pointer to the maximum position (FULL)" + tail};
+    SectionDescriptor p = FlapsPointer(
+        throttle,
+        {{STEP(ThrottlePanelCalibrateFlapsPointerUp), STEP(ThrottlePanelCalibrateFlapsPointerFull)},
+         STEP(ThrottlePanelCalibrateFlapsPointerSave)},
+        "HLMK_SetThrottlePanelFlaps", &gaugecal::LiveU16<HLMK_SetThrottlePanelFlaps>);
+    // This page names it "Flaps pointer" until a run returns to idle.
+    p.caption = "Flaps pointer";
+    p.idlePrompt = Idle("Flaps pointer");
     p.returnIdlePrompt = Idle("Flaps Pointer");
-    p.successText = Success("Flaps Pointer");
-    PointerSlider(p, 1256, "HLMK_SetThrottlePanelFlaps", &gaugecal::LiveU16<HLMK_SetThrottlePanelFlaps>);
+    p.sliderLabel = "Current Value:";
     t.sections.push_back(p);
   }
   t.sections.push_back(Backlight(BACKLIGHT_WORDS("Throttle", ThrottlePanel, gaugecal::StartAction::ForgetBacklight)));
@@ -190,49 +261,29 @@ std::vector<PanelCalibrationPage> Build() {
   // Yoke.
   const Device yoke = DEVICE(Yoke);
   PanelCalibrationPage y{pg::kYokeCal, 145, 1004, "Yoke calibration", {}, {0, 1}, {{1260, 52}, {1218, 64}}};
-  y.sections.push_back(Axis(
-      yoke, 1261, 1259, 1260, "Pitch(Elevators)",
-      {"Please set the Pitch(Elevators) to the minimum position (Pushed to the inside)",
-       "Please set the Pitch(Elevators) to the maximum position (Pull out)",
-       "Please set the Pitch(Elevators) at the center low position (Center None Inside)",
-       "Please set the Pitch(Elevators) at the center high position (Center None Out)"},
-      {STEP(YokeCalibrateElevatorsMin), STEP(YokeCalibrateElevatorsMax), STEP(YokeCalibrateElevatorsCenterNoneLow),
-       STEP(YokeCalibrateElevatorsCenterNoneHigh)},
-      STEP(YokeCalibrateElevatorsSave), {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop}));
-  y.sections.push_back(Axis(
-      yoke, 1265, 1264, 1218, "Roll(Ailerons)",
-      {"Please set the Roll(Ailerons) to the minimum position (Turn Left)",
-       "Please set the Roll(Ailerons) to the maximum position (Turn Right)",
-       "Please set the Roll(Ailerons) at the center low position (Center None Left)",
-       "Please set the Roll(Ailerons) at the center high position (Center None Right)"},
-      {STEP(YokeCalibrateAileronsMin), STEP(YokeCalibrateAileronsMax), STEP(YokeCalibrateAileronsCenterNoneLow),
-       STEP(YokeCalibrateAileronsCenterNoneHigh)},
-      STEP(YokeCalibrateAileronsSave), {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop}));
+  y.sections.push_back(PitchAxis(yoke, {{STEP(YokeCalibrateElevatorsMin), STEP(YokeCalibrateElevatorsMax),
+                                         STEP(YokeCalibrateElevatorsCenterNoneLow),
+                                         STEP(YokeCalibrateElevatorsCenterNoneHigh)},
+                                        STEP(YokeCalibrateElevatorsSave)}));
+  y.sections.push_back(RollAxis(yoke, {{STEP(YokeCalibrateAileronsMin), STEP(YokeCalibrateAileronsMax),
+                                        STEP(YokeCalibrateAileronsCenterNoneLow),
+                                        STEP(YokeCalibrateAileronsCenterNoneHigh)},
+                                       STEP(YokeCalibrateAileronsSave)}));
   pages.push_back(y);
 
   // Rudder pedals and brakes.
   const Device rudder = DEVICE(Rudder);
   PanelCalibrationPage r{pg::kRudderCal, 146, 1005, "Rudder and brakes calibration", {}, {0, 1, 2},
                          {{1268, 50}, {1272, 62}, {1277, 70}}};
-  r.sections.push_back(Axis(
-      rudder, 1076, 1269, 1268, "Rudder",
-      {"Please set the Rudder to the minimum position (Left pedal)",
-       "Please set the Rudder to the maximum position (Right pedal)",
-       "Please set the Rudder at the center low position (Center None Left)",
-       "Please set the Rudder at the center high position (Center None Right)"},
-      {STEP(RudderCalibrateRudderMin), STEP(RudderCalibrateRudderMax), STEP(RudderCalibrateRudderCenterNoneLow),
-       STEP(RudderCalibrateRudderCenterNoneHight)},
-      STEP(RudderCalibrateRudderSave), {kFlashComma, kFlashStop, kFlashComma, kFlashComma, kFlashStop}));
-  r.sections.push_back(Axis(rudder, 1274, 1273, 1272, "Left Brake",
-                            {"Please set the Left Brake to the minimum position (Release Left Brake)",
-                             "Please set the Left Brake to the maximum position (Active Left Brake)"},
-                            {STEP(RudderCalibrateLeftBrakeMin), STEP(RudderCalibrateLeftBrakeMax)},
-                            STEP(RudderCalibrateLeftBrakeSave), {kFlashComma, kFlashStop, kFlashStop}));
-  r.sections.push_back(Axis(rudder, 1279, 1278, 1277, "Right Brake",
-                            {"Please set the Right Brake to the minimum position (Release Right Brake)",
-                             "Please set the Right Brake to the maximum position (Active Right Brake)"},
-                            {STEP(RudderCalibrateRightBrakeMin), STEP(RudderCalibrateRightBrakeMax)},
-                            STEP(RudderCalibrateRightBrakeSave), {kFlashComma, kFlashStop, kFlashStop}));
+  r.sections.push_back(RudderAxis(rudder, 1269, 1268,
+                                  {{STEP(RudderCalibrateRudderMin), STEP(RudderCalibrateRudderMax),
+                                    STEP(RudderCalibrateRudderCenterNoneLow), STEP(RudderCalibrateRudderCenterNoneHight)},
+                                   STEP(RudderCalibrateRudderSave)}));
+  r.sections.push_back(Brake(rudder, "Left", {{STEP(RudderCalibrateLeftBrakeMin), STEP(RudderCalibrateLeftBrakeMax)},
+                                              STEP(RudderCalibrateLeftBrakeSave)}));
+  r.sections.push_back(Brake(rudder, "Right",
+                             {{STEP(RudderCalibrateRightBrakeMin), STEP(RudderCalibrateRightBrakeMax)},
+                              STEP(RudderCalibrateRightBrakeSave)}));
   pages.push_back(r);
 
   // Trim: pointer first on the page, the backlight reset first at Back.
@@ -249,6 +300,68 @@ std::vector<PanelCalibrationPage> Build() {
   m.sections.push_back(Backlight(BACKLIGHT_WORDS("Trim", Trim, gaugecal::StartAction::None)));
   m.caution = true;
   pages.push_back(m);
+
+  // The control console: the ten sections of the four pages above on one
+  // device, stacked on a scrolled canvas in this order.
+  const Device console = DEVICE(Console);
+  PanelCalibrationPage c{pg::kConsoleCal, 192, 1034, "Console calibration", {}, {}, {}};
+  c.sections.push_back(Backlight(BacklightWords{"Console", console, STEP(ConsoleGaugeCalibrateBackLight),
+                                                STEP(ConsoleGaugeCalibrateBackLightSave), "HLMK_SetConsoleBacklight",
+                                                &gaugecal::LiveU8<HLMK_SetConsoleBacklight>,
+                                                gaugecal::StartAction::ForgetBacklight}));
+  c.sections.back().editMovesSlider = false;  // "set" moves it
+  c.editSetButton = 1368;
+  c.sections.push_back(RollAxis(console, {{STEP(ConsoleCalibrateAileronsMin), STEP(ConsoleCalibrateAileronsMax),
+                                           STEP(ConsoleCalibrateAileronsCenterNoneLow),
+                                           STEP(ConsoleCalibrateAileronsCenterNoneHigh)},
+                                          STEP(ConsoleCalibrateAileronsSave)}));
+  c.sections.back().group = 1262;
+  c.sections.push_back(PitchAxis(console, {{STEP(ConsoleCalibrateElevatorsMin), STEP(ConsoleCalibrateElevatorsMax),
+                                            STEP(ConsoleCalibrateElevatorsCenterNoneLow),
+                                            STEP(ConsoleCalibrateElevatorsCenterNoneHigh)},
+                                           STEP(ConsoleCalibrateElevatorsSave)}));
+  c.sections.back().group = 1267;
+  c.sections.push_back(RudderAxis(console, 1270, 1269,
+                                  {{STEP(ConsoleCalibrateRudderMin), STEP(ConsoleCalibrateRudderMax),
+                                    STEP(ConsoleCalibrateRudderCenterNoneLow),
+                                    STEP(ConsoleCalibrateRudderCenterNoneHight)},
+                                   STEP(ConsoleCalibrateRudderSave)}));
+  c.sections.back().group = 1266;
+  c.sections.push_back(Brake(console, "Left", {{STEP(ConsoleCalibrateLeftBrakeMin), STEP(ConsoleCalibrateLeftBrakeMax)},
+                                               STEP(ConsoleCalibrateLeftBrakeSave)}));
+  c.sections.back().group = 1275;
+  c.sections.push_back(Brake(console, "Right",
+                             {{STEP(ConsoleCalibrateRightBrakeMin), STEP(ConsoleCalibrateRightBrakeMax)},
+                              STEP(ConsoleCalibrateRightBrakeSave)}));
+  c.sections.back().group = 1280;
+  c.sections.push_back(ThrottleAxis(console, {{STEP(ConsoleCalibrateThrottleMin), STEP(ConsoleCalibrateThrottleMax)},
+                                              STEP(ConsoleCalibrateThrottleSave)}));
+  c.sections.back().group = 1249;
+  c.sections.push_back(MixtureAxis(console, {{STEP(ConsoleCalibrateMixtureMin), STEP(ConsoleCalibrateMixtureMax)},
+                                             STEP(ConsoleCalibrateMixtureSave)}));
+  c.sections.back().caption = "Mixtrue";
+  c.sections.back().group = 1251;
+  c.sections.push_back(FlapsLever(console, {{STEP(ConsoleCalibrateFlapsUp), STEP(ConsolelCalibrateFlapsFull),
+                                             STEP(ConsoleCalibrateFlaps10), STEP(ConsoleCalibrateFlaps20)},
+                                            STEP(ConsoleCalibrateFlapsSave)}));
+  c.sections.back().group = 1210;
+  c.sections.push_back(FlapsPointer(
+      console,
+      {{STEP(ConsoleCalibrateFlapsPointerUp), STEP(ConsoleCalibrateFlapsPointerFull)},
+       STEP(ConsoleCalibrateFlapsPointerSave)},
+      "HLMK_SetConsoleFlaps", &gaugecal::LiveU16<HLMK_SetConsoleFlaps>));
+  c.sections.back().group = 1211;
+  c.sections.back().sliderLabel = "Flaps Pointer Pos:";
+  for (int i = 0; i < static_cast<int>(c.sections.size()); ++i) c.resetOrder.push_back(i);
+  c.values = {{1214, 114}, {1215, 122}, {1179, 68}, {1217, 80}, {1260, 132},
+              {1218, 144}, {1269, 156}, {1272, 168}, {1277, 176}};
+  // Back aborts the running section (its calibrate mode quit) as the other
+  // calibration pages do; opening shows every section at Start.
+  c.leave = LeavePolicy::ResetRunning;
+  c.open = OpenPolicy::Reinitialise;
+  c.canvas = 1500;
+  c.canvasSteps = ScrollSteps{5, 5, 25, 25, 25};
+  pages.push_back(c);
 
   for (PanelCalibrationPage& p : pages) LockSiblings(p);
   return pages;

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kGroupHeight = 112;
 constexpr int kScrollGroupHeight = 150;
-// A canvas page moves one unit per line, page or wheel notch.
-constexpr ScrollSteps kCanvasSteps{1, 1, 1, 1, 1};
 
 }  // namespace
 
@@ -60,6 +58,13 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
       s.edit->setMaxLength(d.editLimit);
       if (d.digitsOnly) s.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), s.edit));
       s.edit->setEnabled(false);
+      if (spec.editSetButton != 0) {
+        QSlider* slider = s.slider;
+        QLineEdit* edit = s.edit;
+        AddButton(spec.editSetButton, "set", QRect(694, y + 74, 60, 24), [slider, edit] {
+          if (slider != nullptr) slider->setValue(edit->text().toInt());  // the slider clamps
+        });
+      }
       if (d.editMovesSlider) {
         QSlider* slider = s.slider;
         const gaugecal::SectionDescriptor* desc = &d;
@@ -104,6 +109,9 @@ void PanelCalibrationWidget::Initialise() {
   for (Section& s : sections_) {
     s.machine->Reset();
     ++s.ticket;
+    // The sliders start again where initialisation puts them; the next
+    // refresh sends a position that differs from the last one sent.
+    if (s.slider != nullptr) s.slider->setValue(s.d->sliderStart);
     Show(s);
   }
 }
@@ -208,6 +216,7 @@ void PanelCalibrationWidget::Refresh(const instruments::HardwareStatus& status) 
     if (!blockFed) {
       if (StateLabel* l = Label(s.d->valueLabel)) l->setText(QString::number(position));
     }
+    if (spec_.editSetButton != 0 && s.edit != nullptr) s.edit->setText(QString::number(position));
   }
 }
 
@@ -215,7 +224,7 @@ void PanelCalibrationWidget::OnScroll(int action) {
   if (spec_.canvas > 0) {
     ScrollAction a;
     if (!ScrollActionOf(action, &a)) return;  // the thumb: its track position
-    scroll_->setSliderPosition(Scroll(scroll_->value(), a, kCanvasSteps, spec_.canvas, height()));
+    scroll_->setSliderPosition(Scroll(scroll_->value(), a, spec_.canvasSteps, spec_.canvas, height()));
     return;
   }
   // Line steps move by 1, page steps by 10; top goes to 1 and bottom to
@@ -282,8 +291,8 @@ void PanelCalibrationWidget::wheelEvent(QWheelEvent* event) {
   while (wheelRest_ >= 120 || wheelRest_ <= -120) {
     const bool up = wheelRest_ > 0;
     wheelRest_ += up ? -120 : 120;
-    scroll_->setValue(Scroll(scroll_->value(), up ? ScrollAction::LineBack : ScrollAction::LineForward, kCanvasSteps,
-                             spec_.canvas, height()));
+    const int notch = spec_.canvasSteps.wheelNotch;
+    scroll_->setValue(std::clamp(scroll_->value() + (up ? -notch : notch), 0, scroll_->maximum()));
   }
   event->accept();
 }

@@ -1,6 +1,8 @@
 #include "panels/console_page.h"
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -367,6 +369,16 @@ ConsoleTestPage::ConsoleTestPage(instruments::PageContext& context, QWidget* par
 void ConsoleTestPage::Refresh(const instruments::HardwareStatus& status) {
   if (!isVisible()) return;
   canvas_->Refresh(status);
+}
+
+ProtocolDataPage::ProtocolDataPage(instruments::PageContext& context, QWidget* parent)
+    : PanelPage(instruments::page::kProtocolData, context, QSize(800, 600), parent) {
+  setWindowTitle("Hardware Protocol Data");
+  Add(1023, new QPlainTextEdit(this), QRect(10, 10, 600, 380));
+  Add(1022, new QPlainTextEdit(this), QRect(10, 400, 600, 190));
+  auto* devices = Add(1334, new QComboBox(this), QRect(620, 10, 170, 28));
+  for (const char* name : kProtocolDataDevices) devices->addItem(QString::fromUtf8(name));
+  devices->setCurrentIndex(-1);  // nothing chosen
 }
 
 }  // namespace panels

@@ -22,6 +22,7 @@ instruments::Page* MakePanelPage(const std::string& name, instruments::PageConte
   if (name == page::kRudderTest) return new RudderTestPage(context, parent);
   if (name == page::kTrimTest) return new TrimTestPage(context, parent);
   if (name == page::kConsoleTest) return new ConsoleTestPage(context, parent);
+  if (name == page::kProtocolData) return new ProtocolDataPage(context, parent);
   if (const PanelCalibrationPage* spec = FindPanelCalibrationPage(name)) {
     return new PanelCalibrationWidget(*spec, context, parent);
   }

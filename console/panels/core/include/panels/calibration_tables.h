@@ -1,7 +1,8 @@
 // The C172 panel and control calibration pages as data: switch panel and
 // breaker panel backlight, throttle quadrant (throttle, mixture, flaps
 // lever, flaps pointer, backlight), yoke (pitch, roll), rudder (rudder, left
-// and right brake) and trim (pointer, backlight). Their sections run on the
+// and right brake), trim (pointer, backlight) and the control console (all
+// ten of those on one device). Their sections run on the
 // shared section machine (gaugecal::SectionMachine); everything they differ
 // in is a descriptor field. Later calibration pages of the console add
 // tables of this shape.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "gaugecal/section_calls.h"
+#include "panels/page_core.h"
 
 namespace panels {
 
@@ -51,6 +53,12 @@ struct PanelCalibrationPage {
   // moves (range 0 to canvas, page the client height, one unit per line,
   // page or wheel notch; a resize scrolls back to the top).
   int canvas = 0;
+  // What the canvas scroll bar's arrows, page areas and wheel notches move.
+  ScrollSteps canvasSteps{1, 1, 1, 1, 1};
+  // Non-zero: a "set" button with this id beside the backlight edit moves the
+  // slider to the typed value, and the refresh writes each position it sends
+  // back into the edit.
+  int editSetButton = 0;
 };
 
 inline constexpr const char* kCautionText = "Caution：Make sure the finger is run in correct range.";
@@ -67,7 +75,7 @@ inline constexpr const char* kFlashComma =
 inline constexpr const char* kFlashStop =
     "Failed to write to FLASH.Please Click the 'OK' button to return to the first step";
 
-// The six pages: switch, breaker, throttle, yoke, rudder, trim.
+// The seven pages: switch, breaker, throttle, yoke, rudder, trim, console.
 const std::vector<PanelCalibrationPage>& PanelCalibrationPages();
 const PanelCalibrationPage* FindPanelCalibrationPage(const std::string& name);
 

@@ -96,4 +96,10 @@ class GearLights {
   std::array<uint8_t, 3> counters_{};
 };
 
+// The hardware protocol data page's device list, in its order ("Ciruit"
+// as the list has it).
+inline constexpr const char* kProtocolDataDevices[] = {"Switch", "Ciruit Breaker", "Throttle",
+                                                      "YOKE",   "Rudder",         "TRIM",
+                                                      "G1000 PFD", "G1000 MFD",  "G1000 Audio"};
+
 }  // namespace panels

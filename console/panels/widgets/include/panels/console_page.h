@@ -60,4 +60,13 @@ class ConsoleTestPage final : public instruments::Page {
   ConsoleCanvas* canvas_;
 };
 
+// The hardware protocol data page: two text boxes and the device list, a
+// frame without function of its own (no refresh, no calls). The window
+// creates it hidden and keeps its button hidden.
+class ProtocolDataPage final : public PanelPage {
+  Q_OBJECT
+ public:
+  explicit ProtocolDataPage(instruments::PageContext& context, QWidget* parent);
+};
+
 }  // namespace panels
