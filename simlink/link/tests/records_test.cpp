@@ -6,12 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include "channel_client.h"
 #include "platform/bytes.h"
 #include "records.h"
 #include "testsupport/cleanup.h"
 
 namespace vantor {
 namespace {
+
+// The library opens the module record's mutex when it is loaded, before any
+// test can choose a namespace of its own; closing it when the tests end
+// removes that object again.
+class CloseModuleMutexAtEnd : public ::testing::Environment {
+ public:
+  void TearDown() override { ClientCloseModuleRecord(); }
+};
+[[maybe_unused]] ::testing::Environment* const kCloseModuleMutex =
+    ::testing::AddGlobalTestEnvironment(new CloseModuleMutexAtEnd);
 
 struct Records {
   SimData sim{};
