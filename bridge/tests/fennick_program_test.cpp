@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "hlmktest/host_stub.h"
@@ -43,6 +46,10 @@ class BridgeFolder {
     fs::create_directories(root_ + "/run");
     fs::create_directories(root_ + "/config");
     hub_ = hidtest::StartHub();  // the hub backend, on this program's hub socket
+    for (const char* name : kSettings) {
+      const char* was = getenv(name);
+      saved_.emplace_back(name, was != nullptr ? std::optional<std::string>(was) : std::nullopt);
+    }
     setenv("FTD_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
     setenv("FTD_IPC_NAMESPACE", ("fennick" + std::to_string(getpid())).c_str(), 1);
     setenv("FTD_REGISTRY_FILE", (root_ + "/registry.ini").c_str(), 1);
@@ -51,6 +58,14 @@ class BridgeFolder {
   ~BridgeFolder() {
     children_.clear();
     hub_.reset();
+    // The settings come back, so later tests of this program make their
+    // named objects elsewhere, not in a folder that is gone (which would
+    // bring it back).
+    ftdtest::RemoveNamespaceObjects("fennick" + std::to_string(getpid()));
+    for (const auto& [name, was] : saved_) {
+      if (was) setenv(name, was->c_str(), 1);
+      else unsetenv(name);
+    }
     fs::remove_all(root_);
   }
   vhid::Hub& Hub() { return *hub_; }
@@ -66,6 +81,9 @@ class BridgeFolder {
   }
 
  private:
+  static constexpr const char* kSettings[] = {"FTD_RUNTIME_DIR", "FTD_IPC_NAMESPACE", "FTD_REGISTRY_FILE",
+                                               "XDG_CONFIG_HOME"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
   std::string root_;
   std::unique_ptr<vhid::Hub> hub_;
   std::vector<std::unique_ptr<ChildProgram>> children_;

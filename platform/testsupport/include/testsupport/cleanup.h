@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runtime.h"
+
 namespace ftdtest {
 
 inline constexpr std::chrono::milliseconds kStopGrace{5000};
@@ -90,9 +92,12 @@ inline std::vector<std::string> NamespaceObjects(const std::string& ns) {
   return found;
 }
 
-// Removes every named object of namespace `ns` (none when `ns` is empty).
+// Removes every named object of namespace `ns` (none when `ns` is empty),
+// and the namespace's guard lock file in the runtime folder.
 inline void RemoveNamespaceObjects(const std::string& ns) {
+  if (ns.empty()) return;
   for (const std::string& name : NamespaceObjects(ns)) ::unlink(("/dev/shm/" + name).c_str());
+  ::unlink((plat::RuntimeDir() + "/ftd." + ns + ".guard.ipc.lock").c_str());
 }
 
 // For a test that makes named objects without a rig: an IPC namespace of its
