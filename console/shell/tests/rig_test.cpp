@@ -118,9 +118,13 @@ TEST_F(ConsoleRigTest, EmptyOrUnsetHostAddressConnectsToLoopbackAndWritesItForTh
               std::to_string(SingleComputerHostPort()));
     ASSERT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Fennick.exe").size() == 1; }, 30));
   }
-  // The bridge was started in its own folder, from the console folder.
-  const auto starts = rig_->Starts();
-  ASSERT_FALSE(starts.empty());
+  // The bridge was started in its own folder, from the console folder (its
+  // process shows before it has written down how it was started).
+  decltype(rig_->Starts()) starts;
+  ASSERT_TRUE(hostrig::WaitFor([&] {
+    starts = rig_->Starts();
+    return !starts.empty();
+  }, 30));
   EXPECT_EQ(starts.back().name, "Fennick");
   EXPECT_EQ(starts.back().folder, rig_->Root() + "/Fennick");
   // The second start ended the first bridge.
