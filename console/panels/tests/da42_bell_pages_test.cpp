@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "page_test_support.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/bell206_pages.h"
@@ -23,10 +24,7 @@ using skelvar::testing::FakeConfirmer;
 using skelvar::testing::FakeHostClient;
 using skelvar::testing::FakeProcesses;
 
-void Put16(uint8_t* block, int offset, uint16_t v) {
-  block[offset] = static_cast<uint8_t>(v & 0xFF);
-  block[offset + 1] = static_cast<uint8_t>(v >> 8);
-}
+using panels::testing::Put16;
 
 class Da42BellTest : public ::testing::Test {
  protected:

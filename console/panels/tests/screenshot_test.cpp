@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "page_test_support.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/calibration_page.h"
@@ -23,10 +24,7 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 
 namespace {
 
-void Put16(uint8_t* block, int offset, uint16_t v) {
-  block[offset] = static_cast<uint8_t>(v & 0xFF);
-  block[offset + 1] = static_cast<uint8_t>(v >> 8);
-}
+using panels::testing::Put16;
 
 TEST(Screenshots, SwitchPanelAndThrottleCalibrationPages) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";

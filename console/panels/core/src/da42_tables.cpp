@@ -1,5 +1,7 @@
 #include "panels/da42_tables.h"
 
+#include "panels/da40_tables.h"
+
 #include <algorithm>
 
 namespace panels {
@@ -93,14 +95,7 @@ const std::vector<Da42FuelSelector>& Da42FuelSelectors() {
 }
 
 std::optional<int> ClassifyFuel(int position, int off, int cross, int on) {
-  if (cross < off || on < cross || on < off || position < off || on < position) return kFuelError;
-  const double low = (static_cast<double>(cross) + off) / 2.0;
-  const double high = (static_cast<double>(cross) + on) / 2.0;
-  const double p = position;
-  if (p < low) return kFuelOff;
-  if (p > low && p < high) return kFuelCross;
-  if (p > high) return kFuelOn;
-  return std::nullopt;
+  return ClassifyFuelSelector(position, off, cross, on);
 }
 
 const char* FuelStateText(int state) {
