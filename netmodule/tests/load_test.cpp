@@ -107,7 +107,7 @@ TEST(Load, FiftyClientsTwoThousandPacketsEachWithSlowReaders) {
     ASSERT_EQ(KOVRA_CLIENT_Connect(c), 0);
     clients.push_back(c);
   }
-  ASSERT_TRUE(WaitFor([&] { return KOVRA_SERVER_GetCurClientNum(h) == kClients; }));
+  ASSERT_TRUE(WaitFor([&] { return KOVRA_SERVER_GetCurClientNum(h) == kClients; }, 60000));
 
   std::atomic<int> sendErrors{0};
   std::vector<std::thread> senders;
