@@ -19,17 +19,11 @@ using hostrig::WaitFor;
 constexpr int kPfdData = 1035, kMfdData = 1036, kAudioData = 1037;
 constexpr size_t kRecordBytes = 72;
 
-// A backlight output report: byte 7 = 2, byte 8 = the level.
-std::string BacklightReport(uint8_t level) {
-  char hex[3];
-  std::snprintf(hex, sizeof hex, "%02X", level);
-  return std::string("00000000000000") + "02" + hex;
-}
-constexpr const char* kPfdToMfdReport = "004D50535749544348";
+using bridgerig::BacklightReport;
+using bridgerig::kPfdToMfdReport;
 
 bool LastOutputIs(const BridgeRig& rig, bridgerig::Bezel bezel, const std::string& hex) {
-  const std::vector<std::string> out = rig.BezelOutputs(bezel);
-  return !out.empty() && out.back() == hex;
+  return rig.LastBezelOutputIs(bezel, hex);
 }
 
 // The last backlight report the bezel took (the audio panel also takes LED

@@ -218,6 +218,9 @@ TEST(G1000TablesTest, AllOnThenComOne) {
   EXPECT_EQ(m.AllButton(), 0u);
   EXPECT_STREQ(m.AllCaption(), "ALL ON");
   EXPECT_EQ(m.Toggle(1110), 1u << 15);
+  EXPECT_STREQ(m.AllCaption(), "ALL OFF") << "the caption says what the button does next";
+  m.Clear();  // the end of a running sequence
+  EXPECT_STREQ(m.AllCaption(), "ALL ON");
   EXPECT_FALSE(m.Toggle(1291).has_value());
   EXPECT_EQ(TriangleLeds().size(), 21u);
 }

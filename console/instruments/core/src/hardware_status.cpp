@@ -96,6 +96,7 @@ std::shared_ptr<HardwareStatus> StatusFromRecord(const skelvar::HostStatusRecord
     status->ownG1000 = f.ownG1000Computer;
     status->hostAddress = f.hostAddress.str();
     status->g1000Address = f.g1000Address.str();
+    status->elapsedMs = f.elapsed;
   }
   return status;
 }

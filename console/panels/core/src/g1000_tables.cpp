@@ -168,13 +168,7 @@ std::optional<uint32_t> TriangleLedMask::Toggle(int control) {
 }
 
 uint32_t TriangleLedMask::AllButton() {
-  if (mask_ == 0) {
-    mask_ = kAllTriangleLeds;
-    allCaption_ = "ALL OFF";
-  } else {
-    mask_ = 0;
-    allCaption_ = "ALL ON";
-  }
+  mask_ = mask_ == 0 ? kAllTriangleLeds : 0;
   return mask_;
 }
 

@@ -6,6 +6,7 @@
 #include "panels/bell206_pages.h"
 #include "panels/da42_bell_sections.h"
 #include "panels/da42_pages.h"
+#include "panels/g1000_pages.h"
 #include "panels/console_page.h"
 #include "panels/test_pages.h"
 
@@ -21,6 +22,8 @@ instruments::Page* MakePanelPage(const std::string& name, instruments::PageConte
   if (name == page::kYokeTest) return new YokeTestPage(context, parent);
   if (name == page::kRudderTest) return new RudderTestPage(context, parent);
   if (name == page::kTrimTest) return new TrimTestPage(context, parent);
+  if (name == page::kPfdTest || name == page::kMfdTest) return new CG1000PFDDialog(name == page::kPfdTest, context, parent);
+  if (name == page::kAudioTest) return new CG1000AudioDialog(context, parent);
   if (name == page::kConsoleTest) return new ConsoleTestPage(context, parent);
   if (name == page::kProtocolData) return new ProtocolDataPage(context, parent);
   if (const PanelCalibrationPage* spec = FindPanelCalibrationPage(name)) {

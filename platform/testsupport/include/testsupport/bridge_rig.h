@@ -55,6 +55,17 @@ inline const std::vector<std::string>& StartedProgramNames() {
   return names;
 }
 
+// Output reports as BezelOutputs lists them (nine bytes, hexadecimal).
+// A backlight level: byte 7 = 2, byte 8 = the level.
+inline std::string BacklightReport(uint8_t level) {
+  static const char* const kHex = "0123456789ABCDEF";
+  return std::string("00000000000000") + "02" + kHex[level >> 4] + kHex[level & 0xF];
+}
+// The LCD of a display unit switched on or off (byte 1: 2 on, 1 off).
+inline std::string LcdReport(bool on) { return on ? "000200000000000000" : "000100000000000000"; }
+// A display unit told to change from PFD to MFD.
+inline constexpr const char* kPfdToMfdReport = "004D50535749544348";
+
 struct BridgeOptions {
   std::string cockpit = "c172";         // the virtual cockpit's devices (HostRig::StartCockpit)
   bool simulator = true;                // start the stand-in simulator before the host
@@ -152,6 +163,11 @@ class BridgeRig {
     return reports;
   }
   bool ClearBezelOutputs() const { return Hub("clear") == "OK"; }
+  // The newest output report the bezel took is `hex`.
+  bool LastBezelOutputIs(Bezel bezel, const std::string& hex) const {
+    const std::vector<std::string> out = BezelOutputs(bezel);
+    return !out.empty() && out.back() == hex;
+  }
 
   // The bridge: Fennick in <root>/Fennick, its output in <root>/fennick<n>.out.
   bool StartBridge() {

@@ -63,11 +63,12 @@ struct HardwareStatus {
   bool ownG1000 = false;      // this host computer is its own G1000 computer
   std::string hostAddress;    // the host computer's IP text
   std::string g1000Address;   // the G1000 computer's IP text
+  double elapsedMs = 0;       // the status cycle's time since its previous pass
 };
 
 // The console status pass's record as the window reads it: its device
 // blocks (which begin at the breaker panel's offset 40) and the peer link's
-// fields. Runs on the status pass's thread, which fills the record.
+// fields (the cycle's elapsed time among them). Runs on the status pass's thread, which fills the record.
 std::shared_ptr<HardwareStatus> StatusFromRecord(const skelvar::HostStatusRecord& record);
 
 // A device text as the information box shows it: UTF-8 decoded, at most 20

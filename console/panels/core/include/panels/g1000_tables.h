@@ -61,12 +61,12 @@ class TriangleLedMask {
   uint32_t AllButton();
   void Clear() { mask_ = 0; }
   uint32_t Mask() const { return mask_; }
-  // "ALL OFF" once the button lit everything, until it is pressed again.
-  const char* AllCaption() const { return allCaption_; }
+  // What the button does next: "ALL ON" while no LED is lit, else "ALL OFF"
+  // (also when the LED buttons or the running sequence changed the mask).
+  const char* AllCaption() const { return mask_ == 0 ? "ALL ON" : "ALL OFF"; }
 
  private:
   uint32_t mask_ = 0;
-  const char* allCaption_ = "ALL ON";
 };
 
 // The running sequence: fed with each status cycle's elapsed milliseconds;

@@ -1,0 +1,97 @@
+// The console beside the bridge rig (testsupport/bridge_rig.h): its own
+// client of the rig's host, the hardware test window with the panel pages,
+// and the status pass that refills the console's record from the host and
+// refreshes the window, as the console does every cycle. Tests of the G1000
+// bezel pages share one rig per program and one console per test:
+//
+//   BezelConsole console(rig, confirmer);
+//   ASSERT_TRUE(console.PassUntil([&] { return console.Record().DeviceCount(1035) == 1; }));
+//   console.Open(1250);
+//   rig.SetBezelBit(bridgerig::kPfd, 40, true);
+//   console.PassUntil([&] { return page->Label(1307)->text() == "SK1"; });
+#pragma once
+#include <QApplication>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "instruments/hardware_test_window.h"
+#include "panels/factory.h"
+#include "skelvar/host_client.h"
+#include "skelvar/status.h"
+#include "skelvar/testing/fakes.h"
+#include "testsupport/bridge_rig.h"
+
+namespace panels::testing {
+
+class BezelConsole {
+ public:
+  // Opens the console's client to the rig's host and makes the window
+  // (shown, the menu up); `confirmer` answers its message boxes.
+  BezelConsole(bridgerig::BridgeRig& rig, skelvar::Confirmer& confirmer) : rig_(rig) {
+    opened_ = client_.Open("127.0.0.1", rig.HostPort()) == 0;
+    window_ = std::make_unique<instruments::HardwareTestWindow>(client_, confirmer, processes_, rig.Host().Root(),
+                                                                nullptr, MakePanelPage);
+    window_->resize(1024, 720);
+    window_->show();
+  }
+  ~BezelConsole() {
+    window_.reset();
+    client_.Close();
+  }
+  BezelConsole(const BezelConsole&) = delete;
+  BezelConsole& operator=(const BezelConsole&) = delete;
+
+  bool Opened() const { return opened_; }
+  skelvar::HelmarkClient& Client() { return client_; }
+  instruments::HardwareTestWindow& Window() { return *window_; }
+  const skelvar::HostStatusRecord& Record() const { return record_; }
+
+  // One status pass: every device block from the host, then the window's
+  // refresh; queued GUI work runs.
+  void Pass() {
+    for (const skelvar::DeviceBlockInfo& b : skelvar::kDeviceBlocks)
+      client_.GetHardwareData(b.type, record_.Block(b.type), static_cast<unsigned>(b.size));
+    window_->Refresh(instruments::StatusFromRecord(record_));
+    QApplication::processEvents();
+  }
+  // Status passes until `done` holds (false after `seconds`).
+  bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
+    return hostrig::WaitFor([&] {
+      Pass();
+      return done();
+    }, seconds);
+  }
+  // The bezel record at the host shows the unit plugged in, once, and
+  // connected: its page buttons are enabled.
+  bool WaitForBezel(int type, int seconds = 60) {
+    return PassUntil([&] {
+      const uint8_t* r = record_.Block(type);
+      return record_.DeviceCount(type) == 1 && (r[48] & 1) != 0;
+    }, seconds);
+  }
+  // The window's page `name`.
+  template <typename T>
+  T* Page(const char* name) const {
+    return qobject_cast<T*>(window_->PageByName(name));
+  }
+  // A menu button of the window (a page opener), then one pass.
+  void Open(int button) {
+    window_->ButtonById(button)->click();
+    Pass();
+  }
+  // What the rig's processes said, for a failure message.
+  std::string Why() const { return "bridge:\n" + rig_.BridgeOutput() + "\nhost:\n" + rig_.Host().HostOutput(); }
+
+ private:
+  bridgerig::BridgeRig& rig_;
+  skelvar::HelmarkClient client_;
+  skelvar::testing::FakeProcesses processes_;
+  skelvar::HostStatusRecord record_;
+  std::unique_ptr<instruments::HardwareTestWindow> window_;
+  bool opened_ = false;
+};
+
+}  // namespace panels::testing

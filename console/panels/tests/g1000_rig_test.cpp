@@ -1,0 +1,92 @@
+// The G1000 bezel test pages end to end on the bridge rig: the host beside
+// the virtual cockpit, the three bezels on the virtual HID hub and the
+// bridge. A key pressed on the hub shows on the page through the bridge and
+// the host; the page's LCD and swap commands reach the hub's PFD as its
+// output reports.
+#include <QPushButton>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "g1000_rig_support.h"
+#include "instruments/window_tables.h"
+#include "panels/g1000_pages.h"
+
+namespace panels {
+namespace {
+
+using bridgerig::BridgeRig;
+using testing::BezelConsole;
+
+constexpr int kPfdTestButton = 1250;
+
+class G1000RigTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    rig_ = std::make_unique<BridgeRig>("panels_g1000_rig");
+    started_ = rig_->Start();
+    if (!started_) failure_ = rig_->Failure();
+  }
+  static void TearDownTestSuite() { rig_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(started_) << failure_;
+    console_ = std::make_unique<BezelConsole>(*rig_, confirmer_);
+    ASSERT_TRUE(console_->Opened());
+    ASSERT_TRUE(console_->WaitForBezel(kPfdBezelBlock)) << console_->Why();
+  }
+  void TearDown() override { console_.reset(); }
+
+  static std::unique_ptr<BridgeRig> rig_;
+  static bool started_;
+  static std::string failure_;
+  skelvar::testing::FakeConfirmer confirmer_;
+  std::unique_ptr<BezelConsole> console_;
+};
+std::unique_ptr<BridgeRig> G1000RigTest::rig_;
+bool G1000RigTest::started_ = false;
+std::string G1000RigTest::failure_;
+
+TEST_F(G1000RigTest, AKeyAndAKnobOnTheHubLightTheirLabels) {
+  auto* page = console_->Page<CG1000PFDDialog>(instruments::page::kPfdTest);
+  ASSERT_NE(page, nullptr);
+  console_->Open(kPfdTestButton);
+  ASSERT_TRUE(page->isVisible());
+  // SK1 is input bit 40; the range knob's left push is bit 73.
+  ASSERT_TRUE(rig_->SetBezelBit(bridgerig::kPfd, 40, true));
+  EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1307)->text() == "SK1"; }, 30)) << console_->Why();
+  EXPECT_EQ(page->Label(1307)->CurrentColour(), Colour::PaleYellow);
+  ASSERT_TRUE(rig_->SetBezelBit(bridgerig::kPfd, 73, true));
+  EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1150)->text() == "Range Left"; }, 30)) << console_->Why();
+  EXPECT_EQ(page->Label(1150)->CurrentColour(), Colour::PaleYellow);
+  ASSERT_TRUE(rig_->SetBezelBit(bridgerig::kPfd, 40, false));
+  ASSERT_TRUE(rig_->SetBezelBit(bridgerig::kPfd, 73, false));
+  EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1307)->text().isEmpty(); }, 30)) << console_->Why();
+  EXPECT_EQ(page->Label(1307)->CurrentColour(), Colour::Grey);
+  console_->Window().Back();
+}
+
+TEST_F(G1000RigTest, LcdAndTheConfirmedSwapReachThePfd) {
+  auto* page = console_->Page<CG1000PFDDialog>(instruments::page::kPfdTest);
+  ASSERT_NE(page, nullptr);
+  console_->Open(kPfdTestButton);
+  ASSERT_TRUE(rig_->ClearBezelOutputs());
+  for (const bool on : {!page->LcdOn(), page->LcdOn()}) {
+    SCOPED_TRACE(on);
+    page->Button(1287)->click();
+    EXPECT_TRUE(console_->PassUntil([&] { return rig_->LastBezelOutputIs(bridgerig::kPfd, bridgerig::LcdReport(on)); }, 30))
+        << console_->Why();
+  }
+  confirmer_.SetDefaultAnswer(skelvar::MessageAnswer::Yes);
+  page->Button(1288)->click();
+  EXPECT_EQ(confirmer_.Messages().size(), 2u);
+  EXPECT_TRUE(console_->PassUntil([&] { return rig_->LastBezelOutputIs(bridgerig::kPfd, bridgerig::kPfdToMfdReport); }, 30))
+      << console_->Why();
+  // The MFD took none of them.
+  for (const std::string& report : rig_->BezelOutputs(bridgerig::kMfd)) EXPECT_NE(report, bridgerig::kPfdToMfdReport);
+  console_->Window().Back();
+}
+
+}  // namespace
+}  // namespace panels
