@@ -48,11 +48,14 @@ std::unique_ptr<BridgeRig> G1000RigTest::rig_;
 bool G1000RigTest::started_ = false;
 std::string G1000RigTest::failure_;
 
-TEST_F(G1000RigTest, AKeyAndAKnobOnTheHubLightTheirLabels) {
+// One test: the test run starts each test in a process of its own, and the
+// rig is started once.
+TEST_F(G1000RigTest, KeysLightTheirLabelsAndLcdAndSwapReachThePfd) {
   auto* page = console_->Page<CG1000PFDDialog>(instruments::page::kPfdTest);
   ASSERT_NE(page, nullptr);
   console_->Open(kPfdTestButton);
   ASSERT_TRUE(page->isVisible());
+
   // SK1 is input bit 40; the range knob's left push is bit 73.
   ASSERT_TRUE(rig_->SetBezelBit(bridgerig::kPfd, 40, true));
   EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1307)->text() == "SK1"; }, 30)) << console_->Why();
@@ -64,26 +67,22 @@ TEST_F(G1000RigTest, AKeyAndAKnobOnTheHubLightTheirLabels) {
   ASSERT_TRUE(rig_->SetBezelBit(bridgerig::kPfd, 73, false));
   EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1307)->text().isEmpty(); }, 30)) << console_->Why();
   EXPECT_EQ(page->Label(1307)->CurrentColour(), Colour::Grey);
-  console_->Window().Back();
-}
 
-TEST_F(G1000RigTest, LcdAndTheConfirmedSwapReachThePfd) {
-  auto* page = console_->Page<CG1000PFDDialog>(instruments::page::kPfdTest);
-  ASSERT_NE(page, nullptr);
-  console_->Open(kPfdTestButton);
+  // "ON/OFF LCD" twice: on, then off.
   ASSERT_TRUE(rig_->ClearBezelOutputs());
-  for (const bool on : {!page->LcdOn(), page->LcdOn()}) {
+  for (const bool on : {true, false}) {
     SCOPED_TRACE(on);
     page->Button(1287)->click();
     EXPECT_TRUE(console_->PassUntil([&] { return rig_->LastBezelOutputIs(bridgerig::kPfd, bridgerig::LcdReport(on)); }, 30))
         << console_->Why();
   }
+
+  // The swap, both questions answered Yes.
   confirmer_.SetDefaultAnswer(skelvar::MessageAnswer::Yes);
   page->Button(1288)->click();
   EXPECT_EQ(confirmer_.Messages().size(), 2u);
   EXPECT_TRUE(console_->PassUntil([&] { return rig_->LastBezelOutputIs(bridgerig::kPfd, bridgerig::kPfdToMfdReport); }, 30))
       << console_->Why();
-  // The MFD took none of them.
   for (const std::string& report : rig_->BezelOutputs(bridgerig::kMfd)) EXPECT_NE(report, bridgerig::kPfdToMfdReport);
   console_->Window().Back();
 }
