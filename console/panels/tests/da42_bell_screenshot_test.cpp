@@ -1,11 +1,8 @@
 // The DA42NG test page and the Bell 206 cyclic test page under a virtual X
 // display, saved as PNG files in the build folder (screenshots/) for a
 // person to look at.
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
-
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -14,13 +11,7 @@
 #include "instruments/window_tables.h"
 #include "panels/bell206_pages.h"
 #include "panels/da42_pages.h"
-#include "panels/factory.h"
-#include "skelvar/testing/fakes.h"
-#include "skelvar/testing/xvfb.h"
-
-// The X platform plug-in's D-Bus library keeps one buffer for the life of the
-// process; it is not ours to free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#include "screenshot_support.h"
 
 namespace {
 
@@ -28,21 +19,9 @@ using panels::testing::Put16;
 
 TEST(Screenshots, Da42TestPageAndBellCyclicPage) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  skelvar::testing::XvfbDisplay display;
-  ASSERT_TRUE(display.Start());
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  int argc = 1;
-  char name[] = "panels_da42_bell_screenshot_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  const std::string folder = FTD_TEST_BUILD_DIR "/screenshots";
-  std::filesystem::create_directories(folder);
-
-  skelvar::testing::FakeHostClient client;
-  skelvar::testing::FakeConfirmer confirmer;
-  skelvar::testing::FakeProcesses processes;
-  client.Open("127.0.0.1", 16236);
-  instruments::HardwareTestWindow window(client, confirmer, processes, "/opt/Sim", nullptr, panels::MakePanelPage);
+  panels::testing::ScreenshotBench bench;
+  ASSERT_TRUE(bench.Start("panels_da42_bell_screenshot_test"));
+  instruments::HardwareTestWindow& window = *bench.window;
   auto status = std::make_shared<instruments::HardwareStatus>();
   for (int type : {1031, 1032, 1033, 1039}) status->record.SetCount(type, 1);
   uint8_t* da = status->record.Block(1039);
@@ -92,14 +71,12 @@ TEST(Screenshots, Da42TestPageAndBellCyclicPage) {
   da42->Button(14)->click();
   window.Refresh(status);
   QTest::qWait(200);
-  const QString top = QString::fromStdString(folder + "/panels_da42_test.png");
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, top));
+  ASSERT_TRUE(bench.Save("panels_da42_test.png"));
   // Scrolled to the far corner: the elevator trim group.
   da42->HorizontalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
   da42->VerticalBar()->triggerAction(QAbstractSlider::SliderToMaximum);
   QTest::qWait(200);
-  const QString corner = QString::fromStdString(folder + "/panels_da42_test_corner.png");
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, corner));
+  ASSERT_TRUE(bench.Save("panels_da42_test_corner.png"));
   EXPECT_EQ(da42->Label(2338)->text(), "Cross");
   window.Back();
 
@@ -109,9 +86,8 @@ TEST(Screenshots, Da42TestPageAndBellCyclicPage) {
   menu->ButtonById(2190)->click();
   window.Refresh(status);
   QTest::qWait(200);
-  const QString cyclic = QString::fromStdString(folder + "/panels_bell206_cyclic.png");
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, cyclic));
-  EXPECT_FALSE(QImage(cyclic).isNull());
+  ASSERT_TRUE(bench.Save("panels_bell206_cyclic.png"));
+  EXPECT_FALSE(QImage(QString::fromStdString(bench.Folder() + "/panels_bell206_cyclic.png")).isNull());
 }
 
 }  // namespace

@@ -1,24 +1,15 @@
 // The KMA 26 page and the DA40NG test page under a virtual X display, saved
 // as PNG files in the build folder (screenshots/) for a person to look at.
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
-
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "instruments/hardware_test_window.h"
 #include "page_test_support.h"
 #include "instruments/window_tables.h"
-#include "panels/factory.h"
 #include "panels/radio_pages.h"
-#include "skelvar/testing/fakes.h"
-#include "skelvar/testing/xvfb.h"
-
-// The X platform plug-in's D-Bus library keeps one buffer for the life of the
-// process; it is not ours to free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#include "screenshot_support.h"
 
 namespace {
 
@@ -26,21 +17,9 @@ using panels::testing::Put16;
 
 TEST(Screenshots, Kma26AndDa40TestPages) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  skelvar::testing::XvfbDisplay display;
-  ASSERT_TRUE(display.Start());
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  int argc = 1;
-  char name[] = "panels_device_screenshot_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  const std::string folder = FTD_TEST_BUILD_DIR "/screenshots";
-  std::filesystem::create_directories(folder);
-
-  skelvar::testing::FakeHostClient client;
-  skelvar::testing::FakeConfirmer confirmer;
-  skelvar::testing::FakeProcesses processes;
-  client.Open("127.0.0.1", 16236);
-  instruments::HardwareTestWindow window(client, confirmer, processes, "/opt/Sim", nullptr, panels::MakePanelPage);
+  panels::testing::ScreenshotBench bench;
+  ASSERT_TRUE(bench.Start("panels_device_screenshot_test"));
+  instruments::HardwareTestWindow& window = *bench.window;
   auto status = std::make_shared<instruments::HardwareStatus>();
   for (const panels::RadioTable& r : panels::RadioTables()) status->record.SetCount(r.block, 1);
   status->record.SetCount(1038, 1);
@@ -64,7 +43,7 @@ TEST(Screenshots, Kma26AndDa40TestPages) {
   radios->PageOf(1023)->Button(1368)->click();
   window.Refresh(status);
   QTest::qWait(200);
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, QString::fromStdString(folder + "/panels_kma26_test.png")));
+  ASSERT_TRUE(bench.Save("panels_kma26_test.png"));
   window.Back();
   window.Back();
 
@@ -94,7 +73,7 @@ TEST(Screenshots, Kma26AndDa40TestPages) {
   window.ButtonById(2253)->click();
   window.Refresh(status);
   QTest::qWait(200);
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, QString::fromStdString(folder + "/panels_da40ng_test.png")));
+  ASSERT_TRUE(bench.Save("panels_da40ng_test.png"));
 }
 
 }  // namespace

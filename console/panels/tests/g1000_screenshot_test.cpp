@@ -1,25 +1,17 @@
 // The G1000 PFD bezel test page (some keys and knobs pressed) and the audio
 // panel test page under a virtual X display, saved as PNG files in the build
 // folder (screenshots/) for a person to look at.
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
-#include <filesystem>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
-#include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "page_test_support.h"
-#include "panels/factory.h"
 #include "panels/g1000_pages.h"
-#include "skelvar/testing/fakes.h"
-#include "skelvar/testing/xvfb.h"
-
-// The X platform plug-in's D-Bus library keeps one buffer for the life of the
-// process; it is not ours to free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#include "screenshot_support.h"
 
 namespace {
 
@@ -27,21 +19,9 @@ using panels::testing::Put16;
 
 TEST(Screenshots, PfdAndAudioPanelTestPages) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  skelvar::testing::XvfbDisplay display;
-  ASSERT_TRUE(display.Start());
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  int argc = 1;
-  char name[] = "panels_g1000_screenshot_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  const std::string folder = FTD_TEST_BUILD_DIR "/screenshots";
-  std::filesystem::create_directories(folder);
-
-  skelvar::testing::FakeHostClient client;
-  skelvar::testing::FakeConfirmer confirmer;
-  skelvar::testing::FakeProcesses processes;
-  client.Open("127.0.0.1", 16236);
-  instruments::HardwareTestWindow window(client, confirmer, processes, "/opt/Sim", nullptr, panels::MakePanelPage);
+  panels::testing::ScreenshotBench bench;
+  ASSERT_TRUE(bench.Start("panels_g1000_screenshot_test"));
+  instruments::HardwareTestWindow& window = *bench.window;
   auto status = std::make_shared<instruments::HardwareStatus>();
   for (int type : {1035, 1036, 1037}) status->record.SetCount(type, 1);
   uint8_t* pfd = status->record.Block(1035);
@@ -69,12 +49,11 @@ TEST(Screenshots, PfdAndAudioPanelTestPages) {
   window.ButtonById(1250)->click();
   window.Refresh(status);
   QTest::qWait(200);
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, QString::fromStdString(folder + "/panels_g1000_pfd_test.png")));
+  ASSERT_TRUE(bench.Save("panels_g1000_pfd_test.png"));
   // The smallest window: the soft keys move down and left, the right column in.
   window.resize(800, 600);
   QTest::qWait(200);
-  ASSERT_TRUE(
-      skelvar::testing::SaveWindowShot(&window, QString::fromStdString(folder + "/panels_g1000_pfd_test_small.png")));
+  ASSERT_TRUE(bench.Save("panels_g1000_pfd_test_small.png"));
   window.Back();
   window.resize(1024, 720);
   window.ButtonById(1252)->click();
@@ -83,7 +62,7 @@ TEST(Screenshots, PfdAndAudioPanelTestPages) {
   page->Button(1290)->click();  // ALL ON: the button offers ALL OFF
   window.Refresh(status);
   QTest::qWait(200);
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, QString::fromStdString(folder + "/panels_g1000_audio_test.png")));
+  ASSERT_TRUE(bench.Save("panels_g1000_audio_test.png"));
 }
 
 }  // namespace
