@@ -59,6 +59,16 @@ struct PanelCalibrationPage {
   // slider to the typed value, and the refresh writes each position it sends
   // back into the edit.
   int editSetButton = 0;
+  // A plain save (no-handshake sections) counts as stored only while the
+  // page's block shows the unit once (count byte 1) and connected (byte 48
+  // bit 0): the library's 0 only means the host queued the command.
+  bool saveNeedsOnlineUnit = false;
+  // Non-zero: on resize the controls keep their designed places, moved
+  // right by 5 % of the page width and down by 30 % of its height less this.
+  int layoutLift = 0;
+  // Non-zero: the distance between two sections' groups (default 112, 150
+  // on scrolled pages).
+  int groupStep = 0;
 };
 
 inline constexpr const char* kCautionText = "Caution：Make sure the finger is run in correct range.";
