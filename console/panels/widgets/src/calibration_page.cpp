@@ -39,7 +39,9 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
     s.d = &d;
     s.machine = std::make_unique<gaugecal::SectionMachine>(d);
     s.cache = d.cacheStart;
-    AddGroup(d.group, QString::fromStdString(d.caption), QRect(10, y, 760, std::min(step, kScrollGroupHeight) - 8));
+    // Pages shifted right by 5 % of their width keep their groups inside it.
+    const int groupWidth = spec.layoutLift != 0 ? 720 : 760;
+    AddGroup(d.group, QString::fromStdString(d.caption), QRect(10, y, groupWidth, std::min(step, kScrollGroupHeight) - 8));
     s.prompt = AddCaption(d.prompt, QString(), QRect(24, y + 22, 560, 46));
     const size_t index = sections_.size();
     s.button = AddButton(d.start, gaugecal::kStart, QRect(600, y + 28, 110, 32), [this, index] { Press(index); });
