@@ -374,10 +374,14 @@ const std::vector<PanelCalibrationPage>& PanelCalibrationPages() {
   return pages;
 }
 
-const PanelCalibrationPage* FindPanelCalibrationPage(const std::string& name) {
-  for (const PanelCalibrationPage& p : PanelCalibrationPages())
+const PanelCalibrationPage* FindPageIn(const std::vector<PanelCalibrationPage>& pages, const std::string& name) {
+  for (const PanelCalibrationPage& p : pages)
     if (name == p.name) return &p;
   return nullptr;
+}
+
+const PanelCalibrationPage* FindPanelCalibrationPage(const std::string& name) {
+  return FindPageIn(PanelCalibrationPages(), name);
 }
 
 }  // namespace panels

@@ -106,9 +106,7 @@ const std::vector<PanelCalibrationPage>& G1000CalibrationPages() {
 }
 
 const PanelCalibrationPage* FindG1000CalibrationPage(const std::string& name) {
-  for (const PanelCalibrationPage& p : G1000CalibrationPages())
-    if (name == p.name) return &p;
-  return nullptr;
+  return FindPageIn(G1000CalibrationPages(), name);
 }
 
 bool BezelOnline(const instruments::HostStatusRecord& record, int type) {

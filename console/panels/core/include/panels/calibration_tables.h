@@ -88,5 +88,7 @@ inline constexpr const char* kFlashStop =
 // The seven pages: switch, breaker, throttle, yoke, rudder, trim, console.
 const std::vector<PanelCalibrationPage>& PanelCalibrationPages();
 const PanelCalibrationPage* FindPanelCalibrationPage(const std::string& name);
+// The page of `pages` named `name`, or null.
+const PanelCalibrationPage* FindPageIn(const std::vector<PanelCalibrationPage>& pages, const std::string& name);
 
 }  // namespace panels
