@@ -100,14 +100,8 @@ SectionDescriptor Backlight(const BacklightWords& w) {
   d.savePrompt = kBacklightSavePrompt;
   d.successText = Success(std::string(w.who) + " backlight");
   d.status3Texts = {kFlashComma, kFlashStop};
-  d.slider = kBacklightSlider;
-  d.edit = kBacklightEdit;
-  d.sliderMin = 1;
-  d.sliderMax = 255;
-  d.sliderStart = 255;
-  d.editLimit = 3;
+  LimitSlider(d, kBacklightSlider, kBacklightEdit);
   d.digitsOnly = true;
-  d.editMovesSlider = true;
   d.startAction = w.start;
   d.live = gaugecal::LiveSetter{gaugecal::LiveKind::Backlight, w.setter, w.live};
   d.failureDisablesSlider = {1};
@@ -368,6 +362,16 @@ std::vector<PanelCalibrationPage> Build() {
 }
 
 }  // namespace
+
+void LimitSlider(gaugecal::SectionDescriptor& d, int slider, int edit) {
+  d.slider = slider;
+  d.edit = edit;
+  d.sliderMin = 1;
+  d.sliderMax = 255;
+  d.sliderStart = 255;
+  d.editLimit = 3;
+  d.editMovesSlider = true;
+}
 
 const std::vector<PanelCalibrationPage>& PanelCalibrationPages() {
   static const std::vector<PanelCalibrationPage> pages = Build();

@@ -30,13 +30,7 @@ SectionDescriptor Section(const Words& w, int button, int prompt, int value, int
   d.start = button;
   d.prompt = prompt;
   d.valueLabel = value;
-  d.slider = slider;
-  d.edit = edit;
-  d.sliderMin = 1;
-  d.sliderMax = 255;
-  d.sliderStart = 255;
-  d.editLimit = 3;
-  d.editMovesSlider = true;
+  LimitSlider(d, slider, edit);
   d.sliderLabel = sliderLabel;
   d.idlePrompt = "Click the Start button to " + unit + " " + w.idleWhat + " calibration";
   d.pointPrompts = {"Please set the " + unit + " " + w.limitWhat + ".and click the 'Next' button"};

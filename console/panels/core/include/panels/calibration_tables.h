@@ -85,6 +85,10 @@ inline constexpr const char* kFlashComma =
 inline constexpr const char* kFlashStop =
     "Failed to write to FLASH.Please Click the 'OK' button to return to the first step";
 
+// A backlight limit's slider: 1 to 255, starting at 255, its 3-character
+// edit box moving it at every change.
+void LimitSlider(gaugecal::SectionDescriptor& d, int slider, int edit);
+
 // The seven pages: switch, breaker, throttle, yoke, rudder, trim, console.
 const std::vector<PanelCalibrationPage>& PanelCalibrationPages();
 const PanelCalibrationPage* FindPanelCalibrationPage(const std::string& name);
