@@ -73,7 +73,7 @@ std::vector<PanelCalibrationPage> Build() {
 
   pages.push_back({pg::kPfdCal, 166, 1035, "Q.N1000 PFD backlight calibration", {Backlight(pfd)}, {0}, {}});
   pages.push_back({pg::kMfdCal, 167, 1036, "Q.N1000 MFD backlight calibration", {Backlight(mfd)}, {0}, {}});
-  PanelCalibrationPage a{pg::kAudioCal, 168, 1037, "Q.N1000 Audio calibration", {Backlight(audio)}, {0, 1}, {}};
+  PanelCalibrationPage a{pg::kAudioCal, 168, 1037, "Q.N1000 audio panel calibration", {Backlight(audio)}, {0, 1}, {}};
   SectionDescriptor triangle = Section(leds, kTriangleButton, kTrianglePrompt, kTriangleValue, kTriangleSlider,
                                        kTriangleEdit, kTriangleGroup, "Triangle Led Brightness",
                                        "Triangle Led Brightness:");
