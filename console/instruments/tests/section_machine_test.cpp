@@ -333,6 +333,43 @@ TEST(SectionMachine, ResetReturnsToIdleFromAnyStep) {
   EXPECT_FALSE(m.View().sliderEnabled);
 }
 
+TEST(SectionMachine, NoHandshakeFormCallsOnlyAtSaveAndLightsTheUnitAroundARun) {
+  SectionDescriptor d = Section(1, true);
+  d.noHandshake = true;
+  d.startAction = StartAction::MoveSliderToMaximum;
+  SectionMachine m(d);
+  // Start: no calibrate mode, whatever the page's enter result.
+  SectionOutcome out = m.Press(2250);
+  EXPECT_EQ(out.call.kind, CallKind::None);
+  EXPECT_EQ(out.lamp, Lamp::On);
+  EXPECT_EQ(out.startAction, StartAction::MoveSliderToMaximum);
+  EXPECT_EQ(m.View().prompt, "point 0");
+  EXPECT_TRUE(m.View().sliderEnabled);
+  out = m.Press(0);  // Next: no call
+  EXPECT_EQ(out.call.kind, CallKind::None);
+  EXPECT_EQ(out.lamp, Lamp::Keep);
+  EXPECT_EQ(m.Step(), 2);
+  EXPECT_EQ(m.View().caption, kSave);
+  EXPECT_EQ(m.Press(0).call.kind, CallKind::Save);
+  m.Finish(5, 0);
+  EXPECT_EQ(m.View().prompt, kTimeoutText);
+  EXPECT_EQ(m.Step(), kValueErrorStep);
+  out = m.Press(0);  // OK
+  EXPECT_EQ(out.lamp, Lamp::Off);
+  EXPECT_EQ(out.locks, Locks::Free);
+  EXPECT_EQ(m.Step(), 0);
+  // Back from any step switches the unit off; so does OK after a success.
+  m.Press(0);
+  EXPECT_EQ(m.Abort().lamp, Lamp::Off);
+  EXPECT_EQ(m.Abort().lamp, Lamp::Off);
+  EXPECT_EQ(Complete(m).calls, (std::vector<SectionCall>{{CallKind::Save, 0}}));
+  // The start effect: the slider only.
+  const StartEffect e = StartEffectOf(StartAction::MoveSliderToMaximum, 120, 255, 120);
+  EXPECT_EQ(e.sliderTo, 255);
+  EXPECT_EQ(e.cache, 120);
+  EXPECT_EQ(e.send, -1);
+}
+
 TEST(SectionCalls, CallsGoThroughTheClientByTheirExportNames) {
   SectionDescriptor d = Section(1, false);
   d.exports.pointName = "HLMK_AirspeedGaugeCalibratePointer";
@@ -353,10 +390,15 @@ TEST(SectionCalls, CallsGoThroughTheClientByTheirExportNames) {
   EXPECT_EQ(RunSectionCall(client, d, {CallKind::Point, 3}, &status), 0);
   EXPECT_EQ(RunSectionCall(client, d, {CallKind::Save, 0}, &status), 258);
   EXPECT_EQ(RunSectionCall(client, d, {CallKind::EnterCalibrateMode, 0}, &status), 87);  // no such export
+  SectionDescriptor plain = d;
+  plain.exports.saveName = "HLMK_SavePFDMaxBacklight";
+  plain.exports.plainSave = &HLMK_SavePFDMaxBacklight;
+  EXPECT_EQ(RunSectionCall(client, plain, {CallKind::Save, 0}, &status), 0);
   EXPECT_TRUE(SendLive(client, d.live, 5));
   EXPECT_FALSE(SendLive(client, LiveSetter{}, 5));
   EXPECT_EQ(client.Calls(), (std::vector<std::string>{"Open 127.0.0.1 16237", "Call HLMK_AirspeedGaugeCalibratePointer",
                                                        "Call HLMK_AirspeedGaugeCalibratePointerSave",
+                                                       "Call HLMK_SavePFDMaxBacklight",
                                                        "Call HLMK_SetAirspeedGaugePointer"}));
 }
 

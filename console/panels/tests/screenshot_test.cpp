@@ -85,6 +85,21 @@ TEST(Screenshots, SwitchPanelAndThrottleCalibrationPages) {
   const QString bottom = QString::fromStdString(folder + "/panels_throttle_calibration_bottom.png");
   ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, bottom));
   EXPECT_FALSE(QImage(throttle).isNull());
+
+  // The audio panel's calibration page: its two sections, the LEDs started.
+  window.Back();
+  status->record.SetCount(1037, 1);
+  status->record.Block(1037)[48] = 1;  // connected
+  window.Refresh(status);
+  window.ButtonById(1411)->click();
+  auto* audio = qobject_cast<panels::PanelCalibrationWidget*>(window.PageByName(instruments::page::kAudioCal));
+  ASSERT_NE(audio, nullptr);
+  audio->Button(1297)->click();
+  window.Refresh(status);
+  QTest::qWait(200);
+  const QString g1000 = QString::fromStdString(folder + "/panels_g1000_audio_calibration.png");
+  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, g1000));
+  EXPECT_EQ(audio->Button(1297)->text(), "Next");
 }
 
 }  // namespace

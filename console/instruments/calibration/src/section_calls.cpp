@@ -39,6 +39,10 @@ int RunSectionCall(skelvar::HostClient& client, const SectionDescriptor& d, cons
       return 87;
     }
     case CallKind::Save:
+      if (e.plainSave != nullptr) {
+        const PlainFn fn = e.plainSave;
+        return client.Call(e.saveName, [fn](ControlClient* h) { return fn(h); });
+      }
       if (e.save == nullptr) return 87;
       return Step(client, e.saveName, e.save, status);
     case CallKind::None: break;
@@ -60,6 +64,7 @@ StartEffect StartEffectOf(StartAction action, int sliderPosition, int sliderMax,
       e.cache = sliderPosition;
       e.send = sliderPosition;
       break;
+    case StartAction::MoveSliderToMaximum: e.sliderTo = sliderMax; break;
     case StartAction::SliderToMaximum:
       e.sliderTo = sliderMax;
       e.cache = 0;

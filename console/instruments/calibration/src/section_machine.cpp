@@ -78,6 +78,13 @@ SectionOutcome SectionMachine::Press(int enterModeResult) {
     }
     ToIdle();
     out.locks = Locks::Free;
+    if (d_.noHandshake) out.lamp = Lamp::Off;
+    return out;
+  }
+  if (step_ == 0 && d_.noHandshake) {
+    out.startAction = d_.startAction;
+    out.lamp = Lamp::On;
+    Started();
     return out;
   }
   if (step_ == 0) {
@@ -92,6 +99,10 @@ SectionOutcome SectionMachine::Press(int enterModeResult) {
     }
     out.startAction = d_.startAction;
     Started();
+    return out;
+  }
+  if (step_ <= n && d_.noHandshake) {
+    PointTaken();
     return out;
   }
   if (step_ <= n) {

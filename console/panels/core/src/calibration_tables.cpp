@@ -100,14 +100,8 @@ SectionDescriptor Backlight(const BacklightWords& w) {
   d.savePrompt = kBacklightSavePrompt;
   d.successText = Success(std::string(w.who) + " backlight");
   d.status3Texts = {kFlashComma, kFlashStop};
-  d.slider = kBacklightSlider;
-  d.edit = kBacklightEdit;
-  d.sliderMin = 1;
-  d.sliderMax = 255;
-  d.sliderStart = 255;
-  d.editLimit = 3;
+  LimitSlider(d, kBacklightSlider, kBacklightEdit);
   d.digitsOnly = true;
-  d.editMovesSlider = true;
   d.startAction = w.start;
   d.live = gaugecal::LiveSetter{gaugecal::LiveKind::Backlight, w.setter, w.live};
   d.failureDisablesSlider = {1};
@@ -369,15 +363,29 @@ std::vector<PanelCalibrationPage> Build() {
 
 }  // namespace
 
+void LimitSlider(gaugecal::SectionDescriptor& d, int slider, int edit) {
+  d.slider = slider;
+  d.edit = edit;
+  d.sliderMin = 1;
+  d.sliderMax = 255;
+  d.sliderStart = 255;
+  d.editLimit = 3;
+  d.editMovesSlider = true;
+}
+
 const std::vector<PanelCalibrationPage>& PanelCalibrationPages() {
   static const std::vector<PanelCalibrationPage> pages = Build();
   return pages;
 }
 
-const PanelCalibrationPage* FindPanelCalibrationPage(const std::string& name) {
-  for (const PanelCalibrationPage& p : PanelCalibrationPages())
+const PanelCalibrationPage* FindPageIn(const std::vector<PanelCalibrationPage>& pages, const std::string& name) {
+  for (const PanelCalibrationPage& p : pages)
     if (name == p.name) return &p;
   return nullptr;
+}
+
+const PanelCalibrationPage* FindPanelCalibrationPage(const std::string& name) {
+  return FindPageIn(PanelCalibrationPages(), name);
 }
 
 }  // namespace panels

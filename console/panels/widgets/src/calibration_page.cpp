@@ -10,6 +10,7 @@
 
 #include "gaugecal/section_calls.h"
 #include "panels/da42_pages.h"
+#include "panels/g1000_calibration.h"
 
 namespace panels {
 
@@ -30,13 +31,17 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
     caution->setStyleSheet("color: rgb(255, 0, 0);");
     y += 30;
   }
-  const int step = spec.scrolls || spec.canvasHeight > 0 ? kScrollGroupHeight : kGroupHeight;
+  const int step = spec.groupStep > 0                           ? spec.groupStep
+                   : spec.scrolls || spec.canvasHeight > 0 ? kScrollGroupHeight
+                                                           : kGroupHeight;
   for (const gaugecal::SectionDescriptor& d : spec.sections) {
     Section s;
     s.d = &d;
     s.machine = std::make_unique<gaugecal::SectionMachine>(d);
     s.cache = d.cacheStart;
-    AddGroup(d.group, QString::fromStdString(d.caption), QRect(10, y, 760, step - 8));
+    // Pages shifted right by 5 % of their width keep their groups inside it.
+    const int groupWidth = spec.layoutLift != 0 ? 720 : 760;
+    AddGroup(d.group, QString::fromStdString(d.caption), QRect(10, y, groupWidth, std::min(step, kScrollGroupHeight) - 8));
     s.prompt = AddCaption(d.prompt, QString(), QRect(24, y + 22, 560, 46));
     const size_t index = sections_.size();
     s.button = AddButton(d.start, gaugecal::kStart, QRect(600, y + 28, 110, 32), [this, index] { Press(index); });
@@ -124,13 +129,21 @@ void PanelCalibrationWidget::Show(Section& s) {
   if (s.edit != nullptr) s.edit->setEnabled(v.editEnabled);
 }
 
+void PanelCalibrationWidget::SendValue(const char* name, gaugecal::LiveFn fn, int value) {
+  if (fn == nullptr || !context_.client.IsOpen()) return;
+  const std::string line = std::string(name) + " " + std::to_string(value);
+  context_.client.Call(line.c_str(), [fn, value](ControlClient* h) { return fn(h, value); });
+}
+
 void PanelCalibrationWidget::SendLive(Section& s, int position) {
   const gaugecal::LiveSetter& live = s.d->live;
-  if (live.call == nullptr || !context_.client.IsOpen()) return;
-  const int value = live.kind == gaugecal::LiveKind::Backlight ? (position & 0xFF) : position;
-  const std::string line = std::string(live.name) + " " + std::to_string(value);
-  const gaugecal::LiveFn fn = live.call;
-  context_.client.Call(line.c_str(), [fn, value](ControlClient* h) { return fn(h, value); });
+  SendValue(live.name, live.call, gaugecal::LiveValue(live, position));
+}
+
+void PanelCalibrationWidget::SendLamp(Section& s, gaugecal::Lamp lamp) {
+  if (lamp == gaugecal::Lamp::Keep) return;
+  const gaugecal::UnitLamp& l = s.d->lamp;
+  SendValue(l.name, l.call, lamp == gaugecal::Lamp::On ? l.on : 0);
 }
 
 void PanelCalibrationWidget::Apply(Section& s, const gaugecal::SectionOutcome& outcome) {
@@ -146,6 +159,7 @@ void PanelCalibrationWidget::Apply(Section& s, const gaugecal::SectionOutcome& o
     s.cache = e.cache;
     if (e.send >= 0) SendLive(s, e.send);
   }
+  SendLamp(s, outcome.lamp);
   Show(s);
   const gaugecal::SectionCall call = outcome.call;
   if (call.kind == gaugecal::CallKind::None) return;
@@ -162,11 +176,17 @@ void PanelCalibrationWidget::Apply(Section& s, const gaugecal::SectionOutcome& o
                                                                             : d->caption.c_str();
   instruments::RunPageJob(
       context_, this, QString::fromUtf8(name), [client, d, call, result] { result->first = gaugecal::RunSectionCall(*client, *d, call, &result->second); },
-      [this, index, ticket, result] {
+      [this, index, ticket, result, call] {
         --busy_;
         Section& section = sections_[index];
         if (section.ticket != ticket) return;  // reset meanwhile
-        Apply(section, section.machine->Finish(result->first, result->second));
+        int rc = result->first;
+        // A plain save is only queued by the host: it counts while the unit
+        // is there to take it.
+        if (rc == 0 && call.kind == gaugecal::CallKind::Save && spec_.saveNeedsOnlineUnit && !unitOnline_) {
+          rc = gaugecal::kNotConnected;
+        }
+        Apply(section, section.machine->Finish(rc, result->second));
       });
 }
 
@@ -195,6 +215,7 @@ bool PanelCalibrationWidget::ResetSections(bool runningOnly) {
 }
 
 void PanelCalibrationWidget::Refresh(const instruments::HardwareStatus& status) {
+  if (spec_.saveNeedsOnlineUnit) unitOnline_ = BezelOnline(status.record, spec_.block);
   if (!isVisible()) return;
   const BlockView block(status.record, spec_.block);
   for (size_t i = 0; i < spec_.values.size(); ++i) {
@@ -261,6 +282,11 @@ void PanelCalibrationWidget::resizeEvent(QResizeEvent* event) {
     // The controls keep their places; the view returns to the top.
     instruments::Page::resizeEvent(event);
     canvas_->Reset();
+    return;
+  }
+  if (spec_.layoutLift != 0 && scroll_ == nullptr) {
+    instruments::Page::resizeEvent(event);
+    LayoutAt(QPoint(-width() * 5 / 100, spec_.layoutLift - height() * 30 / 100));
     return;
   }
   if (scroll_ == nullptr) {

@@ -7,6 +7,7 @@
 #include "panels/da42_bell_sections.h"
 #include "panels/da42_pages.h"
 #include "panels/g1000_pages.h"
+#include "panels/g1000_calibration.h"
 #include "panels/console_page.h"
 #include "panels/test_pages.h"
 
@@ -27,6 +28,9 @@ instruments::Page* MakePanelPage(const std::string& name, instruments::PageConte
   if (name == page::kConsoleTest) return new ConsoleTestPage(context, parent);
   if (name == page::kProtocolData) return new ProtocolDataPage(context, parent);
   if (const PanelCalibrationPage* spec = FindPanelCalibrationPage(name)) {
+    return new PanelCalibrationWidget(*spec, context, parent);
+  }
+  if (const PanelCalibrationPage* spec = FindG1000CalibrationPage(name)) {
     return new PanelCalibrationWidget(*spec, context, parent);
   }
   if (name == page::kDa42Test) return new Da42TestPage(context, parent);

@@ -40,6 +40,10 @@ template <int (*F)(ControlClient*, uint16_t)>
 int LiveU16(ControlClient* h, int v) {
   return F(h, static_cast<uint16_t>(v));
 }
+template <int (*F)(ControlClient*, uint32_t)>
+int LiveU32(ControlClient* h, int v) {
+  return F(h, static_cast<uint32_t>(v));
+}
 template <int (*F)(ControlClient*, int16_t)>
 int LiveS16(ControlClient* h, int v) {
   return F(h, static_cast<int16_t>(v));

@@ -87,6 +87,9 @@ enum class StartAction {
   // The slider to its maximum, the last value sent forgotten to 0 and the
   // maximum sent at once (so the next refresh sends it again).
   SliderToMaximum,
+  // The slider to its maximum only: the refresh sends it when it differs
+  // from the last value sent.
+  MoveSliderToMaximum,
 };
 
 // The exports a section calls. Their shapes are those of the client
@@ -95,6 +98,7 @@ using PointFn = int (*)(ControlClient*, int timeout, uint8_t* status, uint8_t po
 using StepFn = int (*)(ControlClient*, int timeout, uint8_t* status);
 using ModeFn = int (*)(ControlClient*, int timeout);
 using LiveFn = int (*)(ControlClient*, int value);
+using PlainFn = int (*)(ControlClient*);
 
 struct SectionExports {
   const char* pointName = nullptr;  // indexed calibrate export
@@ -103,6 +107,7 @@ struct SectionExports {
   StepFn step = nullptr;
   const char* saveName = nullptr;
   StepFn save = nullptr;
+  PlainFn plainSave = nullptr;  // a save without time-out or status (no-handshake form)
   const char* enterName = nullptr;  // own calibrate mode (ownCalibrateMode)
   ModeFn enter = nullptr;
   const char* quitName = nullptr;
@@ -120,6 +125,14 @@ enum class LiveKind {
 struct NamedStep {
   const char* name = nullptr;
   StepFn call = nullptr;
+};
+
+// The plain command that lights a unit and switches it off (no-handshake
+// form): `on` at Start, 0 when the section returns to idle.
+struct UnitLamp {
+  const char* name = nullptr;
+  LiveFn call = nullptr;
+  int on = 0;
 };
 
 struct LiveSetter {
@@ -186,6 +199,10 @@ struct SectionDescriptor {
   // slider position sent.
   int valueLabel = 0;
 
+  // The no-handshake form (see above).
+  bool noHandshake = false;
+  UnitLamp lamp;
+
   int Points() const { return static_cast<int>(pointPrompts.size()); }
   // The status-3 text of the call made at `step` (1..n + 1).
   const std::string& Status3Text(int step) const {
@@ -208,6 +225,9 @@ enum class Locks {
   Free,  // enable them again
 };
 
+// What the page does with the section's unit lamp (no-handshake form).
+enum class Lamp { Keep, On, Off };
+
 enum class CallKind { None, EnterCalibrateMode, Point, Save, QuitCalibrateMode };
 
 struct SectionCall {
@@ -221,6 +241,7 @@ struct SectionOutcome {
   Locks locks = Locks::Keep;
   StartAction startAction = StartAction::None;  // to do now, before any call
   SectionCall call;  // to make now; its result goes to Finish
+  Lamp lamp = Lamp::Keep;  // to send now, after the start action
 };
 
 class SectionMachine {

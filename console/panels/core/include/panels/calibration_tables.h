@@ -59,6 +59,16 @@ struct PanelCalibrationPage {
   // slider to the typed value, and the refresh writes each position it sends
   // back into the edit.
   int editSetButton = 0;
+  // A plain save (no-handshake sections) counts as stored only while the
+  // page's block shows the unit once (count byte 1) and connected (byte 48
+  // bit 0): the library's 0 only means the host queued the command.
+  bool saveNeedsOnlineUnit = false;
+  // Non-zero: on resize the controls keep their designed places, moved
+  // right by 5 % of the page width and down by 30 % of its height less this.
+  int layoutLift = 0;
+  // Non-zero: the distance between two sections' groups (default 112, 150
+  // on scrolled pages).
+  int groupStep = 0;
 };
 
 inline constexpr const char* kCautionText = "Caution：Make sure the finger is run in correct range.";
@@ -75,8 +85,14 @@ inline constexpr const char* kFlashComma =
 inline constexpr const char* kFlashStop =
     "Failed to write to FLASH.Please Click the 'OK' button to return to the first step";
 
+// A backlight limit's slider: 1 to 255, starting at 255, its 3-character
+// edit box moving it at every change.
+void LimitSlider(gaugecal::SectionDescriptor& d, int slider, int edit);
+
 // The seven pages: switch, breaker, throttle, yoke, rudder, trim, console.
 const std::vector<PanelCalibrationPage>& PanelCalibrationPages();
 const PanelCalibrationPage* FindPanelCalibrationPage(const std::string& name);
+// The page of `pages` named `name`, or null.
+const PanelCalibrationPage* FindPageIn(const std::vector<PanelCalibrationPage>& pages, const std::string& name);
 
 }  // namespace panels

@@ -55,6 +55,8 @@ class PanelCalibrationWidget final : public PanelPage {
   void Apply(Section& s, const gaugecal::SectionOutcome& outcome);
   void Show(Section& s);
   void SendLive(Section& s, int position);
+  void SendLamp(Section& s, gaugecal::Lamp lamp);
+  void SendValue(const char* name, gaugecal::LiveFn fn, int value);
   void OnScroll(int action);
   // Resets the sections in `resetOrder` (only those not idle with
   // `runningOnly`) as Back does; true when that queued quits.
@@ -67,6 +69,7 @@ class PanelCalibrationWidget final : public PanelPage {
   QScrollBar* scroll_ = nullptr;
   CanvasScroller* canvas_ = nullptr;
   int busy_ = 0;
+  bool unitOnline_ = false;  // the last refresh's block: unit once and connected
   int wheelRest_ = 0;  // eighths of a degree not yet a notch (canvas pages)
 };
 
