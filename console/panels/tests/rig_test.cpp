@@ -7,14 +7,17 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "instruments/commands.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/breaker_pages.h"
 #include "panels/calibration_page.h"
+#include "panels/console_page.h"
 #include "panels/factory.h"
 #include "panels/test_pages.h"
 #include "skelvar/host_client.h"
@@ -34,6 +37,8 @@ class PanelsRigTest : public ::testing::Test {
   static void TearDownTestSuite() { rig_.reset(); }
 
   void TearDown() override {
+    page_.reset();
+    context_.reset();
     window_.reset();
     trip_.reset();
     client_.Close();
@@ -55,6 +60,7 @@ class PanelsRigTest : public ::testing::Test {
       client_.GetHardwareData(b.type, record_.Block(b.type), static_cast<unsigned>(b.size));
     if (window_) window_->Refresh(instruments::StatusFromRecord(record_));
     if (trip_) trip_->RefreshLiveValues();
+    if (page_) page_->Refresh(*instruments::StatusFromRecord(record_));
     QApplication::processEvents();
   }
   bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
@@ -73,6 +79,22 @@ class PanelsRigTest : public ::testing::Test {
     Pass();
   }
 
+  // A page on its own, opened as the window's group button opens it: shown,
+  // initialised again and its device put into test mode.
+  template <typename T>
+  T* OpenAlone(const char* name, int button) {
+    context_ = std::make_unique<instruments::PageContext>(
+        instruments::PageContext{client_, confirmer_, processes_, rig_->Root()});
+    page_.reset(MakePanelPage(name, *context_, nullptr));
+    page_->resize(1000, 700);
+    page_->show();
+    page_->Initialise();
+    for (const instruments::GroupOpener& row : instruments::GroupOpeners())
+      if (row.button == button) instruments::SendMode(client_, row.mode, 2);
+    Pass();
+    return qobject_cast<T*>(page_.get());
+  }
+
   static std::unique_ptr<hostrig::HostRig> rig_;
   skelvar::HelmarkClient client_;
   FakeConfirmer confirmer_;
@@ -80,6 +102,8 @@ class PanelsRigTest : public ::testing::Test {
   skelvar::HostStatusRecord record_;
   std::unique_ptr<instruments::HardwareTestWindow> window_;
   std::unique_ptr<BreakerTripPage> trip_;
+  std::unique_ptr<instruments::PageContext> context_;
+  std::unique_ptr<instruments::Page> page_;
 };
 std::unique_ptr<hostrig::HostRig> PanelsRigTest::rig_;
 
@@ -164,6 +188,60 @@ TEST_F(PanelsRigTest, C172PagesAgainstTheVirtualCockpit) {
   EXPECT_EQ(Cockpit("get 2002 2500"), "OK 1");
   EXPECT_EQ(breakers->Label(1174)->CurrentColour(), Colour::Green);
   EXPECT_EQ(trip_->Caption(1174)->CurrentColour(), Colour::Green);
+}
+
+// The C172 cockpit has no control console: the host serves no console block,
+// so the window keeps the console buttons disabled. The pages, opened by the
+// test, still reach what the host does with their commands.
+TEST_F(PanelsRigTest, C172ConsolePagesWithoutAConsole) {
+  StartSystem("c172");
+  window_ = std::make_unique<instruments::HardwareTestWindow>(client_, confirmer_, processes_, rig_->Root(), nullptr,
+                                                              MakePanelPage);
+  window_->show();
+  ASSERT_TRUE(PassUntil([&] {
+    return client_.ConnectStatus() == 1 && record_.DeviceCount(1001) == 1 && record_.DeviceCount(1006) == 1;
+  }, 90)) << rig_->HostOutput();
+  for (int i = 0; i < 5; ++i) Pass();
+  EXPECT_EQ(record_.DeviceCount(1034), 0);
+  EXPECT_TRUE(window_->ButtonById(1072)->isEnabled());  // the switch panel's
+  for (int id : {1561, 1562, 1560}) EXPECT_FALSE(window_->ButtonById(id)->isEnabled()) << id;
+  window_.reset();
+
+  // Rudder trim "Set" 70: the host keeps it in its cfg.ini beside the other
+  // settings. The console block stays unserved, so the edit keeps what was
+  // sent.
+  auto* console = OpenAlone<ConsoleTestPage>(instruments::page::kConsoleTest, 1561);
+  ASSERT_NE(console, nullptr);
+  ConsoleCanvas* canvas = console->Canvas();
+  canvas->Edit(1678)->setText("70");
+  canvas->Button(1679)->click();
+  const std::string cfg = rig_->HostDir() + "/cfg.ini";
+  EXPECT_TRUE(PassUntil([&] { return hostrig::ReadFile(cfg).find("RudderTrimPercent=70") != std::string::npos; }, 30))
+      << hostrig::ReadFile(cfg);
+  EXPECT_NE(hostrig::ReadFile(cfg).find("AileronTrimPercent=50"), std::string::npos);
+  for (int i = 0; i < 3; ++i) Pass();
+  EXPECT_EQ(canvas->Edit(1678)->text(), "70");
+
+  // "Enable" and "Disable" reach the trim unit's motor.
+  canvas->Button(1238)->click();
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("last 2006 2119") == "OK 01"; }, 30)) << Cockpit("last 2006 2119");
+  canvas->Button(1239)->click();
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("last 2006 2119") == "OK 00"; }, 30)) << Cockpit("last 2006 2119");
+
+  // Calibration: no console answers its calibrate mode, so Start times out
+  // (the other sections locked meanwhile) and OK returns to Start.
+  auto* cal = OpenAlone<PanelCalibrationWidget>(instruments::page::kConsoleCal, 1562);
+  ASSERT_NE(cal, nullptr);
+  QPushButton* pitch = cal->Button(1261);
+  pitch->click();
+  EXPECT_TRUE(PassUntil([&] { return pitch->text() == "OK"; }, 30));
+  EXPECT_EQ(cal->Get<QLabel>(1259)->text().toStdString(),
+            "Connection hardware timeout.Please Click the 'OK' button to return to the first step");
+  EXPECT_FALSE(cal->Button(1265)->isEnabled());
+  pitch->click();
+  EXPECT_TRUE(PassUntil([&] { return pitch->text() == "Start"; }, 30));
+  EXPECT_EQ(cal->Get<QLabel>(1259)->text().toStdString(), "Click the Start button to Pitch(Elevators) calibration");
+  EXPECT_TRUE(cal->Button(1265)->isEnabled());
 }
 
 TEST_F(PanelsRigTest, Da42EngInstTripRepaintsOnlyItsCaption) {
