@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,47 @@ TEST_F(ConsolePageTest, OpensWithTheBacklightOnceAndKeepsCaptionsOnAZeroBlock) {
   EXPECT_EQ(page->Scroll()->widget()->size(), QSize(1677, 700));
 }
 
+TEST_F(ConsolePageTest, CreatingTheWindowSendsNothingForTheHiddenPage) {
+  client.Clear();
+  instruments::HardwareTestWindow another{client, confirmer, processes, "/opt/sim", nullptr, MakePanelPage};
+  for (const std::string& c : Commands()) EXPECT_EQ(c.find("HLMK_SetConsoleBacklight"), std::string::npos) << c;
+}
+
+TEST_F(ConsolePageTest, ScrollStepsInPixelsAndANewSizeReturnsToTheOrigin) {
+  Open();
+  QScrollBar* v = page->Scroll()->verticalScrollBar();
+  QScrollBar* h = page->Scroll()->horizontalScrollBar();
+  ASSERT_GT(h->maximum(), 20);
+  EXPECT_EQ(h->maximum() + page->Scroll()->viewport()->width(), ConsoleCanvas::kWidth);
+  h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(h->value(), 5);
+  h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(h->value(), 15);
+  h->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(h->value(), 5);
+  h->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(h->value(), h->maximum());
+  EXPECT_EQ(canvas->x(), -h->maximum());  // the far right edge in view
+
+  page->resize(page->width(), 300);
+  EXPECT_EQ(h->value(), 0);
+  ASSERT_GT(v->maximum(), 3);
+  v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(v->value(), 1);
+  v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(v->value(), 2);
+  // Two notches down, then half a notch twice: one pixel each notch.
+  for (int delta : {-240, -60, -60}) {
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page->Scroll()->viewport(), &wheel);
+  }
+  EXPECT_EQ(v->value(), 5);
+  EXPECT_EQ(canvas->y(), -5);
+  page->resize(page->width(), 310);
+  EXPECT_EQ(v->value(), 0);
+}
+
 TEST_F(ConsolePageTest, RefreshShowsLabelsBarsAndEdits) {
   Open();
   Block()[54] = 5;  // left magneto: no such position
@@ -100,6 +143,19 @@ TEST_F(ConsolePageTest, RefreshShowsLabelsBarsAndEdits) {
   EXPECT_EQ(canvas->Label(1227)->text(), "2800");
   EXPECT_EQ(canvas->Bar(1211)->Pos(), 3000);
   EXPECT_EQ(canvas->Bar(1639)->Pos(), 41);
+
+  // A trim switch UP is drawn on blue in white, DOWN on green in the usual
+  // dark text.
+  Block()[130] = 2;
+  Refresh();
+  EXPECT_EQ(canvas->Label(1367)->CurrentColour(), Colour::Blue);
+  EXPECT_EQ(canvas->Label(1367)->palette().color(QPalette::WindowText), QColor(Qt::white));
+  Block()[130] = 1;
+  Refresh();
+  EXPECT_EQ(canvas->Label(1367)->text(), "DOWN");
+  EXPECT_EQ(canvas->Label(1367)->palette().color(QPalette::WindowText),
+            canvas->Label(1368)->palette().color(QPalette::WindowText));
+  EXPECT_NE(canvas->Label(1367)->palette().color(QPalette::WindowText), QColor(Qt::white));
 }
 
 TEST_F(ConsolePageTest, ReopeningShowsTheBlockAgainOnTheResetBars) {
@@ -252,6 +308,27 @@ TEST_F(ConsoleCalibrationPageTest, BackAbortsARunningSectionAndTheLiveSlidersSen
   EXPECT_EQ(cal->Get<QSlider>(1256)->value(), 2048);
   calls = Commands();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "HLMK_SetConsoleFlaps 2048"), calls.end());
+}
+
+TEST_F(ConsoleCalibrationPageTest, TheTenBoxesFillTheCanvasWithoutOverlapping) {
+  PanelCalibrationWidget* cal = OpenCalibration();
+  ASSERT_NE(cal, nullptr);
+  std::vector<QRect> boxes;
+  for (const gaugecal::SectionDescriptor& d : cal->Spec().sections) {
+    QWidget* box = cal->Control(d.group);
+    ASSERT_NE(box, nullptr) << d.group;
+    const QRect r = box->property("designed").toRect();
+    for (const QRect& other : boxes) EXPECT_FALSE(r.intersects(other)) << d.group;
+    // The box holds its button and, where it has one, its slider.
+    EXPECT_TRUE(r.contains(cal->Button(d.start)->property("designed").toRect())) << d.group;
+    if (d.slider != 0) {
+      EXPECT_TRUE(r.contains(cal->Control(d.slider)->property("designed").toRect())) << d.group;
+    }
+    boxes.push_back(r);
+  }
+  ASSERT_EQ(boxes.size(), 10u);
+  EXPECT_GT(boxes.back().bottom(), 1400);
+  EXPECT_LT(boxes.back().bottom(), 1500);
 }
 
 // ---- Hardware protocol data page ------------------------------------------------------------

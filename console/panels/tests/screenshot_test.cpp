@@ -1,48 +1,119 @@
-// The switch panel test page and the throttle quadrant calibration page
-// under a virtual X display, saved as PNG files in the build folder
-// (screenshots/) for a person to look at.
-#include <QApplication>
+// The switch panel test page, the throttle quadrant and G1000 audio panel
+// calibration pages and the control console's test and calibration pages
+// under a virtual X display,
+// saved as PNG files in the build folder (screenshots/) for a person to look
+// at.
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
-
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "page_test_support.h"
-#include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
+#include "page_test_support.h"
 #include "panels/calibration_page.h"
-#include "panels/factory.h"
+#include "panels/console_page.h"
 #include "panels/test_pages.h"
-#include "skelvar/testing/fakes.h"
-#include "skelvar/testing/xvfb.h"
-
-// The X platform plug-in's D-Bus library keeps one buffer for the life of the
-// process; it is not ours to free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#include "screenshot_support.h"
 
 namespace {
 
 using panels::testing::Put16;
 
+// A calibration page opened from its window button with one section started
+// (the page at its top, then scrolled to its bottom), saved as <name>.png
+// and <name>_bottom.png; the page, or null when it is not there.
+panels::PanelCalibrationWidget* ShootCalibration(panels::testing::ScreenshotBench& bench,
+                                                 const std::shared_ptr<instruments::HardwareStatus>& status,
+                                                 int opener, const char* pageName, int section,
+                                                 const std::string& name) {
+  instruments::HardwareTestWindow& window = *bench.window;
+  window.ButtonById(opener)->click();
+  auto* page = qobject_cast<panels::PanelCalibrationWidget*>(window.PageByName(pageName));
+  if (page == nullptr) return nullptr;
+  page->Button(section)->click();
+  window.Refresh(status);
+  QTest::qWait(200);
+  EXPECT_TRUE(bench.Save(name + ".png"));
+  page->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  window.Refresh(status);
+  QTest::qWait(200);
+  EXPECT_TRUE(bench.Save(name + "_bottom.png"));
+  return page;
+}
+
+// The console test page with some lights, switches and bars lit (in the
+// window, and its whole canvas), then the console calibration page.
+void ShootConsolePages(panels::testing::ScreenshotBench& bench, std::shared_ptr<instruments::HardwareStatus> status) {
+  instruments::HardwareTestWindow& window = *bench.window;
+  status->record.SetCount(1034, 1);
+  uint8_t* c = status->record.Block(1034);
+  c[48] = (1 << 5) | (1 << 6);          // BAT, LALT
+  c[49] = (1 << 0) | (1 << 3) | (1 << 5);  // AVI, parking brake, STROBE
+  c[50] = (1 << 2) | (1 << 4) | (1 << 6);  // PITOT, ALT AIR, FUEL LEFT
+  c[51] = (1 << 2) | (1 << 3) | (1 << 7);  // gear down, PROP SYNC, left push-to-talk
+  c[54] = 3;                            // BOTH
+  c[55] = 4;                            // START
+  c[56] = 2;                            // BOTH tanks
+  Put16(c, 58, 3000);
+  Put16(c, 60, 1500);
+  c[62] = 40;
+  Put16(c, 64, 2500);
+  c[66] = 60;
+  const int flaps[5][2] = {{68, 1300}, {72, 200}, {74, 3800}, {76, 1200}, {78, 2400}};  // 10°
+  for (const auto& f : flaps) Put16(c, f[0], static_cast<uint16_t>(f[1]));
+  Put16(c, 84, 500);
+  Put16(c, 86, 3500);
+  Put16(c, 100, 2000);
+  Put16(c, 104, 0);
+  Put16(c, 106, 7450);
+  Put16(c, 110, 1);
+  Put16(c, 114, 2800);
+  Put16(c, 120, 4095);
+  Put16(c, 122, 1000);
+  Put16(c, 128, 4095);
+  c[130] = 1;  // DOWN
+  c[131] = 2;  // UP
+  for (int axis : {132, 144, 156}) {
+    Put16(c, axis, 3000);
+    Put16(c, axis + 4, 100);
+    Put16(c, axis + 6, 4000);
+    Put16(c, axis + 8, 1900);
+    Put16(c, axis + 10, 2100);
+  }
+  c[158] = 75;
+  Put16(c, 168, 1800);
+  Put16(c, 174, 4095);
+  Put16(c, 176, 600);
+  Put16(c, 182, 4095);
+  window.Refresh(status);
+  window.ButtonById(1561)->click();
+  auto* page = qobject_cast<panels::ConsoleTestPage*>(window.PageByName(instruments::page::kConsoleTest));
+  ASSERT_NE(page, nullptr);
+  window.Refresh(status);
+  QTest::qWait(200);
+  ASSERT_TRUE(bench.Save("panels_console_test.png"));
+  ASSERT_TRUE(page->Canvas()->grab().save(QString::fromStdString(bench.Folder() + "/panels_console_canvas.png")));
+  // Every scroll range reaches the canvas's far edges.
+  QScrollArea* scroll = page->Scroll();
+  EXPECT_EQ(scroll->horizontalScrollBar()->maximum() + scroll->viewport()->width(), panels::ConsoleCanvas::kWidth);
+  EXPECT_EQ(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(), panels::ConsoleCanvas::kHeight);
+
+  window.Back();
+  // The pitch section at its first point; at the bottom the flaps sections.
+  panels::PanelCalibrationWidget* cal =
+      ShootCalibration(bench, status, 1562, instruments::page::kConsoleCal, 1261, "panels_console_calibration");
+  ASSERT_NE(cal, nullptr);
+  EXPECT_EQ(cal->Button(1261)->text(), "Next");
+  window.Back();
+}
+
 TEST(Screenshots, SwitchPanelAndThrottleCalibrationPages) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  skelvar::testing::XvfbDisplay display;
-  ASSERT_TRUE(display.Start());
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  int argc = 1;
-  char name[] = "panels_screenshot_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  const std::string folder = FTD_TEST_BUILD_DIR "/screenshots";
-  std::filesystem::create_directories(folder);
-
-  skelvar::testing::FakeHostClient client;
-  skelvar::testing::FakeConfirmer confirmer;
-  skelvar::testing::FakeProcesses processes;
-  client.Open("127.0.0.1", 16236);
-  instruments::HardwareTestWindow window(client, confirmer, processes, "/opt/Sim", nullptr, panels::MakePanelPage);
+  panels::testing::ScreenshotBench bench;
+  ASSERT_TRUE(bench.Start("panels_screenshot_test"));
+  instruments::HardwareTestWindow& window = *bench.window;
   auto status = std::make_shared<instruments::HardwareStatus>();
   for (int type : {1001, 1002, 1003, 1004, 1005, 1006}) status->record.SetCount(type, 1);
   uint8_t* sw = status->record.Block(1001);
@@ -60,8 +131,7 @@ TEST(Screenshots, SwitchPanelAndThrottleCalibrationPages) {
   window.ButtonById(1072)->click();
   window.Refresh(status);
   QTest::qWait(200);
-  const QString switches = QString::fromStdString(folder + "/panels_switch_test.png");
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, switches));
+  ASSERT_TRUE(bench.Save("panels_switch_test.png"));
 
   window.Back();
   uint8_t* th = status->record.Block(1002);
@@ -69,22 +139,12 @@ TEST(Screenshots, SwitchPanelAndThrottleCalibrationPages) {
   Put16(th, 58, 2345);
   Put16(th, 66, 3456);
   Put16(th, 78, 1500);
-  window.ButtonById(1241)->click();
-  auto* page = qobject_cast<panels::PanelCalibrationWidget*>(window.PageByName(instruments::page::kThrottleCal));
+  // The flaps section at its first point; at the bottom the backlight section.
+  panels::PanelCalibrationWidget* page =
+      ShootCalibration(bench, status, 1241, instruments::page::kThrottleCal, 1085, "panels_throttle_calibration");
   ASSERT_NE(page, nullptr);
-  page->Button(1085)->click();  // the flaps section at its first point
-  window.Refresh(status);
-  QTest::qWait(200);
-  const QString throttle = QString::fromStdString(folder + "/panels_throttle_calibration.png");
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, throttle));
   EXPECT_EQ(page->Button(1085)->text(), "Next");
-  // Scrolled to the bottom: the backlight section.
-  page->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-  window.Refresh(status);
-  QTest::qWait(200);
-  const QString bottom = QString::fromStdString(folder + "/panels_throttle_calibration_bottom.png");
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, bottom));
-  EXPECT_FALSE(QImage(throttle).isNull());
+  EXPECT_FALSE(QImage(QString::fromStdString(bench.Folder() + "/panels_throttle_calibration.png")).isNull());
 
   // The audio panel's calibration page: its two sections, the LEDs started.
   window.Back();
@@ -97,9 +157,11 @@ TEST(Screenshots, SwitchPanelAndThrottleCalibrationPages) {
   audio->Button(1297)->click();
   window.Refresh(status);
   QTest::qWait(200);
-  const QString g1000 = QString::fromStdString(folder + "/panels_g1000_audio_calibration.png");
-  ASSERT_TRUE(skelvar::testing::SaveWindowShot(&window, g1000));
+  ASSERT_TRUE(bench.Save("panels_g1000_audio_calibration.png"));
   EXPECT_EQ(audio->Button(1297)->text(), "Next");
+
+  window.Back();
+  ShootConsolePages(bench, status);
 }
 
 }  // namespace

@@ -354,6 +354,10 @@ std::vector<PanelCalibrationPage> Build() {
   c.leave = LeavePolicy::ResetRunning;
   c.open = OpenPolicy::Reinitialise;
   c.canvas = 1500;
+  // Stacked down the canvas: the backlight box 150 high, the flaps pointer
+  // box 160, the others 125.
+  c.boxes = {{10, 150},   {175, 125},  {315, 125},  {455, 125},  {595, 125},
+             {735, 125},  {875, 125},  {1015, 125}, {1155, 125}, {1295, 160}};
   c.canvasSteps = ScrollSteps{5, 5, 25, 25, 25};
   pages.push_back(c);
 

@@ -35,38 +35,46 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
                    : spec.scrolls || spec.canvasHeight > 0 ? kScrollGroupHeight
                                                            : kGroupHeight;
   for (const gaugecal::SectionDescriptor& d : spec.sections) {
+    const size_t index = sections_.size();
+    const int height = index < spec.boxes.size() ? spec.boxes[index].height : std::min(step, kScrollGroupHeight) - 8;
+    if (index < spec.boxes.size()) y = spec.boxes[index].top;
     Section s;
     s.d = &d;
     s.machine = std::make_unique<gaugecal::SectionMachine>(d);
     s.cache = d.cacheStart;
     // Pages shifted right by 5 % of their width keep their groups inside it.
     const int groupWidth = spec.layoutLift != 0 ? 720 : 760;
-    AddGroup(d.group, QString::fromStdString(d.caption), QRect(10, y, groupWidth, std::min(step, kScrollGroupHeight) - 8));
+    AddGroup(d.group, QString::fromStdString(d.caption), QRect(10, y, groupWidth, height));
     s.prompt = AddCaption(d.prompt, QString(), QRect(24, y + 22, 560, 46));
-    const size_t index = sections_.size();
     s.button = AddButton(d.start, gaugecal::kStart, QRect(600, y + 28, 110, 32), [this, index] { Press(index); });
     auto* current = new QLabel("Current value:", this);
     Place(current, QRect(24, y + 74, 100, 24));
-    AddLabel(d.valueLabel, "0", QRect(128, y + 74, 70, 24))->SetColour(Colour::White);
+    // A page with its own boxes: a slider on a line of its own at the foot
+    // of the box, and a backlight box with "set" shows its edit as the value.
+    const bool boxed = index < spec.boxes.size();
+    const bool editIsValue = boxed && d.edit != 0 && spec.editSetButton != 0;
+    if (!editIsValue) AddLabel(d.valueLabel, "0", QRect(128, y + 74, 70, 24))->SetColour(Colour::White);
     if (d.slider != 0) {
       auto* caption = new QLabel(QString::fromStdString(d.sliderLabel == "Current Value:" ? "" : d.sliderLabel), this);
-      Place(caption, QRect(210, y + 74, 140, 24));
+      const int line = boxed ? y + height - 40 : y + 74;
+      Place(caption, boxed ? QRect(24, line, 140, 24) : QRect(210, line, 140, 24));
       if (d.sliderLabel != "Current Value:" && d.group == kBacklightGroup) {
         caption->setObjectName(QString::number(kBacklightCaption));
       }
       s.slider = AddSlider(d.slider, Qt::Horizontal, d.sliderMin, d.sliderMax, d.sliderStart,
-                           QRect(350, y + 74, 260, 26));
+                           boxed ? QRect(170, line, 440, 26) : QRect(350, line, 260, 26));
       s.slider->setEnabled(false);
     }
     if (d.edit != 0) {
-      s.edit = Add(d.edit, new QLineEdit(this), QRect(624, y + 74, 60, 24));
+      const QRect editAt = editIsValue ? QRect(128, y + 74, 70, 24) : QRect(624, y + 74, 60, 24);
+      s.edit = Add(d.edit, new QLineEdit(this), editAt);
       s.edit->setMaxLength(d.editLimit);
       if (d.digitsOnly) s.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), s.edit));
       s.edit->setEnabled(false);
       if (spec.editSetButton != 0) {
         QSlider* slider = s.slider;
         QLineEdit* edit = s.edit;
-        AddButton(spec.editSetButton, "set", QRect(694, y + 74, 60, 24), [slider, edit] {
+        AddButton(spec.editSetButton, "set", QRect(editAt.right() + 11, y + 74, 60, 24), [slider, edit] {
           if (slider != nullptr) slider->setValue(edit->text().toInt());  // the slider clamps
         });
       }

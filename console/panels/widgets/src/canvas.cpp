@@ -8,6 +8,22 @@
 
 namespace panels {
 
+void SteerScrollBar(QScrollBar* bar, const ScrollSteps& steps) {
+  QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, steps](int action) {
+    ScrollMove move;
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub: move = ScrollMove::LineBack; break;
+      case QAbstractSlider::SliderSingleStepAdd: move = ScrollMove::LineForward; break;
+      case QAbstractSlider::SliderPageStepSub: move = ScrollMove::PageBack; break;
+      case QAbstractSlider::SliderPageStepAdd: move = ScrollMove::PageForward; break;
+      case QAbstractSlider::SliderToMinimum: move = ScrollMove::First; break;
+      case QAbstractSlider::SliderToMaximum: move = ScrollMove::Last; break;
+      default: return;  // the thumb follows the drag
+    }
+    bar->setSliderPosition(ScrollTarget(bar->value(), bar->maximum(), move, steps));
+  });
+}
+
 CanvasScroller::CanvasScroller(QWidget* page, QSize extent, bool horizontal, ScrollSteps h, ScrollSteps v)
     : QObject(page), page_(page), extent_(extent), horizontal_(horizontal) {
   canvas_ = new QWidget(page);
@@ -17,23 +33,8 @@ CanvasScroller::CanvasScroller(QWidget* page, QSize extent, bool horizontal, Scr
   v_ = new QScrollBar(Qt::Vertical, page);
   h_->setObjectName("hscroll");
   v_->setObjectName("vscroll");
-  auto steer = [](QScrollBar* bar, ScrollSteps steps) {
-    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, steps](int action) {
-      ScrollMove move;
-      switch (action) {
-        case QAbstractSlider::SliderSingleStepSub: move = ScrollMove::LineBack; break;
-        case QAbstractSlider::SliderSingleStepAdd: move = ScrollMove::LineForward; break;
-        case QAbstractSlider::SliderPageStepSub: move = ScrollMove::PageBack; break;
-        case QAbstractSlider::SliderPageStepAdd: move = ScrollMove::PageForward; break;
-        case QAbstractSlider::SliderToMinimum: move = ScrollMove::First; break;
-        case QAbstractSlider::SliderToMaximum: move = ScrollMove::Last; break;
-        default: return;  // the thumb follows the drag
-      }
-      bar->setSliderPosition(ScrollTarget(bar->value(), bar->maximum(), move, steps));
-    });
-  };
-  steer(h_, h);
-  steer(v_, v);
+  SteerScrollBar(h_, h);
+  SteerScrollBar(v_, v);
   connect(h_, &QScrollBar::valueChanged, this, [this] { Follow(); });
   connect(v_, &QScrollBar::valueChanged, this, [this] { Follow(); });
   h_->setVisible(false);

@@ -8,8 +8,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 #include "instruments/window_tables.h"
+#include "panels/canvas.h"
 #include "panels/test_pages.h"
 
 namespace panels {
@@ -76,7 +80,7 @@ ConsoleCanvas::ConsoleCanvas(instruments::PageContext& context, QWidget* parent)
     : PanelPage("ConsoleCanvas", context, QSize(kWidth, kHeight), parent) {
   setFixedSize(kWidth, kHeight);
   Build();
-  Initialise();
+  Reset();  // created hidden: nothing sent until the page opens
   initialised_ = true;
 }
 
@@ -227,12 +231,16 @@ void ConsoleCanvas::Build() {
 }
 
 void ConsoleCanvas::Initialise() {
+  Reset();
+  Send(kBacklight, 255);  // once on opening; then on every change
+}
+
+void ConsoleCanvas::Reset() {
   QSlider* backlight = Slider(1674);
   {
     const QSignalBlocker quiet(backlight);
     backlight->setValue(255);
   }
-  Send(kBacklight, 255);  // once on opening; then on every change
   for (auto [id, position] : {std::pair{1216, 1000}, std::pair{1217, 1000}, std::pair{1211, 1000}, std::pair{1212, 500}}) {
     Bar(id)->SetBarRange(0, 4095);
     Bar(id)->SetPos(position);
@@ -359,11 +367,36 @@ ConsoleTestPage::ConsoleTestPage(instruments::PageContext& context, QWidget* par
   canvas_ = new ConsoleCanvas(context, nullptr);
   scroll_->setWidget(canvas_);
   scroll_->setWidgetResizable(false);
-  // Vertical arrows and wheel notches move 1 pixel; horizontal arrows 5, pages 10.
-  scroll_->verticalScrollBar()->setSingleStep(1);
-  scroll_->horizontalScrollBar()->setSingleStep(5);
-  scroll_->horizontalScrollBar()->setPageStep(10);
+  // Vertical arrows, page areas and wheel notches move 1 pixel; horizontal
+  // arrows 5 and page areas 10. The bars' pages stay the view's size.
+  SteerScrollBar(scroll_->verticalScrollBar(), kVerticalSteps);
+  SteerScrollBar(scroll_->horizontalScrollBar(), kHorizontalSteps);
+  for (QObject* o : {static_cast<QObject*>(scroll_->viewport()), static_cast<QObject*>(scroll_->verticalScrollBar()),
+                     static_cast<QObject*>(scroll_->horizontalScrollBar())})
+    o->installEventFilter(this);
   layout->addWidget(scroll_);
+}
+
+bool ConsoleTestPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Wheel) return instruments::Page::eventFilter(watched, event);
+  // Whole notches only; a notch down (or right) moves forward.
+  auto* wheel = static_cast<QWheelEvent*>(event);
+  wheelRest_ += wheel->angleDelta();
+  const QPoint notches = wheelRest_ / 120;
+  wheelRest_ -= notches * 120;
+  QScrollBar* v = scroll_->verticalScrollBar();
+  QScrollBar* h = scroll_->horizontalScrollBar();
+  if (notches.y() != 0) v->setValue(std::clamp(v->value() - notches.y() * kVerticalSteps.wheelNotch, 0, v->maximum()));
+  if (notches.x() != 0)
+    h->setValue(std::clamp(h->value() - notches.x() * kHorizontalSteps.wheelNotch, 0, h->maximum()));
+  return true;
+}
+
+void ConsoleTestPage::resizeEvent(QResizeEvent* event) {
+  instruments::Page::resizeEvent(event);
+  // A new size shows the canvas from its origin again.
+  scroll_->horizontalScrollBar()->setValue(0);
+  scroll_->verticalScrollBar()->setValue(0);
 }
 
 void ConsoleTestPage::Refresh(const instruments::HardwareStatus& status) {

@@ -1,5 +1,6 @@
 #include "panels/widgets.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,7 @@ StateLabel::StateLabel(const QString& text, QWidget* parent) : QLabel(text, pare
 
 void StateLabel::Show(const QString& text, Colour colour) {
   colour_ = colour;
+  FitTextColour();
   setText(text);
   update();
 }
@@ -32,7 +34,20 @@ void StateLabel::Show(const QString& text, Colour colour) {
 void StateLabel::SetColour(Colour colour) {
   if (colour_ == colour) return;
   colour_ = colour;
+  FitTextColour();
   update();
+}
+
+void StateLabel::FitTextColour() {
+  // Dark text stays readable on every fill but the darkest (blue, red):
+  // there the text is white.
+  const Rgb c = ColourRgb(colour_);
+  const bool dark = colour_ != Colour::Default && 299 * c.r + 587 * c.g + 114 * c.b < 80000;
+  if (dark == whiteText_) return;
+  whiteText_ = dark;
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, dark ? QColor(Qt::white) : QApplication::palette(this).color(QPalette::WindowText));
+  setPalette(p);
 }
 
 void StateLabel::paintEvent(QPaintEvent* event) {

@@ -55,6 +55,13 @@ struct PanelCalibrationPage {
   int canvas = 0;
   // What the canvas scroll bar's arrows, page areas and wheel notches move.
   ScrollSteps canvasSteps{1, 1, 1, 1, 1};
+  // Non-empty: each section's group box (top, height) on the page, one per
+  // section; otherwise the boxes follow each other at a fixed step.
+  struct Box {
+    int top;
+    int height;
+  };
+  std::vector<Box> boxes = {};
   // Non-zero: a "set" button with this id beside the backlight edit moves the
   // slider to the typed value, and the refresh writes each position it sends
   // back into the edit.

@@ -12,6 +12,10 @@ class QWidget;
 
 namespace panels {
 
+// A scroll bar whose arrows, page areas and ends move by `steps` (the thumb
+// follows a drag); its page may stay the size of the view.
+void SteerScrollBar(QScrollBar* bar, const ScrollSteps& steps);
+
 // The canvas and the two scroll bars of a page; steps of a few pixels, as
 // the pages were designed.
 class CanvasScroller : public QObject {

@@ -19,6 +19,7 @@ class ConsoleCanvas final : public PanelPage {
   static constexpr int kHeight = 700;
 
   explicit ConsoleCanvas(instruments::PageContext& context, QWidget* parent);
+  // The opening: Reset, then the backlight sent once.
   void Initialise();
   void Refresh(const instruments::HardwareStatus& status);
   QLineEdit* Edit(int id) const { return Get<QLineEdit>(id); }
@@ -27,6 +28,9 @@ class ConsoleCanvas final : public PanelPage {
 
  private:
   void Build();
+  // The initial ranges and positions, the gear-light counters, the caches
+  // of the bars just reset.
+  void Reset();
   void OnPercent(const PercentEdit& edit);
   void OnTargetPos();
   void OnTravelTime();
@@ -55,9 +59,18 @@ class ConsoleTestPage final : public instruments::Page {
   ConsoleCanvas* Canvas() const { return canvas_; }
   QScrollArea* Scroll() const { return scroll_; }
 
+  // What the arrows, page areas and wheel notches move, in pixels.
+  static constexpr ScrollSteps kVerticalSteps{1, 1, 1, 1, 1};
+  static constexpr ScrollSteps kHorizontalSteps{5, 5, 10, 10, 5};
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QScrollArea* scroll_;
   ConsoleCanvas* canvas_;
+  QPoint wheelRest_;  // eighths of a degree not yet a whole notch
 };
 
 // The hardware protocol data page: two text boxes and the device list, a

@@ -40,7 +40,10 @@ class StateLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void FitTextColour();
+
   Colour colour_ = Colour::Default;
+  bool whiteText_ = false;
 };
 
 // A progress bar that behaves like the Win32 one: a position outside the
