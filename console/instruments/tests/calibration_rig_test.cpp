@@ -20,6 +20,7 @@
 #include "skelvar/host_client.h"
 #include "skelvar/status_worker.h"
 #include "skelvar/testing/fakes.h"
+#include "skelvar/testing/status_pass.h"
 #include "testsupport/host_rig.h"
 
 namespace instruments {
@@ -42,10 +43,7 @@ class CalibrationRigTest : public ::testing::Test {
     QApplication::processEvents();
   }
   bool PassUntil(const std::function<bool()>& done, int seconds = 30) {
-    return hostrig::WaitFor([&] {
-      Pass();
-      return done();
-    }, seconds);
+    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
   }
   std::string Prompt() { return page_->Prompt(kPointerSection)->text().toStdString(); }
   std::string Caption() { return page_->ButtonById(kPointerSection)->text().toStdString(); }

@@ -16,6 +16,7 @@
 #include "skelvar/host_client.h"
 #include "skelvar/testing/console_rig.h"
 #include "skelvar/testing/fakes.h"
+#include "skelvar/testing/status_pass.h"
 #include "skelvar/testing/own_processes.h"
 
 namespace instruments {
@@ -40,10 +41,7 @@ class InstrumentsRigTest : public ::testing::Test {
     QApplication::processEvents();
   }
   bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
-    return hostrig::WaitFor([&] {
-      Pass();
-      return done();
-    }, seconds);
+    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
   }
 
   static std::unique_ptr<ConsoleRig> rig_;

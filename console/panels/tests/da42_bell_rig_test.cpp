@@ -21,6 +21,7 @@
 #include "skelvar/host_client.h"
 #include "skelvar/status.h"
 #include "skelvar/testing/fakes.h"
+#include "skelvar/testing/status_pass.h"
 #include "testsupport/host_rig.h"
 
 namespace panels {
@@ -55,16 +56,12 @@ class Da42BellRigTest : public ::testing::Test {
   // One status pass: the record refilled from the host, then the window's
   // refresh.
   void Pass() {
-    for (const skelvar::DeviceBlockInfo& b : skelvar::kDeviceBlocks)
-      client_.GetHardwareData(b.type, record_.Block(b.type), static_cast<unsigned>(b.size));
+    skelvar::testing::ReadDeviceBlocks(client_, record_);
     if (window_) window_->Refresh(instruments::StatusFromRecord(record_));
     QApplication::processEvents();
   }
   bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
-    return hostrig::WaitFor([&] {
-      Pass();
-      return done();
-    }, seconds);
+    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
   }
   std::string Cockpit(const std::string& line) { return rig_->Cockpit(line).value_or("(no answer)"); }
   template <typename T>

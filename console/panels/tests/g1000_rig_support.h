@@ -22,6 +22,7 @@
 #include "skelvar/host_client.h"
 #include "skelvar/status.h"
 #include "skelvar/testing/fakes.h"
+#include "skelvar/testing/status_pass.h"
 #include "testsupport/bridge_rig.h"
 
 namespace panels::testing {
@@ -48,21 +49,20 @@ class BezelConsole {
   skelvar::HelmarkClient& Client() { return client_; }
   instruments::HardwareTestWindow& Window() { return *window_; }
   const skelvar::HostStatusRecord& Record() const { return record_; }
+  // The window's view of the last pass (null before the first).
+  const std::shared_ptr<instruments::HardwareStatus>& Status() const { return status_; }
 
   // One status pass: every device block from the host, then the window's
   // refresh; queued GUI work runs.
   void Pass() {
-    for (const skelvar::DeviceBlockInfo& b : skelvar::kDeviceBlocks)
-      client_.GetHardwareData(b.type, record_.Block(b.type), static_cast<unsigned>(b.size));
-    window_->Refresh(instruments::StatusFromRecord(record_));
+    skelvar::testing::ReadDeviceBlocks(client_, record_);
+    status_ = instruments::StatusFromRecord(record_);
+    window_->Refresh(status_);
     QApplication::processEvents();
   }
   // Status passes until `done` holds (false after `seconds`).
   bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
-    return hostrig::WaitFor([&] {
-      Pass();
-      return done();
-    }, seconds);
+    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
   }
   // The bezel record at the host shows the unit plugged in, once, and
   // connected: its page buttons are enabled.
@@ -90,6 +90,7 @@ class BezelConsole {
   skelvar::HelmarkClient client_;
   skelvar::testing::FakeProcesses processes_;
   skelvar::HostStatusRecord record_;
+  std::shared_ptr<instruments::HardwareStatus> status_;
   std::unique_ptr<instruments::HardwareTestWindow> window_;
   bool opened_ = false;
 };

@@ -57,10 +57,14 @@ inline const std::vector<std::string>& StartedProgramNames() {
 
 // Output reports as BezelOutputs lists them (nine bytes, hexadecimal).
 // A backlight level: byte 7 = 2, byte 8 = the level.
-inline std::string BacklightReport(uint8_t level) {
+inline std::string HexByte(uint8_t v) {
   static const char* const kHex = "0123456789ABCDEF";
-  return std::string("00000000000000") + "02" + kHex[level >> 4] + kHex[level & 0xF];
+  return std::string{kHex[v >> 4], kHex[v & 0xF]};
 }
+inline std::string BacklightReport(uint8_t level) { return "0000000000000002" + HexByte(level); }
+// The calibration report "CALBL": the maximum backlight in byte 8 (0: save
+// the maximum set).
+inline std::string MaxBacklightReport(uint8_t level) { return "0043414C424C0000" + HexByte(level); }
 // The LCD of a display unit switched on or off (byte 1: 2 on, 1 off).
 inline std::string LcdReport(bool on) { return on ? "000200000000000000" : "000100000000000000"; }
 // A display unit told to change from PFD to MFD.

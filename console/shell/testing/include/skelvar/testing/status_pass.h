@@ -1,0 +1,27 @@
+// The console's status pass as the end-to-end tests make it against a real
+// host: the device blocks read into the console's record, then the test's
+// refresh, repeated until what the test waits for shows.
+#pragma once
+#include <functional>
+
+#include "skelvar/host_client.h"
+#include "skelvar/status.h"
+#include "testsupport/host_rig.h"
+
+namespace skelvar::testing {
+
+// Every device block from the host into `record`.
+inline void ReadDeviceBlocks(HostClient& client, HostStatusRecord& record) {
+  for (const DeviceBlockInfo& b : kDeviceBlocks)
+    client.GetHardwareData(b.type, record.Block(b.type), static_cast<unsigned>(b.size));
+}
+
+// Runs `pass` until `done` holds after it; false after `seconds`.
+inline bool PassUntil(const std::function<void()>& pass, const std::function<bool()>& done, int seconds) {
+  return hostrig::WaitFor([&] {
+    pass();
+    return done();
+  }, seconds);
+}
+
+}  // namespace skelvar::testing
