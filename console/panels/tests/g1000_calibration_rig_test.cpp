@@ -21,28 +21,14 @@ namespace panels {
 namespace {
 
 using bridgerig::BacklightReport;
-using bridgerig::BridgeRig;
 using bridgerig::MaxBacklightReport;
-using testing::BezelConsole;
 
 constexpr int kPfdBlock = 1035;
 constexpr int kModeByte = 44;
 
-class G1000CalibrationRigTest : public ::testing::Test {
+class G1000CalibrationRigTest : public testing::BezelRigTest {
  protected:
-  static void SetUpTestSuite() {
-    rig_ = std::make_unique<BridgeRig>("panels_g1000_cal");
-    started_ = rig_->Start();
-    if (!started_) failure_ = rig_->Failure();
-  }
-  static void TearDownTestSuite() { rig_.reset(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(started_) << failure_;
-    console_ = std::make_unique<BezelConsole>(*rig_, confirmer_);
-    ASSERT_TRUE(console_->Opened());
-  }
-  void TearDown() override { console_.reset(); }
+  static void SetUpTestSuite() { StartRig("panels_g1000_cal"); }
 
   bool PassUntil(const std::function<bool()>& done) { return console_->PassUntil(done, 30); }
   bool HubTook(bridgerig::Bezel bezel, const std::string& report) const {
@@ -56,16 +42,7 @@ class G1000CalibrationRigTest : public ::testing::Test {
     return "PFD took: " + outputs + "\n" + console_->Why();
   }
   const uint8_t* PfdRecord() const { return console_->Record().Block(kPfdBlock); }
-
-  static std::unique_ptr<BridgeRig> rig_;
-  static bool started_;
-  static std::string failure_;
-  skelvar::testing::FakeConfirmer confirmer_;
-  std::unique_ptr<BezelConsole> console_;
 };
-std::unique_ptr<BridgeRig> G1000CalibrationRigTest::rig_;
-bool G1000CalibrationRigTest::started_ = false;
-std::string G1000CalibrationRigTest::failure_;
 
 TEST_F(G1000CalibrationRigTest, PfdMaximumBacklightReachesTheBezelLiveAndIsSaved) {
   ASSERT_TRUE(console_->PassUntil(

@@ -14,6 +14,8 @@
 #include <QPushButton>
 
 #include <functional>
+
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -93,6 +95,31 @@ class BezelConsole {
   std::shared_ptr<instruments::HardwareStatus> status_;
   std::unique_ptr<instruments::HardwareTestWindow> window_;
   bool opened_ = false;
+};
+
+// A test program's fixture: one rig for the program (started by the first
+// test's suite set-up with the program's tag), one console per test.
+class BezelRigTest : public ::testing::Test {
+ protected:
+  static void StartRig(const std::string& tag) {
+    rig_ = std::make_unique<bridgerig::BridgeRig>(tag);
+    started_ = rig_->Start();
+    if (!started_) failure_ = rig_->Failure();
+  }
+  static void TearDownTestSuite() { rig_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(started_) << failure_;
+    console_ = std::make_unique<BezelConsole>(*rig_, confirmer_);
+    ASSERT_TRUE(console_->Opened());
+  }
+  void TearDown() override { console_.reset(); }
+
+  static inline std::unique_ptr<bridgerig::BridgeRig> rig_;
+  static inline bool started_ = false;
+  static inline std::string failure_;
+  skelvar::testing::FakeConfirmer confirmer_;
+  std::unique_ptr<BezelConsole> console_;
 };
 
 }  // namespace panels::testing

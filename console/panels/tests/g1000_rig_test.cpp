@@ -16,37 +16,17 @@
 namespace panels {
 namespace {
 
-using bridgerig::BridgeRig;
-using testing::BezelConsole;
-
 constexpr int kPfdTestButton = 1250;
 
-class G1000RigTest : public ::testing::Test {
+class G1000RigTest : public testing::BezelRigTest {
  protected:
-  static void SetUpTestSuite() {
-    rig_ = std::make_unique<BridgeRig>("panels_g1000_rig");
-    started_ = rig_->Start();
-    if (!started_) failure_ = rig_->Failure();
-  }
-  static void TearDownTestSuite() { rig_.reset(); }
-
+  static void SetUpTestSuite() { StartRig("panels_g1000_rig"); }
   void SetUp() override {
-    ASSERT_TRUE(started_) << failure_;
-    console_ = std::make_unique<BezelConsole>(*rig_, confirmer_);
-    ASSERT_TRUE(console_->Opened());
+    BezelRigTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(console_->WaitForBezel(kPfdBezelBlock)) << console_->Why();
   }
-  void TearDown() override { console_.reset(); }
-
-  static std::unique_ptr<BridgeRig> rig_;
-  static bool started_;
-  static std::string failure_;
-  skelvar::testing::FakeConfirmer confirmer_;
-  std::unique_ptr<BezelConsole> console_;
 };
-std::unique_ptr<BridgeRig> G1000RigTest::rig_;
-bool G1000RigTest::started_ = false;
-std::string G1000RigTest::failure_;
 
 // One test: the test run starts each test in a process of its own, and the
 // rig is started once.
