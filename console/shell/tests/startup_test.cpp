@@ -14,6 +14,7 @@
 #include "skelvar/settings.h"
 #include "skelvar/startup.h"
 #include "skelvar/testing/fakes.h"
+#include "testsupport/cleanup.h"
 
 namespace skelvar {
 namespace {
@@ -43,6 +44,7 @@ class StartupTest : public ::testing::Test {
   }
   void TearDown() override {
     fs::remove_all(root_);
+    ftdtest::RemoveNamespaceObjects("skst" + std::to_string(getpid()));
     unsetenv("FTD_IPC_NAMESPACE");
   }
   std::string File(const std::string& rel) const { return root_ + "/" + rel; }

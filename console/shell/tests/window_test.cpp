@@ -18,6 +18,7 @@
 #include "skelvar/startup.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
+#include "testsupport/cleanup.h"
 
 namespace skelvar {
 namespace {
@@ -44,6 +45,7 @@ class WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     fs::remove_all(root_);
+    ftdtest::RemoveNamespaceObjects("skwin" + std::to_string(getpid()));
     unsetenv("FTD_IPC_NAMESPACE");
   }
   void WriteSettings(uint8_t role) {

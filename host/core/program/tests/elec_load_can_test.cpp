@@ -20,6 +20,7 @@
 #include "hostcore/elec_load_thread.h"
 #include "platform/bytes.h"
 #include "qncanhid/qncanhid.h"
+#include "testsupport/cleanup.h"
 #include "vcan/bus.h"
 #include "vcan/messages.h"
 
@@ -47,7 +48,7 @@ bool WaitUntil(const std::function<bool()>& f, int ms = 20000) {
 }
 
 TEST(ElecLoadOverCan, UnitsComeOnlineAndForcesFollowTheAirspeed) {
-  setenv("FTD_IPC_NAMESPACE", ("elc" + std::to_string(getpid())).c_str(), 1);
+  ftdtest::ScopedIpcNamespace ipc("elc");
   auto bus = vcan::VirtualBus::InProcess();
   ASSERT_NE(bus, nullptr);
   vcan::MessagePort port(*bus);

@@ -93,11 +93,22 @@ inline std::vector<std::string> NamespaceObjects(const std::string& ns) {
 }
 
 // Removes every named object of namespace `ns` (none when `ns` is empty),
-// and the namespace's guard lock file in the runtime folder.
+// and the namespace's lock files in the runtime folder ("ftd.<ns>.*": the
+// guard lock and the named locks).
 inline void RemoveNamespaceObjects(const std::string& ns) {
   if (ns.empty()) return;
   for (const std::string& name : NamespaceObjects(ns)) ::unlink(("/dev/shm/" + name).c_str());
-  ::unlink((plat::RuntimeDir() + "/ftd." + ns + ".guard.ipc.lock").c_str());
+  const std::string dir = plat::RuntimeDir();
+  const std::string prefix = "ftd." + ns + ".";
+  if (DIR* d = ::opendir(dir.c_str())) {
+    std::vector<std::string> locks;
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.rfind(prefix, 0) == 0) locks.push_back(name);
+    }
+    ::closedir(d);
+    for (const std::string& name : locks) ::unlink((dir + "/" + name).c_str());
+  }
 }
 
 // For a test that makes named objects without a rig: an IPC namespace of its
