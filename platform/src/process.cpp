@@ -165,6 +165,29 @@ void ReapInBackground(pid_t pid) {
   }
 }
 
+// posix_spawn returns once the child has begun its new program, a moment
+// before the kernel has laid out its arguments and environment: until then
+// /proc/PID/cmdline and environ read empty, and a search by name (which
+// looks at the arguments and at the namespace in the environment) misses
+// the child. A process started on Windows is found at once, so wait for
+// that moment (or the child's end), at most two seconds.
+void WaitUntilLaidOut(pid_t pid) {
+  const std::string dir = "/proc/" + std::to_string(pid);
+  const bool hasEnvironment = environ != nullptr && environ[0] != nullptr;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::string text;
+  for (;;) {
+    if (!ReadProcFile(dir + "/cmdline", text, 16)) return;
+    if (!text.empty()) {
+      if (!hasEnvironment) return;
+      if (!ReadProcFile(dir + "/environ", text, 16)) return;
+      if (!text.empty()) return;
+    }
+    if (IsDead(dir) || std::chrono::steady_clock::now() >= until) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
 std::string CurrentFolder() {
   std::string buf(PATH_MAX, '\0');
   if (!::getcwd(buf.data(), buf.size())) return std::string();
@@ -347,6 +370,7 @@ int RunProgram(const std::string& path, std::string_view params, uint32_t* pid_o
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return rc;
   if (pid_out) *pid_out = static_cast<uint32_t>(pid);
+  WaitUntilLaidOut(pid);
   ReapInBackground(pid);
   return 0;
 }

@@ -106,6 +106,24 @@ TEST_F(ProcessTest, SixteenCharacterNameIsFoundAndEnded) {
   EXPECT_TRUE(plat::FindProcessesByName(name).empty());
 }
 
+// A started program is found by its name as soon as the start returns (its
+// arguments and environment, which the namespace check reads, are laid out
+// by then), also on a busy machine: many starts in a row.
+TEST_F(ProcessTest, StartedProgramIsFoundAtOnce) {
+  const std::string name = box.UniqueName(14);
+  const std::string path = box.Install(name);
+  std::vector<uint32_t> started;
+  for (int i = 0; i < 20; ++i) {
+    uint32_t pid = 0;
+    ASSERT_EQ(plat::RunProgram(path, "", &pid), 0);
+    started.push_back(pid);
+    EXPECT_TRUE(Contains(plat::FindProcessesByName(name), pid)) << "start " << i;
+  }
+  EXPECT_EQ(plat::FindProcessesByName(name).size(), started.size());
+  plat::EndProcessesByName(name);
+  EXPECT_TRUE(plat::FindProcessesByName(name).empty());
+}
+
 TEST_F(ProcessTest, ExeFileNameIsFoundOnlyByItsFullName) {
   const std::string name = box.UniqueName(12);
   uint32_t pid = 0;
