@@ -119,17 +119,4 @@ const std::vector<Da40Toggle>& Da40Toggles() {
 
 bool ToggleTurnsOn(const char* caption) { return std::strcmp(caption, "On") != 0; }
 
-int ScrollTarget(int position, int maximum, ScrollMove move, const ScrollSteps& steps) {
-  int target = position;
-  switch (move) {
-    case ScrollMove::LineBack: target = position - steps.lineBack; break;
-    case ScrollMove::LineForward: target = position + steps.lineForward; break;
-    case ScrollMove::PageBack: target = position - steps.pageBack; break;
-    case ScrollMove::PageForward: target = position + steps.pageForward; break;
-    case ScrollMove::First: target = 0; break;
-    case ScrollMove::Last: target = maximum; break;
-  }
-  return std::clamp(target, 0, std::max(0, maximum));
-}
-
 }  // namespace panels

@@ -321,13 +321,7 @@ void PanelCalibrationWidget::wheelEvent(QWheelEvent* event) {
     PanelPage::wheelEvent(event);
     return;
   }
-  wheelRest_ += event->angleDelta().y();
-  while (wheelRest_ >= 120 || wheelRest_ <= -120) {
-    const bool up = wheelRest_ > 0;
-    wheelRest_ += up ? -120 : 120;
-    const int notch = spec_.canvasSteps.wheelNotch;
-    scroll_->setValue(std::clamp(scroll_->value() + (up ? -notch : notch), 0, scroll_->maximum()));
-  }
+  WheelScroll(scroll_, wheel_.Take(event->angleDelta().y()), spec_.canvasSteps.wheelNotch);
   event->accept();
 }
 

@@ -8,20 +8,30 @@
 
 namespace panels {
 
+bool ScrollActionOf(int sliderAction, ScrollAction* action) {
+  switch (sliderAction) {
+    case QAbstractSlider::SliderSingleStepSub: *action = ScrollAction::LineBack; return true;
+    case QAbstractSlider::SliderSingleStepAdd: *action = ScrollAction::LineForward; return true;
+    case QAbstractSlider::SliderPageStepSub: *action = ScrollAction::PageBack; return true;
+    case QAbstractSlider::SliderPageStepAdd: *action = ScrollAction::PageForward; return true;
+    case QAbstractSlider::SliderToMinimum: *action = ScrollAction::Top; return true;
+    case QAbstractSlider::SliderToMaximum: *action = ScrollAction::Bottom; return true;
+    default: return false;
+  }
+}
+
 void SteerScrollBar(QScrollBar* bar, const ScrollSteps& steps) {
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, steps](int action) {
-    ScrollMove move;
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepSub: move = ScrollMove::LineBack; break;
-      case QAbstractSlider::SliderSingleStepAdd: move = ScrollMove::LineForward; break;
-      case QAbstractSlider::SliderPageStepSub: move = ScrollMove::PageBack; break;
-      case QAbstractSlider::SliderPageStepAdd: move = ScrollMove::PageForward; break;
-      case QAbstractSlider::SliderToMinimum: move = ScrollMove::First; break;
-      case QAbstractSlider::SliderToMaximum: move = ScrollMove::Last; break;
-      default: return;  // the thumb follows the drag
-    }
-    bar->setSliderPosition(ScrollTarget(bar->value(), bar->maximum(), move, steps));
+    ScrollAction a;
+    if (!ScrollActionOf(action, &a)) return;  // the thumb follows the drag
+    bar->setSliderPosition(Scroll(bar->value(), a, steps, bar->maximum(), 0));
   });
+}
+
+void WheelScroll(QScrollBar* bar, int notches, int step, int limit) {
+  if (notches == 0) return;
+  if (limit < 0) limit = bar->maximum();
+  bar->setValue(std::clamp(bar->value() - notches * step, 0, std::max(0, limit)));
 }
 
 CanvasScroller::CanvasScroller(QWidget* page, QSize extent, bool horizontal, ScrollSteps h, ScrollSteps v)
@@ -81,9 +91,7 @@ void CanvasScroller::Reset() {
 void CanvasScroller::Follow() { canvas_->move(-h_->value(), -v_->value()); }
 
 void CanvasScroller::Wheel(QWheelEvent* event) {
-  const int notches = event->angleDelta().y() / 120;
-  if (notches == 0) return;
-  v_->setValue(std::clamp(v_->value() - notches, 0, v_->maximum()));
+  WheelScroll(v_, wheel_.Take(event->angleDelta().y()), 1);
   event->accept();
 }
 

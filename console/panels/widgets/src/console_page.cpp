@@ -381,14 +381,8 @@ bool ConsoleTestPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::Wheel) return instruments::Page::eventFilter(watched, event);
   // Whole notches only; a notch down (or right) moves forward.
   auto* wheel = static_cast<QWheelEvent*>(event);
-  wheelRest_ += wheel->angleDelta();
-  const QPoint notches = wheelRest_ / 120;
-  wheelRest_ -= notches * 120;
-  QScrollBar* v = scroll_->verticalScrollBar();
-  QScrollBar* h = scroll_->horizontalScrollBar();
-  if (notches.y() != 0) v->setValue(std::clamp(v->value() - notches.y() * kVerticalSteps.wheelNotch, 0, v->maximum()));
-  if (notches.x() != 0)
-    h->setValue(std::clamp(h->value() - notches.x() * kHorizontalSteps.wheelNotch, 0, h->maximum()));
+  WheelScroll(scroll_->verticalScrollBar(), wheelV_.Take(wheel->angleDelta().y()), kVerticalSteps.wheelNotch);
+  WheelScroll(scroll_->horizontalScrollBar(), wheelH_.Take(wheel->angleDelta().x()), kHorizontalSteps.wheelNotch);
   return true;
 }
 

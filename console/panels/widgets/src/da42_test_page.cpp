@@ -89,18 +89,6 @@ QRect CaptionUnder(QRect label) { return QRect(label.x(), label.y() + 27, label.
 
 // ---- scrolled page ----------------------------------------------------------------------
 
-bool ScrollActionOf(int sliderAction, ScrollAction* action) {
-  switch (sliderAction) {
-    case QAbstractSlider::SliderSingleStepSub: *action = ScrollAction::LineBack; return true;
-    case QAbstractSlider::SliderSingleStepAdd: *action = ScrollAction::LineForward; return true;
-    case QAbstractSlider::SliderPageStepSub: *action = ScrollAction::PageBack; return true;
-    case QAbstractSlider::SliderPageStepAdd: *action = ScrollAction::PageForward; return true;
-    case QAbstractSlider::SliderToMinimum: *action = ScrollAction::Top; return true;
-    case QAbstractSlider::SliderToMaximum: *action = ScrollAction::Bottom; return true;
-    default: return false;
-  }
-}
-
 ScrolledPanelPage::ScrolledPanelPage(const char* name, instruments::PageContext& context, QSize canvas,
                                      ScrollSteps horizontal, ScrollSteps vertical, QWidget* parent)
     : PanelPage(name, context, canvas, parent), canvas_(canvas), hSteps_(horizontal), vSteps_(vertical) {
@@ -168,13 +156,8 @@ void ScrolledPanelPage::wheelEvent(QWheelEvent* event) {
     event->ignore();
     return;
   }
-  wheelRest_ += event->angleDelta().y();
-  while (wheelRest_ >= 120 || wheelRest_ <= -120) {
-    const bool up = wheelRest_ > 0;
-    wheelRest_ += up ? -120 : 120;
-    const int limit = ScrollLimit(canvas_.height(), Visible().height());
-    vertical_->setValue(std::clamp(vertical_->value() + (up ? -vSteps_.wheelNotch : vSteps_.wheelNotch), 0, limit));
-  }
+  WheelScroll(vertical_, wheel_.Take(event->angleDelta().y()), vSteps_.wheelNotch,
+              ScrollLimit(canvas_.height(), Visible().height()));
   event->accept();
 }
 

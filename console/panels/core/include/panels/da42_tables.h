@@ -91,12 +91,7 @@ uint16_t TrimControlTime(const std::string& text);
 
 // ---- scrolling -----------------------------------------------------------------------
 
-// How a scroll bar moves its content: the steps of each action, the range
-// (0..extent) and the page. Positions stop at 0 and extent - page (never
-// below 0).
-int ScrollLimit(int extent, int page);
-enum class ScrollAction { LineBack, LineForward, PageBack, PageForward, Top, Bottom };
-int Scroll(int position, ScrollAction action, const ScrollSteps& steps, int extent, int page);
+// (ScrollLimit, ScrollAction and Scroll are in page_core.h.)
 
 inline constexpr ScrollSteps kDa42TestHorizontal{2, 2, 1, 2, 0};
 inline constexpr ScrollSteps kDa42TestVertical{1, 1, 1, 1, 0};

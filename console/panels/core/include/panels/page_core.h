@@ -269,4 +269,28 @@ struct ScrollSteps {
   int wheelNotch = 0;                 // 0: the wheel does not scroll
 };
 
+// How a scroll bar moves its content: the steps of each action, the range
+// (0..extent) and the page. Positions stop at 0 and extent - page (never
+// below 0).
+int ScrollLimit(int extent, int page);
+enum class ScrollAction { LineBack, LineForward, PageBack, PageForward, Top, Bottom };
+int Scroll(int position, ScrollAction action, const ScrollSteps& steps, int extent, int page);
+
+// Turns of a mouse wheel counted in whole notches (120 eighths of a degree
+// each); what is not yet a notch is kept for the next turn, so that fine
+// wheels and touch pads scroll too.
+class WheelNotches {
+ public:
+  // The whole notches completed by `delta` (positive: away from the user).
+  int Take(int delta) {
+    rest_ += delta;
+    const int notches = rest_ / 120;
+    rest_ -= notches * 120;
+    return notches;
+  }
+
+ private:
+  int rest_ = 0;
+};
+
 }  // namespace panels

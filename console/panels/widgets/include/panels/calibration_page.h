@@ -70,7 +70,7 @@ class PanelCalibrationWidget final : public PanelPage {
   CanvasScroller* canvas_ = nullptr;
   int busy_ = 0;
   bool unitOnline_ = false;  // the last refresh's block: unit once and connected
-  int wheelRest_ = 0;  // eighths of a degree not yet a notch (canvas pages)
+  WheelNotches wheel_;  // canvas pages
 };
 
 }  // namespace panels

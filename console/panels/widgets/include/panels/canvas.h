@@ -12,9 +12,17 @@ class QWidget;
 
 namespace panels {
 
+// The scroll action of a scroll bar's action (QAbstractSlider::SliderAction);
+// false for a thumb move or no move.
+bool ScrollActionOf(int sliderAction, ScrollAction* action);
+
 // A scroll bar whose arrows, page areas and ends move by `steps` (the thumb
 // follows a drag); its page may stay the size of the view.
 void SteerScrollBar(QScrollBar* bar, const ScrollSteps& steps);
+
+// A wheel turn of `notches` (positive: away from the user, moving back) on
+// `bar`: `step` pixels a notch, inside 0..limit (-1: the bar's maximum).
+void WheelScroll(QScrollBar* bar, int notches, int step, int limit = -1);
 
 // The canvas and the two scroll bars of a page; steps of a few pixels, as
 // the pages were designed.
@@ -42,6 +50,7 @@ class CanvasScroller : public QObject {
   QScrollBar* v_;
   QSize extent_;
   bool horizontal_;
+  WheelNotches wheel_;
 };
 
 }  // namespace panels

@@ -70,7 +70,7 @@ class ConsoleTestPage final : public instruments::Page {
  private:
   QScrollArea* scroll_;
   ConsoleCanvas* canvas_;
-  QPoint wheelRest_;  // eighths of a degree not yet a whole notch
+  WheelNotches wheelV_, wheelH_;
 };
 
 // The hardware protocol data page: two text boxes and the device list, a

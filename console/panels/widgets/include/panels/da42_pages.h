@@ -6,14 +6,11 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include "panels/canvas.h"
 #include "panels/da42_tables.h"
 #include "panels/widgets.h"
 
 namespace panels {
-
-// The scroll action of a scroll bar's action (QAbstractSlider::SliderAction);
-// false for a thumb move or no move.
-bool ScrollActionOf(int sliderAction, ScrollAction* action);
 
 // A page whose controls keep their designed places and sizes on a canvas
 // that its scroll bars move (the page of a bar is the client size it leaves
@@ -45,7 +42,7 @@ class ScrolledPanelPage : public PanelPage {
   QScrollBar* horizontal_ = nullptr;  // null: the page does not scroll that way
   QScrollBar* vertical_ = nullptr;
   QPoint origin_;
-  int wheelRest_ = 0;  // eighths of a degree not yet a notch
+  WheelNotches wheel_;
 };
 
 class Da42TestPage final : public ScrolledPanelPage {
