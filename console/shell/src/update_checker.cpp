@@ -299,7 +299,10 @@ void UpdateChecker::Run(std::stop_token stop) {
       }
     }
     const int32_t now = o_.clockMs();
-    const double elapsed = static_cast<double>(static_cast<int64_t>(now) - previous);
+    // The tick count wraps after about 24.8 days: the difference is taken
+    // modulo 2^32, as the tick count's users do.
+    const double elapsed =
+        static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(previous)));
     previous = now;
     if (mode_ == kIdle) {
       idleSeconds_ += elapsed / 1000.0;
@@ -329,6 +332,9 @@ void UpdateChecker::Run(std::stop_token stop) {
 }
 
 void UpdateChecker::Attempt(std::stop_token stop) {
+  // Each attempt has its whole 10 s step (a check after an answered one
+  // starts its count afresh).
+  waitMs_ = 0;
   receiver_.Reset();
   {
     std::lock_guard<std::mutex> lk(mu_);
@@ -339,7 +345,6 @@ void UpdateChecker::Attempt(std::stop_token stop) {
   } else {
     // A failed connection waits for the next 10 s step like an unanswered
     // request.
-    connected_ = false;
     mode_ = kWaiting;
   }
 }
@@ -426,7 +431,6 @@ bool UpdateChecker::Connect(std::stop_token stop) {
 }
 
 void UpdateChecker::SendRequest() {
-  connected_ = true;
   {
     std::lock_guard<std::mutex> lk(mu_);
     versions_ = PageVersions{};

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -227,6 +228,33 @@ TEST(UpdateCheckerStub, AnUnansweredCheckAsksFourTimesTenSecondsApart) {
   EXPECT_EQ(k.GetStats().requests, 4u);
   clock.Advance(600 * 1000);
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return stub.Connections() == 5; }));
+}
+
+// A check answered late leaves no time behind for the next one, and the
+// tick count wrapping between them (after about 24.8 days) delays nothing.
+TEST(UpdateCheckerStub, EachCheckHasItsWholeStepAcrossTheTickWrap) {
+  HttpStub stub;
+  const std::string whole = Answer(Page("2.0.5.8"));
+  stub.SetPieces({whole.substr(0, 10), whole.substr(10)});
+  std::atomic<bool> release{false};
+  stub.SetGate([&release](size_t) { ftdtest::WaitUntil([&] { return release.load(); }); });
+  FakeMs clock;
+  clock.now = std::numeric_limits<int32_t>::max() - 300 * 1000;
+  UpdateChecker k(OptionsFor(stub, clock));
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return k.GetStats().pieces >= 1; }));
+  clock.Advance(8000);  // the answer takes 8 s of the 10 s step
+  Settle();
+  release = true;
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return k.GetStats().parses == 1; }));
+
+  stub.SetPieces({});  // the next check goes unanswered
+  clock.Advance(601 * 1000);  // past the 600 s interval and the wrap
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return stub.Connections() == 2; }));
+  clock.Advance(9000);
+  Settle();
+  EXPECT_EQ(stub.Connections(), 2);
+  clock.Advance(1000);
+  EXPECT_TRUE(ftdtest::WaitUntil([&] { return stub.Connections() == 3; }));
 }
 
 TEST(UpdateCheckerStub, AFailedConnectionWaitsForTheNextStep) {

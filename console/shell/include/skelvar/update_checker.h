@@ -179,7 +179,6 @@ class UpdateChecker final : public UpdateStatusSource {
   PageReceiver receiver_;
   int8_t attemptsLeft_ = 0;
   Mode mode_ = kIdle;
-  bool connected_ = false;
   int socket_ = -1;
   double idleSeconds_ = 0;
   double interval_ = 600;
