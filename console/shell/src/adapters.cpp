@@ -105,12 +105,9 @@ int AdapterLookups::GetAdapterNameByMac(const HardwareAddress& address, std::str
   return 0;
 }
 
-int AdapterLookups::GetFirstConnectedAdapterName(std::string& description) {
-  std::vector<AdapterInfo> list;
-  if (!source_.List(list)) {
-    confirmer_.Tell("Failed to get the Adapter Name", "Errors");
-    return 0;
-  }
+namespace {
+
+int FirstConnected(const std::vector<AdapterInfo>& list, std::string& description) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].ipv4 != "0.0.0.0") {
       description = list[i].description;
@@ -120,18 +117,43 @@ int AdapterLookups::GetFirstConnectedAdapterName(std::string& description) {
   return 0;
 }
 
-int AdapterLookups::ListAdapterNames(std::vector<std::string>& names) {
-  names.clear();
-  std::vector<AdapterInfo> list;
-  if (!source_.List(list)) {
-    confirmer_.Tell("Failed to get the Adapter Name", "Errors");
-    return 0;
-  }
+int Names(const std::vector<AdapterInfo>& list, std::vector<std::string>& names) {
   for (const auto& a : list) {
     if (names.size() == kMaxListedAdapters) break;
     names.push_back(a.description);
   }
   return static_cast<int>(names.size());
+}
+
+}  // namespace
+
+int AdapterLookups::GetFirstConnectedAdapterName(std::string& description) {
+  std::vector<AdapterInfo> list;
+  if (!source_.List(list)) {
+    confirmer_.Tell(kAdapterNameFailed, "Errors");
+    return 0;
+  }
+  return FirstConnected(list, description);
+}
+
+int AdapterLookups::ListAdapterNames(std::vector<std::string>& names) {
+  names.clear();
+  std::vector<AdapterInfo> list;
+  if (!source_.List(list)) {
+    confirmer_.Tell(kAdapterNameFailed, "Errors");
+    return 0;
+  }
+  return Names(list, names);
+}
+
+bool AdapterLookups::ListNamesAndFirstConnected(std::vector<std::string>& names, int& firstAt, std::string& first) {
+  names.clear();
+  firstAt = 0;
+  std::vector<AdapterInfo> list;
+  if (!source_.List(list)) return false;
+  Names(list, names);
+  firstAt = FirstConnected(list, first);
+  return true;
 }
 
 int AdapterLookups::GetAdapterMacByName(HardwareAddress& address, const std::string& description) {

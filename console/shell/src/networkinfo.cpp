@@ -157,11 +157,18 @@ void NetworkinfoModel::Refresh(const PeerPageChanges& changes) {
   const uint8_t role = link.Fields().role;
   Flag(view_.cardsEnabled, role == kSingleComputer);
   if (role == kSingleComputer) {
+    // One listing a cycle; a failure is told once, not every 100 ms, until
+    // a listing succeeds again.
     AdapterLookups lookups(d_.adapters, d_.confirmer);
     std::vector<std::string> names;
-    lookups.ListAdapterNames(names);
     std::string first;
-    const int firstAt = lookups.GetFirstConnectedAdapterName(first);
+    int firstAt = 0;
+    if (lookups.ListNamesAndFirstConnected(names, firstAt, first)) {
+      listingFailed_ = false;
+    } else if (!listingFailed_) {
+      listingFailed_ = true;
+      d_.confirmer.Tell(kAdapterNameFailed, "Errors");
+    }
     NetworkCards cards =
         RefreshNetworkCards(view_.cards, names, firstAt, first, link.Fields().adapterDescription.str());
     if (cards.list.entries != view_.cards.entries || cards.list.selection != view_.cards.selection) {

@@ -180,6 +180,25 @@ TEST_F(NetworkinfoTest, RefreshFollowsTheCardsInRoleZeroOnly) {
   EXPECT_EQ(v.cards.entries, (Entries{"usb0", "eth0"})) << "the list rests in other roles";
 }
 
+// The status cycle lists the adapters every 100 ms: a listing that fails
+// is told once, and again only after a listing succeeded in between.
+TEST_F(NetworkinfoTest, AFailingAdapterListingIsToldOncePerRun) {
+  auto m = Model();
+  m.Initialise();
+  const size_t before = confirmer_.Messages().size();
+  adapters_.SetFailing(true);
+  for (int i = 0; i < 5; ++i) m.Refresh({});
+  ASSERT_EQ(confirmer_.Messages().size(), before + 1);
+  EXPECT_EQ(confirmer_.Messages().back().text, "Failed to get the Adapter Name");
+  adapters_.SetFailing(false);
+  m.Refresh({});
+  EXPECT_EQ(m.View().cards.entries, (Entries{"usb0", "eth0"}));
+  adapters_.SetFailing(true);
+  m.Refresh({});
+  m.Refresh({});
+  EXPECT_EQ(confirmer_.Messages().size(), before + 2);
+}
+
 TEST_F(NetworkinfoTest, RefreshRulesForTheGroups) {
   settings_.setNetworkRole(kG1000Computer);
   link_.fields.role = kG1000Computer;

@@ -41,6 +41,8 @@ inline constexpr size_t kMaxListedAdapters = 10;
 
 // The look-ups, each reading the list afresh and walking it from the first
 // adapter. Messages go to the confirmer.
+inline constexpr const char* kAdapterNameFailed = "Failed to get the Adapter Name";
+
 class AdapterLookups {
  public:
   AdapterLookups(AdapterSource& source, Confirmer& confirmer) : source_(source), confirmer_(confirmer) {}
@@ -62,6 +64,10 @@ class AdapterLookups {
   int GetFirstConnectedAdapterName(std::string& description);
   // Every adapter's description, at most 10; their number.
   int ListAdapterNames(std::vector<std::string>& names);
+  // Both of the above from one listing, as a status cycle needs them; false
+  // (nothing told: the caller reports it) when the system cannot list its
+  // adapters.
+  bool ListNamesAndFirstConnected(std::vector<std::string>& names, int& firstAt, std::string& first);
   // 8 (address copied when an adapter has that description, else left as
   // it was), or 0 with 8 zero bytes when the system lists no adapter.
   int GetAdapterMacByName(HardwareAddress& address, const std::string& description);

@@ -151,6 +151,7 @@ class NetworkinfoModel {
   bool g1000Shown_ = false;
   bool iosShown_ = false;
   uint8_t simulatorSoftwareShown_ = 0;
+  bool listingFailed_ = false;  // the adapter listing failure was told
   uint8_t g1000KindShown_ = 0;
 };
 
