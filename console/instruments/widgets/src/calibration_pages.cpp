@@ -3,18 +3,17 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSlider>
-#include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "gaugecal/section_calls.h"
 #include "instruments/gauge_rows.h"
@@ -76,15 +75,6 @@ class TenPixelScroller : public QScrollArea {
     event->accept();
   }
 };
-
-// Runs on the GUI thread of `context`: at once when already there.
-void OnGuiOf(QObject* context, std::function<void()> fn) {
-  if (QThread::currentThread() == context->thread()) {
-    fn();
-  } else {
-    QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
-  }
-}
 
 }  // namespace
 
@@ -257,21 +247,16 @@ void GaugeCalibrationPage::Apply(Section& s, const SectionOutcome& out) {
   const SectionDescriptor* d = s.d;
   Section* target = &s;
   skelvar::HostClient& client = context_.client;
-  QPointer<GaugeCalibrationPage> self(this);
   const char* name = call.kind == gaugecal::CallKind::Save                 ? d->exports.saveName
                      : call.kind == gaugecal::CallKind::EnterCalibrateMode ? d->exports.enterName
                      : call.kind == gaugecal::CallKind::QuitCalibrateMode  ? d->exports.quitName
                      : d->exports.point != nullptr                        ? d->exports.pointName
                                                                           : d->exports.stepName;
-  context_.RunJob(QString::fromUtf8(name != nullptr ? name : "calibration step"),
-                  [self, &client, d, call, target] {
-                    uint8_t status = 0;
-                    const int rc = gaugecal::RunSectionCall(client, *d, call, &status);
-                    if (self.isNull()) return;
-                    OnGuiOf(self.data(), [self, target, rc, status] {
-                      if (!self.isNull()) self->Finished(*target, rc, status);
-                    });
-                  });
+  auto result = std::make_shared<std::pair<int, uint8_t>>(0, 0);
+  RunPageJob(
+      context_, this, QString::fromUtf8(name != nullptr ? name : "calibration step"),
+      [&client, d, call, result] { result->first = gaugecal::RunSectionCall(client, *d, call, &result->second); },
+      [this, target, result] { Finished(*target, result->first, result->second); });
 }
 
 void GaugeCalibrationPage::Finished(Section& s, int rc, uint8_t status) {
@@ -412,18 +397,17 @@ void GaugeCalibrationContainer::Open(const Row& row) {
   // Test mode, then calibrate mode; the page waits for the result.
   page->JobQueued();
   skelvar::HostClient& client = context_.client;
-  QPointer<GaugeCalibrationPage> target(page);
-  context_.RunJob(QString::fromUtf8(spec.enterName), [&client, &spec, target] {
-    client.Call(spec.modeName, [&spec](ControlClient* h) { return spec.mode(h, 2); });
-    const int rc =
-        client.Call(spec.enterName, [&spec](ControlClient* h) { return spec.enter(h, gaugecal::kCallTimeoutMs); });
-    if (target.isNull()) return;
-    OnGuiOf(target.data(), [target, rc] {
-      if (target.isNull()) return;
-      target->SetEnterModeResult(rc);
-      target->JobEnded();
-    });
-  });
+  auto rc = std::make_shared<int>(0);
+  RunPageJob(
+      context_, page, QString::fromUtf8(spec.enterName),
+      [&client, &spec, rc] {
+        client.Call(spec.modeName, [&spec](ControlClient* h) { return spec.mode(h, 2); });
+        *rc = client.Call(spec.enterName, [&spec](ControlClient* h) { return spec.enter(h, gaugecal::kCallTimeoutMs); });
+      },
+      [page, rc] {
+        page->SetEnterModeResult(*rc);
+        page->JobEnded();
+      });
 }
 
 bool GaugeCalibrationContainer::LeaveOpenPage() {
@@ -436,18 +420,18 @@ bool GaugeCalibrationContainer::LeaveOpenPage() {
     // (the gauge may still be in calibrate mode).
     const CalibrationPage& spec = page->Spec();
     skelvar::HostClient& client = context_.client;
-    QPointer<GaugeCalibrationContainer> self(this);
-    context_.RunJob(QString::fromUtf8(spec.quitName), [&client, &spec, self] {
-      client.Call(spec.modeName, [&spec](ControlClient* h) { return spec.mode(h, 1); });
-      const int rc =
-          client.Call(spec.quitName, [&spec](ControlClient* h) { return spec.quit(h, gaugecal::kCallTimeoutMs); });
-      if (rc == 0 || self.isNull()) return;
-      const std::string line = std::string(spec.quitName) + " failed (" + std::to_string(rc) + "): the " +
-                               spec.title + " gauge may still be in calibrate mode";
-      OnGuiOf(self.data(), [self, line] {
-        if (!self.isNull() && self->log_) self->log_(line);
-      });
-    });
+    auto rc = std::make_shared<int>(0);
+    RunPageJob(
+        context_, this, QString::fromUtf8(spec.quitName),
+        [&client, &spec, rc] {
+          client.Call(spec.modeName, [&spec](ControlClient* h) { return spec.mode(h, 1); });
+          *rc = client.Call(spec.quitName, [&spec](ControlClient* h) { return spec.quit(h, gaugecal::kCallTimeoutMs); });
+        },
+        [this, &spec, rc] {
+          if (*rc == 0 || !log_) return;
+          log_(std::string(spec.quitName) + " failed (" + std::to_string(*rc) + "): the " + spec.title +
+               " gauge may still be in calibrate mode");
+        });
     return true;
   }
   return false;

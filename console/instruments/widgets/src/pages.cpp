@@ -8,7 +8,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSlider>
@@ -48,9 +50,23 @@ void RunPageJob(PageContext& context, QObject* gui, const QString& name, std::fu
     if (done) done();
     return;
   }
-  context.RunJob(name, [gui, work = std::move(work), done = std::move(done)] {
+  // `done` runs only while `gui` still exists: at once when the runner ran
+  // the job on the GUI thread, else through the application object (which
+  // outlives every page) on the GUI thread.
+  QPointer<QObject> target(gui);
+  const QThread* guiThread = gui->thread();
+  context.RunJob(name, [target, guiThread, work = std::move(work), done = std::move(done)] {
     if (work) work();
-    if (done) QMetaObject::invokeMethod(gui, done, Qt::QueuedConnection);
+    if (!done) return;
+    if (QThread::currentThread() == guiThread) {
+      if (!target.isNull()) done();
+      return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [target, done] {
+          if (!target.isNull()) done();
+        },
+        Qt::QueuedConnection);
   });
 }
 
