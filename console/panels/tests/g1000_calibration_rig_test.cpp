@@ -16,6 +16,7 @@
 #include "instruments/window_tables.h"
 #include "panels/calibration_page.h"
 #include "panels/g1000_calibration.h"
+#include "panels/g1000_tables.h"
 
 namespace panels {
 namespace {
