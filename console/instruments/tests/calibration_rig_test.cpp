@@ -35,6 +35,16 @@ constexpr int kPointerSection = 1368;
 
 class CalibrationRigTest : public ::testing::Test {
  protected:
+  // Runs whether the test passed or stopped at a failed assertion: the
+  // worker first (a queued job captures the window), then the window, the
+  // connection and the rig's processes.
+  void TearDown() override {
+    worker_.Stop();
+    window_.reset();
+    client_.Close();
+    rig_.EndProcesses();
+  }
+
   // One status pass: the blocks from the host, then the window's refresh;
   // the jobs' ends reach the page through the event loop.
   void Pass() {
@@ -138,11 +148,6 @@ TEST_F(CalibrationRigTest, AirspeedWizardStoresItsPointsInTheGaugeAndBackLeavesC
         << rig_.Cockpit("calmode 2007").value_or("(no answer)");
     EXPECT_TRUE(PassUntil([&] { return status_.record.U8(1007, 44) == 1; })) << "the host reports no mode 1";
   }
-
-  worker_.Stop();
-  window_.reset();
-  client_.Close();
-  rig_.EndProcesses();
 }
 
 }  // namespace

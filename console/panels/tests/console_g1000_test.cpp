@@ -3,6 +3,7 @@
 // presets), the LED mask and the chase.
 #include <gtest/gtest.h>
 
+#include "page_test_support.h"
 #include "panels/console_tables.h"
 #include "panels/g1000_tables.h"
 
@@ -12,10 +13,7 @@ namespace {
 struct Record {
   instruments::HostStatusRecord record;
   void Set(int type, int offset, uint8_t v) { record.Block(type)[offset] = v; }
-  void Set16(int type, int offset, uint16_t v) {
-    Set(type, offset, static_cast<uint8_t>(v & 0xFF));
-    Set(type, offset + 1, static_cast<uint8_t>(v >> 8));
-  }
+  void Set16(int type, int offset, uint16_t v) { testing::Put16(record.Block(type), offset, v); }
   BlockSource Source() const { return RecordSource(record); }
 };
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "../../instruments/tests/library_calls.h"
+#include "page_test_support.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/calibration_page.h"
@@ -39,10 +40,7 @@ class ConsolePageTest : public ::testing::Test {
 
   void Refresh() { window.Refresh(std::make_shared<instruments::HardwareStatus>(status)); }
   uint8_t* Block() { return status.record.Block(kConsoleBlock); }
-  void Put16(int offset, uint16_t v) {
-    Block()[offset] = static_cast<uint8_t>(v & 0xFF);
-    Block()[offset + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  void Put16(int offset, uint16_t v) { testing::Put16(Block(), offset, v); }
   void Open() {
     window.ButtonById(1561)->click();
     Refresh();

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "page_test_support.h"
 #include "panels/page_core.h"
 #include "panels/test_tables.h"
 
@@ -15,10 +16,7 @@ struct Record {
   instruments::HostStatusRecord record;
   uint8_t* Block(int type) { return record.Block(type); }
   void Set(int type, int offset, uint8_t v) { Block(type)[offset] = v; }
-  void Set16(int type, int offset, uint16_t v) {
-    Block(type)[offset] = static_cast<uint8_t>(v & 0xFF);
-    Block(type)[offset + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  void Set16(int type, int offset, uint16_t v) { testing::Put16(Block(type), offset, v); }
   BlockSource Source() const { return RecordSource(record); }
 };
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "gaugecal/section_calls.h"
+#include "page_test_support.h"
 #include "panels/bell206_tables.h"
 #include "panels/da42_bell_sections.h"
 #include "panels/da42_tables.h"
@@ -17,10 +18,7 @@ namespace {
 struct Record {
   instruments::HostStatusRecord record;
   void Set(int type, int offset, uint8_t v) { record.Block(type)[offset] = v; }
-  void Set16(int type, int offset, uint16_t v) {
-    record.Block(type)[offset] = static_cast<uint8_t>(v & 0xFF);
-    record.Block(type)[offset + 1] = static_cast<uint8_t>(v >> 8);
-  }
+  void Set16(int type, int offset, uint16_t v) { testing::Put16(record.Block(type), offset, v); }
 };
 
 TEST(Da42TablesTest, LabelsAreUniqueAndStartWithTheirCaptions) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../instruments/tests/library_calls.h"
 #include "page_test_support.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
@@ -45,14 +46,7 @@ class Da42BellTest : public ::testing::Test {
   }
   // The page commands since the last Clear ("Call " dropped, the window's
   // ELT/Hobbs queries left out).
-  std::vector<std::string> Commands() {
-    std::vector<std::string> out;
-    for (const std::string& c : client.Calls()) {
-      if (c.rfind("Call ", 0) != 0 || c == "Call HLMK_GetEltHobbsDevice") continue;
-      out.push_back(c.substr(5));
-    }
-    return out;
-  }
+  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   Da42TestPage* OpenDa42() {
     window.ButtonById(2256)->click();
     Refresh();

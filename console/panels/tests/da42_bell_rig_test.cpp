@@ -12,83 +12,31 @@
 #include <gtest/gtest.h>
 
 #include "helmark/helmark.h"
+#include "host_rig_support.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/bell206_pages.h"
 #include "panels/calibration_page.h"
 #include "panels/da42_pages.h"
 #include "panels/factory.h"
-#include "skelvar/host_client.h"
-#include "skelvar/status.h"
-#include "skelvar/testing/fakes.h"
-#include "skelvar/testing/status_pass.h"
-#include "testsupport/host_rig.h"
 
 namespace panels {
 namespace {
 
-using skelvar::testing::FakeConfirmer;
-using skelvar::testing::FakeProcesses;
-
-class Da42BellRigTest : public ::testing::Test {
+class Da42BellRigTest : public testing::HostRigTest {
  protected:
-  static void SetUpTestSuite() { rig_ = std::make_unique<hostrig::HostRig>("da42bell_rig"); }
-  static void TearDownTestSuite() { rig_.reset(); }
-
-  void TearDown() override {
-    window_.reset();
-    client_.Close();
-    rig_->EndProcesses();
-  }
+  static void SetUpTestSuite() { StartRig("da42bell_rig"); }
 
   // The host, the simulator, a cockpit, the connection and the window.
-  void StartSystem(const std::string& cockpit) {
-    ASSERT_TRUE(rig_->StartCockpit(cockpit));
-    ASSERT_TRUE(rig_->StartSimulator());
-    rig_->StartHost();
-    ASSERT_EQ(client_.Open("127.0.0.1", rig_->Port()), 0);
-    window_ = std::make_unique<instruments::HardwareTestWindow>(client_, confirmer_, processes_, rig_->Root(),
-                                                                nullptr, MakePanelPage);
-    window_->resize(1000, 700);
-    window_->show();
-  }
-
-  // One status pass: the record refilled from the host, then the window's
-  // refresh.
-  void Pass() {
-    skelvar::testing::ReadDeviceBlocks(client_, record_);
-    if (window_) window_->Refresh(instruments::StatusFromRecord(record_));
-    QApplication::processEvents();
-  }
-  bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
-    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
-  }
-  std::string Cockpit(const std::string& line) { return rig_->Cockpit(line).value_or("(no answer)"); }
-  template <typename T>
-  T* Page(const char* name) {
-    return qobject_cast<T*>(window_->PageByName(name));
-  }
-  void Open(int button) {
-    window_->ButtonById(button)->click();
-    Pass();
-  }
-  uint16_t Word(int type, int offset) const {
-    const uint8_t* b = record_.Block(type);
-    return static_cast<uint16_t>(b[offset] | (b[offset + 1] << 8));
+  void StartWithWindow(const std::string& cockpit) {
+    ASSERT_NO_FATAL_FAILURE(StartSystem(cockpit));
+    OpenWindow(QSize(1000, 700));
   }
   uint8_t Count(int type) const { return record_.DeviceCount(type); }
-
-  static std::unique_ptr<hostrig::HostRig> rig_;
-  skelvar::HelmarkClient client_;
-  FakeConfirmer confirmer_;
-  FakeProcesses processes_;
-  skelvar::HostStatusRecord record_;
-  std::unique_ptr<instruments::HardwareTestWindow> window_;
 };
-std::unique_ptr<hostrig::HostRig> Da42BellRigTest::rig_;
 
 TEST_F(Da42BellRigTest, Da42TestAndCalibrationPagesAgainstTheVirtualBoard) {
-  StartSystem("da42ng");
+  ASSERT_NO_FATAL_FAILURE(StartWithWindow("da42ng"));
   ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && Count(kDa42Block) == 1; }, 90))
       << rig_->HostOutput();
 
@@ -152,7 +100,7 @@ TEST_F(Da42BellRigTest, Da42TestAndCalibrationPagesAgainstTheVirtualBoard) {
 }
 
 TEST_F(Da42BellRigTest, Bell206PagesAgainstTheVirtualControls) {
-  StartSystem("bell206");
+  ASSERT_NO_FATAL_FAILURE(StartWithWindow("bell206"));
   ASSERT_TRUE(PassUntil([&] {
     return client_.ConnectStatus() == 1 && Count(kBellCyclicBlock) == 1 && Count(kBellPedalsBlock) == 1 &&
            Count(kBellCollectiveBlock) == 1;

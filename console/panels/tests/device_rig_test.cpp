@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host_rig_support.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/calibration_page.h"
@@ -18,64 +19,26 @@
 #include "panels/factory.h"
 #include "panels/radio_pages.h"
 #include "platform/line_control.h"
-#include "skelvar/host_client.h"
-#include "skelvar/status.h"
-#include "skelvar/testing/fakes.h"
-#include "skelvar/testing/status_pass.h"
-#include "testsupport/host_rig.h"
 
 namespace panels {
 namespace {
 
-using skelvar::testing::FakeConfirmer;
-using skelvar::testing::FakeProcesses;
-
-class DeviceRigTest : public ::testing::Test {
+class DeviceRigTest : public testing::HostRigTest {
  protected:
-  static void SetUpTestSuite() { rig_ = std::make_unique<hostrig::HostRig>("panels_device_rig"); }
-  static void TearDownTestSuite() { rig_.reset(); }
+  static void SetUpTestSuite() { StartRig("panels_device_rig"); }
 
-  void TearDown() override {
-    window_.reset();
-    client_.Close();
-    rig_->EndProcesses();
-  }
-
-  void StartSystem(const std::string& cockpit, int block) {
-    ASSERT_TRUE(rig_->StartCockpit(cockpit));
-    ASSERT_TRUE(rig_->StartSimulator());
-    rig_->StartHost();
-    ASSERT_EQ(client_.Open("127.0.0.1", rig_->Port()), 0);
-    window_ = std::make_unique<instruments::HardwareTestWindow>(client_, confirmer_, processes_, rig_->Root(),
-                                                                nullptr, MakePanelPage);
-    window_->show();
+  // The system and the window, then passes until the host serves `block`.
+  void StartWithWindow(const std::string& cockpit, int block) {
+    ASSERT_NO_FATAL_FAILURE(StartSystem(cockpit));
+    OpenWindow();
     ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && record_.DeviceCount(block) == 1; }, 90))
         << rig_->HostOutput();
   }
-
-  void Pass() {
-    skelvar::testing::ReadDeviceBlocks(client_, record_);
-    if (window_) window_->Refresh(instruments::StatusFromRecord(record_));
-    QApplication::processEvents();
-  }
-  bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
-    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
-  }
-  std::string Cockpit(const std::string& line) { return rig_->Cockpit(line).value_or("(no answer)"); }
-  int Word(int offset) const { return record_.Block(1038)[offset] | (record_.Block(1038)[offset + 1] << 8); }
   static std::string Payload(std::vector<uint8_t> bytes) { return "OK " + plat::linectl::HexText(bytes); }
-
-  static std::unique_ptr<hostrig::HostRig> rig_;
-  skelvar::HelmarkClient client_;
-  FakeConfirmer confirmer_;
-  FakeProcesses processes_;
-  skelvar::HostStatusRecord record_;
-  std::unique_ptr<instruments::HardwareTestWindow> window_;
 };
-std::unique_ptr<hostrig::HostRig> DeviceRigTest::rig_;
 
 TEST_F(DeviceRigTest, C172RadioStackAndWarningPanel) {
-  StartSystem("c172", kKma26Block);
+  ASSERT_NO_FATAL_FAILURE(StartWithWindow("c172", kKma26Block));
   ASSERT_TRUE(PassUntil([&] { return record_.DeviceCount(kKr87Block) == 1 && record_.DeviceCount(kWarnPanelBlock) == 1; }));
   window_->ButtonById(2029)->click();
   auto* radios = qobject_cast<RadioContainer*>(window_->PageByName(instruments::page::kRadioMenu));
@@ -138,7 +101,7 @@ TEST_F(DeviceRigTest, C172RadioStackAndWarningPanel) {
 }
 
 TEST_F(DeviceRigTest, Da40LandingLightFlapsLedAndFuelSelectorCalibration) {
-  StartSystem("da40ng", 1038);
+  ASSERT_NO_FATAL_FAILURE(StartWithWindow("da40ng", 1038));
   window_->ButtonById(2253)->click();
   auto* test = qobject_cast<Da40TestPage*>(window_->PageByName(instruments::page::kDa40Test));
   ASSERT_TRUE(test->isVisible());
@@ -179,7 +142,7 @@ TEST_F(DeviceRigTest, Da40LandingLightFlapsLedAndFuelSelectorCalibration) {
   window_->ButtonById(2253)->click();
   ASSERT_EQ(Cockpit("point 2026 2D15 0 2100"), "OK");
   EXPECT_TRUE(PassUntil([&] { return test->Label(2291)->text() == "CROSS"; }, 30))
-      << Word(66) << " " << Word(68) << " " << Word(70);
+      << Word(1038, 66) << " " << Word(1038, 68) << " " << Word(1038, 70);
   ASSERT_EQ(Cockpit("point 2026 2D15 0 2900"), "OK");
   EXPECT_TRUE(PassUntil([&] { return test->Label(2291)->text() == "ON"; }, 30));
 }

@@ -16,6 +16,7 @@
 #include "instruments/window_tables.h"
 #include "panels/calibration_page.h"
 #include "panels/g1000_calibration.h"
+#include "panels/g1000_tables.h"
 
 namespace panels {
 namespace {
@@ -23,7 +24,6 @@ namespace {
 using bridgerig::BacklightReport;
 using bridgerig::MaxBacklightReport;
 
-constexpr int kPfdBlock = 1035;
 constexpr int kModeByte = 44;
 
 class G1000CalibrationRigTest : public testing::BezelRigTest {
@@ -41,14 +41,14 @@ class G1000CalibrationRigTest : public testing::BezelRigTest {
     for (const std::string& r : rig_->BezelOutputs(bridgerig::kPfd)) outputs += r + " ";
     return "PFD took: " + outputs + "\n" + console_->Why();
   }
-  const uint8_t* PfdRecord() const { return console_->Record().Block(kPfdBlock); }
+  const uint8_t* PfdRecord() const { return console_->Record().Block(kPfdBezelBlock); }
 };
 
 TEST_F(G1000CalibrationRigTest, PfdMaximumBacklightReachesTheBezelLiveAndIsSaved) {
   ASSERT_TRUE(console_->PassUntil(
       [&] {
         const auto& status = console_->Status();
-        return console_->Client().ConnectStatus() == 1 && status && BezelOnline(status->record, kPfdBlock);
+        return console_->Client().ConnectStatus() == 1 && status && BezelOnline(status->record, kPfdBezelBlock);
       },
       90))
       << Why();

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "page_test_support.h"
 #include "panels/da40_tables.h"
 #include "panels/radio_tables.h"
 
@@ -20,8 +21,7 @@ struct Block {
     return *this;
   }
   Block& Set16(int offset, uint16_t v) {
-    record.Block(type)[offset] = static_cast<uint8_t>(v & 0xFF);
-    record.Block(type)[offset + 1] = static_cast<uint8_t>(v >> 8);
+    testing::Put16(record.Block(type), offset, v);
     return *this;
   }
   BlockView View() const { return BlockView(record, type); }

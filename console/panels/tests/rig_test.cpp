@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host_rig_support.h"
 #include "instruments/commands.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
@@ -20,60 +21,26 @@
 #include "panels/console_page.h"
 #include "panels/factory.h"
 #include "panels/test_pages.h"
-#include "skelvar/host_client.h"
-#include "skelvar/status.h"
-#include "skelvar/testing/fakes.h"
-#include "skelvar/testing/status_pass.h"
-#include "testsupport/host_rig.h"
 
 namespace panels {
 namespace {
 
-using skelvar::testing::FakeConfirmer;
-using skelvar::testing::FakeProcesses;
-
-class PanelsRigTest : public ::testing::Test {
+class PanelsRigTest : public testing::HostRigTest {
  protected:
-  static void SetUpTestSuite() { rig_ = std::make_unique<hostrig::HostRig>("panels_rig"); }
-  static void TearDownTestSuite() { rig_.reset(); }
+  static void SetUpTestSuite() { StartRig("panels_rig"); }
 
   void TearDown() override {
     page_.reset();
     context_.reset();
     window_.reset();
     trip_.reset();
-    client_.Close();
-    rig_->EndProcesses();
+    HostRigTest::TearDown();
   }
 
-  // The host, the simulator and a cockpit, and the connection to the host.
-  void StartSystem(const std::string& cockpit) {
-    ASSERT_TRUE(rig_->StartCockpit(cockpit));
-    ASSERT_TRUE(rig_->StartSimulator());
-    rig_->StartHost();
-    ASSERT_EQ(client_.Open("127.0.0.1", rig_->Port()), 0);
-  }
-
-  // One status pass: the record refilled from the host, then the window's
-  // refresh and the breaker trip page's.
-  void Pass() {
-    skelvar::testing::ReadDeviceBlocks(client_, record_);
-    if (window_) window_->Refresh(instruments::StatusFromRecord(record_));
+  // Each pass also refreshes the breaker trip page and the page on its own.
+  void OnPass() override {
     if (trip_) trip_->RefreshLiveValues();
-    if (page_) page_->Refresh(*instruments::StatusFromRecord(record_));
-    QApplication::processEvents();
-  }
-  bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
-    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
-  }
-  std::string Cockpit(const std::string& line) { return rig_->Cockpit(line).value_or("(no answer)"); }
-  template <typename T>
-  T* Page(const char* name) {
-    return qobject_cast<T*>(window_->PageByName(name));
-  }
-  void Open(int button) {
-    window_->ButtonById(button)->click();
-    Pass();
+    if (page_) page_->Refresh(*status_);
   }
 
   // A page on its own, opened as the window's group button opens it: shown,
@@ -92,23 +59,14 @@ class PanelsRigTest : public ::testing::Test {
     return qobject_cast<T*>(page_.get());
   }
 
-  static std::unique_ptr<hostrig::HostRig> rig_;
-  skelvar::HelmarkClient client_;
-  FakeConfirmer confirmer_;
-  FakeProcesses processes_;
-  skelvar::HostStatusRecord record_;
-  std::unique_ptr<instruments::HardwareTestWindow> window_;
   std::unique_ptr<BreakerTripPage> trip_;
   std::unique_ptr<instruments::PageContext> context_;
   std::unique_ptr<instruments::Page> page_;
 };
-std::unique_ptr<hostrig::HostRig> PanelsRigTest::rig_;
 
 TEST_F(PanelsRigTest, C172PagesAgainstTheVirtualCockpit) {
-  StartSystem("c172");
-  window_ = std::make_unique<instruments::HardwareTestWindow>(client_, confirmer_, processes_, rig_->Root(), nullptr,
-                                                              MakePanelPage);
-  window_->show();
+  ASSERT_NO_FATAL_FAILURE(StartSystem("c172"));
+  OpenWindow();
   trip_ = std::make_unique<C172BreakerPage>(
       client_, [this]() -> const skelvar::HostStatusRecord* { return &record_; }, nullptr);
   ASSERT_TRUE(PassUntil([&] {
@@ -191,10 +149,8 @@ TEST_F(PanelsRigTest, C172PagesAgainstTheVirtualCockpit) {
 // so the window keeps the console buttons disabled. The pages, opened by the
 // test, still reach what the host does with their commands.
 TEST_F(PanelsRigTest, C172ConsolePagesWithoutAConsole) {
-  StartSystem("c172");
-  window_ = std::make_unique<instruments::HardwareTestWindow>(client_, confirmer_, processes_, rig_->Root(), nullptr,
-                                                              MakePanelPage);
-  window_->show();
+  ASSERT_NO_FATAL_FAILURE(StartSystem("c172"));
+  OpenWindow();
   ASSERT_TRUE(PassUntil([&] {
     return client_.ConnectStatus() == 1 && record_.DeviceCount(1001) == 1 && record_.DeviceCount(1006) == 1;
   }, 90)) << rig_->HostOutput();
@@ -242,7 +198,7 @@ TEST_F(PanelsRigTest, C172ConsolePagesWithoutAConsole) {
 }
 
 TEST_F(PanelsRigTest, Da42EngInstTripRepaintsOnlyItsCaption) {
-  StartSystem("da42ng");
+  ASSERT_NO_FATAL_FAILURE(StartSystem("da42ng"));
   auto* page = new Da42BreakerPage(client_, [this]() -> const skelvar::HostStatusRecord* { return &record_; },
                                    nullptr);
   trip_.reset(page);
