@@ -215,9 +215,12 @@ FTD_API int32_t VCI_InitCAN(uint32_t devType, uint32_t devIndex, uint32_t channe
   std::memcpy(&msg[2], config, sizeof(VciInitConfig));
   auto r = s->Request(msg);
   if (!r || !r->ok) return 0;
-  std::lock_guard lk(s->stateMu);
-  s->inited[channel] = true;
-  s->started[channel] = false;
+  {
+    std::lock_guard lk(s->stateMu);
+    s->inited[channel] = true;
+    s->started[channel] = false;
+  }
+  s->cv.notify_all();  // a receive waiting on the channel ends now
   return 1;
 }
 

@@ -78,8 +78,8 @@ std::vector<LabelBinding> ConsoleLabels() {
   };
 }
 
-std::vector<BarBinding> ConsoleBars() {
-  return {
+const std::vector<BarBinding>& ConsoleBars() {
+  static const std::vector<BarBinding> bars{
       {1211, kConsoleBlock, 114, 118, 120},
       {1212, kConsoleBlock, 122, 126, 128},
       {1217, kConsoleBlock, 132, 136, 138, 140, 142, true},
@@ -88,6 +88,7 @@ std::vector<BarBinding> ConsoleBars() {
       {1221, kConsoleBlock, 168, 172, 174},
       {1222, kConsoleBlock, 176, 180, 182},
   };
+  return bars;
 }
 
 const std::vector<FixedBar>& ConsoleFixedBars() {

@@ -1,4 +1,5 @@
 #include "panels/da40_calibration.h"
+#include "panels/da40_tables.h"
 
 #include "helmark/helmark.h"
 #include "instruments/window_tables.h"
@@ -9,7 +10,6 @@ namespace {
 
 using gaugecal::SectionDescriptor;
 
-constexpr int kDa40Block = 1038;
 constexpr const char* kNextTail = ".and click the 'Next' button";
 
 struct Row {

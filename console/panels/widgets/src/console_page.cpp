@@ -312,7 +312,7 @@ void ConsoleCanvas::Refresh(const instruments::HardwareStatus& status) {
   RefreshLabels(status);
 
   // Bars with ranges in the block.
-  const std::vector<BarBinding> bars = ConsoleBars();
+  const std::vector<BarBinding>& bars = ConsoleBars();
   for (size_t i = 0; i < bars.size(); ++i) {
     ApplyBar(Bar(bars[i].control), TargetOf(bars[i], b), bars[i].cached ? &barCaches_[i] : nullptr);
   }

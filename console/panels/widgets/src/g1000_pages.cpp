@@ -149,21 +149,7 @@ void CG1000PFDDialog::resizeEvent(QResizeEvent* event) {
   if (initialised_) Arrange();
 }
 
-void CG1000PFDDialog::Refresh(const instruments::HardwareStatus& status) {
-  if (isPfdInstance_) {
-    RefreshPfdLiveValues(status);
-  } else {
-    RefreshMfdLiveValues(status);
-  }
-}
-
-void CG1000PFDDialog::RefreshPfdLiveValues(const instruments::HardwareStatus& status) {
-  if (isPfdInstance_) RefreshLiveValues(status);
-}
-
-void CG1000PFDDialog::RefreshMfdLiveValues(const instruments::HardwareStatus& status) {
-  if (!isPfdInstance_) RefreshLiveValues(status);
-}
+void CG1000PFDDialog::Refresh(const instruments::HardwareStatus& status) { RefreshLiveValues(status); }
 
 void CG1000PFDDialog::RefreshLiveValues(const instruments::HardwareStatus& status) {
   if (!isVisible()) return;

@@ -31,7 +31,7 @@ std::vector<LabelBinding> ConsoleLabels();
 
 // Bars with a range in the block, in refresh order: throttle, mixture,
 // pitch, roll (centre band folded), rudder, left and right brake.
-std::vector<BarBinding> ConsoleBars();
+const std::vector<BarBinding>& ConsoleBars();
 
 // Bars on the fixed range 0..4095: panel lights, aileron trim, rudder trim.
 struct FixedBar {

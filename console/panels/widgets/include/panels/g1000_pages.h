@@ -22,12 +22,10 @@ class CG1000PFDDialog final : public BacklightTestPage {
   static constexpr int kWideFrom = 680;
 
   CG1000PFDDialog(bool isPfdInstance, instruments::PageContext& context, QWidget* parent);
+  // The instance's refresh (its own bezel record, 1035 or 1036): the knob
+  // and key labels, then the backlight when the slider moved (the first
+  // refresh after creation sends 255).
   void Refresh(const instruments::HardwareStatus& status) override;
-  // The refresh of each instance (the other instance's does nothing): the
-  // knob and key labels from the bezel record, then the backlight when the
-  // slider moved (the first refresh after creation sends 255).
-  void RefreshPfdLiveValues(const instruments::HardwareStatus& status);
-  void RefreshMfdLiveValues(const instruments::HardwareStatus& status);
 
   bool IsPfdInstance() const { return isPfdInstance_; }
   bool LcdOn() const { return lcdOn_; }
