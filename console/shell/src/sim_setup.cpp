@@ -105,16 +105,25 @@ int SystemRename(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-C172Switch SwitchC172Aircraft(const std::string& folder, int mode, const RenameFn& rename) {
-  const bool g1000 = mode == 0;
+namespace {
+
+// The C172's panel.cfg with its avionics gauge line edited (the file is
+// rewritten only when the line changes); false when it cannot be read.
+bool EditC172Panel(const std::string& folder, GaugeLineEdit edit) {
   const std::string panelPath = folder + kC172PanelFile;
   std::string panel;
-  if (!plat::ReadWholeFile(panelPath, panel)) return C172Switch::NoPanel;
-  if (const auto edited = EditGaugeLine(panel, g1000 ? GaugeLineEdit::CommentOut : GaugeLineEdit::SwitchOn)) {
-    if (!plat::WriteFileAtomic(panelPath, *edited)) {
-      std::fprintf(stderr, "Skelvar: cannot write %s\n", panelPath.c_str());
-    }
+  if (!plat::ReadWholeFile(panelPath, panel)) return false;
+  if (const auto edited = EditGaugeLine(panel, edit)) {
+    if (!plat::WriteFileAtomic(panelPath, *edited)) std::fprintf(stderr, "Skelvar: cannot write %s\n", panelPath.c_str());
   }
+  return true;
+}
+
+}  // namespace
+
+C172Switch SwitchC172Aircraft(const std::string& folder, int mode, const RenameFn& rename) {
+  const bool g1000 = mode == 0;
+  if (!EditC172Panel(folder, g1000 ? GaugeLineEdit::CommentOut : GaugeLineEdit::SwitchOn)) return C172Switch::NoPanel;
   const std::string model = folder + kC172FlightModel;
   const std::string backup = folder + kC172Backup;
   const std::string temporary = folder + kC172Temporary;
@@ -255,13 +264,8 @@ void RegisterSimModule(const std::string& addonList, Registry& registry, Confirm
 
 void PatchC172Aircraft(const std::string& folder, const ConsolePaths& paths, Confirmer& confirmer) {
   if (folder.empty()) return;
-  const std::string panelPath = folder + kC172PanelFile;
-  std::string panel;
-  if (!plat::ReadWholeFile(panelPath, panel)) return;
   // The delivered flight model needs the avionics gauge line commented out.
-  if (const auto edited = EditGaugeLine(panel, GaugeLineEdit::CommentOut)) {
-    if (!plat::WriteFileAtomic(panelPath, *edited)) std::fprintf(stderr, "Skelvar: cannot write %s\n", panelPath.c_str());
-  }
+  if (!EditC172Panel(folder, GaugeLineEdit::CommentOut)) return;
   const std::string model = folder + kC172FlightModel;
   std::string bytes;
   const bool present = plat::ReadWholeFile(model, bytes);
