@@ -25,6 +25,7 @@
 #include "skelvar/settings.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
+#include "testsupport/cleanup.h"
 
 namespace skelvar {
 namespace {
@@ -460,7 +461,7 @@ TEST_F(PagesTest, MainWindowRunsThePagesFromTheStatusPass) {
   ASSERT_TRUE(SaveSettings(stored, root_ + "/Save/Data"));
   fs::create_directories(root_ + "/Strandel");
   fs::create_directories(root_ + "/Fennick");
-  setenv("FTD_IPC_NAMESPACE", ("skabout" + std::to_string(getpid())).c_str(), 1);
+  ftdtest::ScopedIpcNamespace ipc("skabout");  // removed with its objects at the end
   FakeHostClient client;
   client.SetState({1, 0, 0, 0});
   std::vector<uint8_t> pfd(72, 0);
@@ -527,7 +528,6 @@ TEST_F(PagesTest, MainWindowRunsThePagesFromTheStatusPass) {
     window.close();
     ASSERT_TRUE(ended.wait(10000));
   }
-  unsetenv("FTD_IPC_NAMESPACE");
 }
 
 }  // namespace
