@@ -7,8 +7,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -94,23 +97,49 @@ std::vector<std::string> FirstArgs(const std::string& dir, size_t count) {
   return args;
 }
 
-bool MatchesProcess(const std::string& dir, std::string_view name) {
-  std::string base;
-  if (ExeBaseName(dir, base) && ExecutableNameMatches(name, base)) return true;
-  std::vector<std::string> args = FirstArgs(dir, 3);
-  if (args.empty()) return false;
-  if (ExecutableNameMatches(name, BaseName(args[0]))) return true;
+// What a lookup by name compares of a process: the base name of its
+// executable (empty when its link cannot be read) and those of its first
+// three arguments.
+struct ProcessNames {
+  std::string exe;
+  std::vector<std::string> args;
+};
+
+ProcessNames ReadNames(const std::string& dir, std::string exe) {
+  ProcessNames names{std::move(exe), {}};
+  for (const std::string& arg : FirstArgs(dir, 3)) names.args.emplace_back(BaseName(arg));
+  return names;
+}
+
+// A first look that needs no read: false when no name of the process can
+// answer to `name`.
+bool MayMatch(const ProcessNames& names, std::string_view name) {
+  if (ExecutableNameMatches(name, names.exe)) return true;
+  return std::any_of(names.args.begin(), names.args.end(),
+                     [&](const std::string& arg) { return ExecutableNameMatches(name, arg); });
+}
+
+bool NamesMatch(const ProcessNames& names, const std::string& dir, std::string_view name) {
+  if (ExecutableNameMatches(name, names.exe)) return true;
+  if (names.args.empty()) return false;
+  if (ExecutableNameMatches(name, names.args[0])) return true;
   // A script runs in its interpreter, which gets the script's path as an
   // argument; the kernel names the process after the script file.
-  for (size_t k = 1; k < args.size(); ++k) {
-    std::string_view script = BaseName(args[k]);
+  for (size_t k = 1; k < names.args.size(); ++k) {
+    const std::string& script = names.args[k];
     if (!ExecutableNameMatches(name, script)) continue;
     std::string comm;
     if (!ReadProcFile(dir + "/comm", comm, 64)) return false;
     while (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    return comm == script.substr(0, 15);
+    return comm == std::string_view(script).substr(0, 15);
   }
   return false;
+}
+
+bool MatchesProcess(const std::string& dir, std::string_view name) {
+  std::string exe;
+  ExeBaseName(dir, exe);
+  return NamesMatch(ReadNames(dir, std::move(exe)), dir, name);
 }
 
 // True when the process runs under this user and was started with the
@@ -135,21 +164,141 @@ bool InNamespace(const std::string& dir, const std::string& ns) {
   return false;
 }
 
-std::vector<pid_t> ListProcessIds() {
-  std::vector<pid_t> ids;
+// The id the kernel gave the newest process or thread (the last field of
+// /proc/loadavg); -1 when it cannot be read.
+long LastProcessId() {
+  char buf[128];
+  const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return -1;
+  buf[n] = '\0';
+  const char* last = std::strrchr(buf, ' ');
+  if (last == nullptr) return -1;
+  char* end = nullptr;
+  const long v = std::strtol(last + 1, &end, 10);
+  return end != last + 1 && v >= 0 ? v : -1;
+}
+
+// Lookups by name remember what they read of each process (the names it
+// answers to) by its identity: its id and the inode of its /proc folder,
+// which a listing of /proc gives without a read (a process under a reused
+// id has another inode). Reading anything of a process costs about as much
+// as reading it in full; what this saves is reading every process at every
+// lookup. A process is read in full when it is first seen, at every lookup
+// during the tenth of a second after that (a forked child execs its
+// program then) and, for one that execs later or rewrites its own
+// arguments, again every two seconds. /proc is listed again only when a process or thread
+// has been started since (the kernel's newest id has moved) or a second
+// has passed. Whether a process that answers to the name is alive, its
+// kernel name (for a script) and its namespace are read afresh at every
+// lookup. One lookup at a time; any thread may call.
+class LookupCache {
+ public:
+  std::vector<uint32_t> Find(std::string_view name, size_t max);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kYoung = std::chrono::milliseconds(100);
+  static constexpr auto kReread = std::chrono::seconds(2);
+  static constexpr auto kRelist = std::chrono::seconds(1);
+
+  struct Entry {
+    ino_t ino = 0;
+    ProcessNames names;
+    bool unread = false;  // another user's, not read while a namespace is set
+    Clock::time_point seen, read;
+  };
+
+  bool List(Clock::time_point now);
+  static void Read(pid_t pid, Entry& e, const std::string& ns, Clock::time_point now);
+
+  std::mutex mutex_;
+  std::map<pid_t, Entry> entries_;
+  std::vector<std::pair<pid_t, ino_t>> listing_;
+  long lastPid_ = -1;
+  Clock::time_point listed_;
+};
+
+// Brings the entries to the processes /proc lists now: the gone ones are
+// forgotten, new ones (and new processes under an old id) come unread.
+bool LookupCache::List(Clock::time_point now) {
   DIR* d = ::opendir("/proc");
-  if (!d) return ids;
+  if (!d) return false;
+  listing_.clear();
   while (dirent* e = ::readdir(d)) {
     const char* s = e->d_name;
     if (*s < '1' || *s > '9') continue;
     char* end = nullptr;
     long v = std::strtol(s, &end, 10);
     if (*end != '\0' || v <= 0 || v > INT_MAX) continue;
-    ids.push_back(static_cast<pid_t>(v));
+    listing_.emplace_back(static_cast<pid_t>(v), e->d_ino);
   }
   ::closedir(d);
-  std::sort(ids.begin(), ids.end());
-  return ids;
+  std::sort(listing_.begin(), listing_.end());
+  auto it = entries_.begin();
+  for (const auto& [pid, ino] : listing_) {
+    while (it != entries_.end() && it->first < pid) it = entries_.erase(it);
+    if (it == entries_.end() || it->first != pid) it = entries_.emplace_hint(it, pid, Entry{});
+    Entry& e = (it++)->second;
+    if (e.ino == ino) continue;
+    e = Entry{};
+    e.ino = ino;
+    e.seen = now;
+  }
+  entries_.erase(it, entries_.end());
+  return true;
+}
+
+void LookupCache::Read(pid_t pid, Entry& e, const std::string& ns, Clock::time_point now) {
+  // The first reads of the processes there at once are spread over the
+  // period, so that their later ones do not all fall on one lookup.
+  e.read = e.read == Clock::time_point() ? now - std::chrono::milliseconds(pid % 2000) : now;
+  const std::string dir = "/proc/" + std::to_string(pid);
+  std::string exe;
+  errno = 0;
+  ExeBaseName(dir, exe);
+  const int error = errno;
+  // Another user's process is never in our namespace (its environment
+  // cannot be read); without an executable (a kernel thread, a process that
+  // is ending) it has no arguments either.
+  e.unread = error == EACCES && !ns.empty();
+  e.names = e.unread || error == ENOENT ? ProcessNames{} : ReadNames(dir, std::move(exe));
+}
+
+std::vector<uint32_t> LookupCache::Find(std::string_view name, size_t max) {
+  std::vector<uint32_t> found;
+  const pid_t self = ::getpid();
+  const std::string ns = IpcNamespace();
+  std::lock_guard<std::mutex> lock(mutex_);
+  const Clock::time_point now = Clock::now();
+  const long last = LastProcessId();
+  if (last < 0 || last != lastPid_ || now - listed_ >= kRelist) {
+    if (!List(now)) return found;
+    lastPid_ = last;
+    listed_ = now;
+  }
+  for (auto& [pid, e] : entries_) {
+    if (found.size() >= max) break;
+    if (pid == self) continue;
+    if (e.read == Clock::time_point() || now - e.seen < kYoung || now - e.read >= kReread ||
+        (e.unread && ns.empty())) {
+      Read(pid, e, ns, now);
+    }
+    if (!MayMatch(e.names, name)) continue;
+    const std::string dir = "/proc/" + std::to_string(pid);
+    if (!NamesMatch(e.names, dir, name) || IsDead(dir)) continue;
+    if (!ns.empty() && !InNamespace(dir, ns)) continue;
+    found.push_back(static_cast<uint32_t>(pid));
+  }
+  return found;
+}
+
+LookupCache& Lookups() {
+  // Never destroyed: a thread may look up processes while the program ends.
+  static LookupCache* cache = new LookupCache;
+  return *cache;
 }
 
 // Reaps a child we started once it exits, so that it never stays a zombie.
@@ -218,20 +367,8 @@ bool ExecutableNameMatches(std::string_view wanted, std::string_view actual) {
 }
 
 std::vector<uint32_t> FindProcessesByName(std::string_view name, size_t max) {
-  std::vector<uint32_t> found;
-  if (name.empty() || max == 0) return found;
-  std::vector<pid_t> ids = ListProcessIds();
-  const pid_t self = ::getpid();
-  const std::string ns = IpcNamespace();
-  for (pid_t pid : ids) {
-    if (pid == self) continue;
-    std::string dir = "/proc/" + std::to_string(pid);
-    if (!MatchesProcess(dir, name) || IsDead(dir)) continue;
-    if (!ns.empty() && !InNamespace(dir, ns)) continue;
-    found.push_back(static_cast<uint32_t>(pid));
-    if (found.size() >= max) break;
-  }
-  return found;
+  if (name.empty() || max == 0) return {};
+  return Lookups().Find(name, max);
 }
 
 bool ProcessStillMatches(uint32_t pid, std::string_view name) {

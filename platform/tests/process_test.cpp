@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 
 #include "helpers/proc_test_util.h"
 #include "platform/process.h"
@@ -381,6 +385,81 @@ TEST_F(ProcessTest, FoundProcessIsRecheckedByItsIdAlone) {
   EXPECT_FALSE(plat::ProcessStillMatches(pid, ""));
   plat::EndProcess(pid);
   EXPECT_FALSE(plat::ProcessStillMatches(pid, name));
+}
+
+// The first argument of a process as /proc shows it now, by its base name.
+std::string FirstArgBaseName(uint32_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string arg;
+  std::getline(in, arg, '\0');
+  return arg.substr(arg.rfind('/') + 1);
+}
+
+// A process that takes another name after lookups have seen it (an exec of
+// another file, an exec of its own file under another first argument, its
+// first argument rewritten in place) is found under the new name within two
+// seconds of the change, and no longer under one it left.
+TEST_F(ProcessTest, NameTakenAfterBeingSeenIsFoundWithinTwoSeconds) {
+  enum class Change { ExecOtherFile, ExecOwnFileAsOtherName, RewriteInPlace };
+  for (Change change : {Change::ExecOtherFile, Change::ExecOwnFileAsOtherName, Change::RewriteInPlace}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    const std::string before = box.UniqueName(14);
+    const std::string after = box.UniqueName(13);
+    const std::string path = box.Install(before);
+    std::string params;
+    if (change == Change::ExecOtherFile) {
+      const std::string other = box.Install(after);
+      params = "--exec-on-usr1 " + other + " " + other;
+    } else if (change == Change::ExecOwnFileAsOtherName) {
+      params = "--exec-on-usr1 " + path + " " + box.dir() + "/" + after;
+    } else {
+      params = "--rename-on-usr1 " + after;
+    }
+    uint32_t pid = 0;
+    ASSERT_EQ(plat::RunProgram(path, params, &pid), 0);
+    // Looked at under its first name for longer than a new process is
+    // read at every lookup.
+    const auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - since < std::chrono::milliseconds(500)) {
+      ASSERT_EQ(plat::FindProcessesByName(before), std::vector<uint32_t>{pid});
+      ASSERT_TRUE(plat::FindProcessesByName(after).empty());
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGUSR1), 0);
+    ASSERT_TRUE(WaitFor([&] { return FirstArgBaseName(pid) == after; }));
+    const auto changed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(after) == std::vector<uint32_t>{pid}; }, 2500));
+    if (change == Change::ExecOtherFile) {
+      EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(before).empty(); }, 2500));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - changed, std::chrono::milliseconds(2500));
+    plat::EndProcess(pid);
+  }
+}
+
+// Lookups from several threads at once each get their own answer.
+TEST_F(ProcessTest, LookupsFromSeveralThreadsAtOnce) {
+  std::vector<std::string> names;
+  std::vector<uint32_t> pids;
+  for (int i = 0; i < 2; ++i) {
+    names.push_back(box.UniqueName(12));
+    uint32_t pid = 0;
+    ASSERT_EQ(plat::RunProgram(box.Install(names.back()), "", &pid), 0);
+    pids.push_back(pid);
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 30; ++i) {
+        const size_t k = static_cast<size_t>(t + i) % 2;
+        if (plat::FindProcessesByName(names[k]) != std::vector<uint32_t>{pids[k]}) ++wrong;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  for (uint32_t pid : pids) plat::EndProcess(pid);
 }
 
 TEST_F(ProcessTest, StartFailuresGiveTheError) {

@@ -4,14 +4,53 @@
 //   --exit                    end at once
 //   --record FILE [ARG ...]   write the working folder and every argument,
 //                             one per line, to FILE, then sleep until killed
+//   --exec-on-usr1 PATH ARG0  sleep; on SIGUSR1 exec PATH with ARG0 as its
+//                             only argument (argv[0])
+//   --rename-on-usr1 NAME     sleep; on SIGUSR1 overwrite argv[0] in place
+//                             with NAME (at most as long), then sleep on
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+namespace {
+
+volatile sig_atomic_t g_usr1 = 0;
+
+void OnUsr1(int) { g_usr1 = 1; }
+
+void WaitForUsr1() {
+  sigset_t usr1, old;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &usr1, &old);
+  struct sigaction sa {};
+  sa.sa_handler = OnUsr1;
+  sigaction(SIGUSR1, &sa, nullptr);
+  while (g_usr1 == 0) sigsuspend(&old);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--exit") == 0) return 0;
+  if (argc == 4 && std::strcmp(argv[1], "--exec-on-usr1") == 0) {
+    WaitForUsr1();
+    char* args[] = {argv[3], nullptr};
+    execv(argv[2], args);
+    return 127;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--rename-on-usr1") == 0) {
+    WaitForUsr1();
+    const size_t room = std::strlen(argv[0]);
+    const size_t n = std::strlen(argv[2]);
+    if (n > room) return 126;
+    std::memcpy(argv[0], argv[2], n);
+    std::memset(argv[0] + n, 0, room - n);
+  }
   if (argc >= 3 && std::strcmp(argv[1], "--record") == 0) {
     std::string file = argv[2];
     std::string tmp = file + ".part";
