@@ -1,6 +1,7 @@
 #include "geometry.h"
 
 #include <cmath>
+#include <limits>
 
 namespace navrell {
 
@@ -32,19 +33,51 @@ EarthVector ToVector(float longitude, float latitude) {
   return v;
 }
 
-float DistanceNm(const EarthVector& a, const EarthVector& b) {
+float CosineRatio(const EarthVector& a, const EarthVector& b) {
   const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
-  const float angle = AcosClamped(dot / (a.norm * b.norm));
-  return angle * kEarthRadiusM / kMetresPerNm;
+  return dot / (a.norm * b.norm);
 }
+
+float DistanceFromRatio(float ratio) { return AcosClamped(ratio) * kEarthRadiusM / kMetresPerNm; }
+
+float DistanceNm(const EarthVector& a, const EarthVector& b) { return DistanceFromRatio(CosineRatio(a, b)); }
 
 float DistanceNm(float lon1, float lat1, float lon2, float lat2) {
   return DistanceNm(ToVector(lon1, lat1), ToVector(lon2, lat2));
 }
 
+namespace {
+
+constexpr double kBoundMarginNm = 1.0;
+
+double AngleOf(double nm) { return nm * kMetresPerNm / kEarthRadiusM; }
+
+}  // namespace
+
+float RatioBeyond(float nm) {
+  const double angle = AngleOf(static_cast<double>(nm) + kBoundMarginNm);
+  // Half the earth's circumference and more: nothing is surely beyond.
+  if (!(angle < 3.14159265358979323846)) return -std::numeric_limits<float>::infinity();
+  const double ratio = std::cos(angle);
+  float f = static_cast<float>(ratio);
+  if (static_cast<double>(f) > ratio) f = std::nextafter(f, -2.0f);
+  return f;
+}
+
+float RatioWithin(float nm) {
+  const double angle = AngleOf(static_cast<double>(nm) - kBoundMarginNm);
+  if (!(angle > 0.0)) return std::numeric_limits<float>::infinity();
+  const double ratio = std::cos(angle);
+  float f = static_cast<float>(ratio);
+  if (static_cast<double>(f) < ratio) f = std::nextafter(f, 2.0f);
+  return f;
+}
+
 float BearingDeg(float lon1, float lat1, float lon2, float lat2) {
-  const EarthVector p1 = ToVector(lon1, lat1);
-  const EarthVector p2 = ToVector(lon2, lat2);
+  return BearingDeg(ToVector(lon1, lat1), lon1, ToVector(lon2, lat2), lon2);
+}
+
+float BearingDeg(const EarthVector& p1, float lon1, const EarthVector& p2, float lon2) {
   // A = P2 x P1, the normal of the great circle through both positions.
   const float ax = p2.y * p1.z - p2.z * p1.y;
   const float ay = p2.z * p1.x - p2.x * p1.z;

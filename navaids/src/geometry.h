@@ -31,12 +31,27 @@ EarthVector ToVector(float longitude, float latitude);
 float DistanceNm(const EarthVector& a, const EarthVector& b);
 float DistanceNm(float lon1, float lat1, float lon2, float lat2);
 
+// The distance in two steps: the cosine ratio of the two vectors, then the
+// distance it gives (DistanceNm is the one after the other).
+float CosineRatio(const EarthVector& a, const EarthVector& b);
+float DistanceFromRatio(float ratio);
+
+// Bounds that tell from the ratio alone, without the arc cosine, on which
+// side of `nm` a distance lies: DistanceFromRatio of a ratio below
+// RatioBeyond(nm) is more than `nm`, of a ratio above RatioWithin(nm) less
+// than `nm`. They keep a nautical mile from `nm`, far more than the
+// single-precision steps lose; between them only the distance tells.
+float RatioBeyond(float nm);
+float RatioWithin(float nm);
+
 // Bearing in degrees (0 < b <= 360; due north is 360) from position 1 to
 // position 2, from the normals of the great circle through both and of the
 // meridian through position 1. The longitude difference is taken across the
 // shorter way round. Where no direction exists (equal positions, or position
 // 1 at a pole) the bearing is 0.
 float BearingDeg(float lon1, float lat1, float lon2, float lat2);
+// The same from the positions' vectors as ToVector gives them.
+float BearingDeg(const EarthVector& p1, float lon1, const EarthVector& p2, float lon2);
 
 // Grid cell of a stored navaid: row from latitude, column from longitude,
 // values beyond the earth clamped to the edge rows and columns.

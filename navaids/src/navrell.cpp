@@ -72,9 +72,38 @@ struct VorRef {
   const MCNavaids* navaid;
 };
 
+// A VOR the search has met: its cosine ratio to the position and, once
+// needed, its distance; `order` is its place among the VORs that joined the
+// result (equally far ones keep it).
 struct Candidate {
-  const MCNavaids* navaid;
-  float distance;
+  const VorRef* vor;
+  float ratio;
+  float distance = 0.0f;
+  bool measured = false;
+  uint32_t order = 0;
+
+  float Distance() {
+    if (!measured) {
+      distance = DistanceFromRatio(ratio);
+      measured = true;
+    }
+    return distance;
+  }
+};
+
+// Whether a candidate lies within the radius `r`: from its ratio where that
+// tells, else from its distance.
+class WithinRadius {
+ public:
+  explicit WithinRadius(float r) : r_(r), within_(RatioWithin(r)), beyond_(RatioBeyond(r)) {}
+  bool operator()(Candidate& c) const {
+    if (c.ratio > within_) return true;
+    if (c.ratio < beyond_) return false;
+    return c.Distance() <= r_;
+  }
+
+ private:
+  float r_, within_, beyond_;
 };
 
 struct NearestEntry {
@@ -258,13 +287,20 @@ void MCNavaidsBox::Search(float longitude, float latitude) {
   const int rowMax = std::min(kGridRows - 1, static_cast<int>(std::floor((lat + kRowReachDeg + 90.0) * 0.5)));
 
   const EarthVector here = ToVector(longitude, latitude);
-  auto meet = [&](int row, int column, float r) {
+  static const float beyondLimit = RatioBeyond(kSearchLimitNm);
+  auto join = [&](Candidate c) {
+    c.order = static_cast<uint32_t>(found_.size());
+    found_.push_back(c);
+  };
+  auto meet = [&](int row, int column, const WithinRadius& within) {
     for (const VorRef& vor : vorGrid_[WrapCellNumber(row, column)]) {
-      const float d = DistanceNm(here, vor.v);
-      if (d <= r && d <= kSearchLimitNm) {
-        found_.push_back({vor.navaid, d});
+      Candidate c{&vor, CosineRatio(here, vor.v)};
+      // Beyond the search limit: never listed, so not kept pending either.
+      if (c.ratio < beyondLimit) continue;
+      if (within(c)) {
+        join(c);
       } else {
-        pending_.push_back({vor.navaid, d});
+        pending_.push_back(c);
       }
     }
   };
@@ -283,15 +319,16 @@ void MCNavaidsBox::Search(float longitude, float latitude) {
     v.columnHigh = ix + k;
     const double covered = CoveredNm(lon, lat, v);
     const float r = covered >= kSearchLimitNm ? kSearchLimitNm : static_cast<float>(std::max(0.0, covered));
+    const WithinRadius within(r);
 
     // Pending VORs that the grown radius now reaches join the result, in
     // the order they were met. The radius changes only between rings, so
     // one pass per ring finds all of them.
     {
       size_t keep = 0;
-      for (const Candidate& c : pending_) {
-        if (c.distance <= r && c.distance <= kSearchLimitNm) {
-          found_.push_back(c);
+      for (Candidate& c : pending_) {
+        if (within(c)) {
+          join(c);
         } else {
           pending_[keep++] = c;
         }
@@ -304,10 +341,10 @@ void MCNavaidsBox::Search(float longitude, float latitude) {
     for (int row = v.rowLow; row <= v.rowHigh; ++row) {
       const bool edgeRow = row == iy - k || row == iy + k;
       if (edgeRow) {
-        for (int i = 0; i < edgeColumns; ++i) meet(row, ix - k + i, r);
+        for (int i = 0; i < edgeColumns; ++i) meet(row, ix - k + i, within);
       } else if (sidesNew) {
-        meet(row, ix - k, r);
-        if (2 * k < kGridColumns) meet(row, ix + k, r);  // else the same column
+        meet(row, ix - k, within);
+        if (2 * k < kGridColumns) meet(row, ix + k, within);  // else the same column
       }
     }
 
@@ -315,13 +352,32 @@ void MCNavaidsBox::Search(float longitude, float latitude) {
     if (covered >= kSearchLimitNm || found_.size() >= kNearestMax || everything) break;
   }
 
-  std::stable_sort(found_.begin(), found_.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+  // The nearest 25, equally far ones in the order they joined. Only those
+  // with the 25 greatest ratios and any that may be as near as the farthest
+  // of them need their distance.
+  auto nearer = [](const Candidate& a, const Candidate& b) {
+    return a.distance < b.distance || (a.distance == b.distance && a.order < b.order);
+  };
+  if (found_.size() > kNearestMax) {
+    const auto cut = found_.begin() + kNearestMax;
+    std::nth_element(found_.begin(), cut - 1, found_.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.ratio > b.ratio; });
+    float farthest = 0.0f;
+    for (auto c = found_.begin(); c != cut; ++c) farthest = std::max(farthest, c->Distance());
+    const float beyond = RatioBeyond(farthest);
+    auto rest = std::remove_if(cut, found_.end(), [&](const Candidate& c) { return c.ratio < beyond; });
+    found_.erase(rest, found_.end());
+    for (Candidate& c : found_) c.Distance();
+    std::partial_sort(found_.begin(), cut, found_.end(), nearer);
+  } else {
+    for (Candidate& c : found_) c.Distance();
+    std::sort(found_.begin(), found_.end(), nearer);
+  }
   const size_t n = std::min(found_.size(), kNearestMax);
   for (size_t i = 0; i < n; ++i) {
     const Candidate& c = found_[i];
-    nearest_.push_back({c.navaid, c.distance,
-                        BearingDeg(longitude, latitude, c.navaid->Longitude(), c.navaid->Latitude())});
+    const MCNavaids* navaid = c.vor->navaid;
+    nearest_.push_back({navaid, c.distance, BearingDeg(here, longitude, c.vor->v, navaid->Longitude())});
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "geometry.h"
 
@@ -79,6 +80,41 @@ TEST(NavaidGeometry, SamePositionIsZeroNotLost) {
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+// The bounds the search decides by without the arc cosine: every ratio
+// below RatioBeyond(nm) gives a distance beyond nm, every ratio above
+// RatioWithin(nm) one within, and neither lies far from nm.
+TEST(NavaidGeometry, RatioBoundsTellTheSideOfADistance) {
+  const float miles[] = {0.2f, 1.0f, 1.5f, 5.0f, 20.0f, 60.1f, 150.0f, 199.9f, 200.0f, 5000.0f, 10700.0f};
+  for (const float nm : miles) {
+    SCOPED_TRACE(nm);
+    const float beyond = RatioBeyond(nm);
+    float r = beyond;
+    for (int i = 0; i < 200; ++i) {
+      r = std::nextafter(r, -2.0f);
+      ASSERT_GT(DistanceFromRatio(r), nm) << r;
+    }
+    // Near 0 a step of the ratio is about a nautical mile.
+    if (nm >= 5.0f) {
+      EXPECT_LT(DistanceFromRatio(beyond), nm + 1.5f);
+    }
+    const float within = RatioWithin(nm);
+    if (nm <= 1.0f) {
+      EXPECT_TRUE(std::isinf(within));
+      continue;
+    }
+    r = within;
+    for (int i = 0; i < 200 && r < 1.0f; ++i) {
+      r = std::nextafter(r, 2.0f);
+      ASSERT_LT(DistanceFromRatio(r), nm) << r;
+    }
+    if (nm >= 5.0f) {
+      EXPECT_GT(DistanceFromRatio(within), nm - 1.5f);
+    }
+  }
+  // Past half the earth's circumference no ratio is surely beyond.
+  EXPECT_EQ(RatioBeyond(11000.0f), -std::numeric_limits<float>::infinity());
 }
 
 TEST(NavaidGeometry, BearingsOfTheFourDirections) {

@@ -366,8 +366,9 @@ struct RefEntry {
   float distance;
 };
 
-// Every VOR within 200 nm, nearest first, at most 25: what the search must
-// give, whatever way it walks the grid.
+// Every VOR within 200 nm, nearest first, at most 25 and those as far as the
+// 25th: what the search must give (its first 25), whatever way it walks the
+// grid.
 std::vector<RefEntry> BruteForce(const std::vector<NavaidEntry>& navaids, float lon, float lat) {
   std::vector<RefEntry> all;
   for (size_t i = 0; i < navaids.size(); ++i) {
@@ -377,7 +378,9 @@ std::vector<RefEntry> BruteForce(const std::vector<NavaidEntry>& navaids, float 
     if (d <= 200.0f) all.push_back({i, d});
   }
   std::stable_sort(all.begin(), all.end(), [](const RefEntry& a, const RefEntry& b) { return a.distance < b.distance; });
-  if (all.size() > 25) all.resize(25);
+  size_t keep = std::min<size_t>(all.size(), 25);
+  while (keep > 0 && keep < all.size() && all[keep].distance == all[keep - 1].distance) ++keep;
+  all.resize(keep);
   return all;
 }
 
@@ -412,6 +415,13 @@ TEST_F(NavrellTest, SearchGivesTheBruteForceResult) {
     v.push_back(Vor("D" + std::to_string(i), i < 30 ? 178.5f + 1.5f * u(rng) : -180.0f + 1.5f * u(rng),
                     8.0f + 4.0f * u(rng), 11600 + i));
   }
+  // Equally far VORs: on a quarter-degree lattice, and two at each place.
+  for (int i = 0; i < 200; ++i) {
+    const float lon = -60.0f + 0.25f * static_cast<float>(rng() % 40);
+    const float lat = -20.0f + 0.25f * static_cast<float>(rng() % 24);
+    v.push_back(Vor("L" + std::to_string(i), lon, lat, 11800 + i));
+    if (i % 2 == 0) v.push_back(Vor("T" + std::to_string(i), lon, lat, 12000 + i));
+  }
   Load(v);
 
   std::vector<std::pair<float, float>> queries = {
@@ -422,18 +432,23 @@ TEST_F(NavrellTest, SearchGivesTheBruteForceResult) {
   for (int i = 0; i < 150; ++i) queries.push_back({-100.0f + 20.0f * u(rng), 30.0f + 14.0f * u(rng)});
   for (int i = 0; i < 150; ++i) queries.push_back({-180.0f + 360.0f * u(rng), -70.0f + 150.0f * u(rng)});
   for (int i = 0; i < 50; ++i) queries.push_back({177.0f + 6.0f * u(rng) - (i % 2) * 360.0f, 8.0f + 4.0f * u(rng)});
+  // Over the lattice, on its points too.
+  for (int i = 0; i < 300; ++i) queries.push_back({-62.0f + 14.0f * u(rng), -22.0f + 10.0f * u(rng)});
+  for (int i = 0; i < 100; ++i) {
+    queries.push_back({-60.0f + 0.25f * static_cast<float>(rng() % 40), -20.0f + 0.25f * static_cast<float>(rng() % 24)});
+  }
   // Anywhere, the poles' rows included.
   for (int i = 0; i < 8000; ++i) queries.push_back({-180.0f + 360.0f * u(rng), -90.0f + 180.0f * u(rng)});
   for (int i = 0; i < 200; ++i) queries.push_back({-180.0f + 360.0f * u(rng), 86.0f + 4.0f * u(rng)});
 
-  size_t full = 0, nonEmpty = 0;
+  size_t full = 0, nonEmpty = 0, ties = 0;
   for (const auto& [lon, lat] : queries) {
     if (lon < -180.0f || lon > 180.0f) continue;
     SCOPED_TRACE(::testing::Message() << lon << " " << lat);
     const auto want = BruteForce(v, lon, lat);
     Navrell::GetNRSTVOR(lon, lat);
     const auto got = NearestList();
-    ASSERT_EQ(got.size(), want.size());
+    ASSERT_EQ(got.size(), std::min<size_t>(want.size(), 25));
     for (size_t i = 0; i < got.size(); ++i) {
       // VORs equally far may come in another order: the one at hand is
       // one of them.
@@ -446,13 +461,21 @@ TEST_F(NavrellTest, SearchGivesTheBruteForceResult) {
       const auto& s = *std::find_if(v.begin(), v.end(), [&](const NavaidEntry& e) { return e.ident == IdentOf(got[i]); });
       EXPECT_EQ(got[i].distance, want[i].distance);
       EXPECT_EQ(got[i].bearing, navrell::BearingDeg(lon, lat, s.longitude, s.latitude));
+      // Two VORs at one place are met together, in file order.
+      if (i > 0 && got[i].distance == got[i - 1].distance) {
+        ++ties;
+        if (IdentOf(got[i])[0] == 'T') {
+          EXPECT_EQ(IdentOf(got[i - 1]), "L" + IdentOf(got[i]).substr(1));
+        }
+      }
     }
     full += got.size() == 25;
     nonEmpty += !got.empty();
   }
-  // The fixture exercises both endings of the search.
+  // The fixture exercises both endings of the search, and equally far VORs.
   EXPECT_GT(full, 50u);
   EXPECT_GT(nonEmpty - full, 20u);
+  EXPECT_GT(ties, 500u);
 }
 
 }  // namespace
