@@ -33,11 +33,6 @@ EarthVector ToVector(float longitude, float latitude) {
   return v;
 }
 
-float CosineRatio(const EarthVector& a, const EarthVector& b) {
-  const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
-  return dot / (a.norm * b.norm);
-}
-
 float DistanceFromRatio(float ratio) { return AcosClamped(ratio) * kEarthRadiusM / kMetresPerNm; }
 
 float DistanceNm(const EarthVector& a, const EarthVector& b) { return DistanceFromRatio(CosineRatio(a, b)); }
@@ -119,12 +114,6 @@ Cell CellOfNavaid(float longitude, float latitude) {
     c.column = static_cast<int>((static_cast<double>(longitude) + 180.0) / 2.0);
   }
   return c;
-}
-
-int WrapCellNumber(int64_t row, int64_t column) {
-  const int64_t r = ((row % kGridRows) + kGridRows) % kGridRows;
-  const int64_t c = ((column % kGridColumns) + kGridColumns) % kGridColumns;
-  return static_cast<int>(r * kGridColumns + c);
 }
 
 }  // namespace navrell

@@ -33,7 +33,10 @@ float DistanceNm(float lon1, float lat1, float lon2, float lat2);
 
 // The distance in two steps: the cosine ratio of the two vectors, then the
 // distance it gives (DistanceNm is the one after the other).
-float CosineRatio(const EarthVector& a, const EarthVector& b);
+inline float CosineRatio(const EarthVector& a, const EarthVector& b) {
+  const float dot = a.x * b.x + a.y * b.y + a.z * b.z;
+  return dot / (a.norm * b.norm);
+}
 float DistanceFromRatio(float ratio);
 
 // Bounds that tell from the ratio alone, without the arc cosine, on which
@@ -64,6 +67,10 @@ Cell CellOfNavaid(float longitude, float latitude);
 
 // A visited grid position (row, column) wrapped onto the grid: columns
 // around the earth, rows likewise past either pole.
-int WrapCellNumber(int64_t row, int64_t column);
+inline int WrapCellNumber(int64_t row, int64_t column) {
+  const int64_t r = ((row % kGridRows) + kGridRows) % kGridRows;
+  const int64_t c = ((column % kGridColumns) + kGridColumns) % kGridColumns;
+  return static_cast<int>(r * kGridColumns + c);
+}
 
 }  // namespace navrell
