@@ -1,11 +1,38 @@
 #include "cycle_buffer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace kovra {
 
-CCycleBuffer::CCycleBuffer(uint32_t size) : data_(new uint8_t[size < 2 ? 2 : size]), size_(size < 2 ? 2 : size) {}
+namespace {
+
+constexpr uint32_t kOwnMappingFrom = 1u << 20;
+
+uint32_t RingSize(uint32_t asked) { return asked < 2 ? 2 : asked; }
+
+}  // namespace
+
+uint8_t* CCycleBuffer::Allocate(uint32_t size) {
+  if (size < kOwnMappingFrom) return new uint8_t[size];
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<uint8_t*>(p);
+}
+
+void CCycleBuffer::Storage::operator()(uint8_t* p) const {
+  if (size < kOwnMappingFrom) {
+    delete[] p;
+  } else {
+    ::munmap(p, size);
+  }
+}
+
+CCycleBuffer::CCycleBuffer(uint32_t size)
+    : data_(Allocate(RingSize(size)), Storage{RingSize(size)}), size_(RingSize(size)) {}
 
 void CCycleBuffer::CopyIn(const uint8_t* bytes, uint32_t length) {
   uint32_t first = std::min(length, size_ - write_);
@@ -43,7 +70,7 @@ uint32_t CCycleBuffer::Read(void* buffer, uint32_t length) {
   uint32_t n = std::min(length, UnreadLocked());
   if (n == 0) return 0;
   CopyOut(static_cast<uint8_t*>(buffer), n);
-  read_ = (read_ + n) % size_;
+  ReadTo((read_ + n) % size_);
   return n;
 }
 
@@ -58,7 +85,7 @@ uint32_t CCycleBuffer::Peek(void* buffer, uint32_t length) {
 uint32_t CCycleBuffer::Skip(uint32_t length) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   uint32_t n = std::min(length, UnreadLocked());
-  read_ = (read_ + n) % size_;
+  ReadTo((read_ + n) % size_);
   return n;
 }
 
@@ -91,12 +118,12 @@ ExtractResult CCycleBuffer::ExtractPacket(const uint8_t* marker, uint32_t n, uin
     uint32_t p = read_;
     uint32_t len = uint32_t{At(p + n)} * 256u + At(p + n + 1);
     if (len > maximum || len <= n + 2) {
-      read_ = (read_ + n) % size_;
+      ReadTo((read_ + n) % size_);
       return BadLength;
     }
     if (len > unread) return NeedMore;
     CopyOut(out, len);
-    read_ = (read_ + len) % size_;
+    ReadTo((read_ + len) % size_);
     *outLen = len;
     return PacketOut;
   }
@@ -116,8 +143,15 @@ ExtractResult CCycleBuffer::ExtractPacket(const uint8_t* marker, uint32_t n, uin
       return Resync;
     }
   }
-  read_ = write_;
+  ReadTo(write_);
   return Resync;
+}
+
+void CCycleBuffer::ReadTo(uint32_t index) {
+  read_ = index;
+  // Empty: the next bytes go to the start again, so that only as many pages
+  // are ever touched as the ring has held at once.
+  if (read_ == write_) read_ = write_ = 0;
 }
 
 void CCycleBuffer::Clear() {

@@ -52,9 +52,22 @@ class CCycleBuffer {
   uint8_t At(uint32_t i) const { return data_[i % size_]; }
   void CopyIn(const uint8_t* bytes, uint32_t length);
   void CopyOut(uint8_t* buffer, uint32_t length) const;
+  // Moves the read index (the lock held).
+  void ReadTo(uint32_t index);
+
+  // A ring of a connection is large and mostly untouched: from a megabyte
+  // on it is a mapping of its own, so that the pages a connection wrote
+  // into go back to the system when it ends. (The allocator keeps a freed
+  // block that large for later blocks, at other places each time, and the
+  // pages touched there would pile up with every connection.)
+  struct Storage {
+    uint32_t size;
+    void operator()(uint8_t* p) const;
+  };
+  static uint8_t* Allocate(uint32_t size);
 
   std::recursive_mutex lock_;
-  std::unique_ptr<uint8_t[]> data_;
+  std::unique_ptr<uint8_t[], Storage> data_;
   uint32_t size_;
   uint32_t read_ = 0;
   uint32_t write_ = 0;

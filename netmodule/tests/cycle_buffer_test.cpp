@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,41 @@ TEST(Packet, ShortPacketsAreNotDecodedAndLongOnesNotBuilt) {
 }  // namespace
 
 namespace {
+
+// However much has passed through it, an emptied ring takes the next bytes
+// at its start: only as many pages are touched as it has held at once.
+TEST(CycleBuffer, EmptiedRingStartsAgainAtTheBeginning) {
+  std::vector<uint8_t> packet = {'K', 'O', 'V', 'R', 'A', 0, 27};
+  packet.resize(27, 0);
+  std::vector<uint8_t> out(256);
+  uint32_t n = 0;
+  const std::function<void(kovra::CCycleBuffer&)> empties[] = {
+      [&](kovra::CCycleBuffer& r) { EXPECT_EQ(r.Read(out.data(), 256), 27u); },
+      [&](kovra::CCycleBuffer& r) { EXPECT_EQ(r.Skip(100), 27u); },
+      [&](kovra::CCycleBuffer& r) { EXPECT_EQ(r.ExtractPacket(kMarker, 5, out.data(), &n, 8192), kovra::PacketOut); },
+  };
+  for (const auto& empty : empties) {
+    kovra::CCycleBuffer ring(256);
+    ring.SetPositionForTest(200);
+    ASSERT_TRUE(ring.Write(packet.data(), 27));
+    empty(ring);
+    EXPECT_EQ(ring.Unread(), 0u);
+    EXPECT_EQ(ring.ReadIndex(), 0u);
+    ASSERT_TRUE(ring.Write(packet.data(), 27));
+    EXPECT_EQ(ring.ExtractPacket(kMarker, 5, out.data(), &n, 8192), kovra::PacketOut);
+    EXPECT_EQ(n, 27u);
+  }
+  // Bytes with no marker are dropped the same way.
+  kovra::CCycleBuffer ring(256);
+  ring.SetPositionForTest(100);
+  ASSERT_TRUE(ring.Write("no marker here", 14));
+  EXPECT_EQ(ring.ExtractPacket(kMarker, 5, out.data(), &n, 8192), kovra::Resync);
+  EXPECT_EQ(ring.ReadIndex(), 0u);
+  // A part read leaves the index where it was.
+  ASSERT_TRUE(ring.Write(packet.data(), 27));
+  EXPECT_EQ(ring.Read(out.data(), 10), 10u);
+  EXPECT_EQ(ring.ReadIndex(), 10u);
+}
 
 TEST(CycleBuffer, BadLengthSkipsExactlyTheMarker) {
   for (uint16_t len : {uint16_t{0}, uint16_t{5}, uint16_t{7}, uint16_t{8193}, uint16_t{65535}}) {
