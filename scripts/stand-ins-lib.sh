@@ -1,0 +1,156 @@
+# Shared by the scripts that run the system on the stand-ins from a deploy
+# tree (run-stand-ins.sh, soak.sh, fuzz-host.sh); sourced, not run.
+#
+# stand_ins_setup NAME makes a private folder ($work) with its runtime folder,
+# exports the settings every program of the system reads (private IPC
+# namespace, sockets in the runtime folder, the hub as HID backend, lo as
+# the only adapter) and sets the EXIT trap that stops every process started
+# with stand_ins_run (and the programs the bridge and the host started) by
+# its id and removes the folder and the namespace's named objects.
+# stand_ins_run NAME CMD... starts a program in the background and keeps its
+# id: its output goes to $stand_ins_logs/NAME.log when stand_ins_logs is set,
+# else to standard output, each line after "NAME: ".
+
+stand_ins_pids=()
+# Processes the system started itself that are stopped with ours: "pid exe"
+# (stand_ins_adopt), stopped only while their executable is still that one.
+stand_ins_adopted=()
+
+# SIGTERM, then SIGKILL when the process has not ended within 5 s.
+stand_ins_stop() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
+  kill -KILL "$1" 2>/dev/null
+}
+
+stand_ins_cleanup() {
+  set +e
+  trap - INT TERM
+  # The last started first.
+  for ((i=${#stand_ins_pids[@]}-1; i>=0; i--)); do stand_ins_stop "${stand_ins_pids[$i]}"; done
+  local entry
+  for entry in "${stand_ins_adopted[@]}"; do
+    [ "$(readlink "/proc/${entry%% *}/exe" 2>/dev/null)" = "${entry#* }" ] && stand_ins_stop "${entry%% *}"
+  done
+  # The G1000 programs the bridge started that still run as recorded.
+  if [ -f "$programs" ]; then
+    while IFS=$'\t' read -r kind pid _name exe _; do
+      [ "$kind" = start ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$exe" ] && stand_ins_stop "$pid"
+    done < "$programs"
+  fi
+  # The gauges link programs the host started.
+  if [ -f "$FTD_DIALCREST_LOG" ]; then
+    while read -r word _name pid; do
+      [ "$word" = running ] && [ -n "$pid" ] && stand_ins_stop "$pid"
+    done < "$FTD_DIALCREST_LOG"
+  fi
+  wait 2>/dev/null
+  rm -f /dev/shm/"ftd.$FTD_IPC_NAMESPACE".* /dev/shm/"sem.ftd.$FTD_IPC_NAMESPACE".*
+  [ -n "${FTD_KEEP_WORK:-}" ] && echo "kept: $work" || rm -rf "$work"
+}
+
+stand_ins_setup() {
+  work=$(mktemp -d "/tmp/ftd-$1.XXXXXX")
+  export FTD_RUNTIME_DIR="$work/run"
+  export FTD_IPC_NAMESPACE="$1$$"
+  export FTD_SIM_SOCKET="$FTD_RUNTIME_DIR/simconnect.sock"
+  export FTD_SIM_CONTROL_SOCKET="$FTD_RUNTIME_DIR/simcontrol.sock"
+  export FTD_CAN_BUS="$FTD_RUNTIME_DIR/vcan0.sock"
+  export FTD_COCKPIT_CONTROL="$FTD_RUNTIME_DIR/cockpit.sock"
+  export FTD_DIALCREST_LOG="$work/dialcrest.log"
+  export FTD_NETWORK_ADAPTERS=lo
+  export FTD_HID_BACKEND=hub
+  export FTD_HID_HUB="$FTD_RUNTIME_DIR/hidhub.sock"
+  export FTD_HID_HUB_CONTROL="$FTD_RUNTIME_DIR/hidhub-control.sock"
+  # The programs the bridge starts record their starts here.
+  programs="$work/programs.txt"
+  mkdir -p "$FTD_RUNTIME_DIR"
+  chmod 700 "$FTD_RUNTIME_DIR"
+  trap stand_ins_cleanup EXIT
+  trap 'exit 130' INT TERM
+}
+
+stand_ins_run() {
+  local name=$1
+  shift
+  if [ -n "${stand_ins_logs:-}" ]; then
+    "$@" >>"$stand_ins_logs/$name.log" 2>&1 &
+  else
+    "$@" > >(sed -u "s/^/$name: /") 2>&1 &
+  fi
+  stand_ins_pids+=($!)
+}
+
+# stand_ins_adopt PID: a process a program of ours started (the console's
+# host) is stopped at the end too, if it still runs the same executable.
+stand_ins_adopt() {
+  local exe
+  exe=$(readlink "/proc/$1/exe" 2>/dev/null) || return 0
+  stand_ins_adopted+=("$1 $exe")
+}
+
+# stand_ins_child PARENT NAME: the id of PARENT's child whose executable is
+# named NAME; fails when it has none.
+stand_ins_child() {
+  local stat pid ppid
+  for stat in /proc/[0-9]*/stat; do
+    read -r pid _ ppid < <(sed 's/^\([0-9]*\) (.*) [A-Za-z] \([0-9]*\) .*/\1 x \2/' "$stat" 2>/dev/null) || continue
+    [ "${ppid:-}" = "$1" ] || continue
+    [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = "$2" ] && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+
+stand_ins_wait_socket() {
+  for _ in $(seq 1 200); do [ -S "$1" ] && return 0; sleep 0.1; done
+  echo "$1 did not appear" >&2
+  return 1
+}
+
+# The host's port in the deploy tree's "cfg.ini" (16236 when it names none).
+stand_ins_host_port() {
+  local port
+  port=$(sed -n 's/^Port=\([0-9]*\).*/\1/p' "$1/Strandel/cfg.ini" | head -n 1)
+  echo "${port:-16236}"
+}
+
+# stand_ins_host_folder DEPLOY FOLDER [PORT]: a folder to run the deploy
+# tree's host from, with its own "cfg.ini" (the port set to PORT when given).
+stand_ins_host_folder() {
+  local deploy=$1 folder=$2
+  mkdir -p "$folder"
+  ln -s "$deploy/Strandel/Strandel_CAN" "$folder/Strandel_CAN"
+  ln -s "$deploy/Strandel/Navaids.data" "$folder/Navaids.data"
+  if [ -n "${3:-}" ]; then
+    sed "s/^Port=[0-9]*/Port=$3/" "$deploy/Strandel/cfg.ini" > "$folder/cfg.ini"
+  else
+    cp "$deploy/Strandel/cfg.ini" "$folder/cfg.ini"
+  fi
+}
+
+# stand_ins_console_folder DEPLOY FOLDER [PORT]: a console folder of a host
+# computer (network role 1, network "demo", first run done, power-off keys 41
+# and 29 after 5 s, the CAN host variant) whose host is the deploy tree's
+# (stand_ins_host_folder).
+stand_ins_console_folder() {
+  local console=$2
+  mkdir -p "$console/Save"
+  stand_ins_host_folder "$1" "$console/Strandel" "${3:-}"
+  # Save/Data (575 bytes).
+  { printf '\001'; head -c 285 /dev/zero; printf 'demo'; head -c 252 /dev/zero; head -c 11 /dev/zero
+    printf '\001\051\000\000\000\035\000\000\000'; head -c 8 /dev/zero; printf '\005\000\000\000\001'
+  } > "$console/Save/Data"
+}
+
+# stand_ins_run_bridge DEPLOY FOLDER PORT: the bridge in a folder of its
+# own with its registry and application-data folders in $work: the host's
+# port, the Flight1 G1000 stand-in as its program, started automatically
+# once the simulator link is up.
+stand_ins_run_bridge() {
+  local deploy=$1 bridge=$2 port=$3
+  mkdir -p "$bridge/Log" "$work/config"
+  printf '[Flight1]\r\nHostIp=127.0.0.1\r\nPort=%s\r\nPath=%s\r\nAutoRun=TRUE\r\n' "$port" \
+    "$deploy/standins/Flight1/Student/G1000.exe" > "$bridge/F1_CFG.ini"
+  stand_ins_run bridge env -C "$bridge" FTD_REGISTRY_FILE="$work/registry.ini" XDG_CONFIG_HOME="$work/config" \
+    FTD_PROGRAM_RECORD="$programs" "$deploy/Fennick/Fennick"
+}
