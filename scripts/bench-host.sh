@@ -4,10 +4,13 @@
 #   - the host's CPU share at rest (full C172 cockpit, stand-in simulator, no
 #     clients), with 20 subscribed clients, and with the simulator moving,
 #     each with the host's wake-ups a second and the threads that cost;
+#   - the host's CPU share with the cockpit and no simulator, and the
+#     bezel bridge's at rest with the three bezels on the virtual HID hub
+#     (both look for a program every 50 ms then);
 #   - the simulator-to-needle latency (p50, p99) at the stand-in's 30 and 60
 #     frames a second (FTD_SIM_FRAME_RATE).
 #
-#   scripts/bench-host.sh [cpu|latency|all]   (default all)
+#   scripts/bench-host.sh [cpu|idle|latency|all]   (default all)
 #
 # FTD_BENCH_SECONDS (default 60) is each CPU window, FTD_BENCH_SAMPLES
 # (default 300) the latency samples per frame rate.
@@ -20,6 +23,9 @@ cmake --build --preset default -j "$(nproc)" --target host_road_bench >/dev/null
 bench=build/default/bin/host_road_bench
 if [ "$what" = all ] || [ "$what" = cpu ]; then
   "$bench" cpu "${FTD_BENCH_SECONDS:-60}"
+fi
+if [ "$what" = all ] || [ "$what" = idle ]; then
+  "$bench" idle "${FTD_BENCH_SECONDS:-60}"
 fi
 if [ "$what" = all ] || [ "$what" = latency ]; then
   "$bench" latency "${FTD_BENCH_SAMPLES:-300}" 30 60

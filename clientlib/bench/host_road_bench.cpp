@@ -12,6 +12,13 @@
 //     change as it does CPU time) and the same two figures for each thread
 //     that costs, by its name.
 //
+//   host_road_bench idle [seconds]
+//     The host's CPU share with the full C172 cockpit and no simulator (it
+//     looks for the simulator every 50 ms then) and, where the bridge is
+//     built, the bridge's at rest: the host rig with the three bezels on the
+//     virtual HID hub, no G1000 program running (it looks for both every
+//     50 ms).
+//
 //   host_road_bench latency [samples] [frame rate...]
 //     The road from the simulator to the needle: a simulator variable set on
 //     the stand-in (indicated airspeed) until the virtual airspeed gauge has
@@ -40,6 +47,9 @@
 #include "helmark/helmark.h"
 #include "helmark_host.h"
 #include "platform/event.h"
+#ifdef HOST_ROAD_BRIDGE
+#include "testsupport/bridge_rig.h"
+#endif
 
 namespace {
 
@@ -94,7 +104,7 @@ std::map<long, ThreadSample> SampleThreads(pid_t pid) {
 // The process's share of one core over `seconds` (percent) and its wake-ups
 // a second, then the same for each of its threads (busiest first). Wake-ups
 // do not depend on the machine's load as CPU time does.
-double CpuShare(pid_t pid, double seconds, const char* what) {
+double CpuShare(pid_t pid, double seconds, const char* what, const char* who = "host") {
   const auto before = SampleThreads(pid);
   const auto t0 = Clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -118,7 +128,7 @@ double CpuShare(pid_t pid, double seconds, const char* what) {
     wakes += r.wakes;
     rows.push_back(r);
   }
-  std::printf("host CPU %s %.1f %% of a core, %.0f wake-ups a second\n", what, share, wakes);
+  std::printf("%s CPU %s %.1f %% of a core, %.0f wake-ups a second\n", who, what, share, wakes);
   std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
     return x.share != y.share ? x.share > y.share : x.wakes > y.wakes;
   });
@@ -196,6 +206,37 @@ int Cpu(double seconds) {
   stop = true;
   mover.join();
   for (ControlClient*& c : clients) HLMK_Close(&c);
+  return 0;
+}
+
+int Idle(double seconds) {
+  {
+    hostrig::HostRig rig("hostidle");
+    if (!rig.StartCockpit("c172")) {
+      std::fprintf(stderr, "the virtual cockpit did not start\n");
+      return 1;
+    }
+    hostrig::HostProcess& host = rig.StartHost();
+    ControlClient* client = nullptr;
+    plat::Event connected(true, false);
+    if (HLMK_Open(&client, "127.0.0.1", rig.Port(), &connected) != 0 || !connected.Wait(90000)) {
+      std::fprintf(stderr, "no connection to the host:\n%s\n", rig.HostOutput().c_str());
+      HLMK_Close(&client);
+      return 1;
+    }
+    HLMK_Close(&client);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    CpuShare(host.Pid(), seconds, "with the C172 cockpit and no simulator:       ");
+  }
+#ifdef HOST_ROAD_BRIDGE
+  bridgerig::BridgeRig rig("bridgeidle");
+  if (!rig.Start()) {
+    std::fprintf(stderr, "%s\n", rig.Failure().c_str());
+    return 1;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  CpuShare(rig.BridgePid(), seconds, "at rest (three bezels on the hub, no G1000 program):", "bridge");
+#endif
   return 0;
 }
 
@@ -285,6 +326,7 @@ int Latency(int samples, int frameRate) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "cpu") return Cpu(argc > 2 ? std::atof(argv[2]) : 60.0);
+  if (mode == "idle") return Idle(argc > 2 ? std::atof(argv[2]) : 60.0);
   if (mode == "latency") {
     const int samples = argc > 2 ? std::atoi(argv[2]) : 300;
     std::vector<int> rates;
@@ -295,6 +337,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: host_road_bench cpu [seconds] | latency [samples] [frame rate...]\n");
+  std::fprintf(stderr, "usage: host_road_bench cpu [seconds] | idle [seconds] | latency [samples] [frame rate...]\n");
   return 2;
 }

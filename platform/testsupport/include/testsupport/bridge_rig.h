@@ -186,6 +186,7 @@ class BridgeRig {
     if (bridge_) bridge_->End();
   }
   bool BridgeRunning() const { return bridge_ && bridge_->Running(); }
+  pid_t BridgePid() const { return bridge_ ? bridge_->Pid() : 0; }
   std::string BridgeOutput() const { return bridge_ ? bridge_->Output() : std::string(); }
   const std::string& BridgeDir() const { return bridgeDir_; }
   std::string BridgeLog() const { return hostrig::ReadFile(bridgeDir_ + "/Log/Fennick1.log"); }
