@@ -99,19 +99,10 @@ declare -A pid_of=(
 )
 names=(console host bridge g1000 station cockpit simulator hub load xvfb)
 
-child_named() {  # child_named PARENT NAME: the parent's child running NAME
-  local stat
-  for stat in /proc/[0-9]*/stat; do
-    read -r cpid _ ppid < <(sed 's/^\([0-9]*\) (.*) [A-Za-z] \([0-9]*\) .*/\1 x \2/' "$stat" 2>/dev/null) || continue
-    [ "${ppid:-}" = "$1" ] || continue
-    [ "$(basename "$(readlink "/proc/$cpid/exe" 2>/dev/null)")" = "$2" ] && { echo "$cpid"; return 0; }
-  done
-  return 1
-}
 find_children() {
   local p
   if [ -z "${pid_of[host]:-}" ] || ! kill -0 "${pid_of[host]}" 2>/dev/null; then
-    if p=$(child_named "$console_pid" Strandel_CAN); then
+    if p=$(stand_ins_child "$console_pid" Strandel_CAN); then
       pid_of[host]=$p
       stand_ins_adopt "$p"
     fi
