@@ -11,6 +11,10 @@ namespace kovra {
 namespace {
 
 constexpr uint32_t kOwnMappingFrom = 1u << 20;
+// A read index this far on with at most this much unread brings the unread
+// bytes back to the start.
+constexpr uint32_t kRewindFrom = 64u << 10;
+constexpr uint32_t kRewindCarry = 4u << 10;
 
 uint32_t RingSize(uint32_t asked) { return asked < 2 ? 2 : asked; }
 
@@ -149,9 +153,17 @@ ExtractResult CCycleBuffer::ExtractPacket(const uint8_t* marker, uint32_t n, uin
 
 void CCycleBuffer::ReadTo(uint32_t index) {
   read_ = index;
-  // Empty: the next bytes go to the start again, so that only as many pages
-  // are ever touched as the ring has held at once.
-  if (read_ == write_) read_ = write_ = 0;
+  // The next bytes go to the start again once the ring is empty, or once
+  // the reader has come some way and only a few bytes (a packet's start)
+  // are left, which move to the start: only as many pages are ever touched
+  // as the ring has held at once, not all of it over time.
+  if (read_ == write_) {
+    read_ = write_ = 0;
+  } else if (read_ >= kRewindFrom && read_ < write_ && write_ - read_ <= kRewindCarry) {
+    std::memmove(data_.get(), data_.get() + read_, write_ - read_);
+    write_ -= read_;
+    read_ = 0;
+  }
 }
 
 void CCycleBuffer::Clear() {

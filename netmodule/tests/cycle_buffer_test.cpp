@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -297,6 +298,27 @@ TEST(CycleBuffer, EmptiedRingStartsAgainAtTheBeginning) {
   ASSERT_TRUE(ring.Write(packet.data(), 27));
   EXPECT_EQ(ring.Read(out.data(), 10), 10u);
   EXPECT_EQ(ring.ReadIndex(), 10u);
+}
+
+// A reader far into the ring with only the start of a packet left moves
+// that start to the beginning; with more left the bytes stay where they are.
+TEST(CycleBuffer, FewBytesLeftFarIntoTheRingMoveToTheBeginning) {
+  for (const uint32_t left : {10u, 4096u, 4097u}) {
+    SCOPED_TRACE(left);
+    kovra::CCycleBuffer ring(256u << 10);
+    std::vector<uint8_t> bytes((70u << 10) + left);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    ASSERT_TRUE(ring.Write(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    std::vector<uint8_t> out(bytes.size());
+    ASSERT_EQ(ring.Read(out.data(), 70u << 10), 70u << 10);
+    EXPECT_EQ(ring.ReadIndex(), left <= 4096 ? 0u : 70u << 10);
+    ASSERT_EQ(ring.Unread(), left);
+    ASSERT_TRUE(ring.Write("tail", 4));
+    std::vector<uint8_t> rest(left + 4);
+    ASSERT_EQ(ring.Read(rest.data(), left + 4), left + 4);
+    EXPECT_TRUE(std::equal(bytes.end() - left, bytes.end(), rest.begin()));
+    EXPECT_EQ(std::string(rest.end() - 4, rest.end()), "tail");
+  }
 }
 
 TEST(CycleBuffer, BadLengthSkipsExactlyTheMarker) {
