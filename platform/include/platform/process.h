@@ -10,6 +10,13 @@
 // A wanted name "X.exe" matches an executable named "X.exe" or "X"; every
 // comparison is exact and case-sensitive.
 //
+// A lookup remembers what it read of each process and reads a process
+// again in full during the tenth of a second after it appeared and then
+// every two seconds: a process that takes another name later (an exec after
+// that tenth of a second, its arguments rewritten) answers to it within two
+// seconds. Whether a process that answers is alive, and its namespace, are
+// read at every lookup.
+//
 // With FTD_IPC_NAMESPACE set, finding and ending by name see only this
 // system's processes: those of this user that were started with the same
 // namespace (as read from /proc/PID/environ, compared as
