@@ -9,7 +9,9 @@
 # program host_port_fuzz), then starts the virtual cockpit (C172), the
 # stand-in simulator and the host in a private folder, runtime folder, IPC
 # namespace and port (loopback only), and sends for the given time on 8
-# connections at once (see host/netservice/bench/host_port_fuzz.cpp). Every
+# connections at once (see host/netservice/bench/host_port_fuzz.cpp; the
+# traffic holds the host's own commands too, so the host may end the
+# stand-in simulator, which the shell then reports "Killed"). Every
 # 10 s one line: the host's resident memory (MB), threads and descriptors;
 # then 60 s more without traffic, and the figures at the start, the peak,
 # the end of the traffic and after the quiet minute, with the growth over
