@@ -189,11 +189,12 @@ long LastProcessId() {
 // lookup. A process is read in full when it is first seen, at every lookup
 // during the tenth of a second after that (a forked child execs its
 // program then) and, for one that execs later or rewrites its own
-// arguments, again every two seconds. /proc is listed again only when a process or thread
-// has been started since (the kernel's newest id has moved) or a second
-// has passed. Whether a process that answers to the name is alive, its
-// kernel name (for a script) and its namespace are read afresh at every
-// lookup. One lookup at a time; any thread may call.
+// arguments, again within two seconds (each process at its own pace, so
+// that the reads spread over the lookups). /proc is listed again only when
+// a process or thread has been started since (the kernel's newest id has
+// moved) or a second has passed. Whether a process that answers to the
+// name is alive, its kernel name (for a script) and its namespace are read
+// afresh at every lookup. One lookup at a time; any thread may call.
 class LookupCache {
  public:
   std::vector<uint32_t> Find(std::string_view name, size_t max);
@@ -252,9 +253,7 @@ bool LookupCache::List(Clock::time_point now) {
 }
 
 void LookupCache::Read(pid_t pid, Entry& e, const std::string& ns, Clock::time_point now) {
-  // The first reads of the processes there at once are spread over the
-  // period, so that their later ones do not all fall on one lookup.
-  e.read = e.read == Clock::time_point() ? now - std::chrono::milliseconds(pid % 2000) : now;
+  e.read = now;
   const std::string dir = "/proc/" + std::to_string(pid);
   std::string exe;
   errno = 0;
@@ -282,8 +281,8 @@ std::vector<uint32_t> LookupCache::Find(std::string_view name, size_t max) {
   for (auto& [pid, e] : entries_) {
     if (found.size() >= max) break;
     if (pid == self) continue;
-    if (e.read == Clock::time_point() || now - e.seen < kYoung || now - e.read >= kReread ||
-        (e.unread && ns.empty())) {
+    const auto pace = kReread - std::chrono::milliseconds(pid % 1000);
+    if (e.read == Clock::time_point() || now - e.seen < kYoung || now - e.read >= pace || (e.unread && ns.empty())) {
       Read(pid, e, ns, now);
     }
     if (!MayMatch(e.names, name)) continue;
