@@ -32,8 +32,7 @@
 #include "platform/line_control.h"
 #include "platform/process.h"
 #include "platform/textfile.h"
-// Beside this header.
-#include "host_rig.h"
+#include "testsupport/host_rig.h"
 
 namespace bridgerig {
 
