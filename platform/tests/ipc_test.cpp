@@ -534,7 +534,7 @@ TEST_F(SingleInstanceTest, ProgramsStartedByTheHolderDoNotKeepIt) {
 
 TEST_F(SingleInstanceTest, UnusableRuntimeFolderIsAnError) {
   std::string file = dir_ + "/plainfile";
-  FILE* f = fopen(file.c_str(), "w");
+  FILE* f = fopen(file.c_str(), "we");
   ASSERT_NE(f, nullptr);
   fclose(f);
   env_.Set("FTD_RUNTIME_DIR", file);

@@ -55,7 +55,7 @@ inline vhid::DeviceSpec Device(const std::string& product, uint16_t pid = 0x1001
 inline std::pair<std::string, int> HubCtl(const std::string& control, const std::string& command) {
   const std::string line =
       std::string(FTD_TEST_DEPLOY_DIR "/standins/VirtualHidHub/hidhubctl --control ") + control + " " + command;
-  FILE* p = ::popen(line.c_str(), "r");
+  FILE* p = ::popen(line.c_str(), "re");
   if (!p) return {"", -1};
   std::string out;
   char buf[256];
