@@ -268,20 +268,10 @@ TEST_F(Qn1kTest, ABadReportDoesNotHoldUpTheNextOne) {
   PlugBezels();
   Open();
   ASSERT_TRUE(WaitUntil([&] { return hub_->Device(kPfdDev)->readers == 1; }));
-  Bytes wrongId(13, 0);
-  wrongId[0] = 1;
-  const struct {
-    const char* what;
-    Bytes bad;
-  } cases[] = {{"22 bytes", Bytes(22, 0)},
-               {"64 bytes", Bytes(64, 0)},
-               {"65 bytes", Bytes(65, 0)},
-               {"200 bytes", Bytes(200, 0)},
-               {"wrong id", wrongId}};
   uint8_t key = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(hub_->SetInput(kPfdDev, c.bad));
+  for (const auto& [what, bad] : hidtest::BadReports(13, 0)) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(hub_->SetInput(kPfdDev, bad));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Bytes good(13, 0);
     good[6] = ++key;

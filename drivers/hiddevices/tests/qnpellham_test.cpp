@@ -280,25 +280,10 @@ TEST_F(QnPellhamTest, ABadReportDoesNotHoldUpTheNextOne) {
   const uint32_t sw = Add(kUsbSwitchPanel);
   Open();
   WaitFullReport(kUsbSwitchPanel);
-  auto withId2 = [](size_t n) {
-    Bytes b(n, 0);
-    b[0] = 2;
-    return b;
-  };
-  Bytes wrongId = vhid::SwitchReport(0, 9, 1);
-  wrongId[0] = 3;
-  const struct {
-    const char* what;
-    Bytes bad;
-  } cases[] = {{"22 bytes", withId2(22)},
-               {"64 bytes", withId2(64)},
-               {"65 bytes", withId2(65)},
-               {"200 bytes", withId2(200)},
-               {"wrong id", wrongId}};
   uint16_t item = 0x40;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(hub_->SetInput(sw, c.bad));
+  for (const auto& [what, bad] : hidtest::BadReports(21, 2)) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(hub_->SetInput(sw, bad));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ++item;
     const auto sent = std::chrono::steady_clock::now();
@@ -307,7 +292,7 @@ TEST_F(QnPellhamTest, ABadReportDoesNotHoldUpTheNextOne) {
     ASSERT_TRUE(WaitUntil([&] { return seen_.Count(kUsbSwitchPanel, start) == 1; }, 2000));
     EXPECT_LE(*seen_.TimeOf(kUsbSwitchPanel, start) - sent, std::chrono::milliseconds(50));
   }
-  EXPECT_EQ(seen_.Count(kUsbSwitchPanel, {0x02, 0x00, 0x09}), 0u);
+  EXPECT_EQ(seen_.Count(kUsbSwitchPanel, Bytes(20, 0)), 0u);  // no bad report (all zero after its id) came through
 }
 
 TEST_F(QnPellhamTest, TwoThrottlePanelsCountTwoAndTheSecondTakesOver) {
