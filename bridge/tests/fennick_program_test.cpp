@@ -293,6 +293,12 @@ class RecordReader {
 TEST(FennickProgram, BezelsReachTheRealHost) {
   hostrig::HostRig rig("fennick_e2e");
   BridgeFolder folder;  // after the rig: its settings are this test's
+  // The rig's programs run with the folder's settings: they end before the
+  // folder goes, so none of them makes its runtime folder again.
+  struct EndFirst {
+    hostrig::HostRig& rig;
+    ~EndFirst() { rig.EndProcesses(); }
+  } endFirst{rig};
   vhid::Hub* hub = &folder.Hub();
   // The host links its hardware at start: a cockpit with one gauge.
   ASSERT_TRUE(rig.StartCockpit("2007"));
