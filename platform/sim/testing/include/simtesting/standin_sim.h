@@ -52,7 +52,7 @@ inline void RemovePrivateIpcObjects() { ftdtest::RemoveNamespaceObjects(plat::Ip
 // A whole file's bytes; "" when there is none.
 inline std::string ReadFile(const std::string& path) {
   std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "r")) {
+  if (FILE* f = std::fopen(path.c_str(), "re")) {
     char b[4096];
     size_t n;
     while ((n = std::fread(b, 1, sizeof b, f)) > 0) out.append(b, n);
