@@ -109,9 +109,9 @@ class Stranger {
           if (n > 0) junkSent_ += static_cast<size_t>(n);
         }
       }
-      if (calls_ && tick % 20 == 0 &&
-          ::sendto(fd_, call_.data(), call_.size(), 0, reinterpret_cast<const sockaddr*>(&callTo_), sizeof callTo_) > 0) {
-        ++callsSent_;
+      if (calls_ && tick % 20 == 0) {
+        const auto* to = reinterpret_cast<const sockaddr*>(&callTo_);
+        if (::sendto(fd_, call_.data(), call_.size(), 0, to, sizeof callTo_) > 0) ++callsSent_;
       }
       // Deadlines, not sleeps: a late tick catches up.
       next += std::chrono::milliseconds(10);
