@@ -51,6 +51,15 @@ class PeerLinkTest : public ::testing::Test {
       for (auto& c : consoles_) c->link->PollPeerLink();
     }
   }
+  // A host at 127.0.1.1 and its G1000 computer at 127.0.1.2, joined.
+  std::pair<Console&, Console&> HostAndG1000() {
+    Console& h = Add("HOST", "127.0.1.1", 1);
+    Console& g = Add("G", "127.0.1.2", 2);
+    h.link->CreatePeerNetwork("N");
+    g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
+    Run(3);
+    return {h, g};
+  }
   // Only the given consoles are serviced.
   void RunOnly(std::vector<Console*> which, int passes) {
     for (int i = 0; i < passes; ++i) {
@@ -213,11 +222,7 @@ TEST_F(PeerLinkTest, TimeOutsComeAfterMoreThan3000Ms) {
 }
 
 TEST_F(PeerLinkTest, MemberFollowsItsHostToANewAddressOnlyAfterSilence) {
-  Console& h = Add("HOST", "127.0.1.1", 1);
-  Console& g = Add("G", "127.0.1.2", 2);
-  h.link->CreatePeerNetwork("N");
-  g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
-  Run(3);
+  auto [h, g] = HostAndG1000();
   g.client.Open("127.0.1.1", NetworkHostPort());
   g.processes.AddRunning("Fennick.exe");
 
@@ -327,11 +332,7 @@ std::vector<PeerStatusDatagram> StatusPart(Console& c) {
 }
 
 TEST_F(PeerLinkTest, PowerCommandOnlyFromAJoinedPeer) {
-  Console& h = Add("HOST", "127.0.1.1", 1);
-  Console& g = Add("G", "127.0.1.2", 2);
-  h.link->CreatePeerNetwork("N");
-  g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
-  Run(3);
+  auto [h, g] = HostAndG1000();
   auto deliverTo = [&](Console& c, const std::string& from, uint8_t command) {
     hub_.Inject(from, c.Address(), EncodePowerCommand(command));
     clock_.Advance(100);
@@ -375,11 +376,7 @@ TEST_F(PeerLinkTest, PowerCommandOnlyFromAJoinedPeer) {
 // alone (its status keeps the member, its flight times and power command
 // reach the status pass with their sender).
 TEST_F(PeerLinkTest, OneServiceTakesEveryWaitingDatagramAndHandlesEach) {
-  Console& h = Add("HOST", "127.0.1.1", 1);
-  Console& g = Add("G", "127.0.1.2", 2);
-  h.link->CreatePeerNetwork("N");
-  g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
-  Run(3);
+  auto [h, g] = HostAndG1000();
   ASSERT_TRUE(h.F().g1000Joined);
   size_t seen = 0;
   g.link->AddDatagramObserver([&](const PeerBuffer&, const std::string&) { ++seen; });
