@@ -1,7 +1,8 @@
 // The gauge calibration container and its pages, offscreen, against the
 // recording fakes: opening and Back with their commands, a gauge that
 // vanishes, re-opening, the live values, Set, the locks, the busy page while
-// a job runs, and complete runs as a technician drives them.
+// a job runs, complete runs as a technician drives them, and every text a
+// section can show whole beside its buttons.
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "instruments/hardware_test_window.h"
 #include "library_calls.h"
 #include "skelvar/testing/fakes.h"
+#include "skelvar/testing/layout_check.h"
 
 namespace instruments {
 namespace {
@@ -470,6 +472,33 @@ TEST_F(CalibrationTest, BackWhileAPointRunsQuitsAfterIt) {
   EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_AirspeedGaugeCalibratePointer", "HLMK_SetAirspeedGaugeMode",
                                                    "HLMK_AirspeedGaugeQuitCalibrateMode"}));
   EXPECT_FALSE(airspeed->Busy());
+}
+
+TEST_F(CalibrationTest, EveryTextASectionShowsFitsBesideItsButtons) {
+  for (int button : {1424, 1421, 1422, 1423, 1695, 1698, 1700, 1699, 1701, 1694, 1306, 1368, 1691, 1692, 1560, 1693}) {
+    Open(button);
+    GaugeCalibrationPage* page = nullptr;
+    for (const gaugecal::CalibrationPage& spec : gaugecal::CalibrationPages()) {
+      if (Page(spec.block)->isVisible()) page = Page(spec.block);
+    }
+    ASSERT_NE(page, nullptr) << button;
+    for (const gaugecal::SectionDescriptor& d : page->Spec().sections) {
+      std::vector<std::string> texts{d.idlePrompt,        d.returnIdlePrompt,   d.savePrompt,        d.successText,
+                                     gaugecal::kTimeoutText, gaugecal::kRangeText, gaugecal::kFlashText, d.status3Text};
+      texts.insert(texts.end(), d.pointPrompts.begin(), d.pointPrompts.end());
+      texts.insert(texts.end(), d.status3Texts.begin(), d.status3Texts.end());
+      QLabel* prompt = page->Prompt(d.start);
+      const QString shown = prompt->text();
+      for (const std::string& text : texts) {
+        if (text.empty()) continue;
+        prompt->setText(QString::fromStdString(text));
+        const std::vector<std::string> faults = skelvar::testing::LayoutFaults(page);
+        EXPECT_TRUE(faults.empty()) << page->Spec().title << ": " << text << "\n" << skelvar::testing::Lines(faults);
+      }
+      prompt->setText(shown);
+    }
+    Back();
+  }
 }
 
 TEST_F(CalibrationTest, TheAltimeterScrollsTenPixelsAStep) {

@@ -288,7 +288,8 @@ void GaugeCalibrationPage::RefreshLiveValues() {
 void GaugeCalibrationPage::PlaceGroup(Section& s, int x, int y, int width) {
   s.group->setGeometry(x, y, width, kGroupHeight);
   const int right = width - 130;  // Start and Set
-  s.prompt->setGeometry(10, 22, right - 15, 48);
+  // The prompt wraps well clear of the Start button beside it.
+  s.prompt->setGeometry(10, 22, right - 25, 48);
   s.start->setGeometry(right, 25, 60, 22);
   if (s.slider == nullptr) return;
   s.valueLabel->setGeometry(10, 80, 80, 20);
