@@ -434,6 +434,33 @@ TEST_F(CalibrationTest, WhileAJobRunsThePageIsBusy) {
   EXPECT_EQ(Commands(), std::vector<std::string>{"HLMK_SetAirspeedGaugePointer"});
 }
 
+TEST_F(CalibrationTest, SetWorksWhileACallIsOutAndItsPositionFollowsTheCall) {
+  queueJobs = true;
+  Open(1424);
+  RunJobs();
+  GaugeCalibrationPage* airspeed = Page(1007);
+  Refresh();
+  Press(airspeed, 1368);  // Start
+  Press(airspeed, 1368);  // Next: the first point's call waits
+  ASSERT_TRUE(airspeed->Busy());
+  EXPECT_FALSE(airspeed->ButtonById(1368)->isEnabled());  // the wizard waits for the call
+  EXPECT_TRUE(airspeed->SetButton(1368)->isEnabled());
+  EXPECT_TRUE(airspeed->SetButton(1500)->isEnabled());
+  airspeed->Edit(1368)->setText("420");
+  airspeed->SetButton(1368)->click();
+  EXPECT_EQ(airspeed->Slider(1368)->value(), 420);
+  client.Clear();
+  Refresh();
+  EXPECT_TRUE(Commands().empty()) << "nothing goes out in the middle of the handshake";
+  RunJobs();
+  EXPECT_TRUE(airspeed->ButtonById(1368)->isEnabled());
+  EXPECT_FALSE(airspeed->ButtonById(1500)->isEnabled()) << "still locked by the running section";
+  Refresh();
+  EXPECT_EQ(Commands(),
+            (std::vector<std::string>{"HLMK_AirspeedGaugeCalibratePointer", "HLMK_SetAirspeedGaugePointer"}));
+  EXPECT_EQ(airspeed->Cached(1368), 420);
+}
+
 TEST_F(CalibrationTest, ReopenedWhileAPointRunsThePageWaitsForTheEnterToo) {
   queueJobs = true;
   Open(1424);
