@@ -1,7 +1,8 @@
 // The gauge calibration container and its pages, offscreen, against the
 // recording fakes: opening and Back with their commands, a gauge that
 // vanishes, re-opening, the live values, Set, the locks, the busy page while
-// a job runs, and complete runs as a technician drives them.
+// a job runs, complete runs as a technician drives them, and every text a
+// section can show whole beside its buttons.
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "instruments/hardware_test_window.h"
 #include "library_calls.h"
 #include "skelvar/testing/fakes.h"
+#include "skelvar/testing/layout_check.h"
 
 namespace instruments {
 namespace {
@@ -432,6 +434,33 @@ TEST_F(CalibrationTest, WhileAJobRunsThePageIsBusy) {
   EXPECT_EQ(Commands(), std::vector<std::string>{"HLMK_SetAirspeedGaugePointer"});
 }
 
+TEST_F(CalibrationTest, SetWorksWhileACallIsOutAndItsPositionFollowsTheCall) {
+  queueJobs = true;
+  Open(1424);
+  RunJobs();
+  GaugeCalibrationPage* airspeed = Page(1007);
+  Refresh();
+  Press(airspeed, 1368);  // Start
+  Press(airspeed, 1368);  // Next: the first point's call waits
+  ASSERT_TRUE(airspeed->Busy());
+  EXPECT_FALSE(airspeed->ButtonById(1368)->isEnabled());  // the wizard waits for the call
+  EXPECT_TRUE(airspeed->SetButton(1368)->isEnabled());
+  EXPECT_TRUE(airspeed->SetButton(1500)->isEnabled());
+  airspeed->Edit(1368)->setText("420");
+  airspeed->SetButton(1368)->click();
+  EXPECT_EQ(airspeed->Slider(1368)->value(), 420);
+  client.Clear();
+  Refresh();
+  EXPECT_TRUE(Commands().empty()) << "nothing goes out in the middle of the handshake";
+  RunJobs();
+  EXPECT_TRUE(airspeed->ButtonById(1368)->isEnabled());
+  EXPECT_FALSE(airspeed->ButtonById(1500)->isEnabled()) << "still locked by the running section";
+  Refresh();
+  EXPECT_EQ(Commands(),
+            (std::vector<std::string>{"HLMK_AirspeedGaugeCalibratePointer", "HLMK_SetAirspeedGaugePointer"}));
+  EXPECT_EQ(airspeed->Cached(1368), 420);
+}
+
 TEST_F(CalibrationTest, ReopenedWhileAPointRunsThePageWaitsForTheEnterToo) {
   queueJobs = true;
   Open(1424);
@@ -470,6 +499,33 @@ TEST_F(CalibrationTest, BackWhileAPointRunsQuitsAfterIt) {
   EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_AirspeedGaugeCalibratePointer", "HLMK_SetAirspeedGaugeMode",
                                                    "HLMK_AirspeedGaugeQuitCalibrateMode"}));
   EXPECT_FALSE(airspeed->Busy());
+}
+
+TEST_F(CalibrationTest, EveryTextASectionShowsFitsBesideItsButtons) {
+  for (int button : {1424, 1421, 1422, 1423, 1695, 1698, 1700, 1699, 1701, 1694, 1306, 1368, 1691, 1692, 1560, 1693}) {
+    Open(button);
+    GaugeCalibrationPage* page = nullptr;
+    for (const gaugecal::CalibrationPage& spec : gaugecal::CalibrationPages()) {
+      if (Page(spec.block)->isVisible()) page = Page(spec.block);
+    }
+    ASSERT_NE(page, nullptr) << button;
+    for (const gaugecal::SectionDescriptor& d : page->Spec().sections) {
+      std::vector<std::string> texts{d.idlePrompt,        d.returnIdlePrompt,   d.savePrompt,        d.successText,
+                                     gaugecal::kTimeoutText, gaugecal::kRangeText, gaugecal::kFlashText, d.status3Text};
+      texts.insert(texts.end(), d.pointPrompts.begin(), d.pointPrompts.end());
+      texts.insert(texts.end(), d.status3Texts.begin(), d.status3Texts.end());
+      QLabel* prompt = page->Prompt(d.start);
+      const QString shown = prompt->text();
+      for (const std::string& text : texts) {
+        if (text.empty()) continue;
+        prompt->setText(QString::fromStdString(text));
+        const std::vector<std::string> faults = skelvar::testing::LayoutFaults(page);
+        EXPECT_TRUE(faults.empty()) << page->Spec().title << ": " << text << "\n" << skelvar::testing::Lines(faults);
+      }
+      prompt->setText(shown);
+    }
+    Back();
+  }
 }
 
 TEST_F(CalibrationTest, TheAltimeterScrollsTenPixelsAStep) {

@@ -92,14 +92,11 @@ class XvfbDisplay {
   std::string display_;
 };
 
-// What the X server shows of the window, saved as PNG. Xvfb runs no window
-// manager, so the fixture draws a plain frame with the window's caption
-// around it (28 pixels of title bar, a 1-pixel border): the picture then
-// shows the caption as a person would see it.
-inline bool SaveWindowShot(QWidget* window, const QString& path) {
-  QScreen* screen = window->screen();
-  if (screen == nullptr) return false;
-  const QImage client = screen->grabWindow(window->winId()).toImage();
+// A picture of a window's client area saved as PNG in a plain frame with
+// the window's caption (28 pixels of title bar, a 1-pixel border): Xvfb runs
+// no window manager, and the picture shows the caption as a person would
+// see it.
+inline bool SaveFramed(const QImage& client, const QWidget* window, const QString& path) {
   if (client.isNull()) return false;
   constexpr int kTitle = 28;
   QImage framed(client.width() + 2, client.height() + kTitle + 1, QImage::Format_RGB32);
@@ -113,6 +110,19 @@ inline bool SaveWindowShot(QWidget* window, const QString& path) {
   p.drawText(QRect(10, 0, framed.width() - 20, kTitle), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
   p.end();
   return framed.save(path, "PNG");
+}
+
+// What the X server shows of the window, framed, saved as PNG.
+inline bool SaveWindowShot(QWidget* window, const QString& path) {
+  QScreen* screen = window->screen();
+  if (screen == nullptr) return false;
+  return SaveFramed(screen->grabWindow(window->winId()).toImage(), window, path);
+}
+
+// The window as it draws itself (without waiting for the X server), framed,
+// saved as PNG.
+inline bool SaveRenderedShot(QWidget* window, const QString& path) {
+  return SaveFramed(window->grab().toImage(), window, path);
 }
 
 }  // namespace skelvar::testing
