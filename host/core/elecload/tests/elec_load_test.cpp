@@ -27,6 +27,7 @@
 #include "platform/bytes.h"
 #include "testsupport/cleanup.h"
 #include "testsupport/files.h"
+#include "testsupport/wait.h"
 
 namespace hostcore {
 namespace {
@@ -874,19 +875,15 @@ TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
   std::thread t([&] { ElecLoadThread(rig.ctx); });
 
   plat::SharedMemory map;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  bool filled = false;
-  while (!filled && std::chrono::steady_clock::now() < deadline) {
-    if (map.IsOpen() || map.Open(kElecLoadMappingName)) {
-      ElecLoadParamBlock b;
-      std::memcpy(&b, map.Data(), sizeof b);
-      filled = b.magic == kElecLoadMagic;
-      if (filled) {
-        EXPECT_EQ(b.pitch.x[models::kPitchConstantForce], 4.0);
-        EXPECT_EQ(b.roll.x[models::kRollConstantForce], 4.0);
-      }
-    }
-    if (!filled) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ElecLoadParamBlock b{};
+  const bool filled = ftdtest::WaitUntil([&] {
+    if (!map.IsOpen() && !map.Open(kElecLoadMappingName)) return false;
+    std::memcpy(&b, map.Data(), sizeof b);
+    return b.magic == kElecLoadMagic;
+  });
+  if (filled) {
+    EXPECT_EQ(b.pitch.x[models::kPitchConstantForce], 4.0);
+    EXPECT_EQ(b.roll.x[models::kRollConstantForce], 4.0);
   }
   {
     std::lock_guard<std::recursive_mutex> hold(rig.lock);
