@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
 #include <cstdarg>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "bridge/bridge_config.h"
 #include "bridge/bridge_log.h"
@@ -242,6 +246,40 @@ TEST(BridgeLog, EntriesAndRotationPastTheLimit) {
   EXPECT_GT(fs::file_size(log.PreviousPath()), kLogRotateBytes);
   log.LogMessage("new file\n");
   EXPECT_LT(fs::file_size(log.CurrentPath()), 100u);
+}
+
+// The log file is open only while an entry is written; whenever it is, it is
+// close-on-exec, as /proc shows it, so no program started meanwhile keeps it.
+TEST(BridgeLog, TheFileIsOpenCloseOnExec) {
+  TempDir dir;
+  fs::create_directories(dir.Path() + "/Log");
+  BridgeLog log(dir.Path() + "/Log");
+  const std::string path = fs::canonical(dir.Path() + "/Log").string() + "/Fennick1.log";
+  const std::string line(1000, 'x');
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done) log.LogMessage("%s\n", line.c_str());
+  });
+  int seen = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (seen < 20 && std::chrono::steady_clock::now() < until) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+      std::error_code le;
+      if (fs::read_symlink(e.path(), le).string() != path) continue;
+      std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
+      std::string key;
+      std::string flags;
+      while (info >> key && key != "flags:") {
+      }
+      if (!(info >> flags)) continue;  // closed meanwhile
+      ++seen;
+      EXPECT_NE(std::stoul(flags, nullptr, 8) & O_CLOEXEC, 0u) << flags;
+    }
+  }
+  done = true;
+  writer.join();
+  EXPECT_GT(seen, 0);
 }
 
 }  // namespace

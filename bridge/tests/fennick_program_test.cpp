@@ -3,9 +3,11 @@
 // back, the Flight1 settings it fills in, and end to end with the real host
 // and bezels on the virtual HID hub.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -17,6 +19,7 @@
 #include "hlmktest/host_stub.h"
 #include "hub_env.h"
 #include "netmodule/kovra_client.h"
+#include "platform/runtime.h"
 #include "platform/textfile.h"
 #include "testsupport/host_rig.h"
 #include "testsupport/files.h"
@@ -200,6 +203,39 @@ TEST(FennickProgram, AnotherProtocolVersionEndsTheBridgeWith255) {
   EXPECT_NE(folder.Log().find(plat::ToCrlf(line)), std::string::npos) << folder.Log();
 }
 
+// SIGTERM and SIGINT stop a running bridge in order: exit 0 within a
+// second, nothing of it left in the runtime folder or /dev/shm, and the last
+// entry of its log whole.
+TEST(FennickProgram, StopSignalsEndItInOrder) {
+  BridgeFolder folder;
+  hlmktest::HostStub host;
+  ASSERT_TRUE(host.Start());
+  folder.Config("[Flight1]\nHostIp=127.0.0.1\nPort=" + std::to_string(host.port()) + "\nPath=\n");
+  const std::string run = folder.Root() + "/run";
+  const std::string connected = "Connected to host successful!\n";
+  auto entries = [&] {
+    std::string names;
+    for (const auto& e : fs::directory_iterator(run)) names += e.path().filename().string() + " ";
+    return names;
+  };
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    ChildProgram& p = folder.Start();
+    ASSERT_TRUE(WaitFor([&] { return p.Output().find(connected) != std::string::npos; }, 60)) << p.Output();
+    EXPECT_NE(entries(), "");  // its lock
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(p.Pid(), sig), 0);
+    EXPECT_EQ(p.Wait(10), 0) << p.Output();
+    EXPECT_LE(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    EXPECT_EQ(entries(), "");
+    EXPECT_TRUE(ftdtest::NamespaceObjects(plat::IpcNamespace()).empty());
+    const std::string log = folder.Log();
+    const std::string last = plat::ToCrlf(" " + connected);
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+  }
+}
+
 // A client of the host that reads the host's PFD record: each subscription
 // "once" answers with the whole record.
 class RecordReader {
@@ -252,6 +288,12 @@ class RecordReader {
 TEST(FennickProgram, BezelsReachTheRealHost) {
   hostrig::HostRig rig("fennick_e2e");
   BridgeFolder folder;  // after the rig: its settings are this test's
+  // The rig's programs run with the folder's settings: they end before the
+  // folder goes, so none of them makes its runtime folder again.
+  struct EndFirst {
+    hostrig::HostRig& rig;
+    ~EndFirst() { rig.EndProcesses(); }
+  } endFirst{rig};
   vhid::Hub* hub = &folder.Hub();
   // The host links its hardware at start: a cockpit with one gauge.
   ASSERT_TRUE(rig.StartCockpit("2007"));

@@ -76,6 +76,22 @@ TEST(HelmarkOpen, BadAddressOrPortGives87AndLeavesNothing) {
   EXPECT_EQ(HLMK_Open(nullptr, "127.0.0.1", 1, nullptr), 87);
 }
 
+// Whatever form of an address open takes (leading zeros, octal and hex parts,
+// short forms), the connection goes to the address it stands for.
+TEST(HelmarkOpen, AddressItTakesIsTheAddressItConnectsTo) {
+  HostStub host;
+  ASSERT_TRUE(host.Start(0, "127.0.0.2"));
+  for (const char* text : {"127.0.0.02", "0177.0.0.2", "0x7f.0.0.2", "127.2"}) {
+    SCOPED_TRACE(text);
+    plat::Event ev(true, false);
+    ControlClient* h = nullptr;
+    ASSERT_EQ(HLMK_Open(&h, text, host.port(), &ev), 0);
+    EXPECT_TRUE(ev.Wait(15000));
+    EXPECT_EQ(HLMK_GetConnectStatus(h), 1);
+    HLMK_Close(&h);
+  }
+}
+
 TEST_F(Helmark, ConnectsWhenTheHostComesUpThenSubscribesAndKeepsAlive) {
   ASSERT_TRUE(host.Start());
   const uint16_t port = host.port();

@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     shown->Record()->SetFlightTimes(datagram.data() + 1);
     if (shown->Pass() != nullptr) shown->Pass()->ShowStoredTimes();
   };
-  services.hooks.onPeerPowerCommand = [&shown, &power, peerLink](const std::array<uint8_t, 256>& datagram) {
-    const auto failure = skelvar::HandlePeerPowerCommand(*peerLink, datagram, power);
+  services.hooks.onPeerPowerCommand = [&shown, &power, peerLink](const std::array<uint8_t, 256>& datagram,
+                                                                  const std::string& sender) {
+    const auto failure = skelvar::HandlePeerPowerCommand(*peerLink, datagram, sender, power);
     if (failure && shown != nullptr && shown->Worker() != nullptr) {
       shown->Worker()->PostNotice(QString::fromStdString(*failure), QStringLiteral("error"));
     }

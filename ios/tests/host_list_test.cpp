@@ -121,15 +121,18 @@ TEST(HostList, NameWithoutAddressAtTheEndIsListedOnlyInTheDialog) {
   EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A 127.0.0.11 B");
 }
 
-TEST(HostList, LaterPairOfANameListedTwiceIsTheOnlyHost) {
-  iostest::StubHosts port({});
-  Station s("ios_twice");
-  WriteBytes(s.folder.List(), "A\t127.0.0.11\nB 127.0.0.12\r\nA 127.0.0.13\r\n");
+// A host listed with leading zeros is the host the client library
+// connects to.
+TEST(HostList, AddressWithLeadingZerosConnectsToItsHost) {
+  iostest::StubHosts stubs({"127.0.0.2"});
+  ASSERT_TRUE(stubs.Ok());
+  Station s("ios_zeros");
+  WriteBytes(s.folder.List(), "Lead 127.0.0.02\r\n");
   ASSERT_EQ(s.Start(), 0);
-  EXPECT_EQ(TreeHosts(*s.window), (Texts{"B:127.0.0.12", "A:127.0.0.13"}));
-  EXPECT_EQ(s.SelectorEntries(), (Texts{"A:127.0.0.13", "B:127.0.0.12"}));
-  ASSERT_EQ(s.window->Hosts().size(), 2u);
-  EXPECT_EQ(s.window->Hosts().at(QStringLiteral("A")).ip, QStringLiteral("127.0.0.13"));
+  const QString lead = QStringLiteral("Lead:127.0.0.02");
+  EXPECT_TRUE(iostest::WaitGui([&] { return iostest::HostColor(*s.window, lead) == iostest::kGreen; }));
+  EXPECT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 1; }));
+  EXPECT_EQ(ReadBytes(s.folder.List()), "Lead 127.0.0.02\r\n");
 }
 
 struct BadFile {
@@ -144,6 +147,11 @@ TEST(HostList, PairTheFileCannotGiveEndsTheStartWithoutTouchingTheFile) {
       {"long name", "A 127.0.0.11 " + std::string(256, 'n') + " 127.0.0.12", "longer than 255 bytes"},
       {"long address", "A " + std::string(256, '1'), "longer than 255 bytes"},
       {"not UTF-8", "A 127.0.0.11 B\xff\xfe 127.0.0.12", "not UTF-8"},
+      // The tree's "Sim:2:127.0.0.12" would give back the name "Sim".
+      {"name with a colon", "A 127.0.0.11\r\nSim:2 127.0.0.12\r\n",
+       "Sim:2 127.0.0.12 cannot be used: a host name cannot hold ':'"},
+      // Neither may go missing from the file at the next save.
+      {"name twice", "A\t127.0.0.11\nB 127.0.0.12\r\nA 127.0.0.13\r\n", "A 127.0.0.11 and A 127.0.0.13"},
   };
   iostest::StubHosts port({});
   for (const BadFile& c : cases) {
@@ -354,9 +362,9 @@ TEST(HostSelector, SortsWithoutRegardToCaseAndRemovesByExactText) {
 }
 
 TEST(HostName, IsTheTextBeforeTheFirstColon) {
-  EXPECT_EQ(ios::HostNameFromEntry(QStringLiteral("Sim1:127.0.0.1")), QStringLiteral("Sim1"));
-  EXPECT_EQ(ios::HostNameFromEntry(QStringLiteral("Sim1")), QStringLiteral("Sim1"));
-  EXPECT_EQ(ios::HostNameFromEntry(QStringLiteral(":x:y")), QString());
+  EXPECT_EQ(ios::HostNameFromEntry(u"Sim1:127.0.0.1"), u"Sim1");
+  EXPECT_EQ(ios::HostNameFromEntry(u"Sim1"), u"Sim1");
+  EXPECT_EQ(ios::HostNameFromEntry(u":x:y"), u"");
   EXPECT_TRUE(ios::IsUtf8("A\xC3\xA9"));
   EXPECT_FALSE(ios::IsUtf8("\xC0\xAF"));      // overlong
   EXPECT_FALSE(ios::IsUtf8("\xED\xA0\x80"));  // surrogate

@@ -1,4 +1,4 @@
-// The console beside the bridge rig (testsupport/bridge_rig.h): its own
+// The console beside the bridge rig (bridgetesting/bridge_rig.h): its own
 // client of the rig's host, the hardware test window with the panel pages,
 // and the status pass that refills the console's record from the host and
 // refreshes the window, as the console does every cycle. Tests of the G1000
@@ -26,7 +26,7 @@
 #include "skelvar/status.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/status_pass.h"
-#include "testsupport/bridge_rig.h"
+#include "bridgetesting/bridge_rig.h"
 
 namespace panels::testing {
 

@@ -36,7 +36,7 @@ void Write(const std::string& path, const std::string& bytes) {
 // The output of a command line.
 std::string Output(const std::string& command) {
   std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
+  if (FILE* p = popen(command.c_str(), "re")) {
     char b[512];
     size_t n;
     while ((n = std::fread(b, 1, sizeof b, p)) > 0) out.append(b, n);

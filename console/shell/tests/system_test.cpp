@@ -84,6 +84,35 @@ TEST(SystemUdpSocket, LoopbackDatagramsTravelWithTheirSender) {
   EXPECT_EQ(data.size(), 256u) << "a longer datagram is cut to the buffer";
 }
 
+// A flooding sender fills only its own share of the waiting datagrams: what
+// another sender sends after the flood is still taken.
+TEST(SystemUdpSocket, FloodingSenderKeepsOnlyItsShare) {
+  SystemUdpSocket receiver, flood, other;
+  const uint16_t port = ftdtest::FreePort();
+  ASSERT_TRUE(receiver.Bind("127.46.1.1", port));
+  ASSERT_TRUE(flood.Bind("127.46.1.2", 0));
+  ASSERT_TRUE(other.Bind("127.46.1.3", 0));
+  const uint8_t junk[] = {0x07, 1, 2, 3};
+  for (int burst = 0; burst < 40; ++burst) {
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(flood.SendTo(junk, sizeof junk, "127.46.1.1", port), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // lets the reader keep pace
+  }
+  const uint8_t status[] = {0x08, 0x01};
+  ASSERT_EQ(other.SendTo(status, sizeof status, "127.46.1.1", port), 2);
+  size_t flooded = 0;
+  bool otherTaken = false;
+  std::vector<uint8_t> data;
+  std::string sender;
+  ASSERT_TRUE(ftdtest::WaitUntil([&] {
+    while (receiver.Receive(data, sender)) {
+      if (sender == "127.46.1.2") ++flooded;
+      if (sender == "127.46.1.3") otherTaken = data == std::vector<uint8_t>(status, status + 2);
+    }
+    return otherTaken;
+  }, 5000));
+  EXPECT_EQ(flooded, SystemUdpSocket::kSenderLimit);
+}
+
 TEST(HelmarkClient, CallsOnlyWhileOpen) {
   HelmarkClient client;
   EXPECT_FALSE(client.IsOpen());

@@ -804,7 +804,7 @@ struct ThreadRig {
   ElecLoadLastForces last;
   std::string dir = TempDir();
   std::string log = dir + "/out.txt";
-  std::FILE* logFile = std::fopen(log.c_str(), "w+");
+  std::FILE* logFile = std::fopen(log.c_str(), "w+e");
   ElecLoadThreadContext ctx;
 
   ThreadRig() {

@@ -44,7 +44,7 @@ class XvfbDisplay {
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
+      const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
       if (null >= 0) {
         dup2(null, 1);
         dup2(null, 2);
