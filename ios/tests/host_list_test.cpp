@@ -132,7 +132,7 @@ TEST(HostList, AddressWithLeadingZerosConnectsToItsHost) {
   const QString lead = QStringLiteral("Lead:127.0.0.02");
   EXPECT_TRUE(iostest::WaitGui([&] { return iostest::HostColor(*s.window, lead) == iostest::kGreen; }));
   EXPECT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 1; }));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "Lead 127.0.0.02\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "Lead 127.0.0.02\r\n");
 }
 
 struct BadFile {
