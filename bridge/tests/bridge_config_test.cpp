@@ -16,6 +16,7 @@
 #include "bridge/bridge_config.h"
 #include "bridge/bridge_log.h"
 #include "platform/textfile.h"
+#include "testsupport/files.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ class TempDir {
  private:
   std::string path_;
 };
-
-std::string Read(const std::string& path) {
-  std::string s;
-  plat::ReadWholeFile(path, s);
-  return s;
-}
 
 void Load(IniFile& ini, const std::string& folder, const std::string& text) {
   const std::string path = folder + "/F1_CFG.ini";
@@ -179,7 +174,7 @@ TEST(BridgeConfig, AutoConfigureRewritesTheFilesThatExistAndAreWritable) {
   fs::create_directories(fs::path(student).parent_path());
   plat::WriteTextFileCrlf(student, "[Network]\n; comment\nIP=1.1.1.1\n");
   EXPECT_TRUE(AutoConfigureG1000("127.0.0.2"));
-  const std::string text = Read(student);
+  const std::string text = ftdtest::ReadFile(student);
   EXPECT_EQ(text.rfind("[Network]\r\n; comment\r\nIP=127.0.0.2\r\n[PFD]\r\nOpened=1\r\n", 0), 0u) << text;
   EXPECT_NE(text.find("MFD_Border=0\r\n"), std::string::npos);
 
@@ -196,7 +191,7 @@ TEST(BridgeConfig, AutoConfigureRewritesTheFilesThatExistAndAreWritable) {
   }
   EXPECT_EQ(OpenG1000Config(ini, true), 0);
   EXPECT_TRUE(AutoConfigureG1000("127.0.0.3"));
-  EXPECT_NE(Read(pro).find("IP=127.0.0.3"), std::string::npos);
+  EXPECT_NE(ftdtest::ReadFile(pro).find("IP=127.0.0.3"), std::string::npos);
   unsetenv("XDG_CONFIG_HOME");
 }
 
@@ -208,11 +203,11 @@ TEST(BridgeConfig, JoystickMapReplacesTheTargetOnlyWhenThereIsASource) {
   fs::create_directories(dir.Path() + "/F1");
   plat::WriteFileAtomic(dir.Path() + "/F1/F1G1000_JOYSTICKMAP.ini", "old");
   EXPECT_FALSE(CopyJoystickMap(g1000, work));
-  EXPECT_EQ(Read(dir.Path() + "/F1/F1G1000_JOYSTICKMAP.ini"), "old");
+  EXPECT_EQ(ftdtest::ReadFile(dir.Path() + "/F1/F1G1000_JOYSTICKMAP.ini"), "old");
   plat::WriteFileAtomic(dir.Path() + "/F1G1000_JOYSTICKMAP.ini", "map");
   EXPECT_FALSE(CopyJoystickMap("", work));
   EXPECT_TRUE(CopyJoystickMap(g1000, work + "/"));
-  EXPECT_EQ(Read(dir.Path() + "/F1/F1G1000_JOYSTICKMAP.ini"), "map");
+  EXPECT_EQ(ftdtest::ReadFile(dir.Path() + "/F1/F1G1000_JOYSTICKMAP.ini"), "map");
   // A program folder that is not there: nothing is written anywhere.
   EXPECT_FALSE(CopyJoystickMap(dir.Path() + "/none/G1000.exe", work));
   EXPECT_FALSE(fs::exists(dir.Path() + "/none"));
@@ -237,7 +232,7 @@ TEST(BridgeLog, EntriesAndRotationPastTheLimit) {
   log.LogMessage("Run:%s\n", "/x/G1000.exe");
   Write(log, "");
   Write(log, nullptr);
-  const std::string text = Read(log.CurrentPath());
+  const std::string text = ftdtest::ReadFile(log.CurrentPath());
   ASSERT_EQ(text.size(), 24u + 18u) << text;
   EXPECT_EQ(text.substr(4, 1), "-");
   EXPECT_EQ(text.substr(19, 1), ".");

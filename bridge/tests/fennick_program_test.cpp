@@ -22,6 +22,7 @@
 #include "platform/runtime.h"
 #include "platform/textfile.h"
 #include "testsupport/host_rig.h"
+#include "testsupport/files.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ using ftdtest::ChildProgram;
 using hostrig::WaitFor;
 
 constexpr const char* kFennick = FTD_TEST_DEPLOY_DIR "/Fennick/Fennick";
-
-std::string Read(const std::string& path) {
-  std::string s;
-  plat::ReadWholeFile(path, s);
-  return s;
-}
 
 // A private folder tree: the bridge's folder with its Log folder, a runtime
 // folder, a registry file and a roaming settings folder, all made this
@@ -75,7 +70,7 @@ class BridgeFolder {
   std::string Dir() const { return root_ + "/Fennick"; }
   const std::string& Root() const { return root_; }
   void Config(const std::string& text) { plat::WriteTextFileCrlf(Dir() + "/F1_CFG.ini", text); }
-  std::string Log() const { return Read(Dir() + "/Log/Fennick1.log"); }
+  std::string Log() const { return ftdtest::ReadFile(Dir() + "/Log/Fennick1.log"); }
 
   ChildProgram& Start() {
     const std::string out = root_ + "/out" + std::to_string(children_.size()) + ".txt";
@@ -175,16 +170,16 @@ TEST(FennickProgram, WritesThePathAndFillsTheFlight1Settings) {
 
   ChildProgram& p = folder.Start();
   const std::string cfg = folder.Dir() + "/F1_CFG.ini";
-  ASSERT_TRUE(WaitFor([&] { return Read(cfg).find("Path=") != std::string::npos; }, 60)) << p.Output();
-  ASSERT_TRUE(WaitFor([&] { return Read(settings).find("MFD_Border") != std::string::npos; }, 60));
-  const std::string written = Read(cfg);
+  ASSERT_TRUE(WaitFor([&] { return ftdtest::ReadFile(cfg).find("Path=") != std::string::npos; }, 60)) << p.Output();
+  ASSERT_TRUE(WaitFor([&] { return ftdtest::ReadFile(settings).find("MFD_Border") != std::string::npos; }, 60));
+  const std::string written = ftdtest::ReadFile(cfg);
   EXPECT_NE(written.find("Path=" + flight1 + "/StudentPro/G1000Pro.exe\r\n"), std::string::npos) << written;
   EXPECT_NE(written.find("HostIp=127.0.0.1\r\n"), std::string::npos);
   EXPECT_NE(written.find("Port=" + port + "\r\n"), std::string::npos);
   EXPECT_NE(written.find("AutoRun=FALSE\r\n"), std::string::npos);
   EXPECT_NE(written.find("[Other]\r\nKey=kept\r\n"), std::string::npos);
 
-  EXPECT_EQ(Read(settings),
+  EXPECT_EQ(ftdtest::ReadFile(settings),
             "; mine\r\n[MAIN]\r\nAutohide=1\r\n; keep\r\nZoom=4\r\nRemember IP=1\r\nSave Window Pos=1\r\n"
             "IP AUTO/MAN=1\r\nBorder PFD=1\r\nBorder MFD=1\r\nPFD_Display=2\r\nMFD_Display=3\r\nPFD_Border=0\r\n"
             "MFD_Border=0\r\n[Network]\r\nIP=127.0.0.1\r\n[PFD]\r\nOpened=1\r\n[MFD]\r\nOpened=1\r\n");

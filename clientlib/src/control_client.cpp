@@ -261,7 +261,7 @@ void ControlClient::OnReceive(uint32_t code, uint32_t value, const uint8_t* data
     CheckProtocolVersion(value);
     return;
   }
-  if (s.kind == StoreKind::Bytes || s.kind == StoreKind::Record || s.kind == StoreKind::ConsoleRec) {
+  if (s.kind == StoreKind::Bytes || s.kind == StoreKind::Record) {
     if (data == nullptr || dataLen != s.length) return;
   }
   std::lock_guard<std::recursive_mutex> g(lock_);

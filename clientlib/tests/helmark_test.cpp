@@ -7,6 +7,7 @@
 
 #include "helmark/helmark.h"
 #include "hlmktest/host_stub.h"
+#include "library_fixture.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 
@@ -47,27 +48,7 @@ std::vector<std::pair<uint32_t, uint32_t>> Commands(const std::vector<Received>&
   return out;
 }
 
-class Helmark : public ::testing::Test {
- protected:
-  void TearDown() override {
-    HLMK_Close(&h);
-    host.Stop();
-  }
-  // Starts the stand-in and connects to it.
-  void Connect() {
-    ASSERT_TRUE(host.Start());
-    ASSERT_EQ(HLMK_Open(&h, "127.0.0.1", host.port(), &ev), 0);
-    ASSERT_TRUE(ev.Wait(15000));
-    ASSERT_EQ(HLMK_GetConnectStatus(h), 1);
-    // The subscriptions have arrived; start each test from a quiet wire.
-    ASSERT_TRUE(WaitFor([&] { return host.Packets().size() >= 50; }));
-    host.ClearPackets();
-  }
-
-  HostStub host;
-  ControlClient* h = nullptr;
-  plat::Event ev{true, false};
-};
+using Helmark = hlmktest::LibraryOnStub;
 
 }  // namespace
 

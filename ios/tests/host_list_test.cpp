@@ -18,7 +18,6 @@
 
 namespace {
 
-using iostest::ReadBytes;
 using iostest::StationFolder;
 using iostest::TreeHosts;
 using iostest::WriteBytes;
@@ -98,9 +97,9 @@ TEST(HostList, NoFileShowsOnlyTheRootAndJoiningWritesTheFileInNameOrder) {
   EXPECT_EQ(s.window->Tree()->ItemColor(s.window->TreeRoot()), iostest::kBlue);
   EXPECT_EQ(s.window->Selector()->count(), 0);
   ASSERT_FALSE(s.Join(QStringLiteral("B"), QStringLiteral("127.0.0.12")));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "B\r\n127.0.0.12\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "B\r\n127.0.0.12\r\n");
   ASSERT_FALSE(s.Join(QStringLiteral("A"), QStringLiteral("127.0.0.11")));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A\r\n127.0.0.11\r\nB\r\n127.0.0.12\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A\r\n127.0.0.11\r\nB\r\n127.0.0.12\r\n");
   EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}, {"B", "127.0.0.12"}}));
   EXPECT_EQ(TreeHosts(*s.window), (Texts{"B:127.0.0.12", "A:127.0.0.11"}));
   EXPECT_EQ(iostest::HostColor(*s.window, QStringLiteral("A:127.0.0.11")), iostest::kRed);
@@ -119,7 +118,7 @@ TEST(HostList, NameWithoutAddressAtTheEndIsListedOnlyInTheDialog) {
   EXPECT_EQ(s.SelectorEntries(), Texts{"A:127.0.0.11"});
   s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
   EXPECT_EQ(s.Rows(), (Rows{{"B", ""}, {"A", "127.0.0.11"}}));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11 B");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A 127.0.0.11 B");
 }
 
 // A host listed with leading zeros is the host the client library
@@ -133,7 +132,7 @@ TEST(HostList, AddressWithLeadingZerosConnectsToItsHost) {
   const QString lead = QStringLiteral("Lead:127.0.0.02");
   EXPECT_TRUE(iostest::WaitGui([&] { return iostest::HostColor(*s.window, lead) == iostest::kGreen; }));
   EXPECT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 1; }));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "Lead 127.0.0.02\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "Lead 127.0.0.02\r\n");
 }
 
 struct BadFile {
@@ -167,7 +166,7 @@ TEST(HostList, PairTheFileCannotGiveEndsTheStartWithoutTouchingTheFile) {
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
     EXPECT_EQ(s.boxes.Messages()[0].caption, "error");
     EXPECT_EQ(TreeHosts(*s.window), Texts{});
-    EXPECT_EQ(ReadBytes(s.folder.List()), c.bytes);
+    EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), c.bytes);
   }
 }
 
@@ -190,7 +189,7 @@ TEST(JoinHost, NameIsCutAtItsColon) {
   EXPECT_EQ(s.Rows(), (Rows{{"Sim1", "127.0.0.15"}}));
   EXPECT_EQ(TreeHosts(*s.window), Texts{"Sim1:127.0.0.15"});
   EXPECT_EQ(s.SelectorEntries(), Texts{"Sim1:127.0.0.15"});
-  EXPECT_EQ(ReadBytes(s.folder.List()), "Sim1\r\n127.0.0.15\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "Sim1\r\n127.0.0.15\r\n");
 }
 
 TEST(JoinHost, RefusedInputKeepsTheDialogOpenAndChangesNothing) {
@@ -214,7 +213,7 @@ TEST(JoinHost, RefusedInputKeepsTheDialogOpenAndChangesNothing) {
   Station s("ios_refuse");
   ASSERT_EQ(s.Start(), 0);
   ASSERT_FALSE(s.Join(QStringLiteral("Sim1"), QStringLiteral("127.0.0.15")));
-  const std::string file = ReadBytes(s.folder.List());
+  const std::string file = ftdtest::ReadFile(s.folder.List());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::size_t before = s.boxes.Messages().size();
@@ -226,12 +225,12 @@ TEST(JoinHost, RefusedInputKeepsTheDialogOpenAndChangesNothing) {
     EXPECT_EQ(TreeHosts(*s.window), Texts{"Sim1:127.0.0.15"});
     EXPECT_EQ(s.SelectorEntries(), Texts{"Sim1:127.0.0.15"});
     EXPECT_EQ(s.Rows(), (Rows{{"Sim1", "127.0.0.15"}}));
-    EXPECT_EQ(ReadBytes(s.folder.List()), file);
+    EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), file);
     EXPECT_FALSE(s.window->Ended());
   }
   // Letter case makes another name.
   EXPECT_FALSE(s.Join(QStringLiteral("sim1"), QStringLiteral("127.0.0.16")));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "Sim1\r\n127.0.0.15\r\nsim1\r\n127.0.0.16\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "Sim1\r\n127.0.0.15\r\nsim1\r\n127.0.0.16\r\n");
 }
 
 TEST(JoinHost, FailedSaveWarnsAndKeepsTheHostAndTheOldFile) {
@@ -258,7 +257,7 @@ TEST(JoinHost, FailedSaveWarnsAndKeepsTheHostAndTheOldFile) {
   EXPECT_EQ(s.boxes.Messages()[0].caption, "Warning");
   EXPECT_NE(s.boxes.Messages()[0].text.find("Cannot save IOS.ini"), std::string::npos);
   EXPECT_EQ(s.window->Hosts().size(), 2u);
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A 127.0.0.11");
 }
 
 TEST(DeleteHost, WithoutARowWarnsAndCancelChangesNothing) {
@@ -275,7 +274,7 @@ TEST(DeleteHost, WithoutARowWarnsAndCancelChangesNothing) {
   s.DeleteTopRow(false);
   EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
   EXPECT_EQ(s.window->Hosts().size(), 1u);
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A 127.0.0.11");
 }
 
 TEST(DeleteHost, ConnectedHostIsClosedAndLeavesTreeSelectorListAndFile) {
@@ -296,7 +295,7 @@ TEST(DeleteHost, ConnectedHostIsClosedAndLeavesTreeSelectorListAndFile) {
   EXPECT_EQ(TreeHosts(*s.window), Texts{"A:127.0.0.11"});
   EXPECT_EQ(s.SelectorEntries(), Texts{"A:127.0.0.11"});
   EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A\r\n127.0.0.11\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A\r\n127.0.0.11\r\n");
   // Deleted for good: the library does not connect again.
   const std::size_t connects = stubs[0].Connects();
   QTest::qWait(2500);
@@ -314,7 +313,7 @@ TEST(DeleteHost, SimLeavesSimInCapitals) {
   s.DeleteTopRow(true);
   EXPECT_EQ(s.SelectorEntries(), Texts{"SIM:127.0.0.11"});
   EXPECT_EQ(TreeHosts(*s.window), Texts{"SIM:127.0.0.11"});
-  EXPECT_EQ(ReadBytes(s.folder.List()), "SIM\r\n127.0.0.11\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "SIM\r\n127.0.0.11\r\n");
 }
 
 TEST(DeleteHost, RowOfANameWithoutAddressGoesAndTheFileIsRewrittenFromTheHosts) {
@@ -326,7 +325,7 @@ TEST(DeleteHost, RowOfANameWithoutAddressGoesAndTheFileIsRewrittenFromTheHosts) 
   s.DeleteTopRow(true);
   EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
   EXPECT_EQ(s.window->Hosts().size(), 1u);
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A\r\n127.0.0.11\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A\r\n127.0.0.11\r\n");
 }
 
 TEST(IpAddressField, ReadsAsTheWindowsControl) {

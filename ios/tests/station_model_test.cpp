@@ -21,18 +21,12 @@
 #include "skelvar/ports.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/wait.h"
+#include "testsupport/files.h"
 
 namespace ios {
 namespace {
 
 using skelvar::testing::FakeHostClient;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -166,7 +160,7 @@ TEST_F(Model, LoadOpensEveryHostOnTheStationsPortAndKeepsThemByName) {
   EXPECT_EQ(model_->Hosts().at(u"B").ip, u"127.0.0.12");
   EXPECT_TRUE(connections_.To("127.0.0.12")->Has("Open 127.0.0.12 " + Port()));
   EXPECT_EQ(connections_.OpenNow(), 3u);
-  EXPECT_EQ(ReadBytes(list_), "B 127.0.0.12\r\nA\t127.0.0.11\nsim 127.0.0.13") << "a load does not save";
+  EXPECT_EQ(ftdtest::ReadFile(list_), "B 127.0.0.12\r\nA\t127.0.0.11\nsim 127.0.0.13") << "a load does not save";
 
   model_->Shutdown();
   EXPECT_EQ(connections_.OpenNow(), 0u);
@@ -205,7 +199,7 @@ TEST_F(Model, LoadThatIsRefusedListsNoHostLeavesNoConnectionAndTheFileAsItWas) {
     EXPECT_TRUE(load.hosts.empty());
     EXPECT_TRUE(model_->Hosts().empty());
     EXPECT_EQ(connections_.OpenNow(), 0u);
-    EXPECT_EQ(ReadBytes(list_), c.bytes);
+    EXPECT_EQ(ftdtest::ReadFile(list_), c.bytes);
   }
   std::filesystem::remove(list_);
   std::filesystem::create_directory(list_);
@@ -234,7 +228,7 @@ TEST_F(Model, JoinChecksTheNameAndTheAddressBeforeItListsAndSaves) {
       {"long name", std::u16string(128, u'\u00E9'), u"127.0.0.16", "Host Name is longer than 255 bytes"},
       {"address the library refuses", u"Sim2", u"127.0.0.99", "HLMK_Open Error(87)"},
   };
-  const std::string file = ReadBytes(list_);
+  const std::string file = ftdtest::ReadFile(list_);
   const size_t made = connections_.Made();
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
@@ -242,7 +236,7 @@ TEST_F(Model, JoinChecksTheNameAndTheAddressBeforeItListsAndSaves) {
     EXPECT_EQ(join.result, JoinResult::Refused);
     EXPECT_EQ(join.error.value_or(""), c.error);
     EXPECT_EQ(Names(), std::vector<std::u16string>{u"Sim1"});
-    EXPECT_EQ(ReadBytes(list_), file);
+    EXPECT_EQ(ftdtest::ReadFile(list_), file);
   }
   EXPECT_EQ(connections_.Made(), made + 1) << "only the address check opened a connection";
   EXPECT_EQ(connections_.OpenNow(), 1u);
@@ -256,7 +250,7 @@ TEST_F(Model, JoinChecksTheNameAndTheAddressBeforeItListsAndSaves) {
   EXPECT_TRUE(connections_.To("127.0.0.12")->IsOpen());
   join = model_->JoinHost(u"sim1", u"127.0.0.16");
   EXPECT_EQ(join.result, JoinResult::Added);
-  EXPECT_EQ(ReadBytes(list_), "B\r\n127.0.0.12\r\nSim1\r\n127.0.0.15\r\nsim1\r\n127.0.0.16\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(list_), "B\r\n127.0.0.12\r\nSim1\r\n127.0.0.15\r\nsim1\r\n127.0.0.16\r\n");
 
   // Any other answer of the library ends the station.
   connections_.answers = {{"127.0.0.17", 8}};
@@ -277,14 +271,14 @@ TEST_F(Model, DeleteClosesTheHostsConnectionAndSavesTheRest) {
   EXPECT_FALSE(b->IsOpen());
   EXPECT_EQ(b->Count("Close"), 1u);
   EXPECT_EQ(Names(), std::vector<std::u16string>{u"A"});
-  EXPECT_EQ(ReadBytes(list_), "A\r\n127.0.0.11\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(list_), "A\r\n127.0.0.11\r\n");
 
   // A name the map does not hold (a row of a hand-edited file): the file is
   // still written from the hosts.
   WriteBytes(list_, "A 127.0.0.11 Lone");
   removed = model_->DeleteHost(u"Lone");
   EXPECT_FALSE(removed.found);
-  EXPECT_EQ(ReadBytes(list_), "A\r\n127.0.0.11\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(list_), "A\r\n127.0.0.11\r\n");
   EXPECT_TRUE(connections_.To("127.0.0.11")->IsOpen());
 }
 

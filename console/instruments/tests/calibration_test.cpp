@@ -22,7 +22,7 @@
 #include "gaugecal/gauge_pages.h"
 #include "instruments/calibration_pages.h"
 #include "instruments/hardware_test_window.h"
-#include "library_calls.h"
+#include "instruments/testing/fake_window.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/layout_check.h"
 
@@ -35,10 +35,11 @@ using skelvar::testing::FakeProcesses;
 
 constexpr int kCalibrationMenu = 1419;  // the window's "Gauge" calibration button
 
-class CalibrationTest : public ::testing::Test {
+class CalibrationTest : public testing::FakeWindowTest {
  protected:
+  CalibrationTest() : FakeWindowTest("/opt/My Sim") {}
+
   void SetUp() override {
-    client.Open("127.0.0.1", 16236);
     window.SetJobRunner([this](const QString& name, std::function<void()> job) {
       jobNames.push_back(name.toStdString());
       if (queueJobs) {
@@ -57,7 +58,6 @@ class CalibrationTest : public ::testing::Test {
 
   GaugeCalibrationContainer* Gauges() { return window.GaugeCalibration(); }
   GaugeCalibrationPage* Page(int block) { return Gauges()->PageOf(block); }
-  void Refresh() { window.Refresh(std::make_shared<HardwareStatus>(status)); }
   void Open(int button) {
     QPushButton* b = Gauges()->ButtonById(button);
     ASSERT_NE(b, nullptr) << button;
@@ -80,19 +80,12 @@ class CalibrationTest : public ::testing::Test {
       job();
     }
   }
-  // The library calls since the last Clear, "Call " dropped.
-  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   bool ButtonsShown() {
     for (int id : {1424, 1421, 1422, 1423, 1695, 1698, 1700, 1699, 1701, 1694, 1306, 1368, 1691, 1692, 1560, 1693})
       if (!Gauges()->ButtonById(id)->isVisible()) return false;
     return true;
   }
 
-  FakeHostClient client;
-  FakeConfirmer confirmer;
-  FakeProcesses processes;
-  HardwareStatus status;
-  HardwareTestWindow window{client, confirmer, processes, "/opt/My Sim"};
   bool queueJobs = false;
   std::deque<std::function<void()>> jobs;
   std::vector<std::string> jobNames;

@@ -22,6 +22,7 @@
 #include "skelvar/ports.h"
 #include "testsupport/wait.h"
 #include "thread_console.h"
+#include "testsupport/files.h"
 
 namespace skelvar {
 namespace {
@@ -34,13 +35,6 @@ constexpr const char* kMember = "127.46.0.2";
 constexpr const char* kStranger = "127.46.0.9";
 constexpr int kJunkPerSecond = 10000;  // to each console
 constexpr auto kFlood = std::chrono::seconds(10);
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int64_t Ms(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
@@ -158,7 +152,7 @@ TEST(PeerFlood, HostAnswersAJoinAndItsMemberKeepsItAndFollowsNoStranger) {
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return acceptedAt != 0; }, 5000)) << "the join was not answered";
   EXPECT_LE(acceptedAt - joinedAt, 1000);
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return host.Fields().g1000Joined; }, 5000));
-  const std::string bridgeConfig = ReadBytes(member.File("Fennick/F1_CFG.ini"));
+  const std::string bridgeConfig = ftdtest::ReadFile(member.File("Fennick/F1_CFG.ini"));
   ASSERT_NE(bridgeConfig.find(kHost), std::string::npos);
   const std::vector<std::string> clientCalls = member.Client().Calls();
   const std::vector<std::string> started = member.Processes().Started();
@@ -188,7 +182,7 @@ TEST(PeerFlood, HostAnswersAJoinAndItsMemberKeepsItAndFollowsNoStranger) {
   EXPECT_FALSE(memberLapsed) << "the member lost its host";
   EXPECT_FALSE(hostLapsed) << "the host lost its member";
   EXPECT_EQ(followed, "") << "the member followed the stranger";
-  EXPECT_EQ(ReadBytes(member.File("Fennick/F1_CFG.ini")), bridgeConfig);
+  EXPECT_EQ(ftdtest::ReadFile(member.File("Fennick/F1_CFG.ini")), bridgeConfig);
   EXPECT_EQ(member.Client().Calls(), clientCalls) << "the connection was not restarted";
   EXPECT_EQ(member.Processes().Started(), started) << "the bridge was not restarted";
   EXPECT_EQ(member.Processes().Count(std::string("EndByName ") + kBridgeProcess), 0u);

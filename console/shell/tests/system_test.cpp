@@ -18,6 +18,7 @@
 #include "skelvar/udp.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
+#include "testsupport/files.h"
 
 namespace skelvar {
 namespace {
@@ -51,11 +52,9 @@ TEST(XdgAutostart, LinksAreDesktopFilesWithAQuotedProgram) {
   EXPECT_FALSE(autostart.HasLink("Skelvar"));
   ASSERT_TRUE(autostart.SetLink("Skelvar", "/opt/ftd/my \"console\"/Skelvar"));
   EXPECT_TRUE(autostart.HasLink("Skelvar"));
-  std::ifstream in(dir + "/autostart/Skelvar.desktop");
-  std::stringstream s;
-  s << in.rdbuf();
-  EXPECT_NE(s.str().find("Exec=\"/opt/ftd/my \\\"console\\\"/Skelvar\"\n"), std::string::npos) << s.str();
-  EXPECT_NE(s.str().find("[Desktop Entry]\nType=Application\n"), std::string::npos);
+  const std::string link = ftdtest::ReadFile(dir + "/autostart/Skelvar.desktop");
+  EXPECT_NE(link.find("Exec=\"/opt/ftd/my \\\"console\\\"/Skelvar\"\n"), std::string::npos) << link;
+  EXPECT_NE(link.find("[Desktop Entry]\nType=Application\n"), std::string::npos);
   EXPECT_FALSE(autostart.SetLink("../evil", "/bin/true"));
   EXPECT_FALSE(autostart.SetLink("x", "/bin/true\nExec=/bin/false"));
   EXPECT_TRUE(autostart.RemoveLink("Skelvar"));

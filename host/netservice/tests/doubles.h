@@ -16,6 +16,7 @@
 
 #include "hostcore/device_intake.h"
 #include "hostnet/net_service.h"
+#include "testsupport/files.h"
 
 namespace hostnet_test {
 
@@ -124,17 +125,6 @@ inline void WriteText(const std::string& path, const std::string& text) {
   ASSERT_NE(f, nullptr);
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
-}
-
-inline std::string ReadText(const std::string& path) {
-  std::string out;
-  if (std::FILE* f = std::fopen(path.c_str(), "rbe")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
 }
 
 // A service over its own state, with recording doubles.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cleanup.h"
+#include "files.h"
 
 namespace ftdtest {
 
@@ -77,12 +78,7 @@ class ChildProgram {
     }
   }
   bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-  std::string Output() const {
-    std::ifstream in(output_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Output() const { return ReadFile(output_); }
 
  private:
   std::string output_;

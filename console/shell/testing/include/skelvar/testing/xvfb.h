@@ -1,6 +1,12 @@
 // A virtual X display for screenshot tests: Xvfb started by the test on a
 // display number it picks itself (-displayfd), without TCP, ended by its id.
-// Never the machine's own display.
+// Never the machine's own display. XvfbApplication (library skelvar_xvfb) is
+// what a screenshot test program starts with:
+//
+//   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
+//   skelvar::testing::XvfbApplication app("my_screenshot_test");
+//   ASSERT_TRUE(app.Start());
+//   ... skelvar::testing::SaveWindowShot(&window, QString::fromStdString(app.Folder() + "/my.png"));
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
@@ -8,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -15,6 +22,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -90,6 +98,32 @@ class XvfbDisplay {
  private:
   pid_t pid_ = -1;
   std::string display_;
+};
+
+// The display and the application on it (the X platform), for one test
+// program; the pictures go to the build folder's screenshots/. The library
+// also keeps the leak checker quiet about the one buffer the X platform
+// plug-in's D-Bus library holds for the life of the process.
+class XvfbApplication {
+ public:
+  // `program`: the application's name.
+  explicit XvfbApplication(const char* program);
+  ~XvfbApplication();
+  XvfbApplication(const XvfbApplication&) = delete;
+  XvfbApplication& operator=(const XvfbApplication&) = delete;
+
+  // Starts the display, then the application on it, and makes the pictures'
+  // folder; false when the display did not start.
+  bool Start();
+  // The pictures' folder.
+  static std::string Folder();
+
+ private:
+  XvfbDisplay display_;  // ends last
+  std::string name_;
+  int argc_ = 1;
+  char* argv_[2] = {nullptr, nullptr};
+  std::unique_ptr<QApplication> app_;
 };
 
 // A picture of a window's client area saved as PNG in a plain frame with
