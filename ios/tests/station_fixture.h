@@ -25,6 +25,7 @@
 #include "skelvar/ports.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
+#include "testsupport/files.h"
 
 namespace iostest {
 
@@ -36,13 +37,6 @@ inline bool WaitGui(const std::function<bool()>& cond, uint32_t ms = ftdtest::kL
         return cond();
       },
       std::chrono::milliseconds(ms), std::chrono::milliseconds(5));
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {

@@ -21,6 +21,7 @@
 
 #include "cycle_buffer.h"
 #include "netlog.h"
+#include "netmodule/address_text.h"
 #include "netmodule/kovra_client.h"
 #include "packet.h"
 #include "platform/event.h"
@@ -235,7 +236,9 @@ int CTcpClient::Connect() {
   server_ = sockaddr_in{};
   server_.sin_family = AF_INET;
   server_.sin_port = htons(port_);
-  if (inet_pton(AF_INET, ip_.c_str(), &server_.sin_addr) != 1) server_.sin_addr.s_addr = INADDR_NONE;
+  // Read as the client control library checked it; a text it refuses
+  // stands for INADDR_NONE, which no connect reaches.
+  ReadAddressText(ip_.c_str(), server_.sin_addr);
 
   auto c = std::make_shared<Conn>();
   c->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

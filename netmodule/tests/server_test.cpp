@@ -11,6 +11,7 @@
 
 #include "server_fixture.h"
 #include "server_internal.h"
+#include "testsupport/files.h"
 
 namespace {
 
@@ -428,10 +429,7 @@ TEST(ServerLog, FileGetsCrlfLinesInOrder) {
     c.Close();
     ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Disconnected) == 1; }));
   }
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string text = ss.str();
+  const std::string text = ftdtest::ReadFile(path);
   std::vector<std::string> lines;
   size_t pos = 0;
   while (pos < text.size()) {

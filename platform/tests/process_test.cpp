@@ -20,7 +20,7 @@ namespace {
 
 using proctest::ProcessExists;
 using proctest::Sandbox;
-using proctest::WaitFor;
+using proctest::WaitUntil;
 
 bool Contains(const std::vector<uint32_t>& ids, uint32_t pid) {
   return std::find(ids.begin(), ids.end(), pid) != ids.end();
@@ -168,7 +168,7 @@ TEST_F(ProcessTest, StartedThroughLinkIsFoundByArgv0) {
   ASSERT_EQ(plat::RunProgram(box.dir() + "/" + link, "", &pid), 0);
   box.Track(pid);
   // Until the child has called exec it still shows the test's own names.
-  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(link) == std::vector<uint32_t>{pid}; }));
+  EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(link) == std::vector<uint32_t>{pid}; }));
   EXPECT_EQ(plat::FindProcessesByName(real), std::vector<uint32_t>{pid});
   plat::EndProcess(pid);
 }
@@ -186,7 +186,7 @@ TEST_F(ProcessTest, ScriptIsFoundByItsFileName) {
   box.Track(pid);
   // The interpreter's own name comes from its argv[0] and exe; the script's
   // name only once the shell has taken over the process.
-  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(name) == std::vector<uint32_t>{pid}; }));
+  EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(name) == std::vector<uint32_t>{pid}; }));
   plat::EndProcess(pid);
   EXPECT_FALSE(ProcessExists(pid));
 }
@@ -224,7 +224,7 @@ TEST_F(ProcessTest, RunsInItsOwnFolderWithSplitArguments) {
   std::string rel = std::filesystem::relative(path, cwd);
   uint32_t pid = 0;
   ASSERT_EQ(plat::RunProgram(rel, "--record \"" + record + "\" \"two words\" $HOME;x", &pid), 0);
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record); }));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(record); }));
   std::string text;
   ASSERT_TRUE(plat::ReadWholeFile(record, text));
   EXPECT_EQ(text, box.dir() + "/bin dir\ntwo words\n$HOME;x\n");
@@ -245,7 +245,7 @@ TEST_F(ProcessTest, ExitedChildIsReaped) {
   uint32_t pid = 0;
   ASSERT_EQ(plat::RunProgram(path, "--exit", &pid), 0);
   // No zombie stays behind: the entry disappears once the child exits.
-  EXPECT_TRUE(WaitFor([&] { return !ProcessExists(pid); }));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(pid); }));
 }
 
 // Starts `path` with FTD_IPC_NAMESPACE set to `ns` (unset when nullopt); the
@@ -281,7 +281,7 @@ TEST_F(ProcessTest, NamespaceScopesFindingAndEndingByName) {
   for (uint32_t pid : {ours, oursSpelledOtherwise, other, longer, empty, none}) ASSERT_NE(pid, 0u);
 
   const std::set<uint32_t> mine{ours, oursSpelledOtherwise};
-  EXPECT_TRUE(WaitFor([&] { return Found(name) == mine; })) << Found(name).size();
+  EXPECT_TRUE(WaitUntil([&] { return Found(name) == mine; })) << Found(name).size();
   EXPECT_EQ(plat::FindProcessesByName(name + ".exe", 1).size(), 1u);
 
   plat::EndProcessesByName(name + ".exe");
@@ -322,7 +322,7 @@ TEST_F(ProcessTest, OtherUsersProcessesAreNeverFoundInANamespace) {
   const auto upid = static_cast<uint32_t>(pid);
   // Once it runs the helper it is found when no namespace is set ...
   ::unsetenv("FTD_IPC_NAMESPACE");
-  const bool started = WaitFor([&] { return Found(name) == std::set<uint32_t>{upid}; });
+  const bool started = WaitUntil([&] { return Found(name) == std::set<uint32_t>{upid}; });
   ::setenv("FTD_IPC_NAMESPACE", box.ipcNamespace().c_str(), 1);
   ASSERT_TRUE(started);
   // ... but never in the namespace it was started with.
@@ -355,7 +355,7 @@ TEST_F(ProcessTest, ChildInheritsOnlyTheStandardStreams) {
   const std::string path = box.Install(box.UniqueName(12));
   uint32_t pid = 0;
   ASSERT_EQ(plat::RunProgram(path, "", &pid), 0);
-  ASSERT_TRUE(WaitFor([&] { return !OpenDescriptors(pid).empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !OpenDescriptors(pid).empty(); }));
   std::vector<std::string> ours;
   for (const auto& [fd, target] : OpenDescriptors(static_cast<uint32_t>(::getpid()))) {
     if (fd == pipeFds[0] || fd == pipeFds[1] || fd == sock) ours.push_back(target);

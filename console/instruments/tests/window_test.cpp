@@ -20,7 +20,7 @@
 #include "consolecontrols/buttons.h"
 #include "instruments/window_tables.h"
 #include "skelvar/status.h"
-#include "library_calls.h"
+#include "instruments/testing/fake_window.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments {
@@ -30,14 +30,14 @@ using skelvar::testing::FakeConfirmer;
 using skelvar::testing::FakeHostClient;
 using skelvar::testing::FakeProcesses;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public testing::FakeWindowTest {
  protected:
+  WindowTest() : FakeWindowTest("/opt/My Sim") {}
+
   void SetUp() override {
-    client.Open("127.0.0.1", 16236);
     window.show();
   }
 
-  void Refresh() { window.Refresh(std::make_shared<HardwareStatus>(status)); }
   void Count(int type, uint8_t n) { status.record.SetCount(type, n); }
   void Click(int id) {
     QPushButton* b = window.ButtonById(id);
@@ -45,16 +45,7 @@ class WindowTest : public ::testing::Test {
     b->click();
   }
   bool Shown(const char* page) { return window.PageByName(page)->isVisible(); }
-  // The calls since the last Clear, "Call " dropped, the ELT/Hobbs queries
-  // of the refresh pass left out.
-  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   bool MenuShown() { return window.ButtonById(1250)->isVisible() && !window.BackButton()->isVisible(); }
-
-  FakeHostClient client;
-  FakeConfirmer confirmer;
-  FakeProcesses processes;
-  HardwareStatus status;
-  HardwareTestWindow window{client, confirmer, processes, "/opt/My Sim"};
 };
 
 TEST_F(WindowTest, TwoSwitchPanelsCloseTheOpenPageWithMode1) {

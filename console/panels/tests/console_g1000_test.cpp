@@ -11,12 +11,7 @@
 namespace panels {
 namespace {
 
-struct Record {
-  instruments::HostStatusRecord record;
-  void Set(int type, int offset, uint8_t v) { record.Block(type)[offset] = v; }
-  void Set16(int type, int offset, uint16_t v) { testing::Put16(record.Block(type), offset, v); }
-  BlockSource Source() const { return RecordSource(record); }
-};
+using testing::Record;
 
 std::string Colour(const LabelSet& set, int control) { return ColourName(set.ViewOf(control).colour); }
 

@@ -13,13 +13,7 @@
 namespace panels {
 namespace {
 
-struct Record {
-  instruments::HostStatusRecord record;
-  uint8_t* Block(int type) { return record.Block(type); }
-  void Set(int type, int offset, uint8_t v) { Block(type)[offset] = v; }
-  void Set16(int type, int offset, uint16_t v) { testing::Put16(Block(type), offset, v); }
-  BlockSource Source() const { return RecordSource(record); }
-};
+using testing::Record;
 
 TEST(BlockViewTest, ReadsInsideTheBlockOnly) {
   Record r;

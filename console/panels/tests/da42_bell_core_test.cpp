@@ -15,11 +15,7 @@
 namespace panels {
 namespace {
 
-struct Record {
-  instruments::HostStatusRecord record;
-  void Set(int type, int offset, uint8_t v) { record.Block(type)[offset] = v; }
-  void Set16(int type, int offset, uint16_t v) { testing::Put16(record.Block(type), offset, v); }
-};
+using testing::Record;
 
 TEST(Da42TablesTest, LabelsAreUniqueAndStartWithTheirCaptions) {
   std::set<int> seen;

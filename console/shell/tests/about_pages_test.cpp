@@ -26,6 +26,7 @@
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/files.h"
 
 namespace skelvar {
 namespace {
@@ -385,12 +386,7 @@ TEST_F(PagesTest, PowerPlanSuggestionRunsTheDisplayCommandOnlyOnApply) {
   std::ofstream(recorder) << "#!/bin/sh\necho \"$@\" >> '" << record << "'\n";
   chmod(recorder.c_str(), 0700);
   setenv("FTD_DISPLAY_ON_COMMAND", (recorder + " never-off").c_str(), 1);
-  auto recorded = [&] {
-    std::ifstream in(record);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
+  auto recorded = [&] { return ftdtest::ReadFile(record); };
   {
     COptimization dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Windows enviroment setting suggestion:"));

@@ -11,6 +11,7 @@
 #include "skelvar/host_control.h"
 #include "skelvar/settings.h"
 #include "skelvar/testing/fakes.h"
+#include "testsupport/files.h"
 
 namespace skelvar {
 namespace {
@@ -20,13 +21,6 @@ using testing::FakeClock;
 using testing::FakeConfirmer;
 using testing::FakeHostClient;
 using testing::FakeProcesses;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string IniValue(const std::string& path, const std::string& section, const std::string& key) {
   IniFile ini;
@@ -106,7 +100,7 @@ TEST_F(HostControlTest, UnreadableHostConfigStaysUntouchedAndTheConnectionStillO
   std::ofstream(cfg, std::ios::binary) << text;
   HostControl control = Control();
   EXPECT_TRUE(control.ConnectHost(16236));
-  EXPECT_EQ(ReadAll(cfg), text);
+  EXPECT_EQ(ftdtest::ReadFile(cfg), text);
 }
 
 TEST_F(HostControlTest, BothHostVariantsAreEndedBeforeTheChosenOneStarts) {

@@ -341,7 +341,7 @@ TEST(ProgramDialog, ShowsExeFilesAndProgramsWithoutSuffix) {
   char tmpl[] = "/tmp/ftd_skelvar_dlgXXXXXX";
   const std::string dir = mkdtemp(tmpl);
   for (const char* name : {"Prepar3D", "Prepar3D.exe", "notes.txt", "data"}) {
-    FILE* f = fopen((dir + "/" + name).c_str(), "w");
+    FILE* f = fopen((dir + "/" + name).c_str(), "we");
     fclose(f);
   }
   fs::permissions(dir + "/Prepar3D", fs::perms::owner_all);

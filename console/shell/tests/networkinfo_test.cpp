@@ -146,7 +146,7 @@ TEST_F(NetworkinfoTest, MachineModeFromTheFile) {
   for (const auto& c : cases) {
     fs::remove(root_ + "/Save/PlaneMode.ini");
     if (c.file != nullptr) {
-      FILE* f = fopen((root_ + "/Save/PlaneMode.ini").c_str(), "w");
+      FILE* f = fopen((root_ + "/Save/PlaneMode.ini").c_str(), "we");
       fputs(c.file, f);
       fclose(f);
     }

@@ -32,6 +32,7 @@
 #include "skelvar/ui.h"
 #include "consolecontrols/color_tree.h"
 #include "helmark/helmark.h"
+#include "testsupport/files.h"
 
 namespace skelvar {
 namespace {
@@ -56,13 +57,6 @@ std::string IniValue(const std::string& path, const std::string& section, const 
   IniFile ini;
   if (ini.Load(path) != 0) return "(unreadable)";
   return ini.GetValue(section, key);
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // One rig for the whole program.
@@ -160,13 +154,13 @@ TEST_F(ConsoleRigTest, BothHostVariantsRunningAreEndedAndANeverConnectingHostNam
 
 TEST_F(ConsoleRigTest, UnreadableHostConfigStaysUntouched) {
   const std::string cfg = rig_->File("Strandel/cfg.ini");
-  const std::string good = ReadAll(cfg);
+  const std::string good = ftdtest::ReadFile(cfg);
   const std::string broken = "[Prepar3D\r\nPort=1\r\n";
   std::ofstream(cfg, std::ios::binary | std::ios::trunc) << broken;
   FakeClock clock;
   HostControl control = Control(clock);
   EXPECT_TRUE(control.ConnectHost(SingleComputerHostPort()));
-  EXPECT_EQ(ReadAll(cfg), broken);
+  EXPECT_EQ(ftdtest::ReadFile(cfg), broken);
   std::ofstream(cfg, std::ios::binary | std::ios::trunc) << good;
 }
 
@@ -223,7 +217,7 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
 
   // A host computer of the network "rigsim", first run done; the host's port
   // is the rig's.
-  const std::string shipped = ReadAll(rig_->File("Save/Data"));
+  const std::string shipped = ftdtest::ReadFile(rig_->File("Save/Data"));
   SettingsRecord record;
   record.setNetworkRole(kHostComputer);
   record.setHostVariant(1);

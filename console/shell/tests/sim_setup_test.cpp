@@ -13,6 +13,7 @@
 #include "skelvar/host_control.h"
 #include "skelvar/sim_setup.h"
 #include "skelvar/testing/fakes.h"
+#include "testsupport/files.h"
 
 namespace skelvar {
 namespace {
@@ -27,10 +28,7 @@ constexpr const char* kDelivered = "; Flight Model for Cessna 172 Skyhawk\r\n; t
 constexpr const char* kPanelOn = "[Vcockpit01]\r\ngauge11=C172!clock\r\ngauge12=C172!avionics, 0,0,10,10\r\n";
 constexpr const char* kPanelOff = "[Vcockpit01]\r\ngauge11=C172!clock\r\n//gauge12=C172!avionics, 0,0,10,10\r\n";
 
-std::string Read(const std::string& path) {
-  std::string s;
-  return plat::ReadWholeFile(path, s) ? s : std::string("<missing>");
-}
+std::string Read(const std::string& path) { return ftdtest::ReadFile(path, "<missing>"); }
 
 void Write(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());

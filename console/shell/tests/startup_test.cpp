@@ -15,6 +15,7 @@
 #include "skelvar/startup.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/files.h"
 
 namespace skelvar {
 namespace {
@@ -25,13 +26,6 @@ using testing::FakeConfirmer;
 using testing::FakeHostClient;
 using testing::FakePeerLink;
 using testing::FakeProcesses;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -77,8 +71,8 @@ TEST_F(StartupTest, FirstRunCreatesTheFilesAndStoresThePowerOffDefaults) {
   int pages = 0;
   EXPECT_FALSE(PrepareStart({ConsolePaths::At(root_), settings, [&] { ++pages; }}));
   EXPECT_EQ(pages, 1);
-  EXPECT_EQ(ReadAll(File("Save/PlaneMode.ini")), "[MachineMode]\r\nSelection=C172_G1000");
-  EXPECT_EQ(ReadAll(File("Save/PlaneMode.ini")).size(), 35u);
+  EXPECT_EQ(ftdtest::ReadFile(File("Save/PlaneMode.ini")), "[MachineMode]\r\nSelection=C172_G1000");
+  EXPECT_EQ(ftdtest::ReadFile(File("Save/PlaneMode.ini")).size(), 35u);
   SettingsRecord stored;
   ASSERT_EQ(LoadSettings(stored, File("Save/Data")), FileRead::Read);
   EXPECT_EQ(stored.firstRunDone(), 1);
@@ -99,7 +93,7 @@ TEST_F(StartupTest, ADamagedMachineModeFileStaysUntouched) {
   fs::remove(File("Save/PlaneMode.ini"));
   std::ofstream(File("Save/PlaneMode.ini"), std::ios::binary) << "Selection=DA42_NG";
   PrepareStart({ConsolePaths::At(root_), settings, nullptr});
-  EXPECT_EQ(ReadAll(File("Save/PlaneMode.ini")), "Selection=DA42_NG");
+  EXPECT_EQ(ftdtest::ReadFile(File("Save/PlaneMode.ini")), "Selection=DA42_NG");
 }
 
 TEST_F(StartupTest, AutoStartHandOverByRole) {

@@ -16,6 +16,7 @@
 
 #include "hostcore/device_intake.h"
 #include "hostnet/net_service.h"
+#include "testsupport/files.h"
 
 namespace hostnet_test {
 
@@ -120,21 +121,10 @@ class TempDir {
 };
 
 inline void WriteText(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = std::fopen(path.c_str(), "wbe");
   ASSERT_NE(f, nullptr);
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
-}
-
-inline std::string ReadText(const std::string& path) {
-  std::string out;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
 }
 
 // A service over its own state, with recording doubles.

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--record") == 0) {
     std::string file = argv[2];
     std::string tmp = file + ".part";
-    if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
+    if (FILE* f = std::fopen(tmp.c_str(), "wbe")) {
       char cwd[4096];
       std::fprintf(f, "%s\n", getcwd(cwd, sizeof cwd) ? cwd : "?");
       for (int i = 3; i < argc; ++i) std::fprintf(f, "%s\n", argv[i]);

@@ -22,19 +22,13 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/wait.h"
+
 namespace proctest {
 
 inline std::string HelperProgram() { return std::string(FTD_TEST_BIN_DIR) + "/ftd_proc_helper"; }
 
-// Polls `done` until it holds or `timeout_ms` passes.
-inline bool WaitFor(const std::function<bool()>& done, int timeout_ms = 15000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+using ftdtest::WaitUntil;
 
 inline bool ProcessExists(uint32_t pid) {
   struct stat st {};

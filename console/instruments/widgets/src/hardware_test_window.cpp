@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QFontMetrics>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QThread>
@@ -130,17 +129,11 @@ void HardwareTestWindow::BuildMenu() {
     const char* captions[3] = {row.testCaption, row.calibrationCaption, row.updateCaption};
     for (int c = 0; c < 3; ++c) {
       if (ids[c] == 0) continue;
-      QPushButton* b = IsMarkButton(ids[c]) ? new CMButton(captions[c], this) : new QPushButton(captions[c], this);
+      // A caption too long for the 100-pixel button takes a second line.
+      QPushButton* b = IsMarkButton(ids[c]) ? new CMButton(captions[c], this) : new CaptionButton(captions[c], this);
       b->setObjectName(Id(ids[c]));
       buttons_[ids[c]] = b;
     }
-  }
-  // Captions that do not fit the 100-pixel buttons get a smaller font.
-  for (auto& [id, b] : buttons_) {
-    QFont f = b->font();
-    while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(b->text().replace("&&", "&")) > 92)
-      f.setPointSize(f.pointSize() - 1);
-    b->setFont(f);
   }
   back_ = new QPushButton("Back", this);
   back_->setObjectName(Id(kBack));

@@ -529,6 +529,13 @@ bool FakePeerLink::PollPeerLink() {
   return true;
 }
 
+std::vector<PeerDatagram> FakePeerLink::TakeStatusDatagrams() {
+  Lock lk(mu_);
+  std::vector<PeerDatagram> out;
+  out.swap(statusDatagrams);
+  return out;
+}
+
 void FakePeerLink::CreatePeerNetwork(const std::string& networkName) {
   Add("CreatePeerNetwork " + networkName);
   Lock lk(mu_);

@@ -33,20 +33,14 @@
 #include "vantor/vantor.h"
 #include "testsupport/cleanup.h"
 #include "vcan/bus.h"
+#include "testsupport/wait.h"
 
 extern char** environ;
 
 namespace hostcore {
 namespace {
 
-bool WaitUntil(const std::function<bool()>& f, int ms = 30000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (f()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return f();
-}
+using ftdtest::WaitUntil;
 
 class Da42ngEndToEnd : public ::testing::Test {
  protected:

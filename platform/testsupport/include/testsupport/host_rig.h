@@ -31,6 +31,7 @@
 // these headers on their include path.
 #include "child_program.h"
 #include "cleanup.h"
+#include "files.h"
 #include "loopback.h"
 #include "wait.h"
 
@@ -48,12 +49,7 @@ inline bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
   return ftdtest::WaitUntil(done, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
 }
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using ftdtest::ReadFile;
 
 // A host started in `folder` with its output in a file.
 class HostProcess : public ftdtest::ChildProgram {

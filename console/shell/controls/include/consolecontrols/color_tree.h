@@ -9,6 +9,9 @@
 // drawn with weight 700 whatever its font says. A selected (or drop-target)
 // item keeps the default highlight while the tree has the keyboard focus and
 // shows its own colour when the tree has not.
+//
+// With word wrap on (setWordWrap), an item text that does not fit beside its
+// indentation takes more lines, so a narrow tree shows every text whole.
 #pragma once
 #include <QColor>
 #include <QFont>
@@ -53,4 +56,7 @@ class CColorTreeCtrl : public QTreeWidget {
     kFontRole,
     kBoldRole,
   };
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 };

@@ -255,6 +255,8 @@ class FakePeerLink final : public PeerLinkOps, public CallLog {
   PeerLinkFields& Fields() override { return fields; }
   bool InitPeerLink() override;
   bool PollPeerLink() override;
+  // Hands out `statusDatagrams` and empties it.
+  std::vector<PeerDatagram> TakeStatusDatagrams() override;
   void CreatePeerNetwork(const std::string& networkName) override;
   void JoinAsG1000Computer(const std::string& name, const std::string& address, const HardwareAddress& identity,
                            bool invite) override;
@@ -273,6 +275,7 @@ class FakePeerLink final : public PeerLinkOps, public CallLog {
   void UpdateBroadcastAddress() override;
 
   PeerLinkFields fields;
+  std::vector<PeerDatagram> statusDatagrams;
   bool initResult = true;
   bool receiveResult = false;
   int sendResult = 0;
