@@ -10,8 +10,8 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
-#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -29,6 +29,7 @@
 #include "skelvar/testing/console_rig.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/own_processes.h"
+#include "skelvar/testing/shown_colors.h"
 #include "skelvar/ui.h"
 #include "consolecontrols/color_tree.h"
 #include "helmark/helmark.h"
@@ -215,11 +216,6 @@ TEST_F(ConsoleRigTest, StartHostServerStartsTheDeployTreesHostBesideTheCockpitAn
 // status tree follows the devices.
 TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
   ASSERT_TRUE(EnsureCockpit());
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "skelvar_rig_test";
-  static char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
 
   // A host computer of the network "rigsim", first run done; the host's port
   // is the rig's.
@@ -290,6 +286,37 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return colorOf("Q.N CESSNA 172 AirSpeed") == red; }, 120000));
     EXPECT_EQ(colorOf("Q.N CESSNA 172 Guage"), green);
     rig_->rig.Cockpit("plug 2007");
+
+    // What the screen shows follows within a second of the status pass
+    // that changed the colour, without anything else redrawing the window.
+    using testing::Ink;
+    auto shown = [&](const char* created) {
+      return testing::ShownInk(*window.StatusTree(), window.TreeItem(window.Pass()->Tree().Find(created)));
+    };
+    const char* const panel = "Q.N CESSNA 172 Switch Panel";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(panel) == Ink::Green; }, 10000)) << InkName(shown(panel));
+    for (const auto& [command, model, ink] : {std::tuple{"unplug 2001", red, Ink::Red},
+                                              std::tuple{"plug 2001", green, Ink::Green}}) {
+      const auto sent = std::chrono::steady_clock::now();
+      ASSERT_EQ(rig_->rig.Cockpit(command).value_or(""), "OK");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return colorOf(panel) == model; }, 120000)) << command;
+      const auto changed = std::chrono::steady_clock::now();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shown(panel) == ink; }, 1000))
+          << command << ": the row still shows " << InkName(shown(panel));
+      std::printf("%s: the tree's colour changed after %lld ms, the screen followed after %lld ms\n", command,
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(changed - sent).count()),
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - changed)
+                                             .count()));
+    }
+    // "Prepar 3D" green while the simulator runs, blue once it has quit.
+    ASSERT_TRUE(rig_->rig.StartSimulator());
+    for (const auto& [model, ink] : {std::pair{green, Ink::Green}, std::pair{qRgb(0, 0, 255), Ink::Blue}}) {
+      if (ink == Ink::Blue) rig_->rig.Sim().Command("quit");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return colorOf("") == model; }, 120000));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shown("") == ink; }, 1000))
+          << "\"Prepar 3D\" shows " << InkName(shown("")) << ", not " << InkName(ink);
+    }
 
     QSignalSpy ended(&window, &SkelvarWindow::ended);
     window.close();

@@ -406,7 +406,7 @@ void SkelvarWindow::Apply(const MainStatus& status) {
                               (!tree_->HasItemColor(w) || tree_->ItemColor(w) != color);
     if (colorChanged) tree_->SetItemColor(w, color);
     const QString text = QString::fromStdString(item.text);
-    if (colorChanged || w->text(0) != text) w->setText(0, text);
+    if (colorChanged || w->text(0) != text) tree_->SetItemText(w, text);
   }
   tree_->setVisible(status.treeVisible);
   controls_[kIdStart]->setEnabled(status.startEnabled);
