@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -20,12 +21,15 @@
 
 #include "common/ini_file.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "skelvar/adapters.h"
 #include "skelvar/host_client.h"
 #include "skelvar/host_control.h"
+#include "skelvar/peer_link.h"
 #include "skelvar/ports.h"
 #include "skelvar/settings.h"
 #include "skelvar/startup.h"
+#include "skelvar/udp.h"
 #include "skelvar/testing/console_rig.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/own_processes.h"
@@ -41,6 +45,7 @@ namespace fs = std::filesystem;
 using testing::ConsoleRig;
 using testing::FakeClock;
 using testing::FakeConfirmer;
+using testing::FakeHostClient;
 using testing::OwnChildProcesses;
 
 // Real sleeps, each counted three times as long as it is: the Part's 10 s
@@ -209,6 +214,103 @@ TEST_F(ConsoleRigTest, StartHostServerStartsTheDeployTreesHostBesideTheCockpitAn
     uint8_t block[80] = {};
     return client_.GetHardwareData(1007, block, sizeof block) == 0 && block[4] != 0;
   }, 60)) << "the airspeed gauge's serial number never came";
+}
+
+// The real process layer (this test's own children), counting the programs
+// it was asked to start by their file names.
+class CountingProcesses final : public Processes {
+ public:
+  std::vector<uint32_t> FindByName(const std::string& name) override { return own_.FindByName(name); }
+  void EndByName(const std::string& name) override { own_.EndByName(name); }
+  int Start(const std::string& path) override {
+    Note(path);
+    return own_.Start(path);
+  }
+  int StartUnlessRunning(const std::string& path) override {
+    Note(path);
+    return own_.StartUnlessRunning(path);
+  }
+  int Starts(const char* name) const {
+    std::lock_guard<std::mutex> hold(mu_);
+    int n = 0;
+    for (const std::string& file : started_) n += plat::ExecutableNameMatches(name, file) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  void Note(const std::string& path) {
+    std::lock_guard<std::mutex> hold(mu_);
+    started_.push_back(plat::PathFileName(path));
+  }
+  OwnChildProcesses own_;
+  mutable std::mutex mu_;
+  std::vector<std::string> started_;
+};
+
+// A G1000 computer and an IOS computer started twenty times each, as the
+// program starts them (the settings read, the real peer link, this test's
+// own processes): the role table's work ends before the first status pass,
+// so "Save/Data" keeps the role and the host's identity, the G1000 computer
+// starts the bridge every time, and neither ever starts the host server.
+TEST_F(ConsoleRigTest, SavedG1000AndIosRolesSurviveEveryStart) {
+  const std::string shipped = ReadAll(rig_->File("Save/Data"));
+  const HardwareAddress identity{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x00, 0x00};
+  SystemAdapters adapters;
+  SystemClock clock;
+  FakeHostClient client;
+  for (const uint8_t role : {kG1000Computer, kIosComputer}) {
+    for (int start = 1; start <= 20; ++start) {
+      SettingsRecord stored;
+      stored.setNetworkRole(role);
+      stored.setHostVariant(1);
+      stored.setFirstRunDone(1);
+      stored.setHostName("rig-host");
+      stored.setHostAddress("127.0.0.1");
+      stored.setHostIdentity(identity);
+      stored.setNetworkName("rigsim");
+      ASSERT_TRUE(SaveSettings(stored, rig_->File("Save/Data")));
+
+      SettingsRecord settings;
+      PrepareStart({rig_->Paths(), settings, nullptr});
+      CountingProcesses processes;
+      SystemUdpSocket socket;
+      HostControl linkControl(HostControl::Deps{client, processes, clock, confirmer_, settings,
+                                                [] { return std::string("127.0.0.1"); }, rig_->Paths()});
+      ConsoleServices services;
+      services.client = &client;
+      services.processes = &processes;
+      services.clock = &clock;
+      services.confirmer = &confirmer_;
+      services.settings = &settings;
+      services.adapters = &adapters;
+      services.interfaceVersion = [] { return HLMK_DllVersion(); };
+      services.peerLink = std::make_unique<PeerLink>(PeerLink::Deps{
+          socket, clock, adapters, confirmer_, settings, client, linkControl, processes, rig_->Paths(), nullptr});
+      services.cycleMs = 10;
+      {
+        SkelvarWindow window(rig_->Paths(), std::move(services));
+        QSignalSpy started(&window, &SkelvarWindow::startFinished);
+        ASSERT_TRUE(window.Start());
+        ASSERT_TRUE(started.wait(30000)) << "start " << start;
+        const uint64_t after = window.Worker()->Cycles();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Worker()->Cycles() >= after + 3; }, 30000));
+        QSignalSpy ended(&window, &SkelvarWindow::ended);
+        window.close();
+        ASSERT_TRUE(ended.wait(30000));
+      }
+      SettingsRecord kept;
+      ASSERT_EQ(LoadSettings(kept, rig_->File("Save/Data")), FileRead::Read);
+      EXPECT_EQ(kept.networkRole(), role) << "role " << int(role) << ", start " << start;
+      EXPECT_EQ(kept.hostIdentity(), identity) << "role " << int(role) << ", start " << start;
+      EXPECT_EQ(processes.Starts("Fennick.exe"), role == kG1000Computer ? 1 : 0)
+          << "role " << int(role) << ", start " << start;
+      EXPECT_EQ(processes.Starts("Strandel_CAN.exe") + processes.Starts("Strandel_USB.exe"), 0)
+          << "role " << int(role) << ", start " << start;
+      if (HasFailure()) break;
+    }
+  }
+  EXPECT_TRUE(confirmer_.Messages().empty()) << confirmer_.Texts()[0];
+  std::ofstream(rig_->File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped;
 }
 
 // The console as a technician starts it on a host computer: its window

@@ -369,10 +369,11 @@ bool SkelvarWindow::Start() {
   network.machineModeChanged = [this](int mode) { pass_->SetMachineMode(mode); };
   networkPage_->Attach(std::move(network));
   started_ = true;
+  // The role table blocks for seconds (host start): the window shows at
+  // once, and the status passes begin once the table's work has ended.
+  worker_->RunFirstJob(QStringLiteral("start by network role"),
+                       [this, link] { StartByNetworkRole(*s_.settings, *link, *hostControl_); });
   worker_->Start();
-  // The role table blocks for seconds (host start): the window shows at once.
-  worker_->RunJob(QStringLiteral("start by network role"),
-                  [this, link] { StartByNetworkRole(*s_.settings, *link, *hostControl_); });
 
   if (settings.autoStart() != 0 && settings.networkRole() != kIosComputer) setWindowState(Qt::WindowMinimized);
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
