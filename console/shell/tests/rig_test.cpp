@@ -4,15 +4,19 @@
 // cockpit.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
 #include <tuple>
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -34,7 +38,11 @@
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/own_processes.h"
 #include "skelvar/testing/shown_colors.h"
+#include "skelvar/networkinfo.h"
+#include "skelvar/networkinfo_page.h"
 #include "skelvar/ui.h"
+#include "testsupport/child_program.h"
+#include "testsupport/cleanup.h"
 #include "consolecontrols/color_tree.h"
 #include "helmark/helmark.h"
 
@@ -311,6 +319,140 @@ TEST_F(ConsoleRigTest, SavedG1000AndIosRolesSurviveEveryStart) {
   }
   EXPECT_TRUE(confirmer_.Messages().empty()) << confirmer_.Texts()[0];
   std::ofstream(rig_->File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped;
+}
+
+// Ending the host leaves nothing of it behind: its named objects and its two
+// gauges programs go with it. The rig gets the gauges link library beside
+// the host's folder and the simulator, so that the host starts the programs;
+// the console folder holds a single computer.
+class HostEndScene {
+ public:
+  explicit HostEndScene(ConsoleRig& rig) : rig_(rig) {}
+  ~HostEndScene() {
+    rig_.rig.Sim().Command("quit");
+    if (!shipped_.empty()) std::ofstream(rig_.File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped_;
+  }
+
+  bool Prepare() {
+    const std::string gauges = rig_.Root() + "/QN Device Software";
+    if (!fs::exists(gauges)) {
+      fs::create_directories(gauges);
+      for (const char* f : {"libDialcrest.so", "Dialcrest1", "Dialcrest2"}) {
+        fs::create_symlink(std::string(FTD_TEST_DEPLOY_DIR "/QN Device Software/") + f, gauges + "/" + f);
+      }
+    }
+    if (!rig_.rig.StartSimulator()) return false;
+    shipped_ = ReadAll(rig_.File("Save/Data"));
+    SettingsRecord single;
+    single.setHostVariant(1);
+    single.setFirstRunDone(1);
+    before_ = ftdtest::NamespaceObjects(rig_.rig.Namespace());
+    std::sort(before_.begin(), before_.end());
+    return SaveSettings(single, rig_.File("Save/Data"));
+  }
+
+  // The gauges programs, once the host has started both (empty when it
+  // did not).
+  std::vector<uint32_t> RunningGauges() {
+    std::vector<uint32_t> pids;
+    if (!hostrig::WaitFor([&] { return rig_.rig.GaugesPrograms().size() == 2; }, 120)) return pids;
+    for (const auto& [name, pid] : rig_.rig.GaugesPrograms()) pids.push_back(pid);
+    return pids;
+  }
+  static bool AllGone(const std::vector<uint32_t>& pids) {
+    for (uint32_t pid : pids) {
+      if (plat::ProcessStillMatches(pid, "Dialcrest1") || plat::ProcessStillMatches(pid, "Dialcrest2")) return false;
+    }
+    return true;
+  }
+  // Nothing of the host in /dev/shm and no gauges program left.
+  void ExpectNothingLeft() {
+    EXPECT_TRUE(hostrig::WaitFor([&] { return rig_.rig.GaugesPrograms().empty(); }, 30))
+        << rig_.rig.GaugesPrograms().size() << " gauges programs still run";
+    std::vector<std::string> left;
+    hostrig::WaitFor([&] {
+      left = ftdtest::NamespaceObjects(rig_.rig.Namespace());
+      std::sort(left.begin(), left.end());
+      return left == before_;
+    }, 30);
+    std::vector<std::string> added;
+    std::set_difference(left.begin(), left.end(), before_.begin(), before_.end(), std::back_inserter(added));
+    EXPECT_TRUE(added.empty()) << added.size() << " named objects left, the first " << added[0];
+  }
+
+ private:
+  ConsoleRig& rig_;
+  std::string shipped_;
+  std::vector<std::string> before_;
+};
+
+// The console program ended with SIGTERM (a service manager, a log-off):
+// the host it started ends in order.
+TEST_F(ConsoleRigTest, ConsoleEndedWithSigtermLeavesNothingOfItsHost) {
+  ASSERT_TRUE(EnsureCockpit());
+  HostEndScene scene(*rig_);
+  ASSERT_TRUE(scene.Prepare());
+  ftdtest::ChildProgram console(FTD_TEST_DEPLOY_DIR "/Skelvar", rig_->Root(), rig_->Root() + "/skelvar.out",
+                                {"--folder", rig_->Root()});
+  const std::vector<uint32_t> gauges = scene.RunningGauges();
+  ASSERT_EQ(gauges.size(), 2u) << console.Output() << ReadAll(rig_->Root() + "/dialcrest.log");
+  const std::vector<uint32_t> hosts = plat::FindProcessesByName("Strandel_CAN.exe");
+  ASSERT_EQ(hosts.size(), 1u);
+  ASSERT_EQ(::kill(console.Pid(), SIGTERM), 0);
+  EXPECT_EQ(console.Wait(60), 0) << console.Output();
+  EXPECT_FALSE(plat::ProcessStillMatches(hosts[0], "Strandel_CAN.exe")) << "the host outlived the console";
+  EXPECT_TRUE(HostEndScene::AllGone(gauges));
+  scene.ExpectNothingLeft();
+}
+
+// "Reset All" on a single computer: its clear dialog ends the host and
+// starts it again; the first host's gauges programs end with it, and the
+// console's end ends the second host the same way.
+TEST_F(ConsoleRigTest, ClearDialogEndsTheHostWithItsGaugesPrograms) {
+  ASSERT_TRUE(EnsureCockpit());
+  HostEndScene scene(*rig_);
+  ASSERT_TRUE(scene.Prepare());
+  HelmarkClient client;
+  PatientClock clock;
+  SettingsRecord settings;
+  PrepareStart({rig_->Paths(), settings, nullptr});
+  ConsoleServices services;
+  services.client = &client;
+  services.processes = &processes_;
+  services.clock = &clock;
+  services.confirmer = &confirmer_;
+  services.settings = &settings;
+  services.interfaceVersion = [] { return HLMK_DllVersion(); };
+  services.peerLink = std::make_unique<testing::FakePeerLink>();
+  {
+    SkelvarWindow window(rig_->Paths(), std::move(services));
+    QSignalSpy started(&window, &SkelvarWindow::startFinished);
+    ASSERT_TRUE(window.Start());
+    ASSERT_TRUE(started.wait(120000));
+    const std::vector<uint32_t> gauges = scene.RunningGauges();
+    ASSERT_EQ(gauges.size(), 2u) << ReadAll(rig_->Root() + "/dialcrest.log");
+    const std::vector<uint32_t> firstHost = processes_.FindByName("Strandel_CAN.exe");
+    ASSERT_EQ(firstHost.size(), 1u);
+
+    NetworkinfoPage* page = window.NetworkPage();
+    qobject_cast<QPushButton*>(page->Control(kIdResetAllButton))->click();
+    QDialog* clear = page->OpenDialog();
+    ASSERT_NE(clear, nullptr);
+    clear->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->OpenDialog() == nullptr; }, 120000));
+    EXPECT_TRUE(confirmer_.Messages().empty()) << confirmer_.Texts()[0];
+    EXPECT_FALSE(plat::ProcessStillMatches(firstHost[0], "Strandel_CAN.exe"));
+    EXPECT_EQ(processes_.FindByName("Strandel_CAN.exe").size(), 1u) << "the host runs again";
+    EXPECT_TRUE(hostrig::WaitFor([&] { return HostEndScene::AllGone(gauges); }, 30))
+        << "the first host's gauges programs run on";
+
+    QSignalSpy ended(&window, &SkelvarWindow::ended);
+    window.close();
+    ASSERT_TRUE(ended.wait(30000));
+  }
+  client.Close();
+  EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Strandel_CAN.exe").empty(); }, 30));
+  scene.ExpectNothingLeft();
 }
 
 // The console as a technician starts it on a host computer: its window
