@@ -31,6 +31,7 @@
 #include "skelvar/networkinfo.h"
 #include "skelvar/networkinfo_page.h"
 #include "skelvar/settings.h"
+#include "skelvar/testing/console_services.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/xvfb.h"
 #include "skelvar/ui.h"
@@ -145,18 +146,12 @@ TEST(Screenshots, BoxesDialogsAndListsArePainted) {
   skelvar::SettingsRecord settings;
   QtConfirmer confirmer;
   instruments::HardwareTestWindow hardware(client, confirmer, processes, console);
-  skelvar::ConsoleServices services;
-  services.client = &client;
-  services.processes = &processes;
-  services.clock = &clock;
-  services.confirmer = &confirmer;
-  services.settings = &settings;
-  services.power = &power;
-  services.hardware = &hardware;
-  services.interfaceVersion = [] { return 0x01030400u; };
   auto link = std::make_unique<skelvar::testing::FakePeerLink>();
   skelvar::testing::FakePeerLink* peer = link.get();
-  services.peerLink = std::move(link);
+  skelvar::ConsoleServices services =
+      skelvar::testing::WindowServices(client, processes, clock, confirmer, settings, std::move(link));
+  services.power = &power;
+  services.hardware = &hardware;
   skelvar::SkelvarWindow window(skelvar::ConsolePaths::At(console), std::move(services));
   hardware.SetStatusSource([&window]() -> std::shared_ptr<const instruments::HardwareStatus> {
     return window.Record() != nullptr ? instruments::StatusFromRecord(*window.Record()) : nullptr;

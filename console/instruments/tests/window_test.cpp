@@ -25,6 +25,7 @@
 #include "skelvar/status.h"
 #include "skelvar/ui.h"
 #include "library_calls.h"
+#include "skelvar/testing/console_services.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments {
@@ -449,15 +450,9 @@ TEST(HardwareButton, OpensTheTestWindowAtTheFirstClickAfterAMinimise) {
   skelvar::testing::FakeClock clock;
   skelvar::SettingsRecord settings;
   HardwareTestWindow hardware(client, confirmer, processes, folder);
-  skelvar::ConsoleServices services;
-  services.client = &client;
-  services.processes = &processes;
-  services.clock = &clock;
-  services.confirmer = &confirmer;
-  services.settings = &settings;
+  skelvar::ConsoleServices services = skelvar::testing::WindowServices(
+      client, processes, clock, confirmer, settings, std::make_unique<skelvar::testing::FakePeerLink>());
   services.hardware = &hardware;
-  services.interfaceVersion = [] { return 0x01030400u; };
-  services.peerLink = std::make_unique<skelvar::testing::FakePeerLink>();
   {
     skelvar::SkelvarWindow main(skelvar::ConsolePaths::At(folder), std::move(services));
     ASSERT_TRUE(main.Start());

@@ -35,6 +35,7 @@
 #include "skelvar/startup.h"
 #include "skelvar/udp.h"
 #include "skelvar/testing/console_rig.h"
+#include "skelvar/testing/console_services.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/own_processes.h"
 #include "skelvar/testing/shown_colors.h"
@@ -284,16 +285,11 @@ TEST_F(ConsoleRigTest, SavedG1000AndIosRolesSurviveEveryStart) {
       SystemUdpSocket socket;
       HostControl linkControl(HostControl::Deps{client, processes, clock, confirmer_, settings,
                                                 [] { return std::string("127.0.0.1"); }, rig_->Paths()});
-      ConsoleServices services;
-      services.client = &client;
-      services.processes = &processes;
-      services.clock = &clock;
-      services.confirmer = &confirmer_;
-      services.settings = &settings;
+      ConsoleServices services = testing::WindowServices(
+          client, processes, clock, confirmer_, settings,
+          std::make_unique<PeerLink>(PeerLink::Deps{socket, clock, adapters, confirmer_, settings, client, linkControl,
+                                                    processes, rig_->Paths(), nullptr}));
       services.adapters = &adapters;
-      services.interfaceVersion = [] { return HLMK_DllVersion(); };
-      services.peerLink = std::make_unique<PeerLink>(PeerLink::Deps{
-          socket, clock, adapters, confirmer_, settings, client, linkControl, processes, rig_->Paths(), nullptr});
       services.cycleMs = 10;
       {
         SkelvarWindow window(rig_->Paths(), std::move(services));
@@ -416,16 +412,9 @@ TEST_F(ConsoleRigTest, ClearDialogEndsTheHostWithItsGaugesPrograms) {
   PatientClock clock;
   SettingsRecord settings;
   PrepareStart({rig_->Paths(), settings, nullptr});
-  ConsoleServices services;
-  services.client = &client;
-  services.processes = &processes_;
-  services.clock = &clock;
-  services.confirmer = &confirmer_;
-  services.settings = &settings;
-  services.interfaceVersion = [] { return HLMK_DllVersion(); };
-  services.peerLink = std::make_unique<testing::FakePeerLink>();
   {
-    SkelvarWindow window(rig_->Paths(), std::move(services));
+    SkelvarWindow window(rig_->Paths(), testing::WindowServices(client, processes_, clock, confirmer_, settings,
+                                                                std::make_unique<testing::FakePeerLink>()));
     QSignalSpy started(&window, &SkelvarWindow::startFinished);
     ASSERT_TRUE(window.Start());
     ASSERT_TRUE(started.wait(120000));
