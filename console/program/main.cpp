@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "helmark/helmark.h"
+#include "platform/process.h"
 #include "consolecontrols/qt_confirmer.h"
 #include "instruments/hardware_test_window.h"
 #include "panels/breaker_pages.h"
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  // Last of all, once the window has ended the host server and the bridge
+  // and the single-instance lock is free: a program that ignored its SIGTERM
+  // still gets the SIGKILL that follows it.
+  struct EndsFinished {
+    ~EndsFinished() { plat::WaitForEndedProcesses(plat::kEndGraceMs + 1000); }
+  } endsFinished;
 
   skelvar::ConsoleInstance instance;
   if (!instance.Acquire()) {

@@ -110,13 +110,19 @@ inline std::vector<std::string> TreeHosts(const ios::CIOSDlg& w) {
   return out;
 }
 
-// The tree colour of the host item with that text.
-inline QRgb HostColor(const ios::CIOSDlg& w, const QString& text) {
+// The host item with that text (null when none).
+inline QTreeWidgetItem* HostItem(const ios::CIOSDlg& w, const QString& text) {
   for (int i = 0; i < w.TreeRoot()->childCount(); ++i) {
     QTreeWidgetItem* item = w.TreeRoot()->child(i);
-    if (item->text(0) == text) return w.Tree()->ItemColor(item);
+    if (item->text(0) == text) return item;
   }
-  return 0;
+  return nullptr;
+}
+
+// The tree colour of the host item with that text.
+inline QRgb HostColor(const ios::CIOSDlg& w, const QString& text) {
+  QTreeWidgetItem* item = HostItem(w, text);
+  return item != nullptr ? w.Tree()->ItemColor(item) : 0;
 }
 
 inline constexpr QRgb kRed = 0xFFFF0000u;

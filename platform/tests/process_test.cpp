@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
@@ -18,6 +19,7 @@
 
 namespace {
 
+using proctest::Gone;
 using proctest::ProcessExists;
 using proctest::Sandbox;
 using proctest::WaitUntil;
@@ -101,8 +103,8 @@ TEST_F(ProcessTest, SixteenCharacterNameIsFoundAndEnded) {
   EXPECT_TRUE(plat::FindProcessesByName(upper).empty());
 
   plat::EndProcessesByName(name + ".exe");
-  // Our own child is killed and reaped before the call returns.
-  EXPECT_FALSE(ProcessExists(pid));
+  // Our own child ends and is reaped: nothing of it stays, not even a zombie.
+  EXPECT_TRUE(Gone(pid));
   EXPECT_TRUE(plat::FindProcessesByName(name).empty());
 }
 
@@ -121,7 +123,7 @@ TEST_F(ProcessTest, StartedProgramIsFoundAtOnce) {
   }
   EXPECT_EQ(plat::FindProcessesByName(name).size(), started.size());
   plat::EndProcessesByName(name);
-  EXPECT_TRUE(plat::FindProcessesByName(name).empty());
+  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(name).empty(); }));
 }
 
 TEST_F(ProcessTest, ExeFileNameIsFoundOnlyByItsFullName) {
@@ -131,7 +133,7 @@ TEST_F(ProcessTest, ExeFileNameIsFoundOnlyByItsFullName) {
   EXPECT_EQ(plat::FindProcessesByName(name + ".exe"), std::vector<uint32_t>{pid});
   EXPECT_TRUE(plat::FindProcessesByName(name).empty());
   plat::EndProcess(pid);
-  EXPECT_FALSE(ProcessExists(pid));
+  EXPECT_TRUE(Gone(pid));
 }
 
 TEST_F(ProcessTest, MaxLimitsTheIdsReturned) {
@@ -145,7 +147,7 @@ TEST_F(ProcessTest, MaxLimitsTheIdsReturned) {
   EXPECT_TRUE(Contains(both, a) && Contains(both, b));
   EXPECT_EQ(plat::FindProcessesByName(name, 1).size(), 1u);
   plat::EndProcessesByName(name);
-  EXPECT_TRUE(plat::FindProcessesByName(name).empty());
+  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(name).empty(); }));
 }
 
 TEST_F(ProcessTest, DeletedExecutableIsStillFound) {
@@ -156,7 +158,7 @@ TEST_F(ProcessTest, DeletedExecutableIsStillFound) {
   std::filesystem::remove(path);
   EXPECT_EQ(plat::FindProcessesByName(name), std::vector<uint32_t>{pid});
   plat::EndProcess(pid);
-  EXPECT_FALSE(ProcessExists(pid));
+  EXPECT_TRUE(Gone(pid));
 }
 
 TEST_F(ProcessTest, StartedThroughLinkIsFoundByArgv0) {
@@ -188,7 +190,7 @@ TEST_F(ProcessTest, ScriptIsFoundByItsFileName) {
   // name only once the shell has taken over the process.
   EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(name) == std::vector<uint32_t>{pid}; }));
   plat::EndProcess(pid);
-  EXPECT_FALSE(ProcessExists(pid));
+  EXPECT_TRUE(Gone(pid));
 }
 
 TEST_F(ProcessTest, BareNameRunsFromTheCurrentFolder) {
@@ -248,6 +250,60 @@ TEST_F(ProcessTest, ExitedChildIsReaped) {
   EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(pid); }));
 }
 
+// Whether the signal mask `field` ("SigCgt:", "SigIgn:") of the process's
+// status holds `sig`.
+bool SignalIn(uint32_t pid, const std::string& field, int sig) {
+  std::string status;
+  if (!plat::ReadWholeFile("/proc/" + std::to_string(pid) + "/status", status)) return false;
+  const size_t at = status.find(field);
+  if (at == std::string::npos) return false;
+  const unsigned long long mask = std::strtoull(status.c_str() + at + field.size(), nullptr, 16);
+  return (mask >> (sig - 1)) & 1u;
+}
+
+// Ending returns at once and asks first: the process gets SIGTERM, so it
+// can close what it holds on the way out.
+TEST_F(ProcessTest, EndAsksWithSigtermAndReturnsAtOnce) {
+  const std::string record = box.dir() + "/term.txt";
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(box.Install(box.UniqueName(12)), "--on-term \"" + record + "\"", &pid), 0);
+  ASSERT_TRUE(WaitFor([&] { return SignalIn(pid, "SigCgt:", SIGTERM); })) << "the helper never caught SIGTERM";
+  const auto before = std::chrono::steady_clock::now();
+  plat::EndProcess(pid);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  EXPECT_TRUE(Gone(pid));
+  std::string text;
+  EXPECT_TRUE(plat::ReadWholeFile(record, text));
+  EXPECT_EQ(text, "term");
+  EXPECT_TRUE(plat::WaitForEndedProcesses(5000));
+}
+
+// A process that ignores SIGTERM is killed about two seconds later, without
+// the caller waiting; one that was not started by RunProgram (nobody else
+// reaps it) leaves no zombie either.
+TEST_F(ProcessTest, SigkillFollowsAfterTheGracePeriodAndTheChildIsReaped) {
+  const std::string path = box.Install(box.UniqueName(12));
+  const std::string ignore = "--ignore-term";
+  char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(ignore.c_str()), nullptr};
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execv(path.c_str(), argv);
+    ::_exit(127);
+  }
+  const auto pid = static_cast<uint32_t>(child);
+  ASSERT_TRUE(WaitFor([&] { return SignalIn(pid, "SigIgn:", SIGTERM); })) << "the helper never ignored SIGTERM";
+  const auto before = std::chrono::steady_clock::now();
+  plat::EndProcess(pid);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  EXPECT_FALSE(plat::WaitForEndedProcesses(800));
+  EXPECT_TRUE(ProcessExists(pid)) << "killed before its grace period was over";
+  EXPECT_TRUE(plat::WaitForEndedProcesses(15000));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(plat::kEndGraceMs - 100));
+  EXPECT_TRUE(Gone(pid));
+  EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), -1) << "still our child to reap";
+}
+
 // Starts `path` with FTD_IPC_NAMESPACE set to `ns` (unset when nullopt); the
 // caller's own setting stays as it was.
 uint32_t RunInNamespace(const std::string& path, const std::optional<std::string>& ns) {
@@ -285,8 +341,8 @@ TEST_F(ProcessTest, NamespaceScopesFindingAndEndingByName) {
   EXPECT_EQ(plat::FindProcessesByName(name + ".exe", 1).size(), 1u);
 
   plat::EndProcessesByName(name + ".exe");
-  EXPECT_FALSE(ProcessExists(ours));
-  EXPECT_FALSE(ProcessExists(oursSpelledOtherwise));
+  EXPECT_TRUE(Gone(ours));
+  EXPECT_TRUE(Gone(oursSpelledOtherwise));
   for (uint32_t pid : {other, longer, empty, none}) EXPECT_TRUE(ProcessExists(pid)) << pid;
 
   // Another system's view: only its own process.
@@ -299,7 +355,7 @@ TEST_F(ProcessTest, NamespaceScopesFindingAndEndingByName) {
   const std::set<uint32_t> rest{other, longer, empty, none};
   EXPECT_EQ(Found(name), rest);
   plat::EndProcessesByName(name);
-  for (uint32_t pid : rest) EXPECT_FALSE(ProcessExists(pid)) << pid;
+  for (uint32_t pid : rest) EXPECT_TRUE(Gone(pid)) << pid;
 }
 
 TEST_F(ProcessTest, OtherUsersProcessesAreNeverFoundInANamespace) {
@@ -380,7 +436,7 @@ TEST_F(ProcessTest, FoundProcessIsRecheckedByItsIdAlone) {
   EXPECT_FALSE(plat::ProcessStillMatches(0, name));
   EXPECT_FALSE(plat::ProcessStillMatches(pid, ""));
   plat::EndProcess(pid);
-  EXPECT_FALSE(plat::ProcessStillMatches(pid, name));
+  EXPECT_TRUE(WaitFor([&] { return !plat::ProcessStillMatches(pid, name); }));
 }
 
 TEST_F(ProcessTest, StartFailuresGiveTheError) {

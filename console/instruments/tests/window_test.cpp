@@ -7,11 +7,13 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QApplication>
 
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -19,8 +21,11 @@
 #include "instruments/hardware_test_window.h"
 #include "consolecontrols/buttons.h"
 #include "instruments/window_tables.h"
+#include "skelvar/settings.h"
 #include "skelvar/status.h"
 #include "instruments/testing/fake_window.h"
+#include "skelvar/ui.h"
+#include "skelvar/testing/console_services.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments {
@@ -397,6 +402,70 @@ TEST_F(WindowTest, MarksMinimumSizeAndSwallowedKeys) {
   window.resize(1000, 700);
   const QRect r = window.PageByName(page::kYokeTest)->geometry();
   EXPECT_EQ(r, QRect(5 + 205, 5, 1000 - 215, 700 - 10));
+}
+
+// Minimised (the window system minimises it with the main window), the
+// window counts as not shown; Show brings it back on screen.
+TEST_F(WindowTest, AMinimisedWindowCountsAsNotShownAndShowBringsItBack) {
+  ASSERT_TRUE(window.IsVisible());
+  window.showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }));
+  EXPECT_FALSE(window.IsVisible());
+  window.Show();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_TRUE(window.IsVisible());
+  // Restored by the window system, it counts as shown again.
+  window.showMinimized();
+  window.showNormal();
+  EXPECT_TRUE(window.IsVisible());
+  window.Hide();
+  EXPECT_FALSE(window.IsVisible());
+}
+
+// The console's "Hardware Test&Set" after the window system minimised the
+// main window with the test window and restored the main window: the
+// first click brings the test window back, the next one hides it.
+TEST(HardwareButton, OpensTheTestWindowAtTheFirstClickAfterAMinimise) {
+  char folder[] = "/tmp/ftd_hwbuttonXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  skelvar::SettingsRecord stored;
+  stored.setHostVariant(1);
+  stored.setFirstRunDone(1);
+  std::filesystem::create_directories(std::string(folder) + "/Save");
+  ASSERT_TRUE(skelvar::SaveSettings(stored, std::string(folder) + "/Save/Data"));
+  FakeHostClient client;
+  client.SetState({1, 0, 0, 0});
+  FakeProcesses processes;
+  FakeConfirmer confirmer;
+  skelvar::testing::FakeClock clock;
+  skelvar::SettingsRecord settings;
+  HardwareTestWindow hardware(client, confirmer, processes, folder);
+  skelvar::ConsoleServices services = skelvar::testing::WindowServices(
+      client, processes, clock, confirmer, settings, std::make_unique<skelvar::testing::FakePeerLink>());
+  services.hardware = &hardware;
+  {
+    skelvar::SkelvarWindow main(skelvar::ConsolePaths::At(folder), std::move(services));
+    ASSERT_TRUE(main.Start());
+    main.show();
+    auto* button = qobject_cast<QPushButton*>(main.Control(skelvar::kIdHardwareTest));
+    auto onScreen = [&] { return hardware.isVisible() && !hardware.isMinimized(); };
+    button->click();
+    ASSERT_TRUE(QTest::qWaitFor(onScreen));
+    hardware.showMinimized();
+    main.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.isMinimized() && hardware.isMinimized(); }));
+    main.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isMinimized(); }));
+    button->click();
+    EXPECT_TRUE(QTest::qWaitFor(onScreen)) << "the first click did not bring the test window back";
+    button->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hardware.isVisible(); }));
+    QSignalSpy ended(&main, &skelvar::SkelvarWindow::ended);
+    main.close();
+    ASSERT_TRUE(ended.wait(10000));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(WindowTest, TheStatusPassThreadHandsTheRefreshAndTheButtonsToTheGuiThread) {

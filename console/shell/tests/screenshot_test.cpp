@@ -36,10 +36,14 @@ TEST(Screenshots, ConsoleWindowsUnderXvfb) {
   ASSERT_TRUE(skelvar::testing::SaveHostComputerSettings(console + "/Save/Data"));
   skelvar::testing::FakeHostClient client;
   client.SetState({1, 0, 0, 0});
+  // The C172 devices and the G1000 bezels present (the bezels' count is at
+  // byte 45, the devices' at 47); the console, the Bell 206 and the DA40NG
+  // and DA42NG panels not.
   for (const skelvar::DeviceBlockInfo& b : skelvar::kDeviceBlocks) {
-    if (b.type == 1034 || b.type >= 1031) continue;
+    const bool bezel = b.type >= 1035 && b.type <= 1037;
+    if (!bezel && (b.type == 1034 || b.type >= 1031)) continue;
     std::vector<uint8_t> block(b.size, 0);
-    block[b.type >= 1035 && b.type <= 1037 ? 45 : 47] = 1;
+    block.at(bezel ? 45 : 47) = 1;
     client.SetBlock(b.type, block);
   }
   skelvar::testing::FakeProcesses processes;

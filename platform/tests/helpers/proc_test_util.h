@@ -35,6 +35,12 @@ inline bool ProcessExists(uint32_t pid) {
   return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0;
 }
 
+// An ended process is gone soon after (ending does not wait for it): true
+// once nothing of it is left, not even a zombie.
+inline bool Gone(uint32_t pid) {
+  return WaitFor([&] { return !ProcessExists(pid); });
+}
+
 class Sandbox {
  public:
   Sandbox() {

@@ -221,6 +221,8 @@ bool HardwareTestWindow::OnGui(std::function<void()> fn) {
 void HardwareTestWindow::Show() {
   visible_ = true;
   if (!OnGui([this] { Show(); })) return;
+  // A minimised window comes back as it was before.
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
   activateWindow();
@@ -242,14 +244,24 @@ void HardwareTestWindow::LeaveOpenPage() {
   Back();
 }
 
+// Shown means on screen: a minimised window (the window system minimises it
+// with the main window) counts as not shown, so the main window's button
+// brings it back at the first click.
+void HardwareTestWindow::FollowShownState() { visible_ = isVisible() && !isMinimized(); }
+
 void HardwareTestWindow::showEvent(QShowEvent* event) {
-  visible_ = true;
   QWidget::showEvent(event);
+  FollowShownState();
 }
 
 void HardwareTestWindow::hideEvent(QHideEvent* event) {
-  visible_ = false;
   QWidget::hideEvent(event);
+  FollowShownState();
+}
+
+void HardwareTestWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) FollowShownState();
 }
 
 void HardwareTestWindow::SetButtonEnabled(int control, bool enabled) {

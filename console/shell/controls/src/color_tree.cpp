@@ -72,6 +72,13 @@ void CColorTreeCtrl::resizeEvent(QResizeEvent* event) {
   if (wordWrap() && event->size().width() != event->oldSize().width()) scheduleDelayedItemsLayout();
 }
 
+void CColorTreeCtrl::SetItemText(QTreeWidgetItem* item, const QString& text) {
+  if (item == nullptr) return;
+  // The same text changes nothing in the model, so nothing would repaint.
+  item->setText(0, text);
+  viewport()->update(visualItemRect(item));
+}
+
 void CColorTreeCtrl::SetItemFont(QTreeWidgetItem* item, const QFont& font, bool useOwnFont) {
   if (item == nullptr) return;
   item->setData(0, kFontRole, useOwnFont ? QVariant(font) : QVariant());

@@ -377,10 +377,11 @@ bool SkelvarWindow::Start() {
   network.machineModeChanged = [this](int mode) { pass_->SetMachineMode(mode); };
   networkPage_->Attach(std::move(network));
   started_ = true;
+  // The role table blocks for seconds (host start): the window shows at
+  // once, and the status passes begin once the table's work has ended.
+  worker_->RunFirstJob(QStringLiteral("start by network role"),
+                       [this, link] { StartByNetworkRole(*s_.settings, *link, *hostControl_); });
   worker_->Start();
-  // The role table blocks for seconds (host start): the window shows at once.
-  worker_->RunJob(QStringLiteral("start by network role"),
-                  [this, link] { StartByNetworkRole(*s_.settings, *link, *hostControl_); });
 
   if (settings.autoStart() != 0 && settings.networkRole() != kIosComputer) setWindowState(Qt::WindowMinimized);
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -414,7 +415,7 @@ void SkelvarWindow::Apply(const MainStatus& status) {
                               (!tree_->HasItemColor(w) || tree_->ItemColor(w) != color);
     if (colorChanged) tree_->SetItemColor(w, color);
     const QString text = QString::fromStdString(item.text);
-    if (colorChanged || w->text(0) != text) w->setText(0, text);
+    if (colorChanged || w->text(0) != text) tree_->SetItemText(w, text);
   }
   tree_->setVisible(status.treeVisible);
   controls_[kIdStart]->setEnabled(status.startEnabled);
