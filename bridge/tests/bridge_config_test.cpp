@@ -17,6 +17,7 @@
 #include "bridge/bridge_log.h"
 #include "platform/textfile.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -26,8 +27,7 @@ using namespace bridge;
 class TempDir {
  public:
   TempDir() {
-    char tmpl[] = "/tmp/fennick-cfg-XXXXXX";
-    path_ = mkdtemp(tmpl);
+    path_ = ftdtest::MakeTempFolder("fennick-cfg-");
   }
   ~TempDir() { fs::remove_all(path_); }
   const std::string& Path() const { return path_; }

@@ -23,6 +23,7 @@
 #include "platform/textfile.h"
 #include "testsupport/host_rig.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -38,8 +39,7 @@ constexpr const char* kFennick = FTD_TEST_DEPLOY_DIR "/Fennick/Fennick";
 class BridgeFolder {
  public:
   BridgeFolder() {
-    char tmpl[] = "/tmp/fennick-prog-XXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("fennick-prog-");
     fs::create_directories(Dir() + "/Log");
     fs::create_directories(root_ + "/run");
     fs::create_directories(root_ + "/config");

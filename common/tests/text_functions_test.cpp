@@ -14,6 +14,7 @@
 #include "common/ini_file.h"
 #include "common/text_convert.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -101,8 +102,7 @@ TEST(Utf8ToWide, FillsWholeCharactersAndReplacesMalformedBytes) {
 class UpdateIniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_iniupdXXXXXX";
-    dir_ = mkdtemp(tmpl);
+    dir_ = ftdtest::MakeTempFolder("ftd_iniupd");
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string dir_;

@@ -26,6 +26,7 @@
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace iostest {
 
@@ -46,8 +47,7 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 class StationFolder {
  public:
   explicit StationFolder(const std::string& tag) {
-    std::string tmpl = "/tmp/" + tag + "XXXXXX";
-    root_ = mkdtemp(tmpl.data());
+    root_ = ftdtest::MakeTempFolder(tag);
   }
   ~StationFolder() {
     std::error_code ec;

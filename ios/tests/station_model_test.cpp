@@ -22,6 +22,7 @@
 #include "skelvar/testing/fakes.h"
 #include "testsupport/wait.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace ios {
 namespace {
@@ -124,8 +125,7 @@ class Connections {
 class Model : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ios_modelXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ios_model");
     list_ = root_ + "/IOS.ini";
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <testsupport/temp_folder.h>
 
 #include "instruments/hardware_test_window.h"
 #include "consolecontrols/buttons.h"
@@ -427,13 +428,13 @@ TEST_F(WindowTest, AMinimisedWindowCountsAsNotShownAndShowBringsItBack) {
 // main window with the test window and restored the main window: the
 // first click brings the test window back, the next one hides it.
 TEST(HardwareButton, OpensTheTestWindowAtTheFirstClickAfterAMinimise) {
-  char folder[] = "/tmp/ftd_hwbuttonXXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string folder = ftdtest::MakeTempFolder("ftd_hwbutton");
+  ASSERT_NE(folder, "");
   skelvar::SettingsRecord stored;
   stored.setHostVariant(1);
   stored.setFirstRunDone(1);
-  std::filesystem::create_directories(std::string(folder) + "/Save");
-  ASSERT_TRUE(skelvar::SaveSettings(stored, std::string(folder) + "/Save/Data"));
+  std::filesystem::create_directories(folder + "/Save");
+  ASSERT_TRUE(skelvar::SaveSettings(stored, folder + "/Save/Data"));
   FakeHostClient client;
   client.SetState({1, 0, 0, 0});
   FakeProcesses processes;

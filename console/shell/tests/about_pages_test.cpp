@@ -27,6 +27,7 @@
 #include "skelvar/ui.h"
 #include "testsupport/cleanup.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -51,8 +52,7 @@ class FakeUpdates final : public UpdateStatusSource {
 class PagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_pagesXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_pages");
     fs::create_directories(root_ + "/Save");
     setenv("FTD_UPDATE_SERVER", "127.0.0.1:8080", 1);
   }

@@ -15,6 +15,7 @@
 #include "skelvar/settings.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -28,8 +29,7 @@ using testing::FakePower;
 class TempFolder {
  public:
   TempFolder() {
-    char tmpl[] = "/tmp/ftd_skelvar_aboutXXXXXX";
-    path_ = mkdtemp(tmpl);
+    path_ = ftdtest::MakeTempFolder("ftd_skelvar_about");
   }
   ~TempFolder() { fs::remove_all(path_); }
   const std::string& Path() const { return path_; }

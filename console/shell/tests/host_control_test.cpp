@@ -12,6 +12,7 @@
 #include "skelvar/settings.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -31,8 +32,7 @@ std::string IniValue(const std::string& path, const std::string& section, const 
 class HostControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_hcXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_hc");
     fs::create_directories(root_ + "/Strandel");
     fs::create_directories(root_ + "/Fennick");
     settings_.setHostVariant(1);

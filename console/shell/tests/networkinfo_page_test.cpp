@@ -20,6 +20,7 @@
 #include "skelvar/network_dialogs.h"
 #include "skelvar/networkinfo_page.h"
 #include "skelvar/testing/peer_hub.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -394,8 +395,7 @@ TEST_F(NetworkinfoPageTest, G1000SoftwarePageOnAG1000Computer) {
 }
 
 TEST(ProgramDialog, ShowsExeFilesAndProgramsWithoutSuffix) {
-  char tmpl[] = "/tmp/ftd_skelvar_dlgXXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const std::string dir = ftdtest::MakeTempFolder("ftd_skelvar_dlg");
   for (const char* name : {"Prepar3D", "Prepar3D.exe", "notes.txt", "data"}) {
     FILE* f = fopen((dir + "/" + name).c_str(), "we");
     fclose(f);

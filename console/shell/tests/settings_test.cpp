@@ -15,6 +15,7 @@
 #include "skelvar/system.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -28,8 +29,7 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 class SaveFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_saveXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_save");
     fs::create_directories(root_ + "/Save");
     paths_ = ConsolePaths::At(root_);
   }

@@ -14,6 +14,7 @@
 #include "skelvar/sim_setup.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -49,8 +50,7 @@ std::string ModuleBytes(const std::string& version, bool withKey = true) {
 class SimSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_simXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_sim");
     sim_ = root_ + "/P3D v3/";
     fs::create_directories(root_ + "/Save");
     fs::create_directories(root_ + "/Strandel");

@@ -16,6 +16,7 @@
 #include "skelvar/testing/fakes.h"
 #include "testsupport/cleanup.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -30,8 +31,7 @@ using testing::FakeProcesses;
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_startXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_start");
     fs::create_directories(root_ + "/Save");
     fs::create_directories(root_ + "/Strandel");
     setenv("FTD_IPC_NAMESPACE", ("skst" + std::to_string(getpid())).c_str(), 1);

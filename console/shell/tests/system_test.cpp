@@ -19,6 +19,7 @@
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -46,8 +47,7 @@ TEST(Ports, BaseSettingGivesThePeerAndBothHostPorts) {
 }
 
 TEST(XdgAutostart, LinksAreDesktopFilesWithAQuotedProgram) {
-  char tmpl[] = "/tmp/ftd_skelvar_autoXXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const std::string dir = ftdtest::MakeTempFolder("ftd_skelvar_auto");
   XdgAutostart autostart(dir + "/autostart");
   EXPECT_FALSE(autostart.HasLink("Skelvar"));
   ASSERT_TRUE(autostart.SetLink("Skelvar", "/opt/ftd/my \"console\"/Skelvar"));

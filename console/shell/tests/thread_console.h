@@ -24,6 +24,7 @@
 #include "skelvar/peer_link.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/peer_hub.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar::testing {
 
@@ -41,8 +42,7 @@ class ThreadConsole {
   ThreadConsole(const std::string& ns, const std::string& name, std::unique_ptr<AdapterSource> adapters,
                 const std::string& adapter)
       : name_(name), adapters_(std::move(adapters)) {
-    char tmpl[] = "/tmp/ftd_skelvar_nsXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_ns");
     for (const char* dir : {"/Save", "/Strandel", "/Fennick"}) std::filesystem::create_directories(root_ + dir);
     settings_.setHostVariant(1);
     FakeHostClient::State up;

@@ -22,6 +22,7 @@
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
 #include "testsupport/cleanup.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -38,8 +39,7 @@ using testing::FakeProcesses;
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_winXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_win");
     fs::create_directories(root_ + "/Save");
     fs::create_directories(root_ + "/Strandel");
     fs::create_directories(root_ + "/Fennick");

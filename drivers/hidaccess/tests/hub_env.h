@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "vhid/hub.h"
+#include <testsupport/temp_folder.h>
 
 namespace hidtest {
 
 // The hub's socket of this test program (made once, removed at exit).
 inline const std::string& HubPath() {
   static const std::string path = [] {
-    char tmpl[] = "/tmp/hidhub-test-XXXXXX";
-    if (!::mkdtemp(tmpl)) std::abort();
+    std::string tmpl = ftdtest::TempTemplate("hidhub-test-XXXXXX");
+    if (!::mkdtemp(tmpl.data())) std::abort();
     const std::string dir = tmpl;
     ::setenv("FTD_HID_BACKEND", "hub", 1);
     ::setenv("FTD_HID_HUB", (dir + "/hub.sock").c_str(), 1);

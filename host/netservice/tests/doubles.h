@@ -17,6 +17,7 @@
 #include "hostcore/device_intake.h"
 #include "hostnet/net_service.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace hostnet_test {
 
@@ -106,8 +107,7 @@ class RecordingSender final : public hostnet::PacketSender {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hostnet_XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    path_ = ftdtest::MakeTempFolder("hostnet_");
   }
   ~TempDir() {
     std::error_code ignored;

@@ -22,6 +22,7 @@
 #include "vcan/bus.h"
 #include "vcan/messages.h"
 #include "vci/controlcan.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -320,8 +321,8 @@ TEST(CockpitControl, CommandsAnswerOrRefuse) {
 TEST(CockpitControl, SocketServesListsAndQuit) {
   auto bus = vcan::VirtualBus::InProcess();
   VirtualCockpit vc(*bus, *cockpit::CockpitDevices("bell206"));
-  char tmpl[] = "/tmp/vcockpit-ctl-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string tmpl = ftdtest::TempTemplate("vcockpit-ctl-XXXXXX");
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
   const std::string path = std::string(tmpl) + "/c.sock";
   std::atomic<bool> quit{false};
   std::string error;

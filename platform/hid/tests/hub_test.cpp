@@ -13,6 +13,7 @@
 #include "vhid/control.h"
 #include "vhid/hub.h"
 #include "vhid/wire.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -21,8 +22,8 @@ namespace wire = vhid::wire;
 class HubTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vhid-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string tmpl = ftdtest::TempTemplate("vhid-test-XXXXXX");
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     std::string error;
     hub_ = vhid::Hub::Listen(dir_ + "/hub.sock", &error);

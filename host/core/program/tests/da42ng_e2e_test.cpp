@@ -34,6 +34,7 @@
 #include "testsupport/cleanup.h"
 #include "vcan/bus.h"
 #include "testsupport/wait.h"
+#include <testsupport/temp_folder.h>
 
 extern char** environ;
 
@@ -45,8 +46,8 @@ using ftdtest::WaitUntil;
 class Da42ngEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd-da42ng-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string tmpl = ftdtest::TempTemplate("ftd-da42ng-XXXXXX");
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     std::filesystem::create_directories(dir_ + "/run");
     ::setenv("FTD_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);

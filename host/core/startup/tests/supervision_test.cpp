@@ -20,6 +20,7 @@
 #include "platform/process.h"
 #include "platform/single_instance.h"
 #include "testsupport/wait.h"
+#include <testsupport/temp_folder.h>
 
 namespace hostcore {
 namespace {
@@ -29,8 +30,7 @@ namespace fs = std::filesystem;
 // A private folder removed at the end.
 struct TempDir {
   TempDir() {
-    char tmpl[] = "/tmp/hostmain_testXXXXXX";
-    path = mkdtemp(tmpl);
+    path = ftdtest::MakeTempFolder("hostmain_test");
   }
   ~TempDir() {
     std::error_code ec;

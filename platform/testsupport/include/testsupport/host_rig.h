@@ -33,6 +33,7 @@
 #include "cleanup.h"
 #include "files.h"
 #include "loopback.h"
+#include "temp_folder.h"
 #include "wait.h"
 
 namespace hostrig {
@@ -60,10 +61,10 @@ class HostProcess : public ftdtest::ChildProgram {
 
 class HostRig {
  public:
-  // `tag` names the private folder (/tmp/<tag>XXXXXX) and the IPC namespace.
+  // `tag` names the private folder (<tag>XXXXXX in the temporary folder) and
+  // the IPC namespace.
   explicit HostRig(const std::string& tag) {
-    std::string tmpl = "/tmp/" + tag + "XXXXXX";
-    root_ = mkdtemp(tmpl.data());
+    root_ = ftdtest::MakeTempFolder(tag);
     run_ = root_ + "/run";
     hostDir_ = root_ + "/Strandel";
     fs::create_directories(run_);

@@ -26,6 +26,7 @@
 #include "testsupport/cleanup.h"
 #include "testsupport/wait.h"
 #include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 extern char** environ;
 
@@ -33,7 +34,7 @@ namespace simtesting {
 
 // A fresh folder /tmp/<prefix>-XXXXXX; "" when it could not be made.
 inline std::string MakeTempDir(const std::string& prefix) {
-  std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+  std::string tmpl = ftdtest::TempTemplate(prefix + "-XXXXXX");
   return mkdtemp(tmpl.data()) ? tmpl : std::string();
 }
 
