@@ -436,12 +436,49 @@ class LinkTest : public ::testing::Test {
     TVLVANTOR_ReadG1000Data(0, sizeof g, &g);
     return g;
   }
+  // Waits until the link holds the simulator's first values: the aircraft
+  // parked at 47.449 N 122.309 W, 433 ft, 29.92 inHg, brake set, the flight
+  // running. Each value comes in a message of its own, and the simulator's
+  // first frames carry only the requests it has had by then, so every value
+  // looked at is waited for; a failure names those not as expected.
+  static testing::AssertionResult FirstValuesIn() {
+    using Check = std::function<bool(const SimData&, const G1000Data&)>;
+    static const std::pair<const char*, Check> kFirst[] = {
+        {"status: connected, running, not paused",
+         [](const SimData& s, const G1000Data&) {
+           return (s.simStatusBits & 0x1F) == (vantor::kStatusConnected | vantor::kStatusSimRunning);
+         }},
+        {"linkConnected 1, simRunning 1, simPaused 0",
+         [](const SimData&, const G1000Data& g) {
+           return g.linkConnected == 1 && g.simRunning == 1 && g.simPaused == 0;
+         }},
+        {"aircraft title", [](const SimData&, const G1000Data& g) { return g.title[0] != 0; }},
+        {"parking brake set", [](const SimData& s, const G1000Data&) { return (s.engineSwitchBits & 0x20) != 0; }},
+        {"latitude 47.449",
+         [](const SimData&, const G1000Data& g) { return std::fabs(g.planeLatitude - 47.449) < 0.01; }},
+        {"longitude -122.309",
+         [](const SimData&, const G1000Data& g) { return std::fabs(g.planeLongitude + 122.309) < 0.01; }},
+        {"altitude 433 ft", [](const SimData&, const G1000Data& g) { return g.planeAltitude == 433.0f; }},
+        {"altimeter 29.92 inHg",
+         [](const SimData&, const G1000Data& g) { return std::fabs(g.kohlsmanSettingHg - 29.92f) < 0.01f; }},
+    };
+    std::string missing;
+    const bool in = WaitUntil([&] {
+      const SimData s = Sim();
+      const G1000Data g = G();
+      missing.clear();
+      for (const auto& [what, ok] : kFirst)
+        if (!ok(s, g)) missing += std::string(" [") + what + "]";
+      return missing.empty();
+    });
+    if (in) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "not as expected:" << missing;
+  }
   void StartConnected() {
     ASSERT_TRUE(StartSim());
     StartLink();
     ASSERT_TRUE(WaitUntil(Connected)) << "link did not connect";
-    // The first values have arrived (the aircraft is parked at 47.449 N).
-    ASSERT_TRUE(WaitUntil([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
+    ASSERT_TRUE(FirstValuesIn());
   }
   int Frames() {
     std::string s = control.Command("state");
@@ -505,37 +542,8 @@ TEST_F(LinkTest, ReadsAnswerNotConnectedWithZerosUntilTheSimulatorAnswers) {
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(StartSim());
   ASSERT_TRUE(WaitUntil(Connected));  // the simulator may start slowly on a loaded machine
-  // Each value comes in a message of its own, and the simulator's first
-  // frames carry only the requests it has had by then: wait until every value
-  // looked at here has come.
-  using Check = std::function<bool(const SimData&, const G1000Data&)>;
-  const std::pair<const char*, Check> firstValues[] = {
-      {"status: connected, running, not paused",
-       [](const SimData& s, const G1000Data&) {
-         return (s.simStatusBits & 0x1F) == (vantor::kStatusConnected | vantor::kStatusSimRunning);
-       }},
-      {"linkConnected 1, simRunning 1, simPaused 0",
-       [](const SimData&, const G1000Data& g) { return g.linkConnected == 1 && g.simRunning == 1 && g.simPaused == 0; }},
-      {"aircraft title", [](const SimData&, const G1000Data& g) { return g.title[0] != 0; }},
-      {"parking brake set", [](const SimData& s, const G1000Data&) { return (s.engineSwitchBits & 0x20) != 0; }},
-      {"latitude 47.449", [](const SimData&, const G1000Data& g) { return std::fabs(g.planeLatitude - 47.449) < 0.01; }},
-      {"longitude -122.309",
-       [](const SimData&, const G1000Data& g) { return std::fabs(g.planeLongitude + 122.309) < 0.01; }},
-      {"altitude 433 ft", [](const SimData&, const G1000Data& g) { return std::fabs(g.planeAltitude - 433.0f) <= 1.0f; }},
-      {"altimeter 29.92 inHg",
-       [](const SimData&, const G1000Data& g) { return std::fabs(g.kohlsmanSettingHg - 29.92f) < 0.01f; }},
-      // Every connect zeroes both records.
-      {"host value zeroed", [](const SimData&, const G1000Data& g) { return g.hostValues[2] == 0.0; }},
-  };
-  std::string missing;
-  EXPECT_TRUE(WaitUntil([&] {
-    const SimData s = Sim();
-    const G1000Data g = G();
-    missing.clear();
-    for (const auto& [what, ok] : firstValues)
-      if (!ok(s, g)) missing += std::string(" [") + what + "]";
-    return missing.empty();
-  })) << "not as expected:" << missing;
+  ASSERT_TRUE(FirstValuesIn());
+  EXPECT_EQ(G().hostValues[2], 0.0);  // every connect zeroes both records
   // Bounds while connected.
   EXPECT_EQ(TVLVANTOR_ReadData(200, 17, buf.data()), 87);
   EXPECT_EQ(TVLVANTOR_ReadData(200, 16, buf.data()), 0);
@@ -603,8 +611,7 @@ TEST_F(LinkTest, QuitAndRestartReconnects) {
   // Open attempts every 2000 ms: the link is back within one period (with
   // room for a loaded machine).
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 6s);
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
-  EXPECT_EQ(G().planeAltitude, 433.0f);
+  EXPECT_TRUE(FirstValuesIn());  // the records as at the first connect
 }
 
 TEST_F(LinkTest, ACutConnectionIsNoticedAndRebuilt) {
@@ -749,10 +756,15 @@ TEST_F(LinkTest, AirspeedHoldStepsTheVerticalSpeedSetting) {
   for (size_t i = 1; i < 4; ++i) EXPECT_EQ(ev[i], "AP_VS_VAR_DEC|0") << i;
   ASSERT_EQ(TVLVANTOR_SetData(100119, 0.0), 0);  // released
   EXPECT_EQ(G().airspeedHoldEngaged, 0);
-  std::this_thread::sleep_for(300ms);
-  size_t n = Log("events").size();
+  // The hold sends only while engaged, so every step it made went out before
+  // "AP_AIRSPEED_OFF" on the same connection; after that, nothing more.
+  std::vector<std::string> released;
+  ASSERT_TRUE(WaitUntil([&] {
+    released = Log("events");
+    return !released.empty() && released.back() == "AP_AIRSPEED_OFF|0";
+  }));
   std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(Log("events").size(), n);
+  EXPECT_EQ(Log("events"), released);
 
   // Above the target with the setting at its upper limit: no step.
   ASSERT_TRUE(control.Ok("set \"AIRSPEED INDICATED\" knots 150"));
@@ -760,6 +772,7 @@ TEST_F(LinkTest, AirspeedHoldStepsTheVerticalSpeedSetting) {
   ASSERT_TRUE(WaitUntil([] { return G().airspeedIndicated == 150.0f && G().autopilotVerticalHoldVar == 2200.0f; }));
   ASSERT_TRUE(control.Ok("clear"));
   ASSERT_EQ(TVLVANTOR_SetData(100118, 1.0), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !Log("events").empty(); }));
   std::this_thread::sleep_for(800ms);
   EXPECT_EQ(Log("events"), std::vector<std::string>{"AP_AIRSPEED_ON|1"});
   // Below 2200 it climbs.
