@@ -224,7 +224,9 @@ TEST(BridgeHostLink, AServerThatClosesAtOnceIsReconnected) {
     rig.Start(port);
     ASSERT_TRUE(WaitUntil([&] { return closing.accepted >= 2; }, 20000)) << "it tries again";
   }
-  EXPECT_FALSE(rig.Connected());
+  // A connection accepted last may still count as up until the bridge has
+  // seen it closed.
+  EXPECT_TRUE(WaitUntil([&] { return !rig.Connected(); }));
   hlmktest::HostStub host;
   ASSERT_TRUE(host.Start(port));
   ASSERT_TRUE(WaitPackets(host, [](const std::vector<Received>& r) { return FindBurst(r) != SIZE_MAX; }, 20000));

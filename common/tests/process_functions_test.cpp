@@ -65,7 +65,7 @@ TEST_F(ProcessFunctionsTest, RunUnlessRunningStartsNoSecondCopy) {
   EXPECT_EQ(procfuncs::RunProcessA(path.c_str(), nullptr, procfuncs::kRunAlways, 5), 0);
   EXPECT_EQ(Find(name).size(), 2u);
   procfuncs::EndProcessByProcessNameA(name.c_str());
-  EXPECT_TRUE(proctest::WaitFor([&] { return Find(name).empty(); }));
+  EXPECT_TRUE(proctest::WaitUntil([&] { return Find(name).empty(); }));
 }
 
 TEST_F(ProcessFunctionsTest, UnknownRunTypeGives87AndStartsNothing) {
@@ -110,7 +110,7 @@ TEST_F(ProcessFunctionsTest, FindArgumentsAndLimits) {
   EXPECT_TRUE(Find(long_name).empty());
   procfuncs::EndProcessByPID(0);  // ignored
   for (uint32_t pid : Find(name)) procfuncs::EndProcessByPID(pid);
-  EXPECT_TRUE(proctest::WaitFor([&] { return Find(name).empty(); }));
+  EXPECT_TRUE(proctest::WaitUntil([&] { return Find(name).empty(); }));
 }
 
 TEST(TextConversion, NarrowToWideCapacity) {

@@ -123,7 +123,7 @@ TEST_F(ProcessTest, StartedProgramIsFoundAtOnce) {
   }
   EXPECT_EQ(plat::FindProcessesByName(name).size(), started.size());
   plat::EndProcessesByName(name);
-  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(name).empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(name).empty(); }));
 }
 
 TEST_F(ProcessTest, ExeFileNameIsFoundOnlyByItsFullName) {
@@ -147,7 +147,7 @@ TEST_F(ProcessTest, MaxLimitsTheIdsReturned) {
   EXPECT_TRUE(Contains(both, a) && Contains(both, b));
   EXPECT_EQ(plat::FindProcessesByName(name, 1).size(), 1u);
   plat::EndProcessesByName(name);
-  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(name).empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(name).empty(); }));
 }
 
 TEST_F(ProcessTest, DeletedExecutableIsStillFound) {
@@ -267,7 +267,7 @@ TEST_F(ProcessTest, EndAsksWithSigtermAndReturnsAtOnce) {
   const std::string record = box.dir() + "/term.txt";
   uint32_t pid = 0;
   ASSERT_EQ(plat::RunProgram(box.Install(box.UniqueName(12)), "--on-term \"" + record + "\"", &pid), 0);
-  ASSERT_TRUE(WaitFor([&] { return SignalIn(pid, "SigCgt:", SIGTERM); })) << "the helper never caught SIGTERM";
+  ASSERT_TRUE(WaitUntil([&] { return SignalIn(pid, "SigCgt:", SIGTERM); })) << "the helper never caught SIGTERM";
   const auto before = std::chrono::steady_clock::now();
   plat::EndProcess(pid);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
@@ -292,7 +292,7 @@ TEST_F(ProcessTest, SigkillFollowsAfterTheGracePeriodAndTheChildIsReaped) {
     ::_exit(127);
   }
   const auto pid = static_cast<uint32_t>(child);
-  ASSERT_TRUE(WaitFor([&] { return SignalIn(pid, "SigIgn:", SIGTERM); })) << "the helper never ignored SIGTERM";
+  ASSERT_TRUE(WaitUntil([&] { return SignalIn(pid, "SigIgn:", SIGTERM); })) << "the helper never ignored SIGTERM";
   const auto before = std::chrono::steady_clock::now();
   plat::EndProcess(pid);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
@@ -436,7 +436,7 @@ TEST_F(ProcessTest, FoundProcessIsRecheckedByItsIdAlone) {
   EXPECT_FALSE(plat::ProcessStillMatches(0, name));
   EXPECT_FALSE(plat::ProcessStillMatches(pid, ""));
   plat::EndProcess(pid);
-  EXPECT_TRUE(WaitFor([&] { return !plat::ProcessStillMatches(pid, name); }));
+  EXPECT_TRUE(WaitUntil([&] { return !plat::ProcessStillMatches(pid, name); }));
 }
 
 TEST_F(ProcessTest, StartFailuresGiveTheError) {

@@ -256,7 +256,7 @@ class CountingProcesses final : public Processes {
 // so "Save/Data" keeps the role and the host's identity, the G1000 computer
 // starts the bridge every time, and neither ever starts the host server.
 TEST_F(ConsoleRigTest, SavedG1000AndIosRolesSurviveEveryStart) {
-  const std::string shipped = ReadAll(rig_->File("Save/Data"));
+  const std::string shipped = ftdtest::ReadFile(rig_->File("Save/Data"));
   const HardwareAddress identity{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x00, 0x00};
   SystemAdapters adapters;
   SystemClock clock;
@@ -332,7 +332,7 @@ class HostEndScene {
       }
     }
     if (!rig_.rig.StartSimulator()) return false;
-    shipped_ = ReadAll(rig_.File("Save/Data"));
+    shipped_ = ftdtest::ReadFile(rig_.File("Save/Data"));
     SettingsRecord single;
     single.setHostVariant(1);
     single.setFirstRunDone(1);
@@ -385,7 +385,7 @@ TEST_F(ConsoleRigTest, ConsoleEndedWithSigtermLeavesNothingOfItsHost) {
   ftdtest::ChildProgram console(FTD_TEST_DEPLOY_DIR "/Skelvar", rig_->Root(), rig_->Root() + "/skelvar.out",
                                 {"--folder", rig_->Root()});
   const std::vector<uint32_t> gauges = scene.RunningGauges();
-  ASSERT_EQ(gauges.size(), 2u) << console.Output() << ReadAll(rig_->Root() + "/dialcrest.log");
+  ASSERT_EQ(gauges.size(), 2u) << console.Output() << ftdtest::ReadFile(rig_->Root() + "/dialcrest.log");
   const std::vector<uint32_t> hosts = plat::FindProcessesByName("Strandel_CAN.exe");
   ASSERT_EQ(hosts.size(), 1u);
   ASSERT_EQ(::kill(console.Pid(), SIGTERM), 0);
@@ -413,7 +413,7 @@ TEST_F(ConsoleRigTest, ClearDialogEndsTheHostWithItsGaugesPrograms) {
     ASSERT_TRUE(window.Start());
     ASSERT_TRUE(started.wait(120000));
     const std::vector<uint32_t> gauges = scene.RunningGauges();
-    ASSERT_EQ(gauges.size(), 2u) << ReadAll(rig_->Root() + "/dialcrest.log");
+    ASSERT_EQ(gauges.size(), 2u) << ftdtest::ReadFile(rig_->Root() + "/dialcrest.log");
     const std::vector<uint32_t> firstHost = processes_.FindByName("Strandel_CAN.exe");
     ASSERT_EQ(firstHost.size(), 1u);
 

@@ -38,7 +38,7 @@ inline bool ProcessExists(uint32_t pid) {
 // An ended process is gone soon after (ending does not wait for it): true
 // once nothing of it is left, not even a zombie.
 inline bool Gone(uint32_t pid) {
-  return WaitFor([&] { return !ProcessExists(pid); });
+  return WaitUntil([&] { return !ProcessExists(pid); });
 }
 
 class Sandbox {
