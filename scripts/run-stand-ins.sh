@@ -218,7 +218,7 @@ if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
   fi
 fi
 if [ -x "$hub" ]; then
-  echo "demo: PFD key SK1 pressed on the hub (hidhubctl bit 0 40 1); what a client of the host sees (hlmkbezels):"
+  echo "demo: PFD key SK1 pressed on the hub (hidhubctl bit 0 40 1); what a client sees (hlmkbezels):"
   "$hidhubctl" bit 0 40 1 >/dev/null || true
   sleep 0.5
   if [ -x "$deploy/standins/BezelView/hlmkbezels" ]; then

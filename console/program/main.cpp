@@ -31,6 +31,7 @@
 #include "skelvar/udp.h"
 #include "skelvar/startup.h"
 #include "skelvar/ui.h"
+#include "skelvar/helmark_client.h"
 
 namespace {
 

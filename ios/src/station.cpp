@@ -16,6 +16,7 @@
 #include "consolecontrols/qt_confirmer.h"
 #include "ios/controls.h"
 #include "skelvar/host_client.h"
+#include "skelvar/helmark_client.h"
 
 namespace ios {
 

@@ -22,7 +22,6 @@
 #include "instruments/hardware_test_window.h"
 #include "instruments/testing/hardware_console.h"
 #include "panels/factory.h"
-#include "skelvar/host_client.h"
 #include "skelvar/status.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/status_pass.h"

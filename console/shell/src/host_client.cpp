@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/event.h"
+#include "skelvar/helmark_client.h"
 
 namespace skelvar {
 

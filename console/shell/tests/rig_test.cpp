@@ -47,6 +47,7 @@
 #include "consolecontrols/color_tree.h"
 #include "helmark/helmark.h"
 #include "testsupport/files.h"
+#include "skelvar/helmark_client.h"
 
 namespace skelvar {
 namespace {

@@ -19,6 +19,7 @@
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 #include "testsupport/files.h"
+#include "skelvar/helmark_client.h"
 #include <testsupport/temp_folder.h>
 
 namespace skelvar {

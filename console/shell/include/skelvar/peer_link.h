@@ -22,7 +22,6 @@
 #include <string>
 
 #include "skelvar/adapters.h"
-#include "skelvar/host_client.h"
 #include "skelvar/host_control.h"
 #include "skelvar/peer_link_api.h"
 #include "skelvar/peer_messages.h"
@@ -31,6 +30,8 @@
 #include "skelvar/udp.h"
 
 namespace skelvar {
+
+class HostClient;
 
 // What the link changed on the configuration page since the last
 // TakePageChanges; the status pass carries it to the page in its snapshot.

@@ -25,6 +25,7 @@
 #include "skelvar/host_client.h"
 #include "skelvar/status.h"
 #include "skelvar/testing/status_pass.h"
+#include "skelvar/helmark_client.h"
 
 namespace instruments::testing {
 

@@ -5,9 +5,12 @@
 #include <chrono>
 #include <functional>
 
-#include "skelvar/host_client.h"
 #include "skelvar/status.h"
 #include "testsupport/wait.h"
+
+namespace skelvar {
+class HostClient;
+}  // namespace skelvar
 
 namespace skelvar::testing {
 
