@@ -12,6 +12,7 @@
 #include "consolecontrols/buttons.h"
 #include "ios/controls.h"
 #include "ios/single_instance.h"
+#include "helmark/helmark.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/shown_colors.h"
 #include "station_fixture.h"

@@ -19,6 +19,7 @@
 
 #include "ios/station_model.h"
 #include "skelvar/ports.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/wait.h"
 #include "testsupport/files.h"

@@ -32,6 +32,7 @@
 #include "skelvar/networkinfo_page.h"
 #include "skelvar/settings.h"
 #include "skelvar/testing/console_services.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/xvfb.h"
 #include "skelvar/ui.h"

@@ -23,6 +23,7 @@
 #include "instruments/calibration_pages.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/testing/fake_window.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/layout_check.h"
 

@@ -10,6 +10,7 @@
 #include "instruments/hardware_status.h"
 #include "instruments/update_entry.h"
 #include "instruments/window_tables.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments {

@@ -16,6 +16,7 @@
 #include "instruments/update_entry.h"
 #include "skelvar/host_client.h"
 #include "skelvar/testing/console_rig.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/status_pass.h"
 #include "skelvar/testing/own_processes.h"

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "instruments/hardware_test_window.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/xvfb.h"
 

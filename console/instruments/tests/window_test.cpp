@@ -27,6 +27,7 @@
 #include "instruments/testing/fake_window.h"
 #include "skelvar/ui.h"
 #include "skelvar/testing/console_services.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments {

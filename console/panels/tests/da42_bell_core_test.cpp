@@ -10,6 +10,7 @@
 #include "panels/bell206_tables.h"
 #include "panels/da42_bell_sections.h"
 #include "panels/da42_tables.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {

@@ -16,6 +16,7 @@
 #include "panels/calibration_page.h"
 #include "panels/da42_pages.h"
 #include "panels/factory.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {

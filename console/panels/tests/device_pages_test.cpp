@@ -18,6 +18,7 @@
 #include "panels/factory.h"
 #include "panels/radio_pages.h"
 #include "page_test_support.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {

@@ -34,6 +34,7 @@
 #include "skelvar/testing/layout_check.h"
 #include "skelvar/testing/peer_hub.h"
 #include "skelvar/ui.h"
+#include "skelvar/testing/fake_host_client.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "panels/factory.h"
 #include "panels/test_pages.h"
 #include "page_test_support.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {

@@ -15,6 +15,7 @@
 
 #include "instruments/hardware_test_window.h"
 #include "panels/factory.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/xvfb.h"
 

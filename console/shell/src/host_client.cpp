@@ -5,6 +5,7 @@
 
 #include "platform/event.h"
 #include "skelvar/helmark_client.h"
+#include "helmark/helmark.h"
 
 namespace skelvar {
 

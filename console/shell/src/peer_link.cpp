@@ -10,6 +10,8 @@
 #include "common/ini_file.h"
 #include "skelvar/network_config.h"
 #include "skelvar/ports.h"
+#include "helmark/helmark.h"
+#include "skelvar/host_client.h"
 
 namespace skelvar {
 namespace {

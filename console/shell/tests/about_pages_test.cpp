@@ -23,6 +23,7 @@
 #include "skelvar/about_pages.h"
 #include "skelvar/peer_link_api.h"
 #include "skelvar/settings.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
 #include "testsupport/cleanup.h"

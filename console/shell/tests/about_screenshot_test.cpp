@@ -11,6 +11,7 @@
 
 #include "skelvar/about_pages.h"
 #include "skelvar/settings.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/xvfb.h"
 

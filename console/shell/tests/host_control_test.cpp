@@ -10,6 +10,7 @@
 #include "common/ini_file.h"
 #include "skelvar/host_control.h"
 #include "skelvar/settings.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/files.h"
 #include <testsupport/temp_folder.h>

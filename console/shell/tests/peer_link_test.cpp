@@ -13,6 +13,7 @@
 #include "skelvar/network_config.h"
 #include "skelvar/peer_link.h"
 #include "skelvar/ports.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/peer_hub.h"
 

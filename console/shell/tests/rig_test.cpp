@@ -36,6 +36,7 @@
 #include "skelvar/udp.h"
 #include "skelvar/testing/console_rig.h"
 #include "skelvar/testing/console_services.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/own_processes.h"
 #include "skelvar/testing/shown_colors.h"

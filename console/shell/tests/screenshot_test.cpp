@@ -17,6 +17,7 @@
 #include "skelvar/testing/xvfb.h"
 #include "skelvar/settings.h"
 #include "skelvar/networkinfo_page.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/host_computer.h"
 #include "skelvar/ui.h"

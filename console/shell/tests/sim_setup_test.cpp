@@ -12,6 +12,7 @@
 #include "platform/textfile.h"
 #include "skelvar/host_control.h"
 #include "skelvar/sim_setup.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/files.h"
 #include <testsupport/temp_folder.h>

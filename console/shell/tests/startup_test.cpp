@@ -13,6 +13,7 @@
 #include "skelvar/host_control.h"
 #include "skelvar/settings.h"
 #include "skelvar/startup.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/cleanup.h"
 #include "testsupport/files.h"

@@ -8,6 +8,7 @@
 
 #include "skelvar/settings.h"
 #include "skelvar/status.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace skelvar {

@@ -20,6 +20,7 @@
 #include "testsupport/wait.h"
 #include "testsupport/files.h"
 #include "skelvar/helmark_client.h"
+#include "helmark/helmark.h"
 #include <testsupport/temp_folder.h>
 
 namespace skelvar {

@@ -22,6 +22,7 @@
 #include "skelvar/join_list.h"
 #include "skelvar/network_setup.h"
 #include "skelvar/peer_link.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/peer_hub.h"
 #include <testsupport/temp_folder.h>

@@ -19,6 +19,7 @@
 #include "consolecontrols/color_tree.h"
 #include "skelvar/settings.h"
 #include "skelvar/startup.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
 #include "testsupport/cleanup.h"

@@ -17,6 +17,7 @@
 
 #include "gaugecal/section_calls.h"
 #include "instruments/gauge_rows.h"
+#include "skelvar/host_client.h"
 
 namespace instruments {
 

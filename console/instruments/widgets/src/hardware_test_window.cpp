@@ -13,6 +13,7 @@
 #include "consolecontrols/buttons.h"
 #include "instruments/commands.h"
 #include "instruments/window_tables.h"
+#include "skelvar/host_client.h"
 
 namespace instruments {
 

@@ -1,4 +1,6 @@
 #include "panels/breaker_pages.h"
+#include "helmark/helmark.h"
+#include "skelvar/host_client.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>

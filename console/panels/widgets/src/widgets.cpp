@@ -1,4 +1,5 @@
 #include "panels/widgets.h"
+#include "skelvar/host_client.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,3 +1,4 @@
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 #include <algorithm>

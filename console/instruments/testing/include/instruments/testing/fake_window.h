@@ -23,6 +23,7 @@
 #include "instruments/hardware_status.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/testing/library_calls.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments::testing {
