@@ -24,6 +24,15 @@ finish() {
   rm -rf "$run"
 }
 trap finish EXIT
-mkdir -m 700 "$run/tmp" "$run/runtime"
+# The temporary folder is open to all as /tmp is (a test runs a program as
+# another user from it); the runtime folder is the run's own.
+chmod 755 "$run"
+mkdir -m 1777 "$run/tmp"
+mkdir -m 700 "$run/runtime"
 export TMPDIR="$run/tmp" FTD_RUNTIME_DIR="$run/runtime" FTD_IPC_NAMESPACE="$namespace"
-ctest --preset asan -j "$jobs" --timeout 600 "$@"
+status=0
+ctest --preset asan -j "$jobs" --timeout 600 "$@" || status=$?
+# Why each skipped test skipped, as the test said it.
+awk '/^\[ RUN      \] / { name = $4 } /: Skipped$/ { getline why; print "test: " name " skipped: " why }' \
+  build/asan/Testing/Temporary/LastTest.log 2>/dev/null || true
+exit "$status"
