@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -243,14 +245,43 @@ void BM_Throughput_Plain(benchmark::State& state) {
 }
 
 const std::vector<int64_t> kSizes = {27, 256, 1656};
-BENCHMARK(BM_Latency_Kovra)->ArgsProduct({kSizes})->Iterations(20000)->UseRealTime();
-BENCHMARK(BM_Latency_Plain)->ArgsProduct({kSizes})->Iterations(20000)->UseRealTime();
-BENCHMARK(BM_Throughput_Kovra)->ArgsProduct({kSizes})->Iterations(50)->UseRealTime();
-BENCHMARK(BM_Throughput_Plain)->ArgsProduct({kSizes})->Iterations(50)->UseRealTime();
+
+// "--rounds=N" and "--batches=N" set the round trips of each latency run and
+// the batches of each throughput run (defaults 20000 and 50), so that a run
+// under callgrind stays short.
+int64_t TakeFlag(int& argc, char** argv, const char* name, int64_t dflt) {
+  const size_t len = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, len) == 0 && argv[i][len] == '=') {
+      int64_t v = std::atoll(argv[i] + len + 1);
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      return v > 0 ? v : dflt;
+    }
+  }
+  return dflt;
+}
+
+void Register(int& argc, char** argv) {
+  const int64_t rounds = TakeFlag(argc, argv, "--rounds", 20000);
+  const int64_t batches = TakeFlag(argc, argv, "--batches", 50);
+  const struct {
+    const char* name;
+    void (*fn)(benchmark::State&);
+    int64_t iterations;
+  } runs[] = {{"BM_Latency_Kovra", BM_Latency_Kovra, rounds},
+              {"BM_Latency_Plain", BM_Latency_Plain, rounds},
+              {"BM_Throughput_Kovra", BM_Throughput_Kovra, batches},
+              {"BM_Throughput_Plain", BM_Throughput_Plain, batches}};
+  for (const auto& r : runs) {
+    benchmark::RegisterBenchmark(r.name, r.fn)->ArgsProduct({kSizes})->Iterations(r.iterations)->UseRealTime();
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  Register(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
@@ -263,7 +294,7 @@ int main(int argc, char** argv) {
     Figures p = gFigures[{"plain", static_cast<int>(size)}];
     double thr = p.mbps > 0 ? k.mbps / p.mbps : 0;
     double lat = p.p99us > 0 ? k.p99us / p.p99us : 0;
-    std::printf("%-6lld | %7.1f %7.1f %10.1f | %7.1f %7.1f %10.1f | %5.2f (>=0.8) %5.2f (<=2)\n",
+    std::printf("%-6lld | %7.1f %7.1f %10.1f | %7.1f %7.1f %10.1f | %5.2f (>=0.9) %5.2f (<=2)\n",
                 static_cast<long long>(size), k.p50us, k.p99us, k.mbps, p.p50us, p.p99us, p.mbps, thr, lat);
   }
   return 0;
