@@ -33,7 +33,7 @@ constexpr uint32_t kClientVersion = 0x122;
 constexpr uint32_t kClientLogLine = 512;
 constexpr uint32_t kMaxHeaderLen = 20;
 constexpr uint32_t kWorkBuf = 819200;
-constexpr uint32_t kFlushChunk = 262144;
+constexpr uint32_t kFlushChunk = 819200;  // bytes handed to one send call
 constexpr uint32_t kConnectWaitMs = 5000;
 constexpr int kErrInvalidParam = 87;
 constexpr int kErrAlreadyInit = 1247;
@@ -129,7 +129,7 @@ class CTcpClient {
   CCycleBuffer sendRing_;
   CCycleBuffer recvRing_;
   std::mutex flushMu_;
-  std::vector<uint8_t> flushBuf_;
+  std::vector<uint8_t> packet_;  // the packet being sent, under mu_
   ConnPtr conn_;
   struct Worker {
     ConnPtr conn;
@@ -213,7 +213,6 @@ int CTcpClient::Init(const char* ip, uint16_t port, void* recv, void* disc, cons
   maxLen_ = maxLen;
   ip_ = ip;
   header_.assign(static_cast<const uint8_t*>(header), static_cast<const uint8_t*>(header) + headerLen);
-  flushBuf_.resize(kFlushChunk);
   initialised_ = true;
   log_.Line("InitClient success.");
   return 0;
@@ -374,9 +373,16 @@ void CTcpClient::Flush(const ConnPtr& c) {
   std::unique_lock<std::mutex> f(flushMu_);
   for (;;) {
     if (c->closed) return;
-    uint32_t n = sendRing_.Peek(flushBuf_.data(), static_cast<uint32_t>(flushBuf_.size()));
-    if (n == 0) return;
-    ssize_t r = ::send(c->fd, flushBuf_.data(), n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    // Sent from the ring in place: only this flush (under flushMu_) consumes
+    // it, and writers only add behind the unread bytes.
+    const uint8_t* p[2];
+    uint32_t l[2];
+    if (sendRing_.UnreadSpans(p, l, kFlushChunk) == 0) return;
+    iovec iov[2] = {{const_cast<uint8_t*>(p[0]), l[0]}, {const_cast<uint8_t*>(p[1]), l[1]}};
+    msghdr mh{};
+    mh.msg_iov = iov;
+    mh.msg_iovlen = l[1] != 0 ? 2 : 1;
+    ssize_t r = ::sendmsg(c->fd, &mh, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (r < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -411,12 +417,12 @@ int CTcpClient::Send(const PacketWords& w, const void* data, uint32_t len) {
     std::lock_guard<std::recursive_mutex> g(mu_);
     if (!connected_ || !conn_) return kErrNotConnected;
     c = conn_;
-    std::vector<uint8_t> pkt;
-    if (!BuildPacket(header_.data(), static_cast<uint32_t>(header_.size()), w, data, len, pkt)) {
+    packet_.clear();
+    if (!BuildPacket(header_.data(), static_cast<uint32_t>(header_.size()), w, data, len, packet_)) {
       log_.Error("Error! Send Data failed,Packet is too long.", kErrInvalidParam);
       return kErrInvalidParam;
     }
-    fitted = sendRing_.Write(pkt.data(), static_cast<uint32_t>(pkt.size()));
+    fitted = sendRing_.Write(packet_.data(), static_cast<uint32_t>(packet_.size()));
   }
   if (!c->blocked) Flush(c);
   return fitted ? 0 : kErrRingFull;
