@@ -611,10 +611,10 @@ void CTcpServer::Deliver(const SessionPtr& s) {
   const uint32_t markerLen = static_cast<uint32_t>(header_.size());
   ExtractResult r = PacketOut;
   while (r != Empty && r != NeedMore) {
-    if (!s->alive) return;
+    if (!s->alive) break;
     uint32_t len = 0;
     r = s->ring.ExtractPacket(header_.data(), markerLen, s->packetBuf, &len, maximum);
-    if (r == BadArguments) return;
+    if (r == BadArguments) break;
     if (r != PacketOut) continue;
     DecodedPacket p;
     if (!DecodePacket(s->packetBuf, len, markerLen, p)) continue;
