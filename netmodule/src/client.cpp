@@ -377,7 +377,8 @@ void CTcpClient::Flush(const ConnPtr& c) {
     // it, and writers only add behind the unread bytes.
     const uint8_t* p[2];
     uint32_t l[2];
-    if (sendRing_.UnreadSpans(p, l, kFlushChunk) == 0) return;
+    const uint32_t n = sendRing_.UnreadSpans(p, l, kFlushChunk);
+    if (n == 0) return;
     iovec iov[2] = {{const_cast<uint8_t*>(p[0]), l[0]}, {const_cast<uint8_t*>(p[1]), l[1]}};
     msghdr mh{};
     mh.msg_iov = iov;
@@ -402,6 +403,9 @@ void CTcpClient::Flush(const ConnPtr& c) {
       return;
     }
     sendRing_.Skip(static_cast<uint32_t>(r));
+    // All taken: bytes queued meanwhile are flushed by the send that queued
+    // them (or, while the socket was full, by the receive thread).
+    if (static_cast<uint32_t>(r) == n && n < kFlushChunk) return;
   }
 }
 

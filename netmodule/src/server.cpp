@@ -204,6 +204,7 @@ class CTcpServer {
   // Builds the packet into `out`, emptied first unless `fresh` is false (then
   // it is appended).
   bool Build(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out, bool fresh = true);
+  bool BuildLocked(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out, bool fresh = true);
   uint32_t NextId();
 
   std::recursive_mutex mu_;
@@ -709,6 +710,11 @@ SessionPtr CTcpServer::Find(uint32_t socket) {
 
 bool CTcpServer::Build(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out, bool fresh) {
   std::lock_guard<std::recursive_mutex> g(mu_);
+  return BuildLocked(w, data, len, out, fresh);
+}
+
+bool CTcpServer::BuildLocked(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out,
+                             bool fresh) {
   if (fresh) out.clear();
   if (header_.empty()) return false;
   if (!BuildPacket(header_.data(), static_cast<uint32_t>(header_.size()), w, data, len, out)) {
@@ -854,9 +860,9 @@ int CTcpServer::SendBySocket(uint32_t socket, const PacketWords& w, const void* 
       // chunk to come: built straight into the held answers.
       std::lock_guard<std::mutex> sg(s->sendMu);
       if (s->dead || !s->alive) return kErrInvalidParam;
-      if (s->held.size() < kHoldLimit) return Build(w, data, len, s->held, false) ? 0 : kErrInvalidParam;
+      if (s->held.size() < kHoldLimit) return BuildLocked(w, data, len, s->held, false) ? 0 : kErrInvalidParam;
     }
-    if (!Build(w, data, len, tPacket)) return kErrInvalidParam;
+    if (!BuildLocked(w, data, len, tPacket)) return kErrInvalidParam;
   }
   return SendTo(s, tPacket);
 }
