@@ -85,16 +85,9 @@ TEST(Load, FiftyClientsTwoThousandPacketsEachWithSlowReaders) {
   // loaded machine with sanitizers can be well over a minute. Time-outs have
   // their own tests.
   constexpr uint32_t kIdleTimeOutSec = 3600;
-  KovraServerHandle h = KOVRA_SERVER_Create();
   uint16_t port = 0;
-  ASSERT_EQ(InitOnFreePort(
-                [&](uint16_t p) {
-                  return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &ServerSide::OnRecv, &ServerSide::OnConn,
-                                               &ServerSide::OnDisc, nullptr, kIdleTimeOutSec, kMarker, 5, 819200, &srv);
-                },
-                port),
-            0);
-  ASSERT_EQ(KOVRA_SERVER_Start(h), 0);
+  KovraServerHandle h = StartServerFor(srv, kIdleTimeOutSec, 819200, port);
+  ASSERT_NE(h, nullptr);
 
   std::vector<std::unique_ptr<ClientSide>> sides;
   std::vector<KovraClientHandle> clients;
@@ -165,16 +158,9 @@ TEST(Load, OneStreamLongerThanTheRings) {
   ASSERT_GT(bytes, uint64_t{kovra::kDefaultRingSize} + 65536);
 
   ServerSide srv;
-  KovraServerHandle h = KOVRA_SERVER_Create();
   uint16_t port = 0;
-  ASSERT_EQ(InitOnFreePort(
-                [&](uint16_t p) {
-                  return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &ServerSide::OnRecv, &ServerSide::OnConn,
-                                               &ServerSide::OnDisc, nullptr, 3600, kMarker, 5, 819200, &srv);
-                },
-                port),
-            0);
-  ASSERT_EQ(KOVRA_SERVER_Start(h), 0);
+  KovraServerHandle h = StartServerFor(srv, 3600, 819200, port);
+  ASSERT_NE(h, nullptr);
   ClientSide side;
   side.idx = kIdx;
   KovraClientHandle c = KOVRA_CLIENT_Create();

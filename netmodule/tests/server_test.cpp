@@ -549,16 +549,9 @@ TEST(ServerClients, ReceiveRingThatCannotTakeAChunkDropsTheClient) {
   // With a maximum below 2 nothing is ever extracted, so the client's ring
   // fills up; the chunk that no longer fits ends the connection.
   ServerRecorder rec;
-  KovraServerHandle h = KOVRA_SERVER_Create();
   uint16_t port = 0;
-  ASSERT_EQ(InitOnFreePort(
-                [&](uint16_t p) {
-                  return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &ServerRecorder::OnRecv, &ServerRecorder::OnConn,
-                                               &ServerRecorder::OnDisc, nullptr, 30, kMarker, 5, 1, &rec);
-                },
-                port),
-            0);
-  ASSERT_EQ(KOVRA_SERVER_Start(h), 0);
+  KovraServerHandle h = StartServerFor(rec, 30, 1, port);
+  ASSERT_NE(h, nullptr);
   RawPeer c;
   ASSERT_TRUE(c.Connect(port));
   std::vector<uint8_t> chunk(1 << 20, 0x44);
