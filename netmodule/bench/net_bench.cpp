@@ -134,10 +134,13 @@ struct KovraPair {
   static void OnRecv(KovraClientHandle, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, uint32_t,
                      void* user) {
     auto* self = static_cast<KovraPair*>(user);
-    self->received.fetch_add(1);
-    self->received.notify_all();
+    // The waiting thread is woken once, when what it waits for is complete,
+    // as the plain echo's reader is: no wake-up (system call) per packet.
+    if (self->received.fetch_add(1) + 1 >= self->awaited.load()) self->received.notify_all();
   }
   static void OnDisc(KovraClientHandle, void*) {}
+  // Before sending: the count of packets the next WaitFor waits for.
+  void Expect(uint64_t n) { awaited.store(n); }
   void WaitFor(uint64_t n) {
     for (uint64_t cur = received.load(); cur < n; cur = received.load()) received.wait(cur);
   }
@@ -146,6 +149,7 @@ struct KovraPair {
   KovraServerHandle server;
   KovraClientHandle client;
   std::atomic<uint64_t> received{0};
+  std::atomic<uint64_t> awaited{0};
 };
 
 Figures Percentiles(std::vector<double>& us) {
@@ -164,9 +168,10 @@ void BM_Latency_Kovra(benchmark::State& state) {
   std::vector<double> us;
   uint64_t n = 0;
   for (auto _ : state) {
+    k.Expect(++n);
     auto t0 = std::chrono::steady_clock::now();
     KOVRA_CLIENT_SendData(k.client, 0, 1, 2, 3, 4, payload.data(), static_cast<uint32_t>(payload.size()));
-    k.WaitFor(++n);
+    k.WaitFor(n);
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
   }
   Figures f = Percentiles(us);
@@ -201,6 +206,7 @@ void BM_Throughput_Kovra(benchmark::State& state) {
   uint64_t n = 0;
   auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    k.Expect(n + kBatch);
     for (int i = 0; i < kBatch; ++i) {
       while (KOVRA_CLIENT_SendData(k.client, 0, 1, 2, 3, 4, payload.data(), static_cast<uint32_t>(payload.size())) ==
              54) {
