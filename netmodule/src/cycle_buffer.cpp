@@ -20,6 +20,13 @@ void CCycleBuffer::CopyOut(uint8_t* buffer, uint32_t length) const {
   if (length > first) std::memcpy(buffer + first, data_.get(), length - first);
 }
 
+void CCycleBuffer::Consume(uint32_t n) {
+  read_ = (read_ + n) % size_;
+  // An emptied ring starts again at the beginning of its storage, so that a
+  // ring that is drained as it fills keeps using the same few (cached) bytes.
+  if (read_ == write_) read_ = write_ = 0;
+}
+
 bool CCycleBuffer::Write(const void* bytes, uint32_t length) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   if (length == 0) return true;
@@ -43,7 +50,7 @@ uint32_t CCycleBuffer::Read(void* buffer, uint32_t length) {
   uint32_t n = std::min(length, UnreadLocked());
   if (n == 0) return 0;
   CopyOut(static_cast<uint8_t*>(buffer), n);
-  read_ = (read_ + n) % size_;
+  Consume(n);
   return n;
 }
 
@@ -58,7 +65,7 @@ uint32_t CCycleBuffer::Peek(void* buffer, uint32_t length) {
 uint32_t CCycleBuffer::Skip(uint32_t length) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   uint32_t n = std::min(length, UnreadLocked());
-  read_ = (read_ + n) % size_;
+  Consume(n);
   return n;
 }
 
@@ -133,7 +140,7 @@ ExtractResult CCycleBuffer::ExtractPacket(const uint8_t* marker, uint32_t n, uin
     }
     if (len > unread) return NeedMore;
     CopyOut(out, len);
-    read_ = (read_ + len) % size_;
+    Consume(len);
     *outLen = len;
     return PacketOut;
   }

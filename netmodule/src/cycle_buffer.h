@@ -66,6 +66,8 @@ class CCycleBuffer {
   bool MarkerAt(uint32_t p, const uint8_t* marker, uint32_t n) const;
   void CopyIn(const uint8_t* bytes, uint32_t length);
   void CopyOut(uint8_t* buffer, uint32_t length) const;
+  // Consumes n unread bytes.
+  void Consume(uint32_t n);
 
   std::recursive_mutex lock_;
   std::unique_ptr<uint8_t[]> data_;

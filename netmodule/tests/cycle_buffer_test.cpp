@@ -224,6 +224,32 @@ TEST(CycleBuffer, BytesStoredAndSentInPlaceAcrossTheStorageEnd) {
   EXPECT_EQ(ring.FreeSpans(free, freeLen, 100), 0u);
 }
 
+TEST(CycleBuffer, ADrainedRingStartsAgainAtTheBeginning) {
+  // So that a ring drained as fast as it fills keeps to its first bytes
+  // instead of walking through all of its storage.
+  CCycleBuffer ring(64);
+  char out[64];
+  ring.Write("0123456789", 10);
+  EXPECT_EQ(ring.Read(out, 4), 4u);
+  EXPECT_EQ(ring.ReadIndex(), 4u);  // not drained: stays
+  EXPECT_EQ(ring.Read(out, 64), 6u);
+  EXPECT_EQ(ring.ReadIndex(), 0u);
+  ring.Write("abcde", 5);
+  EXPECT_EQ(ring.Skip(5), 5u);
+  EXPECT_EQ(ring.ReadIndex(), 0u);
+  auto p = Packet(9);
+  ring.SetPositionForTest(50);
+  ASSERT_TRUE(ring.Write(p.data(), static_cast<uint32_t>(p.size())));  // wraps
+  std::vector<uint8_t> pkt(64);
+  uint32_t len = 0;
+  ASSERT_EQ(ring.ExtractPacket(kMarker, 5, pkt.data(), &len, 8192), kovra::PacketOut);
+  EXPECT_EQ(ring.ReadIndex(), 0u);
+  uint8_t* free[2];
+  uint32_t freeLen[2];
+  EXPECT_EQ(ring.FreeSpans(free, freeLen, 10), 10u);
+  EXPECT_EQ(freeLen[1], 0u);  // the free space starts at the beginning again
+}
+
 TEST(CycleBuffer, FindHeaderIgnoresStaleBytesPastTheWriteIndex) {
   CCycleBuffer ring(64);
   // Leave "RA" as stale bytes where the next write lands after "KOV".

@@ -148,9 +148,8 @@ TEST(Load, FiftyClientsTwoThousandPacketsEachWithSlowReaders) {
 }
 
 TEST(Load, OneStreamLongerThanTheRings) {
-  // More than a ring's size each way through one connection: the client's
-  // send and receive rings and the server's receive ring all wrap around the
-  // end of their storage, with slow readers on both sides.
+  // More bytes than a ring holds pass each way through one connection, with
+  // slow readers on both sides: nothing is lost, duplicated or reordered.
   constexpr uint32_t kLong = 10500;
   constexpr uint32_t kIdx = 7;
   uint64_t bytes = 0;
