@@ -78,6 +78,9 @@ struct Conn {
 };
 using ConnPtr = std::shared_ptr<Conn>;
 
+// The packet that a send builds, reused by the calling thread.
+thread_local std::vector<uint8_t> tPacket;
+
 }  // namespace
 
 class CTcpClient {
@@ -102,6 +105,8 @@ class CTcpClient {
   }
   void ReceiveMain(ConnPtr c);
   void Flush(const ConnPtr& c);
+  // Without flushMu_: logs a failed send and handles the lost connection.
+  void SendFailed(const ConnPtr& c, int code);
   // Handles the loss of a connection once: the first path to find it still
   // marked connected reports it through the disconnect callback.
   void Lost(const ConnPtr& c, bool fromSend);
@@ -129,7 +134,6 @@ class CTcpClient {
   CCycleBuffer sendRing_;
   CCycleBuffer recvRing_;
   std::mutex flushMu_;
-  std::vector<uint8_t> packet_;  // the packet being sent, under mu_
   ConnPtr conn_;
   struct Worker {
     ConnPtr conn;
@@ -369,6 +373,14 @@ void CTcpClient::WaitReceiveThread(const ConnPtr& c) {
   if (!self) c->exited.Wait(1000);
 }
 
+void CTcpClient::SendFailed(const ConnPtr& c, int code) {
+  {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    log_.Error("Error! Send failed.", code);
+  }
+  Lost(c, true);
+}
+
 void CTcpClient::Flush(const ConnPtr& c) {
   std::unique_lock<std::mutex> f(flushMu_);
   for (;;) {
@@ -395,11 +407,7 @@ void CTcpClient::Flush(const ConnPtr& c) {
       }
       int e = WsaFromErrno(errno);
       f.unlock();
-      {
-        std::lock_guard<std::recursive_mutex> g(mu_);
-        log_.Error("Error! Send failed.", e);
-      }
-      Lost(c, true);
+      SendFailed(c, e);
       return;
     }
     sendRing_.Skip(static_cast<uint32_t>(r));
@@ -416,20 +424,47 @@ int CTcpClient::Send(const PacketWords& w, const void* data, uint32_t len) {
     return kErrInvalidParam;
   }
   ConnPtr c;
-  bool fitted;
+  std::vector<uint8_t>& pkt = tPacket;
   {
     std::lock_guard<std::recursive_mutex> g(mu_);
     if (!connected_ || !conn_) return kErrNotConnected;
     c = conn_;
-    packet_.clear();
-    if (!BuildPacket(header_.data(), static_cast<uint32_t>(header_.size()), w, data, len, packet_)) {
+    pkt.clear();
+    if (!BuildPacket(header_.data(), static_cast<uint32_t>(header_.size()), w, data, len, pkt)) {
       log_.Error("Error! Send Data failed,Packet is too long.", kErrInvalidParam);
       return kErrInvalidParam;
     }
-    fitted = sendRing_.Write(packet_.data(), static_cast<uint32_t>(packet_.size()));
   }
-  if (!c->blocked) Flush(c);
-  return fitted ? 0 : kErrRingFull;
+  std::unique_lock<std::mutex> f(flushMu_);
+  // Lost meanwhile: gone with the emptied ring, as if it had been queued.
+  if (c->closed) return 0;
+  if (c->blocked || sendRing_.Unread() != 0) {
+    // Behind bytes that wait: queued whole, then flushed in order.
+    const bool fitted = sendRing_.Write(pkt.data(), static_cast<uint32_t>(pkt.size()));
+    f.unlock();
+    if (!c->blocked) Flush(c);
+    return fitted ? 0 : kErrRingFull;
+  }
+  // Nothing waits: the packet goes to the socket at once, and only what the
+  // socket does not take waits in the (empty, so roomy) ring. The same as
+  // queueing it and flushing the ring, without passing through the ring.
+  ssize_t r;
+  do {
+    r = ::send(c->fd, pkt.data(), pkt.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+    int e = WsaFromErrno(errno);
+    f.unlock();
+    SendFailed(c, e);
+    return 0;
+  }
+  const size_t sent = r < 0 ? 0 : static_cast<size_t>(r);
+  if (sent < pkt.size()) {
+    sendRing_.Write(pkt.data() + sent, static_cast<uint32_t>(pkt.size() - sent));
+    c->blocked = true;
+    c->Wake();
+  }
+  return 0;
 }
 
 void CTcpClient::ReceiveMain(ConnPtr c) {
