@@ -20,6 +20,13 @@ void CCycleBuffer::CopyOut(uint8_t* buffer, uint32_t length) const {
   if (length > first) std::memcpy(buffer + first, data_.get(), length - first);
 }
 
+void CCycleBuffer::Consume(uint32_t n) {
+  read_ = (read_ + n) % size_;
+  // An emptied ring starts again at the beginning of its storage, so that a
+  // ring that is drained as it fills keeps using the same few (cached) bytes.
+  if (read_ == write_) read_ = write_ = 0;
+}
+
 bool CCycleBuffer::Write(const void* bytes, uint32_t length) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   if (length == 0) return true;
@@ -43,7 +50,7 @@ uint32_t CCycleBuffer::Read(void* buffer, uint32_t length) {
   uint32_t n = std::min(length, UnreadLocked());
   if (n == 0) return 0;
   CopyOut(static_cast<uint8_t*>(buffer), n);
-  read_ = (read_ + n) % size_;
+  Consume(n);
   return n;
 }
 
@@ -58,8 +65,43 @@ uint32_t CCycleBuffer::Peek(void* buffer, uint32_t length) {
 uint32_t CCycleBuffer::Skip(uint32_t length) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   uint32_t n = std::min(length, UnreadLocked());
-  read_ = (read_ + n) % size_;
+  Consume(n);
   return n;
+}
+
+uint32_t CCycleBuffer::UnreadSpans(const uint8_t* ptr[2], uint32_t len[2], uint32_t max) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  uint32_t n = std::min(max, UnreadLocked());
+  len[0] = std::min(n, size_ - read_);
+  len[1] = n - len[0];
+  ptr[0] = data_.get() + read_;
+  ptr[1] = data_.get();
+  return n;
+}
+
+uint32_t CCycleBuffer::FreeSpans(uint8_t* ptr[2], uint32_t len[2], uint32_t max) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  uint32_t n = std::min(max, size_ - UnreadLocked() - 1);
+  len[0] = std::min(n, size_ - write_);
+  len[1] = n - len[0];
+  ptr[0] = data_.get() + write_;
+  ptr[1] = data_.get();
+  return n;
+}
+
+uint32_t CCycleBuffer::Commit(uint32_t length) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  uint32_t n = std::min(length, size_ - UnreadLocked() - 1);
+  write_ = (write_ + n) % size_;
+  return n;
+}
+
+bool CCycleBuffer::MarkerAt(uint32_t p, const uint8_t* marker, uint32_t n) const {
+  if (p + n <= size_) return std::memcmp(data_.get() + p, marker, n) == 0;
+  for (uint32_t k = 0; k < n; ++k) {
+    if (At(p + k) != marker[k]) return false;
+  }
+  return true;
 }
 
 int32_t CCycleBuffer::FindHeader(const uint8_t* marker, uint32_t n) {
@@ -86,7 +128,9 @@ ExtractResult CCycleBuffer::ExtractPacket(const uint8_t* marker, uint32_t n, uin
   *outLen = 0;
   if (unread == 0) return Empty;
   if (unread <= n + 2) return NeedMore;
-  int32_t found = FindHeader(marker, n);
+  // A marker at the read index is the first one FindHeader would find; the
+  // usual case is checked directly.
+  int32_t found = MarkerAt(read_, marker, n) ? static_cast<int32_t>(read_) : FindHeader(marker, n);
   if (found >= 0 && static_cast<uint32_t>(found) == read_) {
     uint32_t p = read_;
     uint32_t len = uint32_t{At(p + n)} * 256u + At(p + n + 1);
@@ -96,7 +140,7 @@ ExtractResult CCycleBuffer::ExtractPacket(const uint8_t* marker, uint32_t n, uin
     }
     if (len > unread) return NeedMore;
     CopyOut(out, len);
-    read_ = (read_ + len) % size_;
+    Consume(len);
     *outLen = len;
     return PacketOut;
   }
