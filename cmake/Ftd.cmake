@@ -60,6 +60,9 @@ function(ftd_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The header-only test helpers (testsupport/param_names.h, ...) are seen by
+  # every test; what links the platform library is linked by name.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/testsupport/include)
   target_compile_definitions(${name} PRIVATE
     FTD_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}"
     FTD_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
@@ -70,7 +73,11 @@ function(ftd_test name)
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
   endif()
+  # Test names carry the case names that the suites' name generators give,
+  # not gtest's print-out of the parameter (bytes, addresses), so they are
+  # the same in every build and can be picked with `ctest -R`.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
@@ -88,3 +95,12 @@ function(ftd_recording_program target)
     SUFFIX ""
     RUNTIME_OUTPUT_DIRECTORY ${FTD_DEPLOY_DIR}/${A_FOLDER})
 endfunction()
+
+# ftd_tests_folder()
+# Adds the calling folder's tests/ folder when the tests are built, so a
+# build with FTD_BUILD_TESTS=OFF makes every program and library and no test.
+macro(ftd_tests_folder)
+  if(FTD_BUILD_TESTS)
+    add_subdirectory(tests)
+  endif()
+endmacro()

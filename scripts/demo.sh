@@ -4,18 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# Everything is built, whatever subset an earlier configuration of this
-# build folder chose (FTD_COMPONENTS from the environment, as the test command
-# takes it).
+# Every folder is configured, whatever subset an earlier configuration of
+# this build folder chose (FTD_COMPONENTS from the environment, as the test
+# command takes it); only the deploy tree is built, not the tests.
 cmake --preset default -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
-cmake --build --preset default -j "$(nproc)"
+echo "demo: building the programs of the deploy tree (about 10 minutes on two cores the first time)"
+cmake --build --preset default -j "$(nproc)" --target deploy
 deploy=build/default/deploy
 echo "Deploy tree: $deploy"
 find "$deploy" -maxdepth 2 -mindepth 1 | sort | sed 's/^/  /'
-if [ -x "$deploy/Strandel/Strandel_CAN" ]; then
-  exec bash scripts/run-stand-ins.sh "$deploy"
-fi
-echo "The host server is not built yet: this build holds the libraries listed above."
-if [ -x "$deploy/standins/VirtualCockpit/VirtualCockpit" ]; then
-  bash platform/cockpit/demo-cockpit.sh "$deploy"
-fi
+exec bash scripts/run-stand-ins.sh "$deploy"

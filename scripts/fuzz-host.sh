@@ -43,7 +43,7 @@ done
 [ -x "$fuzz" ] || { echo "fuzz-host: $fuzz is not built (FTD_BUILD_BENCHMARKS=ON)" >&2; exit 1; }
 
 source scripts/stand-ins-lib.sh
-stand_ins_setup fuzz
+stand_ins_setup fuzz "$deploy"
 stand_ins_logs="$work/logs"
 mkdir -p "$stand_ins_logs"
 port=${FTD_FUZZ_PORT:-$((20000 + ($$ % 4000) * 8 + 5))}

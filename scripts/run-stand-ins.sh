@@ -23,12 +23,15 @@ deploy=$(cd "${1:-build/default/deploy}" && pwd)
 seconds=${FTD_DEMO_SECONDS:-25}
 
 source scripts/stand-ins-lib.sh
-stand_ins_setup demo
+stand_ins_setup demo "$deploy"
 
+echo "demo: each program's own lines start with its name (cockpit:, simulator:, hub:, host: or console:," \
+  "bridge:, client:); the demo's own lines with 'demo:', what the host publishes with 'digest:'"
 echo "== cockpit (devices unplugged)"
 cockpitctl="$deploy/standins/VirtualCockpit/cockpitctl"
 if [ -x "$deploy/standins/VirtualCockpit/VirtualCockpit" ]; then
-  stand_ins_run cockpit "$deploy/standins/VirtualCockpit/VirtualCockpit" --cockpit c172 --unplugged --bus "$FTD_CAN_BUS"
+  stand_ins_run cockpit "$deploy/standins/VirtualCockpit/VirtualCockpit" --cockpit c172 --unplugged \
+    --bus "$FTD_CAN_BUS"
 else
   echo "demo: no virtual cockpit in this build; the bus runs without devices"
   stand_ins_run bus "$deploy/standins/VcanIdleBus/VcanIdleBus" "$FTD_CAN_BUS"
@@ -52,40 +55,57 @@ fi
 # beside the cockpit and the simulator, and its status tree shows the C172
 # devices coming online; without one the host is started here.
 console="$work/console"
+port_base=${FTD_PORT_BASE:-16235}
 if [ -n "${DISPLAY:-}" ] && [ -x "$deploy/Skelvar" ] && [ -z "${FTD_DEMO_NO_CONSOLE:-}" ]; then
   echo "== console (host computer on lo, CAN host variant, first run done)"
+  echo "demo: the console Skelvar starts the host Strandel_CAN itself; its lines show as 'console:'"
   stand_ins_console_folder "$deploy" "$console"
   stand_ins_run console "$deploy/Skelvar" --folder "$console"
+  # The host of a networked simulator listens two above the port base.
+  port=$((port_base + 2))
 else
   echo "== host"
-  stand_ins_run host env -C "$deploy/Strandel" ./Strandel_CAN
+  # The host's own copy of "cfg.ini": it writes the simulator's path there.
+  stand_ins_host_folder "$deploy" "$work/Strandel"
+  port=$(sed -n 's/^Port=\([0-9]*\).*/\1/p' "$work/Strandel/cfg.ini" | head -n 1)
+  port=${port:-$((port_base + 1))}
+  echo "demo: the host Strandel_CAN starts on port $port; it prints where it found the simulator" \
+    "(the stand-in's folder, from the demo's registry store)"
+  stand_ins_run host env -C "$work/Strandel" ./Strandel_CAN
   if [ -x "$deploy/Skelvar" ]; then
     echo "demo: no display, so no console; to watch the console's status tree start the demo with one," \
       "for example: xvfb-run -a scripts/demo.sh (or DISPLAY=:0 scripts/run-stand-ins.sh $deploy)"
   fi
 fi
 
-# The bridge in a folder of its own with its registry and application-data
-# folders in the demo's folder: the host's port, the Flight1 G1000 stand-in
-# as its program, started automatically once the simulator link is up.
-bridge="$work/Fennick"
-port=$(stand_ins_host_port "$deploy")
+g1000_config=
 if [ -x "$deploy/Fennick/Fennick" ] && [ -x "$hub" ]; then
   echo "== bridge (host port $port, AutoRun on)"
-  stand_ins_run_bridge "$deploy" "$bridge" "$port"
+  stand_ins_run_bridge "$deploy" "$work/Fennick" "$port"
 fi
 
-echo "== digest changes (for ${seconds} s)"
-"$deploy/standins/SimDigestView/SimDigestView" --seconds "$seconds" &
+# The steps below take about 4 * step + 8 s; the digest is watched until the
+# last of them has shown.
+step=$(( (seconds - 8) / 4 > 0 ? (seconds - 8) / 4 : 1 ))
+echo "== digest changes (for ${seconds} s): the host's view of devices, bezels, G1000 program and simulator"
+digest="$work/digest.txt"
+"$deploy/standins/SimDigestView/SimDigestView" > >(tee "$digest") &
 viewer=$!
 stand_ins_pids+=($viewer)
-step=$(( seconds / 5 > 0 ? seconds / 5 : 1 ))
-sleep 1
+started=$SECONDS
+# The devices are plugged in once the host publishes, so they are seen
+# coming online.
+for _ in $(seq 1 100); do grep -q '^digest:' "$digest" 2>/dev/null && break; sleep 0.1; done
 if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
   echo "demo: the cockpit's devices plugged in"
   "$cockpitctl" plug all >/dev/null || true
 fi
 sleep "$((step * 2))"
+if [ -n "$g1000_config" ] && [ -f "$g1000_config" ]; then
+  echo "demo: the bridge filled in the Flight1 G1000 settings ($(basename "$g1000_config")):" \
+    "$(tr -d '\r' < "$g1000_config" | awk -F= '/^\[/ { section = $0 }
+      /^(IP|Opened|PFD_Display|MFD_Display)=/ { printf "%s%s %s", (n++ ? ", " : ""), section, $0 }')"
+fi
 echo "demo: simulation stop";  "$simctl" sim stop >/dev/null || true
 sleep "$step"
 echo "demo: simulation start"; "$simctl" sim start >/dev/null || true
@@ -94,7 +114,7 @@ if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
   echo "demo: battery master on at the switch panel"
   "$cockpitctl" set 2001 2102 1 >/dev/null || true
   sleep 1
-  echo "demo: simulator battery master: $("$simctl" get "ELECTRICAL MASTER BATTERY" bool 2>&1 || true)"
+  echo "demo: the simulator's battery master is now: $("$simctl" get "ELECTRICAL MASTER BATTERY" bool 2>&1 || true)"
   if [ -x "$hub" ]; then
     echo "demo: avionics on and the avionics dimmer to 2048 at the switch panel"
     "$cockpitctl" set 2001 2103 1 >/dev/null || true
@@ -102,18 +122,25 @@ if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
     "$cockpitctl" point 2001 2D02 0 2048 >/dev/null || true
     sleep 1
     for unit in "0 PFD" "1 MFD" "2 audio panel"; do
-      echo "hidhubctl: ${unit#* } backlight reports: $("$hidhubctl" outputs "${unit%% *}" 2>&1 \
-        | awk 'length($4) == 18 && substr($4, 15, 2) == "02" { last = substr($4, 17) } END { print (last == "" ? "none" : "last level 0x" last) }')"
+      echo "demo: backlight level the hub recorded on the ${unit#* } bezel: $("$hidhubctl" outputs "${unit%% *}" 2>&1 \
+        | awk 'length($4) == 18 && substr($4, 15, 2) == "02" { last = substr($4, 17) } END { print (last == "" ? "none" : "0x" last) }')"
     done
   fi
 fi
 if [ -x "$hub" ]; then
-  echo "demo: PFD key SK1 pressed on the hub (hidhubctl bit 0 40 1)"
+  echo "demo: PFD key SK1 pressed on the hub (hidhubctl bit 0 40 1); what a client sees (hlmkbezels):"
   "$hidhubctl" bit 0 40 1 >/dev/null || true
   sleep 0.5
-  [ -x "$deploy/standins/BezelView/hlmkbezels" ] && "$deploy/standins/BezelView/hlmkbezels" --port "$port" || true
+  if [ -x "$deploy/standins/BezelView/hlmkbezels" ]; then
+    "$deploy/standins/BezelView/hlmkbezels" --port "$port" | sed -u '/^client: /!s/^/client: /' || true
+  fi
   "$hidhubctl" bit 0 40 0 >/dev/null || true
 fi
-echo "demo: pause";            "$simctl" pause 1 >/dev/null || true
-wait "$viewer" || true
-echo "== done"
+echo "demo: simulation pause"; "$simctl" pause 1 >/dev/null || true
+# The pause shows in the digest within a publish cycle; the watch goes on to
+# its full length.
+sleep 2
+left=$(( seconds - (SECONDS - started) ))
+[ "$left" -gt 0 ] && sleep "$left"
+stand_ins_stop "$viewer"
+echo "== done: every program is stopped now (SIGTERM) and the demo's folder and named objects removed"

@@ -50,7 +50,7 @@ done
 [ -x "$load" ] || { echo "soak: $load is not built (FTD_BUILD_BENCHMARKS=ON)" >&2; exit 1; }
 
 source scripts/stand-ins-lib.sh
-stand_ins_setup soak
+stand_ins_setup soak "$deploy"
 stand_ins_logs="$work/logs"
 mkdir -p "$stand_ins_logs"
 table=${FTD_SOAK_TABLE:-$work/samples.tsv}
@@ -67,10 +67,6 @@ for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "soak: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
-# Qt's runtime folder too.
-export XDG_RUNTIME_DIR="$work/xdg"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 
 cockpitctl="$deploy/standins/VirtualCockpit/cockpitctl"
 simctl="$deploy/standins/Prepar3D/simctl"

@@ -1,10 +1,11 @@
 # Shared by the scripts that run the system on the stand-ins from a deploy
 # tree (run-stand-ins.sh, soak.sh, fuzz-host.sh); sourced, not run.
 #
-# stand_ins_setup NAME makes a private folder ($work) with its runtime folder,
-# exports the settings every program of the system reads (private IPC
+# stand_ins_setup NAME DEPLOY makes a private folder ($work) with its runtime
+# folder, exports the settings every program of the system reads (private IPC
 # namespace, sockets in the runtime folder, the hub as HID backend, lo as
-# the only adapter) and sets the EXIT trap that stops every process started
+# the only adapter, a registry store naming the deploy tree's stand-in
+# simulator, private Qt runtime and settings folders) and sets the EXIT trap that stops every process started
 # with stand_ins_run (and the programs the bridge and the host started) by
 # its id and removes the folder and the namespace's named objects.
 # stand_ins_run NAME CMD... starts a program in the background and keeps its
@@ -49,8 +50,8 @@ stand_ins_cleanup() {
   [ -n "${FTD_KEEP_WORK:-}" ] && echo "kept: $work" || rm -rf "$work"
 }
 
-stand_ins_setup() {
-  work=$(mktemp -d "/tmp/ftd-$1.XXXXXX")
+stand_ins_setup() {  # NAME DEPLOY
+  work=$(mktemp -d "${TMPDIR:-/tmp}/ftd-$1.XXXXXX")
   export FTD_RUNTIME_DIR="$work/run"
   export FTD_IPC_NAMESPACE="$1$$"
   export FTD_SIM_SOCKET="$FTD_RUNTIME_DIR/simconnect.sock"
@@ -62,10 +63,19 @@ stand_ins_setup() {
   export FTD_HID_BACKEND=hub
   export FTD_HID_HUB="$FTD_RUNTIME_DIR/hidhub.sock"
   export FTD_HID_HUB_CONTROL="$FTD_RUNTIME_DIR/hidhub-control.sock"
+  # Qt wants a private runtime folder of its own.
+  export XDG_RUNTIME_DIR="$work/xdg"
+  # The registry store every program reads: the stand-in simulator's setup
+  # folder, where the host looks for Prepar3D.
+  export FTD_REGISTRY_FILE="$work/registry.ini"
+  # The per-user settings folder (the bridge's Flight1 G1000 settings).
+  export XDG_CONFIG_HOME="$work/config"
   # The programs the bridge starts record their starts here.
   programs="$work/programs.txt"
-  mkdir -p "$FTD_RUNTIME_DIR"
-  chmod 700 "$FTD_RUNTIME_DIR"
+  mkdir -p "$FTD_RUNTIME_DIR" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+  chmod 700 "$FTD_RUNTIME_DIR" "$XDG_RUNTIME_DIR"
+  printf '[HKEY_LOCAL_MACHINE\\Software\\Lockheed Martin\\Prepar3D v3]\r\nSetupPath="%s/"\r\n' \
+    "$2/standins/Prepar3D" > "$FTD_REGISTRY_FILE"
   trap stand_ins_cleanup EXIT
   trap 'exit 130' INT TERM
 }
@@ -107,13 +117,6 @@ stand_ins_wait_socket() {
   return 1
 }
 
-# The host's port in the deploy tree's "cfg.ini" (16236 when it names none).
-stand_ins_host_port() {
-  local port
-  port=$(sed -n 's/^Port=\([0-9]*\).*/\1/p' "$1/Strandel/cfg.ini" | head -n 1)
-  echo "${port:-16236}"
-}
-
 # stand_ins_host_folder DEPLOY FOLDER [PORT]: a folder to run the deploy
 # tree's host from, with its own "cfg.ini" (the port set to PORT when given).
 stand_ins_host_folder() {
@@ -143,14 +146,15 @@ stand_ins_console_folder() {
 }
 
 # stand_ins_run_bridge DEPLOY FOLDER PORT: the bridge in a folder of its
-# own with its registry and application-data folders in $work: the host's
-# port, the Flight1 G1000 stand-in as its program, started automatically
-# once the simulator link is up.
+# own: the host's address and port, the Flight1 G1000 stand-in as its
+# program, started automatically once the simulator link is up; the Flight1
+# G1000 settings file ($g1000_config) is there for it to fill in.
 stand_ins_run_bridge() {
   local deploy=$1 bridge=$2 port=$3
-  mkdir -p "$bridge/Log" "$work/config"
+  g1000_config="$XDG_CONFIG_HOME/Flight1 Aviation Technologies/G1000 Student/G1000_config.ini"
+  mkdir -p "$bridge/Log" "$(dirname "$g1000_config")"
+  printf '[MAIN]\r\nZoom=4\r\n' > "$g1000_config"
   printf '[Flight1]\r\nHostIp=127.0.0.1\r\nPort=%s\r\nPath=%s\r\nAutoRun=TRUE\r\n' "$port" \
     "$deploy/standins/Flight1/Student/G1000.exe" > "$bridge/F1_CFG.ini"
-  stand_ins_run bridge env -C "$bridge" FTD_REGISTRY_FILE="$work/registry.ini" XDG_CONFIG_HOME="$work/config" \
-    FTD_PROGRAM_RECORD="$programs" "$deploy/Fennick/Fennick"
+  stand_ins_run bridge env -C "$bridge" FTD_PROGRAM_RECORD="$programs" "$deploy/Fennick/Fennick"
 }

@@ -7,4 +7,32 @@ bash scripts/setup.sh
 jobs=$(nproc)
 cmake --preset asan -DFTD_WERROR=ON -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" --timeout 600 "$@"
+
+# The run's temporary folder, runtime folder and named objects are its own:
+# the tests leave nothing in the temporary folder they were given, in
+# /dev/shm or in the default runtime folder, and two runs on one machine
+# stay apart.
+run=$(mktemp -d "${TMPDIR:-/tmp}/ftd-tests.XXXXXX")
+namespace="tests$$"
+finish() {
+  left=$(find /dev/shm -maxdepth 1 \( -name "ftd.$namespace.*" -o -name "sem.ftd.$namespace.*" \) 2>/dev/null)
+  if [ -n "$left" ]; then
+    echo "test: named objects left by the tests (removed now):" >&2
+    echo "$left" | sed 's/^/  /' >&2
+    echo "$left" | xargs -r rm -f
+  fi
+  rm -rf "$run"
+}
+trap finish EXIT
+# The temporary folder is open to all as /tmp is (a test runs a program as
+# another user from it); the runtime folder is the run's own.
+chmod 755 "$run"
+mkdir -m 1777 "$run/tmp"
+mkdir -m 700 "$run/runtime"
+export TMPDIR="$run/tmp" FTD_RUNTIME_DIR="$run/runtime" FTD_IPC_NAMESPACE="$namespace"
+status=0
+ctest --preset asan -j "$jobs" --timeout 600 "$@" || status=$?
+# Why each skipped test skipped, as the test said it.
+awk '/^\[ RUN      \] / { name = $4 } /: Skipped$/ { getline why; print "test: " name " skipped: " why }' \
+  build/asan/Testing/Temporary/LastTest.log 2>/dev/null || true
+exit "$status"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/power.h"
 #include "platform/single_instance.h"
+#include "platform/stop_signals.h"
 
 namespace bridge {
 
@@ -228,8 +230,9 @@ void Bridge::MainLoopPass() {
   firstPass_ = false;
 }
 
-void Bridge::RunMainLoop() {
+void Bridge::RunMainLoop(const std::atomic<int>* signalled) {
   for (;;) {
+    if (signalled != nullptr && signalled->load() != 0) RequestStop();
     {
       std::lock_guard lock(lock_);
       if (state_.stop) return;
@@ -332,7 +335,8 @@ void Bridge::OnHostDisconnect() {
   ++losses_;
   state_.connected = false;
   state_.ZeroHostFed();
-  LogMessage("Disconnect the host!Reconnecting...\n");
+  // The close of an orderly stop reconnects nothing.
+  if (!state_.stop) LogMessage("Disconnect the host!Reconnecting...\n");
 }
 
 void Bridge::CheckVersion(uint32_t value) {
@@ -497,13 +501,21 @@ void Bridge::F1G1000MonitorThread() {
 
 namespace {
 
-// Never freed: the driver and the network client call into it from their
-// threads until the process ends.
+// Freed after an orderly stop, once the driver and the network client,
+// which call into it from their threads, are closed.
 Bridge* g_bridge = nullptr;
+
+// SIGTERM and SIGINT (a service manager, a terminal, the demo) stop the
+// bridge in order: the main loop sees the flag.
+std::atomic<int> g_stopSignal{0};
+
+extern "C" void OnStopSignal(int) { g_stopSignal.store(1); }
+static_assert(std::atomic<int>::is_always_lock_free, "the stop signal stores a flag");
 
 }  // namespace
 
 int BridgeMain() {
+  plat::OnStopSignals(&OnStopSignal);
   static plat::SingleInstanceLock instance;
   switch (instance.Acquire("__FennickMutex_")) {
     case plat::SingleInstanceLock::Result::Acquired: break;
@@ -627,14 +639,20 @@ int BridgeMain() {
   const std::string here = std::filesystem::current_path(ec).string();
   if (!ec) CopyJoystickMap(g1000Path, here);
 
-  bridge.RunMainLoop();
-  // Only a stop ends the loop: the threads end with it.
+  bridge.RunMainLoop(&g_stopSignal);
+  // Only a stop signal ends the loop. Every wait is woken: the threads end,
+  // then the bezel driver and the network client close (their threads call
+  // into the bridge), then the bridge and the lock go.
   reconnect.join();
   monitor.join();
   report.join();
   CloseAllQN1KDevice();
   bridge.CloseNetwork();
-  return -1;
+  delete g_bridge;
+  g_bridge = nullptr;
+  instance.Release();
+  std::fflush(stdout);
+  return 0;
 }
 
 }  // namespace bridge

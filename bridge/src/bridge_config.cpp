@@ -226,11 +226,10 @@ bool CopyJoystickMap(const std::string& g1000Path, const std::string& workingFol
   fs::path parent = work.has_filename() ? work.parent_path() : work.parent_path().parent_path();
   const std::string source = (parent / kJoystickMap).string();
   if (!fs::is_regular_file(source, ec)) return false;
-  std::string folder = plat::PathFolder(g1000Path);
-  if (folder.empty()) folder = ".";
+  const std::string folder = plat::PathFolder(g1000Path);
   std::string bytes;
   if (!plat::ReadWholeFile(source, bytes)) return false;
-  return plat::WriteFileAtomic(folder + "/" + kJoystickMap, bytes);
+  return plat::WriteFileAtomic(((folder.empty() ? fs::path(".") : fs::path(folder)) / kJoystickMap).string(), bytes);
 }
 
 }  // namespace bridge

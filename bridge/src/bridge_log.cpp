@@ -35,7 +35,9 @@ void BridgeLog::WriteLogLine(const char* format, va_list args) {
   const std::string entry = plat::ToCrlf(std::string(stamp) + message.data());
 
   std::lock_guard lock(lock_);
-  std::FILE* file = std::fopen(CurrentPath().c_str(), "ab");
+  // Close-on-exec: a program started while the entry is written does not
+  // inherit the file.
+  std::FILE* file = std::fopen(CurrentPath().c_str(), "abe");
   if (file == nullptr) return;
   std::fwrite(entry.data(), 1, entry.size(), file);
   const long end = std::ftell(file);

@@ -5,13 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
 #include <cstdarg>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "bridge/bridge_config.h"
 #include "bridge/bridge_log.h"
 #include "platform/textfile.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -21,8 +27,7 @@ using namespace bridge;
 class TempDir {
  public:
   TempDir() {
-    char tmpl[] = "/tmp/fennick-cfg-XXXXXX";
-    path_ = mkdtemp(tmpl);
+    path_ = ftdtest::MakeTempFolder("fennick-cfg-");
   }
   ~TempDir() { fs::remove_all(path_); }
   const std::string& Path() const { return path_; }
@@ -30,12 +35,6 @@ class TempDir {
  private:
   std::string path_;
 };
-
-std::string Read(const std::string& path) {
-  std::string s;
-  plat::ReadWholeFile(path, s);
-  return s;
-}
 
 void Load(IniFile& ini, const std::string& folder, const std::string& text) {
   const std::string path = folder + "/F1_CFG.ini";
@@ -175,7 +174,7 @@ TEST(BridgeConfig, AutoConfigureRewritesTheFilesThatExistAndAreWritable) {
   fs::create_directories(fs::path(student).parent_path());
   plat::WriteTextFileCrlf(student, "[Network]\n; comment\nIP=1.1.1.1\n");
   EXPECT_TRUE(AutoConfigureG1000("127.0.0.2"));
-  const std::string text = Read(student);
+  const std::string text = ftdtest::ReadFile(student);
   EXPECT_EQ(text.rfind("[Network]\r\n; comment\r\nIP=127.0.0.2\r\n[PFD]\r\nOpened=1\r\n", 0), 0u) << text;
   EXPECT_NE(text.find("MFD_Border=0\r\n"), std::string::npos);
 
@@ -192,7 +191,7 @@ TEST(BridgeConfig, AutoConfigureRewritesTheFilesThatExistAndAreWritable) {
   }
   EXPECT_EQ(OpenG1000Config(ini, true), 0);
   EXPECT_TRUE(AutoConfigureG1000("127.0.0.3"));
-  EXPECT_NE(Read(pro).find("IP=127.0.0.3"), std::string::npos);
+  EXPECT_NE(ftdtest::ReadFile(pro).find("IP=127.0.0.3"), std::string::npos);
   unsetenv("XDG_CONFIG_HOME");
 }
 
@@ -204,11 +203,11 @@ TEST(BridgeConfig, JoystickMapReplacesTheTargetOnlyWhenThereIsASource) {
   fs::create_directories(dir.Path() + "/F1");
   plat::WriteFileAtomic(dir.Path() + "/F1/F1G1000_JOYSTICKMAP.ini", "old");
   EXPECT_FALSE(CopyJoystickMap(g1000, work));
-  EXPECT_EQ(Read(dir.Path() + "/F1/F1G1000_JOYSTICKMAP.ini"), "old");
+  EXPECT_EQ(ftdtest::ReadFile(dir.Path() + "/F1/F1G1000_JOYSTICKMAP.ini"), "old");
   plat::WriteFileAtomic(dir.Path() + "/F1G1000_JOYSTICKMAP.ini", "map");
   EXPECT_FALSE(CopyJoystickMap("", work));
   EXPECT_TRUE(CopyJoystickMap(g1000, work + "/"));
-  EXPECT_EQ(Read(dir.Path() + "/F1/F1G1000_JOYSTICKMAP.ini"), "map");
+  EXPECT_EQ(ftdtest::ReadFile(dir.Path() + "/F1/F1G1000_JOYSTICKMAP.ini"), "map");
   // A program folder that is not there: nothing is written anywhere.
   EXPECT_FALSE(CopyJoystickMap(dir.Path() + "/none/G1000.exe", work));
   EXPECT_FALSE(fs::exists(dir.Path() + "/none"));
@@ -233,7 +232,7 @@ TEST(BridgeLog, EntriesAndRotationPastTheLimit) {
   log.LogMessage("Run:%s\n", "/x/G1000.exe");
   Write(log, "");
   Write(log, nullptr);
-  const std::string text = Read(log.CurrentPath());
+  const std::string text = ftdtest::ReadFile(log.CurrentPath());
   ASSERT_EQ(text.size(), 24u + 18u) << text;
   EXPECT_EQ(text.substr(4, 1), "-");
   EXPECT_EQ(text.substr(19, 1), ".");
@@ -247,6 +246,40 @@ TEST(BridgeLog, EntriesAndRotationPastTheLimit) {
   EXPECT_GT(fs::file_size(log.PreviousPath()), kLogRotateBytes);
   log.LogMessage("new file\n");
   EXPECT_LT(fs::file_size(log.CurrentPath()), 100u);
+}
+
+// The log file is open only while an entry is written; whenever it is, it is
+// close-on-exec, as /proc shows it, so no program started meanwhile keeps it.
+TEST(BridgeLog, TheFileIsOpenCloseOnExec) {
+  TempDir dir;
+  fs::create_directories(dir.Path() + "/Log");
+  BridgeLog log(dir.Path() + "/Log");
+  const std::string path = fs::canonical(dir.Path() + "/Log").string() + "/Fennick1.log";
+  const std::string line(1000, 'x');
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done) log.LogMessage("%s\n", line.c_str());
+  });
+  int seen = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (seen < 20 && std::chrono::steady_clock::now() < until) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+      std::error_code le;
+      if (fs::read_symlink(e.path(), le).string() != path) continue;
+      std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
+      std::string key;
+      std::string flags;
+      while (info >> key && key != "flags:") {
+      }
+      if (!(info >> flags)) continue;  // closed meanwhile
+      ++seen;
+      EXPECT_NE(std::stoul(flags, nullptr, 8) & O_CLOEXEC, 0u) << flags;
+    }
+  }
+  done = true;
+  writer.join();
+  EXPECT_GT(seen, 0);
 }
 
 }  // namespace

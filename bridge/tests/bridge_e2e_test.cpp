@@ -4,17 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "programs/record.h"
-#include "testsupport/bridge_rig.h"
+#include "bridgetesting/bridge_rig.h"
 
 namespace {
 
 using bridgerig::BridgeOptions;
 using bridgerig::BridgeRig;
 using hostrig::WaitFor;
+namespace fs = std::filesystem;
 
 constexpr int kPfdData = 1035, kMfdData = 1036, kAudioData = 1037;
 constexpr size_t kRecordBytes = 72;
@@ -45,11 +47,38 @@ std::string Why(BridgeRig& rig) {
   return "bridge:\n" + rig.BridgeOutput() + "\nhost:\n" + rig.Host().HostOutput();
 }
 
-TEST(BridgeEndToEnd, BezelsAtTheHostCommandsAtTheBezelsAndTheDimmer) {
-  BridgeRig rig("bridge_e2e");
-  BridgeOptions options;
-  options.cockpit = "2001";  // the switch panel: battery, avionics, dimmer
-  ASSERT_TRUE(rig.Start(options)) << rig.Failure();
+bool EveryUnitAtHost(const BridgeRig& rig, bool connected) {
+  for (int type : {kPfdData, kMfdData, kAudioData}) {
+    if (UnitConnectedAtHost(rig, type) != connected) return false;
+  }
+  return true;
+}
+
+// One rig for the tests of a bridge that does not start the G1000 program.
+class BridgeEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    rig_ = new BridgeRig("bridge_e2e");
+    BridgeOptions options;
+    options.cockpit = "2001";  // the switch panel: battery, avionics, dimmer
+    started_ = rig_->Start(options);
+  }
+  static void TearDownTestSuite() {
+    delete rig_;
+    rig_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(started_) << rig_->Failure();
+    rig_->Select();
+  }
+  static BridgeRig* rig_;
+  static bool started_;
+};
+BridgeRig* BridgeEndToEnd::rig_ = nullptr;
+bool BridgeEndToEnd::started_ = false;
+
+TEST_F(BridgeEndToEnd, BezelsAtTheHostCommandsAtTheBezelsAndTheDimmer) {
+  BridgeRig& rig = *rig_;
 
   // Plugged bezels show connected at the host.
   for (int type : {kPfdData, kMfdData, kAudioData}) {
@@ -101,7 +130,33 @@ TEST(BridgeEndToEnd, BezelsAtTheHostCommandsAtTheBezelsAndTheDimmer) {
   EXPECT_TRUE(rig.BridgeRunning()) << Why(rig);
 }
 
-TEST(BridgeEndToEnd, AutoStartSimulationStopAndAHostRestart) {
+// The hub killed while the bridge runs, then started again on the same
+// sockets: the host shows the bezels disconnected within a second of the
+// kill and connected within 2 s of the restart, and a key then reaches it.
+TEST_F(BridgeEndToEnd, ALostHubIsSeenAtTheHostAndARestartedOneIsUsed) {
+  BridgeRig& rig = *rig_;
+  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 60)) << Why(rig);
+  const auto killed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(rig.KillHub());
+  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, false); }, 10)) << Why(rig);
+  EXPECT_LE(std::chrono::steady_clock::now() - killed, std::chrono::seconds(1));
+
+  const auto restarted = std::chrono::steady_clock::now();
+  ASSERT_TRUE(rig.RestartHub());
+  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 10)) << Why(rig);
+  EXPECT_LE(std::chrono::steady_clock::now() - restarted, std::chrono::seconds(2));
+
+  // SK2 (input bit 41: record byte 49 bit 2).
+  ASSERT_TRUE(rig.SetBezelBit(bridgerig::kPfd, 41, true));
+  EXPECT_TRUE(WaitFor([&] {
+    const auto r = rig.HardwareData(kPfdData, kRecordBytes);
+    return r.size() == kRecordBytes && (r[49] & 0x04) != 0;
+  }, 30)) << Why(rig);
+  ASSERT_TRUE(rig.SetBezelBit(bridgerig::kPfd, 41, false));
+  EXPECT_TRUE(rig.BridgeRunning()) << Why(rig);
+}
+
+TEST(BridgeAutoStart, AutoStartSimulationStopAndAHostRestart) {
   BridgeRig rig("bridge_auto");
   BridgeOptions options;
   options.cockpit = "2001";
@@ -123,6 +178,18 @@ TEST(BridgeEndToEnd, AutoStartSimulationStopAndAHostRestart) {
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].name, "G1000.exe");
   EXPECT_TRUE(WaitFor([&] { return HLMK_GetF1G1000RunStatus(client) == 1; }, 30)) << Why(rig);
+  // The program holds no descriptor of the bridge: no socket, and nothing of
+  // the rig's folders (its log) beyond the standard streams it was given.
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(starts[0].pid) + "/fd", ec)) {
+    std::error_code le;
+    const std::string target = fs::read_symlink(e.path(), le).string();
+    EXPECT_EQ(target.rfind("socket:", 0), std::string::npos) << e.path() << " " << target;
+    if (std::stoi(e.path().filename().string()) > 2) {
+      EXPECT_NE(target.rfind(rig.Host().Root(), 0), 0u) << e.path() << " " << target;
+    }
+  }
+  EXPECT_FALSE(ec) << ec.message();
 
   // A simulation stop ends it; the bridge reports it gone.
   ASSERT_EQ(HLMK_SimulatorStop(client), 0);

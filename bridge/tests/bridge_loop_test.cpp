@@ -20,6 +20,7 @@
 #include "programs/record.h"
 #include "recording_bezel.h"
 #include "testsupport/wait.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -230,8 +231,7 @@ TEST(BridgeReportThread, WholeRecordOnConnectItemsForKeysZerosOnUnplug) {
 
 // The Flight1 stand-in started by the automatic start runs in its own folder.
 TEST(BridgeAutoStart, TheG1000StandInRunsInItsOwnFolder) {
-  char tmpl[] = "/tmp/fennick-run-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const std::string dir = ftdtest::MakeTempFolder("fennick-run-");
   const std::string record = dir + "/record.txt";
   setenv("FTD_PROGRAM_RECORD", record.c_str(), 1);
   setenv("FTD_IPC_NAMESPACE", ("fennickrun" + std::to_string(getpid())).c_str(), 1);

@@ -3,9 +3,11 @@
 // back, the Flight1 settings it fills in, and end to end with the real host
 // and bezels on the virtual HID hub.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -17,8 +19,11 @@
 #include "hlmktest/host_stub.h"
 #include "hub_env.h"
 #include "netmodule/kovra_client.h"
+#include "platform/runtime.h"
 #include "platform/textfile.h"
 #include "testsupport/host_rig.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -28,20 +33,13 @@ using hostrig::WaitFor;
 
 constexpr const char* kFennick = FTD_TEST_DEPLOY_DIR "/Fennick/Fennick";
 
-std::string Read(const std::string& path) {
-  std::string s;
-  plat::ReadWholeFile(path, s);
-  return s;
-}
-
 // A private folder tree: the bridge's folder with its Log folder, a runtime
 // folder, a registry file and a roaming settings folder, all made this
 // process's settings (the programs it starts inherit them).
 class BridgeFolder {
  public:
   BridgeFolder() {
-    char tmpl[] = "/tmp/fennick-prog-XXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("fennick-prog-");
     fs::create_directories(Dir() + "/Log");
     fs::create_directories(root_ + "/run");
     fs::create_directories(root_ + "/config");
@@ -72,7 +70,7 @@ class BridgeFolder {
   std::string Dir() const { return root_ + "/Fennick"; }
   const std::string& Root() const { return root_; }
   void Config(const std::string& text) { plat::WriteTextFileCrlf(Dir() + "/F1_CFG.ini", text); }
-  std::string Log() const { return Read(Dir() + "/Log/Fennick1.log"); }
+  std::string Log() const { return ftdtest::ReadFile(Dir() + "/Log/Fennick1.log"); }
 
   ChildProgram& Start() {
     const std::string out = root_ + "/out" + std::to_string(children_.size()) + ".txt";
@@ -172,16 +170,16 @@ TEST(FennickProgram, WritesThePathAndFillsTheFlight1Settings) {
 
   ChildProgram& p = folder.Start();
   const std::string cfg = folder.Dir() + "/F1_CFG.ini";
-  ASSERT_TRUE(WaitFor([&] { return Read(cfg).find("Path=") != std::string::npos; }, 60)) << p.Output();
-  ASSERT_TRUE(WaitFor([&] { return Read(settings).find("MFD_Border") != std::string::npos; }, 60));
-  const std::string written = Read(cfg);
+  ASSERT_TRUE(WaitFor([&] { return ftdtest::ReadFile(cfg).find("Path=") != std::string::npos; }, 60)) << p.Output();
+  ASSERT_TRUE(WaitFor([&] { return ftdtest::ReadFile(settings).find("MFD_Border") != std::string::npos; }, 60));
+  const std::string written = ftdtest::ReadFile(cfg);
   EXPECT_NE(written.find("Path=" + flight1 + "/StudentPro/G1000Pro.exe\r\n"), std::string::npos) << written;
   EXPECT_NE(written.find("HostIp=127.0.0.1\r\n"), std::string::npos);
   EXPECT_NE(written.find("Port=" + port + "\r\n"), std::string::npos);
   EXPECT_NE(written.find("AutoRun=FALSE\r\n"), std::string::npos);
   EXPECT_NE(written.find("[Other]\r\nKey=kept\r\n"), std::string::npos);
 
-  EXPECT_EQ(Read(settings),
+  EXPECT_EQ(ftdtest::ReadFile(settings),
             "; mine\r\n[MAIN]\r\nAutohide=1\r\n; keep\r\nZoom=4\r\nRemember IP=1\r\nSave Window Pos=1\r\n"
             "IP AUTO/MAN=1\r\nBorder PFD=1\r\nBorder MFD=1\r\nPFD_Display=2\r\nMFD_Display=3\r\nPFD_Border=0\r\n"
             "MFD_Border=0\r\n[Network]\r\nIP=127.0.0.1\r\n[PFD]\r\nOpened=1\r\n[MFD]\r\nOpened=1\r\n");
@@ -203,6 +201,39 @@ TEST(FennickProgram, AnotherProtocolVersionEndsTheBridgeWith255) {
       "V1.0.3.0.\n";
   EXPECT_NE(p.Output().find(line), std::string::npos) << p.Output();
   EXPECT_NE(folder.Log().find(plat::ToCrlf(line)), std::string::npos) << folder.Log();
+}
+
+// SIGTERM and SIGINT stop a running bridge in order: exit 0 within a
+// second, nothing of it left in the runtime folder or /dev/shm, and the last
+// entry of its log whole.
+TEST(FennickProgram, StopSignalsEndItInOrder) {
+  BridgeFolder folder;
+  hlmktest::HostStub host;
+  ASSERT_TRUE(host.Start());
+  folder.Config("[Flight1]\nHostIp=127.0.0.1\nPort=" + std::to_string(host.port()) + "\nPath=\n");
+  const std::string run = folder.Root() + "/run";
+  const std::string connected = "Connected to host successful!\n";
+  auto entries = [&] {
+    std::string names;
+    for (const auto& e : fs::directory_iterator(run)) names += e.path().filename().string() + " ";
+    return names;
+  };
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    ChildProgram& p = folder.Start();
+    ASSERT_TRUE(WaitFor([&] { return p.Output().find(connected) != std::string::npos; }, 60)) << p.Output();
+    EXPECT_NE(entries(), "");  // its lock
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(p.Pid(), sig), 0);
+    EXPECT_EQ(p.Wait(10), 0) << p.Output();
+    EXPECT_LE(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    EXPECT_EQ(entries(), "");
+    EXPECT_TRUE(ftdtest::NamespaceObjects(plat::IpcNamespace()).empty());
+    const std::string log = folder.Log();
+    const std::string last = plat::ToCrlf(" " + connected);
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+  }
 }
 
 // A client of the host that reads the host's PFD record: each subscription
@@ -257,6 +288,12 @@ class RecordReader {
 TEST(FennickProgram, BezelsReachTheRealHost) {
   hostrig::HostRig rig("fennick_e2e");
   BridgeFolder folder;  // after the rig: its settings are this test's
+  // The rig's programs run with the folder's settings: they end before the
+  // folder goes, so none of them makes its runtime folder again.
+  struct EndFirst {
+    hostrig::HostRig& rig;
+    ~EndFirst() { rig.EndProcesses(); }
+  } endFirst{rig};
   vhid::Hub* hub = &folder.Hub();
   // The host links its hardware at start: a cockpit with one gauge.
   ASSERT_TRUE(rig.StartCockpit("2007"));

@@ -23,6 +23,7 @@
 #include "testsupport/cleanup.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -223,7 +224,9 @@ TEST(BridgeHostLink, AServerThatClosesAtOnceIsReconnected) {
     rig.Start(port);
     ASSERT_TRUE(WaitUntil([&] { return closing.accepted >= 2; }, 20000)) << "it tries again";
   }
-  EXPECT_FALSE(rig.Connected());
+  // A connection accepted last may still count as up until the bridge has
+  // seen it closed.
+  EXPECT_TRUE(WaitUntil([&] { return !rig.Connected(); }));
   hlmktest::HostStub host;
   ASSERT_TRUE(host.Start(port));
   ASSERT_TRUE(WaitPackets(host, [](const std::vector<Received>& r) { return FindBurst(r) != SIZE_MAX; }, 20000));
@@ -393,8 +396,7 @@ TEST_F(HostMessages, ProtocolVersions) {
 }
 
 TEST_F(HostMessages, SimulationStartReadsThePathAgainAndArms) {
-  char tmpl[] = "/tmp/fennick-link-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const std::string dir = ftdtest::MakeTempFolder("fennick-link-");
   // The rig reads "F1_CFG.ini" of the working folder: this test's own.
   const auto here = std::filesystem::current_path();
   std::filesystem::current_path(dir);
@@ -432,8 +434,7 @@ TEST_F(HostMessages, SimulationStartReadsThePathAgainAndArms) {
 }
 
 TEST_F(HostMessages, ShutdownAndRestartRunThePowerCommands) {
-  char tmpl[] = "/tmp/fennick-power-XXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const std::string dir = ftdtest::MakeTempFolder("fennick-power-");
   const std::string record = dir + "/power.txt";
   setenv("FTD_POWER_OFF_COMMAND", ("/bin/sh -c 'echo off >> " + record + "'").c_str(), 1);
   setenv("FTD_RESTART_COMMAND", ("/bin/sh -c 'echo restart >> " + record + "'").c_str(), 1);

@@ -48,7 +48,7 @@
 #include "helmark_host.h"
 #include "platform/event.h"
 #ifdef HOST_ROAD_BRIDGE
-#include "testsupport/bridge_rig.h"
+#include "bridgetesting/bridge_rig.h"
 #endif
 
 namespace {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "codes/message_code.h"
+#include "netmodule/address_text.h"
 #include "platform/clock.h"
 #include "report_stores.h"
 
@@ -118,8 +119,10 @@ using namespace helmark;
 // Opening, closing and the reconnect thread.
 
 int ControlClient::Open(const char* hostIp, int port, HLMK_EVENT connectEvent) {
-  // The address must be dotted text that fits the 16-byte field.
-  if (hostIp == nullptr || std::strlen(hostIp) >= sizeof serverIp_ || inet_addr(hostIp) == INADDR_NONE) {
+  // The address must fit the 16-byte field and read as the network client
+  // will read it when it connects.
+  in_addr address{};
+  if (hostIp == nullptr || std::strlen(hostIp) >= sizeof serverIp_ || !kovra::ReadAddressText(hostIp, address)) {
     std::printf("Invalid IP address:%s\n", hostIp ? hostIp : "(null)");
     return kErrInvalidParam;
   }
@@ -258,7 +261,7 @@ void ControlClient::OnReceive(uint32_t code, uint32_t value, const uint8_t* data
     CheckProtocolVersion(value);
     return;
   }
-  if (s.kind == StoreKind::Bytes || s.kind == StoreKind::Record || s.kind == StoreKind::ConsoleRec) {
+  if (s.kind == StoreKind::Bytes || s.kind == StoreKind::Record) {
     if (data == nullptr || dataLen != s.length) return;
   }
   std::lock_guard<std::recursive_mutex> g(lock_);

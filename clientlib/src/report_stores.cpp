@@ -1,6 +1,6 @@
 #include "report_stores.h"
 
-#include <initializer_list>
+#include <cstring>
 
 namespace helmark {
 namespace {
@@ -21,13 +21,7 @@ struct Builder {
   }
   void Bit(uint32_t item, uint16_t byte, uint8_t bit) { Put(item, {StoreKind::Bit, {}, 0, byte, bit, 0, {}}); }
   void U8(uint32_t item, uint16_t byte) { Put(item, {StoreKind::U8, {}, 0, byte, 0, 0, {}}); }
-  void U16(uint32_t item, uint16_t byte) { Put(item, {StoreKind::U16, {}, 0, byte, 0, 0, {}}); }
   void Bytes(uint32_t item, uint16_t byte, uint16_t len) { Put(item, {StoreKind::Bytes, {}, 0, byte, 0, len, {}}); }
-  // Records: 8 and 12 bytes have their padding at 3, 10 and 6 bytes at 1.
-  void Rec(uint32_t item, uint16_t byte, uint16_t len) {
-    const uint8_t pad = (len == 8 || len == 12) ? 3 : 1;
-    Put(item, {StoreKind::Record, {}, 0, byte, pad, len, {}});
-  }
   // Items first..last set the bits from byte.bit on, bit 7 followed by bit
   // 0 of the next byte.
   void Run(uint32_t first, uint32_t last, uint16_t byte, uint8_t bit) {
@@ -38,9 +32,6 @@ struct Builder {
         ++byte;
       }
     }
-  }
-  void U16s(uint32_t first, std::initializer_list<uint16_t> bytes) {
-    for (uint16_t b : bytes) U16(first++, b);
   }
 };
 
@@ -76,122 +67,20 @@ void AddHostAndSimulator(Map& m) {
   elec.Put(0x001, {StoreKind::ElecModel, {}, 0, 0, 0, 0, {}});
 }
 
-void AddConsole(Builder& b) {
-  b.Bit(0x009, 48, 6);
-  b.Bit(0x00A, 48, 7);
-  b.Bit(0x00B, 48, 5);
-  b.Run(0x00C, 0x00E, 49, 0);
-  b.Bit(0x00F, 50, 0);
-  b.Bit(0x010, 49, 7);
-  b.Bit(0x011, 49, 6);
-  b.Bit(0x012, 49, 4);
-  b.Bit(0x013, 49, 5);
-  b.Bit(0x014, 50, 6);
-  b.Bit(0x015, 50, 7);
-  b.Bit(0x016, 50, 2);
-  b.Bit(0x017, 50, 1);
-  b.Bit(0x018, 51, 2);
-  b.Bit(0x019, 50, 3);
-  b.Bit(0x01A, 51, 3);
-  b.U8(0x01B, 53);
-  b.U16s(0x01C, {58, 60, 64});
-  b.U16s(0x01F, {110, 112});
-  b.Bit(0x021, 50, 4);
-  b.Bit(0x022, 50, 5);
-  b.Bit(0x023, 51, 0);
-  b.Bit(0x024, 51, 1);
-  b.U8(0x025, 54);
-  b.U8(0x026, 55);
-  b.Bit(0x027, 51, 6);
-  b.Bit(0x028, 51, 7);
-  b.Bit(0x029, 52, 0);
-  b.U8(0x02A, 130);
-  b.U8(0x02B, 131);
-  b.Bit(0x02C, 49, 3);
-  b.Bit(0x02D, 51, 4);
-  b.Bit(0x02E, 51, 5);
-  b.U8(0x02F, 56);
-  b.Bit(0x030, 48, 3);
-  b.Bit(0x031, 48, 4);
-  b.Rec(0x032, 114, 8);
-  b.Rec(0x033, 122, 8);
-  b.Rec(0x034, 68, 12);
-  b.Rec(0x035, 82, 10);
-  b.U16(0x036, 80);
-  b.Rec(0x037, 132, 12);
-  b.Rec(0x038, 144, 12);
-  b.Put(0x039, {StoreKind::ConsoleRec, {}, 0, 156, 0, 12, {}});
-  b.Rec(0x03A, 168, 8);
-  b.Rec(0x03B, 176, 8);
-  b.Rec(0x03C, 94, 6);
-  b.U16(0x03D, 92);
-  b.Rec(0x03E, 100, 8);
-  b.U8(0x03F, 62);
-  b.U8(0x040, 66);
-  b.U8(0x041, 158);
-}
-
-// The items beyond the common pattern, per device word.
-void AddOwnItems(Builder& b, std::string_view word) {
-  if (word == "G1K_PFD" || word == "G1K_MFD") {
-    b.Run(0x005, 0x025, 48, 1);
-    for (uint32_t i = 0; i < 9; ++i) b.U16(0x026 + i, static_cast<uint16_t>(54 + 2 * i));
-  } else if (word == "G1K_AUDIO") {
-    b.Run(0x005, 0x01D, 48, 1);
-    b.U16(0x01E, 52);
-  } else if (word == "SWITCH_PANEL") {
-    b.Run(0x007, 0x014, 48, 1);
-    b.U8(0x015, 51);
-    b.U16s(0x016, {52, 54, 56, 58});
-    b.Bit(0x01A, 49, 7);
-    b.Bit(0x01B, 50, 0);
-  } else if (word == "THROTTLE_PANEL") {
-    b.Run(0x007, 0x00E, 48, 1);
-    b.Rec(0x00F, 50, 8);
-    b.Rec(0x010, 58, 8);
-    b.Rec(0x011, 66, 12);
-    b.Rec(0x012, 80, 10);
-    b.U16(0x013, 78);
-  } else if (word == "BREAKER_PANEL") {
-    b.Run(0x007, 0x028, 48, 1);
-    b.U8(0x029, 54);
-    b.Bit(0x02A, 52, 7);
-    b.Bit(0x02B, 53, 0);
-    b.Run(0x02C, 0x02F, 52, 3);
-  } else if (word == "YOKE") {
-    b.Run(0x007, 0x00B, 48, 1);
-    b.U8(0x00C, 50);
-    b.U8(0x00D, 51);
-    b.Rec(0x00E, 52, 12);
-    b.Rec(0x00F, 64, 12);
-    b.Bit(0x010, 48, 6);
-    b.Bit(0x011, 48, 7);
-  } else if (word == "RUDDER") {
-    b.Run(0x007, 0x009, 48, 1);
-    b.Rec(0x00A, 50, 12);
-    b.Rec(0x00B, 62, 8);
-    b.Rec(0x00C, 70, 8);
-    b.Bit(0x00D, 48, 4);
-    b.Bit(0x00E, 48, 5);
-  } else if (word == "TRIM") {
-    b.Run(0x007, 0x00A, 48, 1);
-    b.Rec(0x00B, 52, 6);
-    b.U16(0x00C, 50);
-    b.Rec(0x00D, 58, 8);
-    b.U8(0x00E, 68);
-    b.Bit(0x00F, 48, 5);
-    b.Bit(0x010, 48, 6);
-  } else if (word == "ALTIMETER_GAUGE") {
-    b.U16(0x009, 132);
-  } else if (word == "DIGITAL_CLOCK") {
-    b.Run(0x009, 0x00B, 48, 3);
-  } else if (word == "HEADING_INDICATOR_GAUGE") {
-    b.U16s(0x009, {50, 52});
-  } else if (word == "VOR1_INDICATOR_GAUGE" || word == "VOR2_INDICATOR_GAUGE" ||
-             word == "ADF_INDICATOR_GAUGE") {
-    b.U16(0x009, 50);
-  } else if (word == "CONSOLE") {
-    AddConsole(b);
+// A device group's item as the host's table places it in the block.
+void AddItem(Builder& b, const codes::DeviceReportItem& it, uint16_t blockBytes) {
+  using codes::ReportField;
+  switch (it.field) {
+    case ReportField::Block: b.Bytes(it.item, 0, blockBytes); break;
+    case ReportField::Bit: b.Bit(it.item, it.offset, it.bit); break;
+    case ReportField::U8: b.U8(it.item, it.offset); break;
+    case ReportField::U16: b.Put(it.item, {StoreKind::U16, {}, 0, it.offset, 0, 0, {}}); break;
+    default: {
+      ReportStore s{StoreKind::Record, {}, 0, it.offset, 0, static_cast<uint16_t>(codes::ReportRecordLength(it.field)), {}};
+      s.record = it.field;
+      b.Put(it.item, s);
+      break;
+    }
   }
 }
 
@@ -199,18 +88,14 @@ void AddDevices(Map& m) {
   for (const codes::DeviceInfo& d : codes::kDevices) {
     if (d.reportGroup == 0 || d.hardwareDataType == 0) continue;
     Builder b{m, d.reportGroup, d.hardwareDataType, Area::Device};
-    b.Bit(0x001, kFlagsByte, 0);
-    b.Bytes(0x002, 0, d.blockBytes);
-    b.U8(0x003, 44);
-    b.U8(0x004, 45);
-    if (d.layout != codes::CommandLayout::Bezel) {
-      b.U8(0x005, 46);
-      b.U8(0x006, 47);
-      b.Bit(0x007, kFlagsByte, 1);
-      b.Bit(0x008, kFlagsByte, 2);
-    }
-    AddOwnItems(b, d.word);
+    codes::ForEachDeviceReportItem(d.reportGroup,
+                                   [&](const codes::DeviceReportItem& it) { AddItem(b, it, d.blockBytes); });
   }
+  // Beyond the host's items the library also takes the console's item 041,
+  // the u8 at 158 (the host's own items end at 040).
+  const codes::DeviceInfo* console = codes::FindDeviceByReportGroup(codes::kConsoleReportGroup);
+  Builder b{m, console->reportGroup, console->hardwareDataType, Area::Device};
+  b.U8(0x041, 158);
 }
 
 void SetBit(uint8_t* p, uint8_t bit, bool on) {
@@ -267,15 +152,9 @@ void ApplyStore(StateTable& t, const ReportStore& s, uint32_t value, const uint8
     case StoreKind::Bytes: std::memcpy(base + s.offset, data, s.length); break;
     case StoreKind::Record:
       for (uint16_t i = 0; i < s.length; ++i) {
-        if (i != s.bit) base[s.offset + i] = data[i];
+        const int source = codes::ReportRecordSource(s.record, i);
+        if (source >= 0) base[s.offset + source] = data[i];
       }
-      break;
-    case StoreKind::ConsoleRec:
-      // u16 at 0 -> 156, u8 at 2 -> 159, four u16 at 4..11 -> 160..167.
-      base[s.offset] = data[0];
-      base[s.offset + 1] = data[1];
-      base[s.offset + 3] = data[2];
-      std::memcpy(base + s.offset + 4, data + 4, 8);
       break;
     case StoreKind::SimBits: {
       uint8_t* b = base + s.offset;

@@ -1,10 +1,12 @@
 // Where each report from the host lands in the state table: one store per
-// report code, built once from the device table and the item maps below.
+// report code, built once from the device table and the host's report item
+// table (codes/report_items.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
+#include "codes/report_items.h"
 #include "state_table.h"
 
 namespace helmark {
@@ -14,9 +16,8 @@ enum class StoreKind : uint8_t {
   U8,          // byte `offset` := Value low 8 bits
   U16,         // LE u16 at `offset` := Value low 16 bits
   Bytes,       // payload of exactly `length` bytes replaces bytes offset..
-  Record,      // payload of exactly `length` bytes copied field by field;
-               // the padding byte at `bit` (its index) keeps its value
-  ConsoleRec,  // the console's 12-byte item 039 (its u8 lands one byte on)
+  Record,      // payload of exactly `length` bytes copied field by field
+               // as `record` lays it out; the block's padding byte keeps its value
   SimBits,     // Value bits 0-6 -> byte 52 bits 5-7 and byte 53 bits 0-3
   SimStatus,   // bit `bit` of SimData byte 52 and the i32 flag `flag`
   HostFlag,    // f1G1000RunStatus := Value != 0
@@ -33,8 +34,9 @@ struct ReportStore {
   uint16_t type = 0;     // HardwareDataType for Area::Device
   uint16_t offset = 0;
   uint8_t bit = 0;
-  uint16_t length = 0;   // payload length for Bytes, Record, ConsoleRec
+  uint16_t length = 0;   // payload length for Bytes and Record
   Flag flag = Flag::None;
+  codes::ReportField record = codes::ReportField::R8;  // layout of a Record
 };
 
 // Every report code the library handles, with its store.

@@ -15,6 +15,7 @@
 #include "codes/catalogue.h"
 #include "helmark/helmark.h"
 #include "hlmktest/host_stub.h"
+#include "library_fixture.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 
@@ -797,25 +798,14 @@ uint32_t ReportGroupOf(uint32_t type) {
   return d == nullptr ? 0 : d->reportGroup;
 }
 
-class GoldenExports : public ::testing::Test {
+// Every device of the catalogue answers, and answers calibration points.
+class GoldenExports : public hlmktest::LibraryOnStub {
  protected:
-  void TearDown() override {
-    HLMK_Close(&h);
-    host.Stop();
-  }
   void Connect() {
-    ASSERT_TRUE(host.Start());
     host.SetAllDevices(true);
     host.SetPointAnswer(1);
-    ASSERT_EQ(HLMK_Open(&h, "127.0.0.1", host.port(), &ev), 0);
-    ASSERT_TRUE(ev.Wait(15000));
-    ASSERT_TRUE(WaitFor([&] { return host.Packets().size() >= 50; }));
-    host.ClearPackets();
+    LibraryOnStub::Connect();
   }
-
-  HostStub host;
-  ControlClient* h = nullptr;
-  plat::Event ev{true, false};
 };
 
 }  // namespace

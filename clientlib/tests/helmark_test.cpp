@@ -7,6 +7,7 @@
 
 #include "helmark/helmark.h"
 #include "hlmktest/host_stub.h"
+#include "library_fixture.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 
@@ -47,27 +48,7 @@ std::vector<std::pair<uint32_t, uint32_t>> Commands(const std::vector<Received>&
   return out;
 }
 
-class Helmark : public ::testing::Test {
- protected:
-  void TearDown() override {
-    HLMK_Close(&h);
-    host.Stop();
-  }
-  // Starts the stand-in and connects to it.
-  void Connect() {
-    ASSERT_TRUE(host.Start());
-    ASSERT_EQ(HLMK_Open(&h, "127.0.0.1", host.port(), &ev), 0);
-    ASSERT_TRUE(ev.Wait(15000));
-    ASSERT_EQ(HLMK_GetConnectStatus(h), 1);
-    // The subscriptions have arrived; start each test from a quiet wire.
-    ASSERT_TRUE(WaitFor([&] { return host.Packets().size() >= 50; }));
-    host.ClearPackets();
-  }
-
-  HostStub host;
-  ControlClient* h = nullptr;
-  plat::Event ev{true, false};
-};
+using Helmark = hlmktest::LibraryOnStub;
 
 }  // namespace
 
@@ -93,6 +74,22 @@ TEST(HelmarkOpen, BadAddressOrPortGives87AndLeavesNothing) {
     HLMK_Close(&h);  // safe after a failed open
   }
   EXPECT_EQ(HLMK_Open(nullptr, "127.0.0.1", 1, nullptr), 87);
+}
+
+// Whatever form of an address open takes (leading zeros, octal and hex parts,
+// short forms), the connection goes to the address it stands for.
+TEST(HelmarkOpen, AddressItTakesIsTheAddressItConnectsTo) {
+  HostStub host;
+  ASSERT_TRUE(host.Start(0, "127.0.0.2"));
+  for (const char* text : {"127.0.0.02", "0177.0.0.2", "0x7f.0.0.2", "127.2"}) {
+    SCOPED_TRACE(text);
+    plat::Event ev(true, false);
+    ControlClient* h = nullptr;
+    ASSERT_EQ(HLMK_Open(&h, text, host.port(), &ev), 0);
+    EXPECT_TRUE(ev.Wait(15000));
+    EXPECT_EQ(HLMK_GetConnectStatus(h), 1);
+    HLMK_Close(&h);
+  }
 }
 
 TEST_F(Helmark, ConnectsWhenTheHostComesUpThenSubscribesAndKeepsAlive) {

@@ -62,8 +62,7 @@ TEST(ReportStores, EveryStoreFitsItsArea) {
       case StoreKind::U16:
       case StoreKind::SimBits: end = s.offset + 2u; break;
       case StoreKind::Bytes:
-      case StoreKind::Record:
-      case StoreKind::ConsoleRec: end = s.offset + s.length; break;
+      case StoreKind::Record: end = s.offset + s.length; break;
       default: continue;
     }
     EXPECT_LE(end, area) << std::hex << code;

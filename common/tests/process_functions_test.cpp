@@ -9,7 +9,7 @@
 
 namespace {
 
-using proctest::ProcessExists;
+using proctest::Gone;
 using proctest::Sandbox;
 
 std::vector<uint32_t> Find(const std::string& name) {
@@ -39,7 +39,7 @@ TEST_F(ProcessFunctionsTest, SixteenCharacterNameIsFoundAndEnded) {
   EXPECT_EQ(wid[0], ids[0]);
 
   procfuncs::EndProcessByProcessNameW((wide + u".exe").c_str());
-  EXPECT_FALSE(ProcessExists(ids[0]));
+  EXPECT_TRUE(Gone(ids[0]));
   EXPECT_TRUE(Find(name).empty());
 }
 
@@ -53,18 +53,19 @@ TEST_F(ProcessFunctionsTest, RunUnlessRunningStartsNoSecondCopy) {
   EXPECT_EQ(procfuncs::RunProcessA(path.c_str(), "", procfuncs::kRunUnlessRunning, 5), 0);
   EXPECT_EQ(Find(name), first);
 
-  // End all, then run: the old copy goes, one new copy runs.
+  // End all, then run (without waiting for the old copy to go): the old
+  // copy goes, one new copy runs.
   EXPECT_EQ(procfuncs::RunProcessA(path.c_str(), "", procfuncs::kEndAllThenRun, 5), 0);
+  EXPECT_TRUE(Gone(first[0]));
   std::vector<uint32_t> second = Find(name);
   ASSERT_EQ(second.size(), 1u);
   EXPECT_NE(second[0], first[0]);
-  EXPECT_FALSE(ProcessExists(first[0]));
 
   // Run always: a second copy.
   EXPECT_EQ(procfuncs::RunProcessA(path.c_str(), nullptr, procfuncs::kRunAlways, 5), 0);
   EXPECT_EQ(Find(name).size(), 2u);
   procfuncs::EndProcessByProcessNameA(name.c_str());
-  EXPECT_TRUE(Find(name).empty());
+  EXPECT_TRUE(proctest::WaitUntil([&] { return Find(name).empty(); }));
 }
 
 TEST_F(ProcessFunctionsTest, UnknownRunTypeGives87AndStartsNothing) {
@@ -109,7 +110,7 @@ TEST_F(ProcessFunctionsTest, FindArgumentsAndLimits) {
   EXPECT_TRUE(Find(long_name).empty());
   procfuncs::EndProcessByPID(0);  // ignored
   for (uint32_t pid : Find(name)) procfuncs::EndProcessByPID(pid);
-  EXPECT_TRUE(Find(name).empty());
+  EXPECT_TRUE(proctest::WaitUntil([&] { return Find(name).empty(); }));
 }
 
 TEST(TextConversion, NarrowToWideCapacity) {

@@ -13,6 +13,8 @@
 
 #include "common/ini_file.h"
 #include "common/text_convert.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -100,23 +102,16 @@ TEST(Utf8ToWide, FillsWholeCharactersAndReplacesMalformedBytes) {
 class UpdateIniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_iniupdXXXXXX";
-    dir_ = mkdtemp(tmpl);
+    dir_ = ftdtest::MakeTempFolder("ftd_iniupd");
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   std::string dir_;
 };
 
 TEST_F(UpdateIniFileTest, CreatesMissingFileAndKeepsOtherValues) {
   const std::string path = dir_ + "/cfg.ini";
   EXPECT_EQ(UpdateIniFile(path, {{"Prepar3D", "Port", "16236"}}), IniUpdate::Saved);
-  EXPECT_EQ(Read(path), "[Prepar3D]\r\nPort=16236\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(path), "[Prepar3D]\r\nPort=16236\r\n");
   std::ofstream(path, std::ios::binary) << "[Com]\r\nCom1=12345\r\n[Prepar3D]\r\nPort=1\r\nAutoRun=TRUE\r\n";
   EXPECT_EQ(UpdateIniFile(path, {{"Prepar3D", "Port", "16237"}, {"Flight1", "HostIp", "127.0.0.1"}}),
             IniUpdate::Saved);
@@ -140,7 +135,7 @@ TEST_F(UpdateIniFileTest, LeavesAFileItCannotReadUntouched) {
   const std::string text = "[Flight1\r\nHostIp=10\r\n";
   std::ofstream(broken, std::ios::binary) << text;
   EXPECT_EQ(UpdateIniFile(broken, {{"Flight1", "Port", "1"}}), IniUpdate::Unreadable);
-  EXPECT_EQ(Read(broken), text);
+  EXPECT_EQ(ftdtest::ReadFile(broken), text);
 }
 
 TEST_F(UpdateIniFileTest, ReportsAFailedWrite) {

@@ -45,7 +45,9 @@ CSimulatorConfiguration::CSimulatorConfiguration(CIOSDlg* station) : QDialog(sta
 
   // The file, not the map: rows in reverse file order, a last name without
   // address too.
-  for (const HostPair& row : DialogRows(ReadHostListTokens(station->ListPath()))) InsertRow(row.name, row.ip);
+  for (const HostPair& row : DialogRows(ReadHostListTokens(station->ListPath()))) {
+    InsertRow(ToQString(row.name), ToQString(row.ip));
+  }
 }
 
 void CSimulatorConfiguration::InsertRow(const QString& name, const QString& ip) {

@@ -1,9 +1,9 @@
 #include "ios/host_list.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
+#include "common/text_convert.h"
 #include "platform/textfile.h"
 
 namespace ios {
@@ -27,80 +27,81 @@ HostListTokens ReadHostListTokens(const std::string& path) {
 }
 
 bool IsUtf8(const std::string& bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char c = p[i];
-    std::size_t extra = 0;
-    uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= n) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
+  std::u16string ignored;
+  return textconv::Utf8ToUtf16(bytes, ignored);
 }
 
-QString TokenText(const RawToken& token) {
-  return QString::fromUtf8(token.bytes.data(), static_cast<qsizetype>(token.bytes.size()));
+std::u16string Wide(std::string_view utf8) {
+  std::u16string out;
+  if (textconv::Utf8ToUtf16(utf8, out)) return out;
+  // Malformed: each bad sequence as U+FFFD (one unit per byte is room
+  // enough).
+  const std::string text(utf8);
+  std::u16string buffer(text.size() + 1, u'\0');
+  textconv::Utf8ToWide(buffer.data(), text.c_str(), static_cast<int>(buffer.size()));
+  return std::u16string(buffer.c_str());
+}
+
+std::string Utf8(std::u16string_view wide) {
+  std::string out;
+  if (textconv::Utf16ToUtf8(wide, out)) return out;
+  // An unpaired surrogate: written as '?'.
+  const std::u16string text(wide);
+  std::string buffer(text.size() * 3 + 1, '\0');
+  textconv::WideToAnsi(buffer.data(), text.c_str(), static_cast<int>(buffer.size()));
+  return std::string(buffer.c_str());
 }
 
 std::vector<HostPair> DialogRows(const HostListTokens& tokens) {
   std::vector<HostPair> rows;
   for (std::size_t i = 0; i < tokens.tokens.size(); i += 2) {
-    HostPair row{TokenText(tokens.tokens[i]), QString()};
+    HostPair row{TokenText(tokens.tokens[i]), {}};
     if (i + 1 < tokens.tokens.size()) row.ip = TokenText(tokens.tokens[i + 1]);
     rows.push_back(row);
   }
   return rows;
 }
 
-QString BadPairMessage(const QString& name, const QString& ip, const QString& reason) {
-  auto shown = [](const QString& t) { return t.size() > 40 ? t.left(40) + QStringLiteral("...") : t; };
-  return QStringLiteral("%1: the host %2 %3 cannot be used: %4")
-      .arg(QString::fromLatin1(kHostListFile), shown(name), shown(ip), reason);
+namespace {
+
+// A text as the messages show it: at most 40 characters.
+std::string Shown(const std::u16string& text) {
+  return text.size() > 40 ? Utf8(text.substr(0, 40)) + "..." : Utf8(text);
+}
+
+}  // namespace
+
+std::string BadPairMessage(const std::u16string& name, const std::u16string& ip, const std::string& reason) {
+  return std::string(kHostListFile) + ": the host " + Shown(name) + " " + Shown(ip) + " cannot be used: " + reason;
 }
 
 StartPairs PairsForStart(const HostListTokens& tokens) {
   StartPairs result;
+  auto refuse = [&result](std::string message) {
+    result.pairs.clear();
+    result.error = std::move(message);
+    return result;
+  };
   for (std::size_t i = 0; i + 1 < tokens.tokens.size(); i += 2) {
     const RawToken& name = tokens.tokens[i];
     const RawToken& ip = tokens.tokens[i + 1];
-    QString reason;
+    const HostPair pair{TokenText(name), TokenText(ip)};
     if (name.tooLong() || ip.tooLong()) {
-      reason = QStringLiteral("a token is longer than 255 bytes");
-    } else if (!IsUtf8(name.bytes) || !IsUtf8(ip.bytes)) {
-      reason = QStringLiteral("the text is not UTF-8");
+      return refuse(BadPairMessage(pair.name, pair.ip, "a token is longer than 255 bytes"));
     }
-    if (!reason.isEmpty()) {
-      result.pairs.clear();
-      result.error = BadPairMessage(TokenText(name), TokenText(ip), reason);
-      return result;
+    if (!IsUtf8(name.bytes) || !IsUtf8(ip.bytes)) {
+      return refuse(BadPairMessage(pair.name, pair.ip, "the text is not UTF-8"));
     }
-    result.pairs.push_back({TokenText(name), TokenText(ip)});
+    if (pair.name.find(u':') != std::u16string::npos) {
+      return refuse(BadPairMessage(pair.name, pair.ip, "a host name cannot hold ':'"));
+    }
+    for (const HostPair& earlier : result.pairs) {
+      if (earlier.name == pair.name) {
+        return refuse(std::string(kHostListFile) + ": the hosts " + Shown(earlier.name) + " " + Shown(earlier.ip) +
+                      " and " + Shown(pair.name) + " " + Shown(pair.ip) + " cannot both be used: they have one name");
+      }
+    }
+    result.pairs.push_back(pair);
   }
   return result;
 }
@@ -108,9 +109,9 @@ StartPairs PairsForStart(const HostListTokens& tokens) {
 bool SaveHostList(const std::string& path, const std::vector<HostPair>& hosts, std::string* error) {
   std::string bytes;
   for (const HostPair& h : hosts) {
-    bytes += h.name.toStdString();
+    bytes += Utf8(h.name);
     bytes += "\r\n";
-    bytes += h.ip.toStdString();
+    bytes += Utf8(h.ip);
     bytes += "\r\n";
   }
   errno = 0;
@@ -119,18 +120,17 @@ bool SaveHostList(const std::string& path, const std::vector<HostPair>& hosts, s
   return false;
 }
 
-QString HostNameFromEntry(const QString& text) {
-  const qsizetype colon = text.indexOf(QLatin1Char(':'));
-  return colon < 0 ? text : text.left(colon);
+std::u16string HostNameFromEntry(std::u16string_view text) {
+  return std::u16string(text.substr(0, text.find(u':')));
 }
 
-std::optional<QString> NameProblem(const QString& name) {
-  if (name.isEmpty()) return QStringLiteral("Host Name cannot be empty");
-  const std::string bytes = name.toStdString();
+std::optional<std::string> NameProblem(const std::u16string& name) {
+  if (name.empty()) return "Host Name cannot be empty";
+  const std::string bytes = Utf8(name);
   for (char c : bytes) {
-    if (IsTokenSpace(c)) return QStringLiteral("Host Name cannot contain blanks");
+    if (IsTokenSpace(c)) return "Host Name cannot contain blanks";
   }
-  if (bytes.size() > kMaxTokenBytes) return QStringLiteral("Host Name is longer than 255 bytes");
+  if (bytes.size() > kMaxTokenBytes) return "Host Name is longer than 255 bytes";
   return std::nullopt;
 }
 

@@ -15,7 +15,8 @@
 #include "consolecontrols/color_tree.h"
 #include "consolecontrols/qt_confirmer.h"
 #include "ios/controls.h"
-#include "skelvar/ports.h"
+#include "skelvar/host_client.h"
+#include "skelvar/helmark_client.h"
 
 namespace ios {
 
@@ -31,7 +32,12 @@ constexpr int kHostButtons[] = {1020, 1021, 1022, 1023, 1024, 1025};
 }  // namespace
 
 CIOSDlg::CIOSDlg(std::string listPath, skelvar::Confirmer* confirmer, QWidget* parent)
-    : QDialog(parent), listPath_(std::move(listPath)), confirmer_(confirmer) {
+    : QDialog(parent),
+      confirmer_(confirmer),
+      model_(StationModel::Deps{std::move(listPath), [] { return std::make_unique<skelvar::HelmarkClient>(); },
+                                [this] {
+                                  QMetaObject::invokeMethod(this, [this] { ApplySnapshot(); }, Qt::QueuedConnection);
+                                }}) {
   setObjectName(QStringLiteral("IDD_102"));
   setWindowTitle(QStringLiteral("IOS"));
   // An application window without a minimise box.
@@ -43,13 +49,10 @@ CIOSDlg::CIOSDlg(std::string listPath, skelvar::Confirmer* confirmer, QWidget* p
   resetIcon_ = s->standardIcon(QStyle::SP_MediaSkipBackward);
   restartIcon_ = s->standardIcon(QStyle::SP_BrowserReload);
   shutdownIcon_ = s->standardIcon(QStyle::SP_BrowserStop);
-  monitor_ = std::make_unique<HostMonitor>(hostMap_, hostMapLock_, [this] {
-    QMetaObject::invokeMethod(this, [this] { ApplySnapshot(); }, Qt::QueuedConnection);
-  });
   BuildControls();
 }
 
-CIOSDlg::~CIOSDlg() { Shutdown(); }
+CIOSDlg::~CIOSDlg() { model_.Shutdown(); }
 
 QPushButton* CIOSDlg::AddButton(int id, const QString& text, const QIcon& icon) {
   QPushButton* b = id == 1022 ? new PLAYCButton(this) : new QPushButton(this);
@@ -146,139 +149,68 @@ int CIOSDlg::OnInitDialog() {
   treeRoot_ = new QTreeWidgetItem(tree_, QStringList{QStringLiteral("Host Computer")});
   tree_->SetItemColor(treeRoot_, kRootBlue);
 
-  // The whole file is checked before any host is added.
-  const HostListTokens tokens = ReadHostListTokens(listPath_);
-  if (tokens.status == ReadStatus::Unreadable) {
-    Ask(nullptr, QStringLiteral("%1 cannot be read").arg(QString::fromLatin1(kHostListFile)), QStringLiteral("error"),
-        skelvar::MessageButtons::Ok);
+  // The whole file is checked and every connection opened before any host
+  // is shown.
+  const StationModel::Load load = model_.LoadHostList();
+  if (load.error) {
+    Ask(nullptr, QString::fromStdString(*load.error), QStringLiteral("error"), skelvar::MessageButtons::Ok);
     return exitCode_ = 1;
   }
-  const StartPairs start = PairsForStart(tokens);
-  if (start.error) {
-    Ask(nullptr, *start.error, QStringLiteral("error"), skelvar::MessageButtons::Ok);
-    return exitCode_ = 1;
-  }
-  // A name listed twice: the later pair is the host.
-  std::vector<HostPair> pairs;
-  for (std::size_t i = 0; i < start.pairs.size(); ++i) {
-    bool later = false;
-    for (std::size_t k = i + 1; k < start.pairs.size() && !later; ++k) later = start.pairs[k].name == start.pairs[i].name;
-    if (!later) pairs.push_back(start.pairs[i]);
-  }
-  // Connections first: an address the library refuses ends the start
-  // before anything is shown.
-  std::vector<HostEntry> entries(pairs.size());
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const int r = OpenConnection(pairs[i].ip, entries[i]);
-    if (r == 0) continue;
-    const QString text = r == 87 ? BadPairMessage(pairs[i].name, pairs[i].ip, QStringLiteral("the address is not valid"))
-                                 : QStringLiteral("HLMK_Open Error(%1),exit now!").arg(r);
-    for (std::size_t k = 0; k < i; ++k) hostMap_.emplace(pairs[k].name, std::move(entries[k]));
-    Shutdown();
-    Ask(nullptr, text, QStringLiteral("error"), skelvar::MessageButtons::Ok);
-    return exitCode_ = 1;
-  }
-  for (std::size_t i = 0; i < pairs.size(); ++i) AddToStation(pairs[i].name, std::move(entries[i]));
+  for (const HostPair& host : load.hosts) ShowHost(host.name, host.ip);
 
   treeRoot_->setExpanded(true);
   if (selector_->currentIndex() < 0 && selector_->count() > 0) selector_->setCurrentIndex(0);
   SelectionChanged();
-  monitor_->Start();
+  model_.StartMonitor();
   return 0;
 }
 
-int CIOSDlg::OpenConnection(const QString& ip, HostEntry& entry) {
-  entry.ip = ip;
-  entry.connectionEvent = std::make_unique<plat::Event>(false, false);
-  const std::string address = ip.toStdString();
-  const int r = HLMK_Open(&entry.connection, address.c_str(), skelvar::NetworkHostPort(), entry.connectionEvent.get());
-  if (r != 0) {
-    entry.connection = nullptr;
-    entry.connectionEvent.reset();
-  }
-  return r;
-}
-
-void CIOSDlg::AddToStation(const QString& name, HostEntry entry) {
-  const QString text = DisplayText(name, entry.ip);
-  entry.treeItem = new QTreeWidgetItem(treeRoot_, QStringList{text});
-  tree_->SetItemColor(entry.treeItem, kHostRed);
+void CIOSDlg::ShowHost(const std::u16string& name, const std::u16string& ip) {
+  const QString text = ToQString(DisplayText(name, ip));
+  auto* item = new QTreeWidgetItem(treeRoot_, QStringList{text});
+  tree_->SetItemColor(item, kHostRed);
+  treeItems_[name] = item;
   selector_->AddEntry(text);
-  std::lock_guard<std::mutex> hold(hostMapLock_);
-  hostMap_[name] = std::move(entry);
 }
 
-std::vector<HostPair> CIOSDlg::Pairs() const {
-  std::vector<HostPair> pairs;
-  for (const auto& [name, entry] : hostMap_) pairs.push_back({name, entry.ip});
-  return pairs;
-}
-
-void CIOSDlg::SaveList() {
-  std::string why;
-  if (SaveHostList(listPath_, Pairs(), &why)) return;
-  Ask(this,
-      QStringLiteral("Cannot save %1: %2").arg(QString::fromLatin1(kHostListFile), QString::fromStdString(why)),
-      QStringLiteral("Warning"), skelvar::MessageButtons::Ok);
+void CIOSDlg::WarnUnsaved(const std::optional<std::string>& warning) {
+  if (warning) Ask(this, QString::fromStdString(*warning), QStringLiteral("Warning"), skelvar::MessageButtons::Ok);
 }
 
 JoinResult CIOSDlg::JoinHostFinish(QString& name, const QString& ip, CSimulatorConfiguration* list) {
-  name = HostNameFromEntry(name);
-  if (const auto problem = NameProblem(name)) {
-    Ask(nullptr, *problem, QStringLiteral("error"), skelvar::MessageButtons::Ok);
-    return JoinResult::Refused;
+  const StationModel::Join join = model_.JoinHost(ToWide(name), ToWide(ip));
+  name = ToQString(join.name);
+  if (join.result == JoinResult::Fatal) {
+    Fatal(QString::fromStdString(join.error.value_or("")));
+    return join.result;
   }
-  if (hostMap_.count(name) != 0) {
-    Ask(nullptr, QStringLiteral("Host Name conflict"), QStringLiteral("error"), skelvar::MessageButtons::Ok);
-    return JoinResult::Refused;
-  }
-  if (ip == QLatin1String("0.0.0.0")) {
-    Ask(nullptr, QStringLiteral("Cannot is IP 0.0.0.0"), QStringLiteral("error"), skelvar::MessageButtons::Ok);
-    return JoinResult::Refused;
-  }
-  // The connection is opened before anything is shown, so an address the
-  // library refuses leaves the station as it was.
-  HostEntry entry;
-  const int r = OpenConnection(ip, entry);
-  if (r == 87) {
-    Ask(nullptr, QStringLiteral("HLMK_Open Error(%1)").arg(r), QStringLiteral("error"), skelvar::MessageButtons::Ok);
-    return JoinResult::Refused;
-  }
-  if (r != 0) {
-    Fatal(QStringLiteral("HLMK_Open Error(%1),exit now!").arg(r));
-    return JoinResult::Fatal;
+  if (join.result == JoinResult::Refused) {
+    Ask(nullptr, QString::fromStdString(join.error.value_or("")), QStringLiteral("error"), skelvar::MessageButtons::Ok);
+    return join.result;
   }
   if (list != nullptr) list->InsertRow(name, ip);
-  AddToStation(name, std::move(entry));
+  ShowHost(join.name, ToWide(ip));
   if (selector_->currentIndex() < 0 && selector_->count() > 0) selector_->setCurrentIndex(0);
   treeRoot_->setExpanded(true);
   SelectionChanged();
-  SaveList();
-  return JoinResult::Added;
+  WarnUnsaved(join.saveWarning);
+  return join.result;
 }
 
 bool CIOSDlg::DeleteHost(const QString& name) {
-  const auto it = hostMap_.find(name);
-  if (it == hostMap_.end()) {
-    SaveList();
-    return false;
+  const std::u16string wide = ToWide(name);
+  const StationModel::Delete removed = model_.DeleteHost(wide);
+  if (removed.found) {
+    const auto item = treeItems_.find(wide);
+    if (item != treeItems_.end()) {
+      delete item->second;
+      treeItems_.erase(item);
+    }
+    selector_->RemoveEntry(ToQString(DisplayText(wide, removed.ip)));
+    SelectionChanged();
   }
-  HostEntry entry;
-  {
-    std::lock_guard<std::mutex> hold(hostMapLock_);
-    entry = std::move(it->second);
-    hostMap_.erase(it);
-  }
-  // Out of the map and outside the lock: the monitor no longer sees it.
-  if (entry.connectionEvent) {
-    HLMK_Close(&entry.connection);
-    entry.connectionEvent.reset();
-  }
-  delete entry.treeItem;
-  selector_->RemoveEntry(DisplayText(name, entry.ip));
-  SelectionChanged();
-  SaveList();
-  return true;
+  WarnUnsaved(removed.saveWarning);
+  return removed.found;
 }
 
 skelvar::MessageAnswer CIOSDlg::Ask(QWidget* owner, const QString& text, const QString& caption,
@@ -296,7 +228,7 @@ void CIOSDlg::Fatal(const QString& text) {
 
 void CIOSDlg::done(int result) {
   ended_ = true;
-  Shutdown();
+  model_.Shutdown();
   QDialog::done(result);
 }
 
@@ -312,78 +244,41 @@ void CIOSDlg::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void CIOSDlg::Shutdown() {
-  if (shutDown_) return;
-  shutDown_ = true;
-  monitor_->Stop();
-  // Every connection at once: a close can wait for a connect attempt in
-  // progress, and hosts that do not answer should not add up.
-  std::vector<std::thread> closing;
-  {
-    std::lock_guard<std::mutex> hold(hostMapLock_);
-    for (auto& [name, entry] : hostMap_) {
-      if (!entry.connectionEvent) continue;
-      ControlClient** handle = &entry.connection;
-      try {
-        closing.emplace_back([handle] { HLMK_Close(handle); });
-      } catch (const std::system_error&) {
-        HLMK_Close(handle);
-      }
-    }
-  }
-  for (std::thread& t : closing) t.join();
-  std::lock_guard<std::mutex> hold(hostMapLock_);
-  for (auto& [name, entry] : hostMap_) entry.connectionEvent.reset();
+std::optional<std::u16string> CIOSDlg::SelectedName() const {
+  const int index = selector_->currentIndex();
+  if (index < 0) return std::nullopt;
+  return HostNameFromEntry(ToWide(selector_->itemText(index)));
 }
 
-void CIOSDlg::SelectionChanged() {
-  const int index = selector_->currentIndex();
-  monitor_->SetSelected(index < 0 ? std::nullopt : std::optional<QString>(HostNameFromEntry(selector_->itemText(index))));
-}
-
-ControlClient* CIOSDlg::SelectedConnection() const {
-  const int index = selector_->currentIndex();
-  if (index < 0) return nullptr;
-  const auto it = hostMap_.find(HostNameFromEntry(selector_->itemText(index)));
-  return it == hostMap_.end() ? nullptr : it->second.connection;
-}
+void CIOSDlg::SelectionChanged() { model_.SetSelected(SelectedName()); }
 
 void CIOSDlg::ApplySnapshot() {
-  std::optional<MonitorSnapshot> snap = monitor_->Take();
-  if (!snap || shutDown_) return;
+  const std::optional<StationModel::Shown> shown = model_.TakeSnapshot();
+  if (!shown) return;
   ++snapshots_;
   bool recolored = false;
-  for (const MonitorSnapshot::Host& h : snap->hosts) {
-    const auto it = hostMap_.find(h.name);
-    if (it == hostMap_.end() || it->second.connection != h.connection) continue;
-    const uint8_t connected = h.connected ? 1 : 0;
-    if (connected == it->second.connected) continue;
-    it->second.connected = connected;
-    tree_->SetItemColor(it->second.treeItem, connected ? kHostGreen : kHostRed);
+  for (const auto& [name, connected] : shown->recolored) {
+    const auto item = treeItems_.find(name);
+    if (item == treeItems_.end()) continue;
+    tree_->SetItemColor(item->second, connected ? kHostGreen : kHostRed);
     recolored = true;
   }
   if (recolored) tree_->viewport()->update();
 
-  if (snap->selectedFound) {
-    if (snap->selectedPaused && pauseButtonShowsPause_ == 1) {
+  if (shown->selectedFound) {
+    if (shown->selectedPaused && pauseButtonShowsPause_ == 1) {
       pauseButton_->setIcon(playIcon_);
       pauseButton_->setText(QStringLiteral("PLAY"));
       pauseButtonShowsPause_ = 0;
-    } else if (!snap->selectedPaused && pauseButtonShowsPause_ == 0) {
+    } else if (!shown->selectedPaused && pauseButtonShowsPause_ == 0) {
       pauseButton_->setIcon(pauseIcon_);
       pauseButton_->setText(QStringLiteral("PAUSE"));
       pauseButtonShowsPause_ = 1;
     }
   }
-  const bool enable = snap->selectedFound && snap->selectedConnected;
+  const bool enable = shown->selectedFound && shown->selectedConnected;
   for (int id : kHostButtons) {
     if (buttons_[id]->isEnabled() != enable) buttons_[id]->setEnabled(enable);
-  }
-}
-
-void CIOSDlg::ForEachHost(int (*command)(ControlClient*)) {
-  for (auto& [name, entry] : hostMap_) {
-    if (entry.connection != nullptr) command(entry.connection);
   }
 }
 
@@ -396,44 +291,35 @@ void CIOSDlg::OnBnClickedSimulatorConfiguration() {
   dialog.exec();
 }
 
-void CIOSDlg::OnBnClickedStartAll() { ForEachHost(&HLMK_SimulatorStart); }
-void CIOSDlg::OnBnClickedStopAll() { ForEachHost(&HLMK_SimulatorStop); }
-void CIOSDlg::OnBnClickedReleaseAll() { ForEachHost([](ControlClient* c) { return HLMK_SetP3DPauseStatus(c, 0); }); }
-void CIOSDlg::OnBnClickedPauseAll() { ForEachHost([](ControlClient* c) { return HLMK_SetP3DPauseStatus(c, 1); }); }
-void CIOSDlg::OnBnClickedResetAll() { ForEachHost(&HLMK_SetP3DReload); }
+void CIOSDlg::OnBnClickedStartAll() { model_.SendToAll(StationCommand::Start); }
+void CIOSDlg::OnBnClickedStopAll() { model_.SendToAll(StationCommand::Stop); }
+void CIOSDlg::OnBnClickedReleaseAll() { model_.SendToAll(StationCommand::Release); }
+void CIOSDlg::OnBnClickedPauseAll() { model_.SendToAll(StationCommand::Pause); }
+void CIOSDlg::OnBnClickedResetAll() { model_.SendToAll(StationCommand::Reset); }
 
 void CIOSDlg::OnBnClickedShutdownAll() {
-  if (Confirm(QStringLiteral("Shut down the ALL Host&G1000 computer"))) ForEachHost(&HLMK_SetSimulatorShutdown);
+  if (Confirm(QStringLiteral("Shut down the ALL Host&G1000 computer"))) model_.SendToAll(StationCommand::Shutdown);
 }
 
 void CIOSDlg::OnBnClickedRestartAll() {
-  if (Confirm(QStringLiteral("Restart the ALL Host&G1000 computer"))) ForEachHost(&HLMK_SetSimulatorRestart);
+  if (Confirm(QStringLiteral("Restart the ALL Host&G1000 computer"))) model_.SendToAll(StationCommand::Restart);
 }
 
-void CIOSDlg::OnBnClickedStart() {
-  if (ControlClient* c = SelectedConnection()) HLMK_SimulatorStart(c);
-}
-
-void CIOSDlg::OnBnClickedStop() {
-  if (ControlClient* c = SelectedConnection()) HLMK_SimulatorStop(c);
-}
-
-void CIOSDlg::OnBnClickedPause() {
-  if (ControlClient* c = SelectedConnection()) HLMK_SetP3DPauseStatus(c, HLMK_GetP3DPauseStatus(c) == 0 ? 1 : 0);
-}
-
-void CIOSDlg::OnBnClickedReset() {
-  if (ControlClient* c = SelectedConnection()) HLMK_SetP3DReload(c);
-}
+void CIOSDlg::OnBnClickedStart() { model_.SendToHost(SelectedName(), StationCommand::Start); }
+void CIOSDlg::OnBnClickedStop() { model_.SendToHost(SelectedName(), StationCommand::Stop); }
+void CIOSDlg::OnBnClickedPause() { model_.SendToHost(SelectedName(), StationCommand::TogglePause); }
+void CIOSDlg::OnBnClickedReset() { model_.SendToHost(SelectedName(), StationCommand::Reset); }
 
 void CIOSDlg::OnBnClickedShutdown() {
-  if (!Confirm(QStringLiteral("Shut down the Host&G1000 computer"))) return;
-  if (ControlClient* c = SelectedConnection()) HLMK_SetSimulatorShutdown(c);
+  if (Confirm(QStringLiteral("Shut down the Host&G1000 computer"))) {
+    model_.SendToHost(SelectedName(), StationCommand::Shutdown);
+  }
 }
 
 void CIOSDlg::OnBnClickedRestart() {
-  if (!Confirm(QStringLiteral("Restart the Host&G1000 computer"))) return;
-  if (ControlClient* c = SelectedConnection()) HLMK_SetSimulatorRestart(c);
+  if (Confirm(QStringLiteral("Restart the Host&G1000 computer"))) {
+    model_.SendToHost(SelectedName(), StationCommand::Restart);
+  }
 }
 
 }  // namespace ios

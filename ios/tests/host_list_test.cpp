@@ -18,7 +18,6 @@
 
 namespace {
 
-using iostest::ReadBytes;
 using iostest::StationFolder;
 using iostest::TreeHosts;
 using iostest::WriteBytes;
@@ -98,9 +97,9 @@ TEST(HostList, NoFileShowsOnlyTheRootAndJoiningWritesTheFileInNameOrder) {
   EXPECT_EQ(s.window->Tree()->ItemColor(s.window->TreeRoot()), iostest::kBlue);
   EXPECT_EQ(s.window->Selector()->count(), 0);
   ASSERT_FALSE(s.Join(QStringLiteral("B"), QStringLiteral("127.0.0.12")));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "B\r\n127.0.0.12\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "B\r\n127.0.0.12\r\n");
   ASSERT_FALSE(s.Join(QStringLiteral("A"), QStringLiteral("127.0.0.11")));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A\r\n127.0.0.11\r\nB\r\n127.0.0.12\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A\r\n127.0.0.11\r\nB\r\n127.0.0.12\r\n");
   EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}, {"B", "127.0.0.12"}}));
   EXPECT_EQ(TreeHosts(*s.window), (Texts{"B:127.0.0.12", "A:127.0.0.11"}));
   EXPECT_EQ(iostest::HostColor(*s.window, QStringLiteral("A:127.0.0.11")), iostest::kRed);
@@ -119,18 +118,21 @@ TEST(HostList, NameWithoutAddressAtTheEndIsListedOnlyInTheDialog) {
   EXPECT_EQ(s.SelectorEntries(), Texts{"A:127.0.0.11"});
   s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
   EXPECT_EQ(s.Rows(), (Rows{{"B", ""}, {"A", "127.0.0.11"}}));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11 B");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A 127.0.0.11 B");
 }
 
-TEST(HostList, LaterPairOfANameListedTwiceIsTheOnlyHost) {
-  iostest::StubHosts port({});
-  Station s("ios_twice");
-  WriteBytes(s.folder.List(), "A\t127.0.0.11\nB 127.0.0.12\r\nA 127.0.0.13\r\n");
+// A host listed with leading zeros is the host the client library
+// connects to.
+TEST(HostList, AddressWithLeadingZerosConnectsToItsHost) {
+  iostest::StubHosts stubs({"127.0.0.2"});
+  ASSERT_TRUE(stubs.Ok());
+  Station s("ios_zeros");
+  WriteBytes(s.folder.List(), "Lead 127.0.0.02\r\n");
   ASSERT_EQ(s.Start(), 0);
-  EXPECT_EQ(TreeHosts(*s.window), (Texts{"B:127.0.0.12", "A:127.0.0.13"}));
-  EXPECT_EQ(s.SelectorEntries(), (Texts{"A:127.0.0.13", "B:127.0.0.12"}));
-  ASSERT_EQ(s.window->Hosts().size(), 2u);
-  EXPECT_EQ(s.window->Hosts().at(QStringLiteral("A")).ip, QStringLiteral("127.0.0.13"));
+  const QString lead = QStringLiteral("Lead:127.0.0.02");
+  EXPECT_TRUE(iostest::WaitGui([&] { return iostest::HostColor(*s.window, lead) == iostest::kGreen; }));
+  EXPECT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 1; }));
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "Lead 127.0.0.02\r\n");
 }
 
 struct BadFile {
@@ -145,6 +147,11 @@ TEST(HostList, PairTheFileCannotGiveEndsTheStartWithoutTouchingTheFile) {
       {"long name", "A 127.0.0.11 " + std::string(256, 'n') + " 127.0.0.12", "longer than 255 bytes"},
       {"long address", "A " + std::string(256, '1'), "longer than 255 bytes"},
       {"not UTF-8", "A 127.0.0.11 B\xff\xfe 127.0.0.12", "not UTF-8"},
+      // The tree's "Sim:2:127.0.0.12" would give back the name "Sim".
+      {"name with a colon", "A 127.0.0.11\r\nSim:2 127.0.0.12\r\n",
+       "Sim:2 127.0.0.12 cannot be used: a host name cannot hold ':'"},
+      // Neither may go missing from the file at the next save.
+      {"name twice", "A\t127.0.0.11\nB 127.0.0.12\r\nA 127.0.0.13\r\n", "A 127.0.0.11 and A 127.0.0.13"},
   };
   iostest::StubHosts port({});
   for (const BadFile& c : cases) {
@@ -159,7 +166,7 @@ TEST(HostList, PairTheFileCannotGiveEndsTheStartWithoutTouchingTheFile) {
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
     EXPECT_EQ(s.boxes.Messages()[0].caption, "error");
     EXPECT_EQ(TreeHosts(*s.window), Texts{});
-    EXPECT_EQ(ReadBytes(s.folder.List()), c.bytes);
+    EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), c.bytes);
   }
 }
 
@@ -182,7 +189,7 @@ TEST(JoinHost, NameIsCutAtItsColon) {
   EXPECT_EQ(s.Rows(), (Rows{{"Sim1", "127.0.0.15"}}));
   EXPECT_EQ(TreeHosts(*s.window), Texts{"Sim1:127.0.0.15"});
   EXPECT_EQ(s.SelectorEntries(), Texts{"Sim1:127.0.0.15"});
-  EXPECT_EQ(ReadBytes(s.folder.List()), "Sim1\r\n127.0.0.15\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "Sim1\r\n127.0.0.15\r\n");
 }
 
 TEST(JoinHost, RefusedInputKeepsTheDialogOpenAndChangesNothing) {
@@ -206,7 +213,7 @@ TEST(JoinHost, RefusedInputKeepsTheDialogOpenAndChangesNothing) {
   Station s("ios_refuse");
   ASSERT_EQ(s.Start(), 0);
   ASSERT_FALSE(s.Join(QStringLiteral("Sim1"), QStringLiteral("127.0.0.15")));
-  const std::string file = ReadBytes(s.folder.List());
+  const std::string file = ftdtest::ReadFile(s.folder.List());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::size_t before = s.boxes.Messages().size();
@@ -218,12 +225,12 @@ TEST(JoinHost, RefusedInputKeepsTheDialogOpenAndChangesNothing) {
     EXPECT_EQ(TreeHosts(*s.window), Texts{"Sim1:127.0.0.15"});
     EXPECT_EQ(s.SelectorEntries(), Texts{"Sim1:127.0.0.15"});
     EXPECT_EQ(s.Rows(), (Rows{{"Sim1", "127.0.0.15"}}));
-    EXPECT_EQ(ReadBytes(s.folder.List()), file);
+    EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), file);
     EXPECT_FALSE(s.window->Ended());
   }
   // Letter case makes another name.
   EXPECT_FALSE(s.Join(QStringLiteral("sim1"), QStringLiteral("127.0.0.16")));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "Sim1\r\n127.0.0.15\r\nsim1\r\n127.0.0.16\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "Sim1\r\n127.0.0.15\r\nsim1\r\n127.0.0.16\r\n");
 }
 
 TEST(JoinHost, FailedSaveWarnsAndKeepsTheHostAndTheOldFile) {
@@ -250,7 +257,7 @@ TEST(JoinHost, FailedSaveWarnsAndKeepsTheHostAndTheOldFile) {
   EXPECT_EQ(s.boxes.Messages()[0].caption, "Warning");
   EXPECT_NE(s.boxes.Messages()[0].text.find("Cannot save IOS.ini"), std::string::npos);
   EXPECT_EQ(s.window->Hosts().size(), 2u);
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A 127.0.0.11");
 }
 
 TEST(DeleteHost, WithoutARowWarnsAndCancelChangesNothing) {
@@ -267,7 +274,7 @@ TEST(DeleteHost, WithoutARowWarnsAndCancelChangesNothing) {
   s.DeleteTopRow(false);
   EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
   EXPECT_EQ(s.window->Hosts().size(), 1u);
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A 127.0.0.11");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A 127.0.0.11");
 }
 
 TEST(DeleteHost, ConnectedHostIsClosedAndLeavesTreeSelectorListAndFile) {
@@ -288,7 +295,7 @@ TEST(DeleteHost, ConnectedHostIsClosedAndLeavesTreeSelectorListAndFile) {
   EXPECT_EQ(TreeHosts(*s.window), Texts{"A:127.0.0.11"});
   EXPECT_EQ(s.SelectorEntries(), Texts{"A:127.0.0.11"});
   EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A\r\n127.0.0.11\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A\r\n127.0.0.11\r\n");
   // Deleted for good: the library does not connect again.
   const std::size_t connects = stubs[0].Connects();
   QTest::qWait(2500);
@@ -306,7 +313,7 @@ TEST(DeleteHost, SimLeavesSimInCapitals) {
   s.DeleteTopRow(true);
   EXPECT_EQ(s.SelectorEntries(), Texts{"SIM:127.0.0.11"});
   EXPECT_EQ(TreeHosts(*s.window), Texts{"SIM:127.0.0.11"});
-  EXPECT_EQ(ReadBytes(s.folder.List()), "SIM\r\n127.0.0.11\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "SIM\r\n127.0.0.11\r\n");
 }
 
 TEST(DeleteHost, RowOfANameWithoutAddressGoesAndTheFileIsRewrittenFromTheHosts) {
@@ -318,7 +325,7 @@ TEST(DeleteHost, RowOfANameWithoutAddressGoesAndTheFileIsRewrittenFromTheHosts) 
   s.DeleteTopRow(true);
   EXPECT_EQ(s.Rows(), (Rows{{"A", "127.0.0.11"}}));
   EXPECT_EQ(s.window->Hosts().size(), 1u);
-  EXPECT_EQ(ReadBytes(s.folder.List()), "A\r\n127.0.0.11\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A\r\n127.0.0.11\r\n");
 }
 
 TEST(IpAddressField, ReadsAsTheWindowsControl) {
@@ -355,9 +362,9 @@ TEST(HostSelector, SortsWithoutRegardToCaseAndRemovesByExactText) {
 }
 
 TEST(HostName, IsTheTextBeforeTheFirstColon) {
-  EXPECT_EQ(ios::HostNameFromEntry(QStringLiteral("Sim1:127.0.0.1")), QStringLiteral("Sim1"));
-  EXPECT_EQ(ios::HostNameFromEntry(QStringLiteral("Sim1")), QStringLiteral("Sim1"));
-  EXPECT_EQ(ios::HostNameFromEntry(QStringLiteral(":x:y")), QString());
+  EXPECT_EQ(ios::HostNameFromEntry(u"Sim1:127.0.0.1"), u"Sim1");
+  EXPECT_EQ(ios::HostNameFromEntry(u"Sim1"), u"Sim1");
+  EXPECT_EQ(ios::HostNameFromEntry(u":x:y"), u"");
   EXPECT_TRUE(ios::IsUtf8("A\xC3\xA9"));
   EXPECT_FALSE(ios::IsUtf8("\xC0\xAF"));      // overlong
   EXPECT_FALSE(ios::IsUtf8("\xED\xA0\x80"));  // surrogate

@@ -12,7 +12,9 @@
 #include "consolecontrols/buttons.h"
 #include "ios/controls.h"
 #include "ios/single_instance.h"
+#include "helmark/helmark.h"
 #include "skelvar/testing/fakes.h"
+#include "skelvar/testing/shown_colors.h"
 #include "station_fixture.h"
 #include "testsupport/host_rig.h"
 
@@ -84,10 +86,18 @@ TEST(StationRig, RealHostAndTwoStandInsAreWatchedAndCommanded) {
   HLMK_Close(&other);
 
   // A stand-in that stops turns red; while it is selected 1020-1025 are off.
+  // The screen shows the red row within a second of the change.
+  using skelvar::testing::Ink;
+  auto shown = [&](const QString& host) {
+    return skelvar::testing::ShownInk(*window->Tree(), iostest::HostItem(*window, host));
+  };
   window->Selector()->setCurrentIndex(window->Selector()->FindExact(standInB));
+  ASSERT_TRUE(WaitGui([&] { return shown(standInB) == Ink::Green; }, 10000)) << InkName(shown(standInB));
   b.Stop();
   EXPECT_TRUE(WaitGui([&] { return HostColor(*window, standInB) == iostest::kRed && hostButtons(false); }));
+  EXPECT_TRUE(WaitGui([&] { return shown(standInB) == Ink::Red; }, 1000)) << InkName(shown(standInB));
   EXPECT_TRUE(green(real) && green(standInA));
+  EXPECT_EQ(shown(real), Ink::Green);
 
   // Shutdown: No, then Yes with an empty selection, send nothing; Yes
   // reaches the selected stand-in as the shutdown command.

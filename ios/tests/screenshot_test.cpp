@@ -17,23 +17,13 @@
 #include "skelvar/testing/xvfb.h"
 #include "station_fixture.h"
 
-// The X platform plug-in's D-Bus library keeps one buffer for the life of the
-// process; it is not ours to free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 TEST(Screenshots, StationWindowsUnderXvfb) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  skelvar::testing::XvfbDisplay display;
-  ASSERT_TRUE(display.Start());
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  int argc = 1;
-  char name[] = "ios_screenshot_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  const std::string shots = FTD_TEST_BUILD_DIR "/screenshots";
-  std::filesystem::create_directories(shots);
+  skelvar::testing::XvfbApplication app("ios_screenshot_test");
+  ASSERT_TRUE(app.Start());
+  const std::string shots = app.Folder();
 
   iostest::StubHosts stubs({"127.0.0.12"});
   ASSERT_TRUE(stubs.Ok());

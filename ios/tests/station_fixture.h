@@ -25,6 +25,8 @@
 #include "skelvar/ports.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace iostest {
 
@@ -38,13 +40,6 @@ inline bool WaitGui(const std::function<bool()>& cond, uint32_t ms = ftdtest::kL
       std::chrono::milliseconds(ms), std::chrono::milliseconds(5));
 }
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -52,8 +47,7 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 class StationFolder {
  public:
   explicit StationFolder(const std::string& tag) {
-    std::string tmpl = "/tmp/" + tag + "XXXXXX";
-    root_ = mkdtemp(tmpl.data());
+    root_ = ftdtest::MakeTempFolder(tag);
   }
   ~StationFolder() {
     std::error_code ec;
@@ -116,13 +110,19 @@ inline std::vector<std::string> TreeHosts(const ios::CIOSDlg& w) {
   return out;
 }
 
-// The tree colour of the host item with that text.
-inline QRgb HostColor(const ios::CIOSDlg& w, const QString& text) {
+// The host item with that text (null when none).
+inline QTreeWidgetItem* HostItem(const ios::CIOSDlg& w, const QString& text) {
   for (int i = 0; i < w.TreeRoot()->childCount(); ++i) {
     QTreeWidgetItem* item = w.TreeRoot()->child(i);
-    if (item->text(0) == text) return w.Tree()->ItemColor(item);
+    if (item->text(0) == text) return item;
   }
-  return 0;
+  return nullptr;
+}
+
+// The tree colour of the host item with that text.
+inline QRgb HostColor(const ios::CIOSDlg& w, const QString& text) {
+  QTreeWidgetItem* item = HostItem(w, text);
+  return item != nullptr ? w.Tree()->ItemColor(item) : 0;
 }
 
 inline constexpr QRgb kRed = 0xFFFF0000u;

@@ -203,8 +203,7 @@ TEST_P(StationEnd, ClosesEveryConnection) {
   // Every connection closed at once: the servers see it.
   EXPECT_TRUE(WaitGui([&] { return stubs[0].ClientCount() == 0 && stubs[1].ClientCount() == 0; }, 5000));
   for (const auto& [name, entry] : window->Hosts()) {
-    EXPECT_EQ(entry.connection, nullptr) << name.toStdString();
-    EXPECT_EQ(entry.connectionEvent, nullptr);
+    EXPECT_FALSE(entry.connection && entry.connection->IsOpen()) << ios::Utf8(name);
   }
   // Nothing changes after the end.
   const uint64_t applied = window->SnapshotsApplied();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "programs/record.h"
-#include "testsupport/bridge_rig.h"
+#include "bridgetesting/bridge_rig.h"
 
 namespace {
 

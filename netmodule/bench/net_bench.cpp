@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -132,10 +134,13 @@ struct KovraPair {
   static void OnRecv(KovraClientHandle, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, uint32_t,
                      void* user) {
     auto* self = static_cast<KovraPair*>(user);
-    self->received.fetch_add(1);
-    self->received.notify_all();
+    // The waiting thread is woken once, when what it waits for is complete,
+    // as the plain echo's reader is: no wake-up (system call) per packet.
+    if (self->received.fetch_add(1) + 1 >= self->awaited.load()) self->received.notify_all();
   }
   static void OnDisc(KovraClientHandle, void*) {}
+  // Before sending: the count of packets the next WaitFor waits for.
+  void Expect(uint64_t n) { awaited.store(n); }
   void WaitFor(uint64_t n) {
     for (uint64_t cur = received.load(); cur < n; cur = received.load()) received.wait(cur);
   }
@@ -144,6 +149,7 @@ struct KovraPair {
   KovraServerHandle server;
   KovraClientHandle client;
   std::atomic<uint64_t> received{0};
+  std::atomic<uint64_t> awaited{0};
 };
 
 Figures Percentiles(std::vector<double>& us) {
@@ -162,9 +168,10 @@ void BM_Latency_Kovra(benchmark::State& state) {
   std::vector<double> us;
   uint64_t n = 0;
   for (auto _ : state) {
+    k.Expect(++n);
     auto t0 = std::chrono::steady_clock::now();
     KOVRA_CLIENT_SendData(k.client, 0, 1, 2, 3, 4, payload.data(), static_cast<uint32_t>(payload.size()));
-    k.WaitFor(++n);
+    k.WaitFor(n);
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
   }
   Figures f = Percentiles(us);
@@ -199,6 +206,7 @@ void BM_Throughput_Kovra(benchmark::State& state) {
   uint64_t n = 0;
   auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    k.Expect(n + kBatch);
     for (int i = 0; i < kBatch; ++i) {
       while (KOVRA_CLIENT_SendData(k.client, 0, 1, 2, 3, 4, payload.data(), static_cast<uint32_t>(payload.size())) ==
              54) {
@@ -243,14 +251,43 @@ void BM_Throughput_Plain(benchmark::State& state) {
 }
 
 const std::vector<int64_t> kSizes = {27, 256, 1656};
-BENCHMARK(BM_Latency_Kovra)->ArgsProduct({kSizes})->Iterations(20000)->UseRealTime();
-BENCHMARK(BM_Latency_Plain)->ArgsProduct({kSizes})->Iterations(20000)->UseRealTime();
-BENCHMARK(BM_Throughput_Kovra)->ArgsProduct({kSizes})->Iterations(50)->UseRealTime();
-BENCHMARK(BM_Throughput_Plain)->ArgsProduct({kSizes})->Iterations(50)->UseRealTime();
+
+// "--rounds=N" and "--batches=N" set the round trips of each latency run and
+// the batches of each throughput run (defaults 20000 and 50), so that a run
+// under callgrind stays short.
+int64_t TakeFlag(int& argc, char** argv, const char* name, int64_t dflt) {
+  const size_t len = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, len) == 0 && argv[i][len] == '=') {
+      int64_t v = std::atoll(argv[i] + len + 1);
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      return v > 0 ? v : dflt;
+    }
+  }
+  return dflt;
+}
+
+void Register(int& argc, char** argv) {
+  const int64_t rounds = TakeFlag(argc, argv, "--rounds", 20000);
+  const int64_t batches = TakeFlag(argc, argv, "--batches", 50);
+  const struct {
+    const char* name;
+    void (*fn)(benchmark::State&);
+    int64_t iterations;
+  } runs[] = {{"BM_Latency_Kovra", BM_Latency_Kovra, rounds},
+              {"BM_Latency_Plain", BM_Latency_Plain, rounds},
+              {"BM_Throughput_Kovra", BM_Throughput_Kovra, batches},
+              {"BM_Throughput_Plain", BM_Throughput_Plain, batches}};
+  for (const auto& r : runs) {
+    benchmark::RegisterBenchmark(r.name, r.fn)->ArgsProduct({kSizes})->Iterations(r.iterations)->UseRealTime();
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  Register(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
@@ -263,7 +300,7 @@ int main(int argc, char** argv) {
     Figures p = gFigures[{"plain", static_cast<int>(size)}];
     double thr = p.mbps > 0 ? k.mbps / p.mbps : 0;
     double lat = p.p99us > 0 ? k.p99us / p.p99us : 0;
-    std::printf("%-6lld | %7.1f %7.1f %10.1f | %7.1f %7.1f %10.1f | %5.2f (>=0.8) %5.2f (<=2)\n",
+    std::printf("%-6lld | %7.1f %7.1f %10.1f | %7.1f %7.1f %10.1f | %5.2f (>=0.9) %5.2f (<=2)\n",
                 static_cast<long long>(size), k.p50us, k.p99us, k.mbps, p.p50us, p.p99us, p.mbps, thr, lat);
   }
   return 0;

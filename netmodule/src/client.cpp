@@ -21,6 +21,7 @@
 
 #include "cycle_buffer.h"
 #include "netlog.h"
+#include "netmodule/address_text.h"
 #include "netmodule/kovra_client.h"
 #include "packet.h"
 #include "platform/event.h"
@@ -33,7 +34,7 @@ constexpr uint32_t kClientVersion = 0x122;
 constexpr uint32_t kClientLogLine = 512;
 constexpr uint32_t kMaxHeaderLen = 20;
 constexpr uint32_t kWorkBuf = 819200;
-constexpr uint32_t kFlushChunk = 262144;
+constexpr uint32_t kFlushChunk = 819200;  // bytes handed to one send call
 constexpr uint32_t kConnectWaitMs = 5000;
 constexpr int kErrInvalidParam = 87;
 constexpr int kErrAlreadyInit = 1247;
@@ -78,6 +79,9 @@ struct Conn {
 };
 using ConnPtr = std::shared_ptr<Conn>;
 
+// The packet that a send builds, reused by the calling thread.
+thread_local std::vector<uint8_t> tPacket;
+
 }  // namespace
 
 class CTcpClient {
@@ -102,6 +106,8 @@ class CTcpClient {
   }
   void ReceiveMain(ConnPtr c);
   void Flush(const ConnPtr& c);
+  // Without flushMu_: logs a failed send and handles the lost connection.
+  void SendFailed(const ConnPtr& c, int code);
   // Handles the loss of a connection once: the first path to find it still
   // marked connected reports it through the disconnect callback.
   void Lost(const ConnPtr& c, bool fromSend);
@@ -129,7 +135,6 @@ class CTcpClient {
   CCycleBuffer sendRing_;
   CCycleBuffer recvRing_;
   std::mutex flushMu_;
-  std::vector<uint8_t> flushBuf_;
   ConnPtr conn_;
   struct Worker {
     ConnPtr conn;
@@ -213,7 +218,6 @@ int CTcpClient::Init(const char* ip, uint16_t port, void* recv, void* disc, cons
   maxLen_ = maxLen;
   ip_ = ip;
   header_.assign(static_cast<const uint8_t*>(header), static_cast<const uint8_t*>(header) + headerLen);
-  flushBuf_.resize(kFlushChunk);
   initialised_ = true;
   log_.Line("InitClient success.");
   return 0;
@@ -235,7 +239,9 @@ int CTcpClient::Connect() {
   server_ = sockaddr_in{};
   server_.sin_family = AF_INET;
   server_.sin_port = htons(port_);
-  if (inet_pton(AF_INET, ip_.c_str(), &server_.sin_addr) != 1) server_.sin_addr.s_addr = INADDR_NONE;
+  // Read as the client control library checked it; a text it refuses
+  // stands for INADDR_NONE, which no connect reaches.
+  ReadAddressText(ip_.c_str(), server_.sin_addr);
 
   auto c = std::make_shared<Conn>();
   c->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -370,13 +376,29 @@ void CTcpClient::WaitReceiveThread(const ConnPtr& c) {
   if (!self) c->exited.Wait(1000);
 }
 
+void CTcpClient::SendFailed(const ConnPtr& c, int code) {
+  {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    log_.Error("Error! Send failed.", code);
+  }
+  Lost(c, true);
+}
+
 void CTcpClient::Flush(const ConnPtr& c) {
   std::unique_lock<std::mutex> f(flushMu_);
   for (;;) {
     if (c->closed) return;
-    uint32_t n = sendRing_.Peek(flushBuf_.data(), static_cast<uint32_t>(flushBuf_.size()));
+    // Sent from the ring in place: only this flush (under flushMu_) consumes
+    // it, and writers only add behind the unread bytes.
+    const uint8_t* p[2];
+    uint32_t l[2];
+    const uint32_t n = sendRing_.UnreadSpans(p, l, kFlushChunk);
     if (n == 0) return;
-    ssize_t r = ::send(c->fd, flushBuf_.data(), n, MSG_NOSIGNAL | MSG_DONTWAIT);
+    iovec iov[2] = {{const_cast<uint8_t*>(p[0]), l[0]}, {const_cast<uint8_t*>(p[1]), l[1]}};
+    msghdr mh{};
+    mh.msg_iov = iov;
+    mh.msg_iovlen = l[1] != 0 ? 2 : 1;
+    ssize_t r = ::sendmsg(c->fd, &mh, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (r < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -388,14 +410,13 @@ void CTcpClient::Flush(const ConnPtr& c) {
       }
       int e = WsaFromErrno(errno);
       f.unlock();
-      {
-        std::lock_guard<std::recursive_mutex> g(mu_);
-        log_.Error("Error! Send failed.", e);
-      }
-      Lost(c, true);
+      SendFailed(c, e);
       return;
     }
     sendRing_.Skip(static_cast<uint32_t>(r));
+    // All taken: bytes queued meanwhile are flushed by the send that queued
+    // them (or, while the socket was full, by the receive thread).
+    if (static_cast<uint32_t>(r) == n && n < kFlushChunk) return;
   }
 }
 
@@ -406,20 +427,47 @@ int CTcpClient::Send(const PacketWords& w, const void* data, uint32_t len) {
     return kErrInvalidParam;
   }
   ConnPtr c;
-  bool fitted;
+  std::vector<uint8_t>& pkt = tPacket;
   {
     std::lock_guard<std::recursive_mutex> g(mu_);
     if (!connected_ || !conn_) return kErrNotConnected;
     c = conn_;
-    std::vector<uint8_t> pkt;
+    pkt.clear();
     if (!BuildPacket(header_.data(), static_cast<uint32_t>(header_.size()), w, data, len, pkt)) {
       log_.Error("Error! Send Data failed,Packet is too long.", kErrInvalidParam);
       return kErrInvalidParam;
     }
-    fitted = sendRing_.Write(pkt.data(), static_cast<uint32_t>(pkt.size()));
   }
-  if (!c->blocked) Flush(c);
-  return fitted ? 0 : kErrRingFull;
+  std::unique_lock<std::mutex> f(flushMu_);
+  // Lost meanwhile: gone with the emptied ring, as if it had been queued.
+  if (c->closed) return 0;
+  if (c->blocked || sendRing_.Unread() != 0) {
+    // Behind bytes that wait: queued whole, then flushed in order.
+    const bool fitted = sendRing_.Write(pkt.data(), static_cast<uint32_t>(pkt.size()));
+    f.unlock();
+    if (!c->blocked) Flush(c);
+    return fitted ? 0 : kErrRingFull;
+  }
+  // Nothing waits: the packet goes to the socket at once, and only what the
+  // socket does not take waits in the (empty, so roomy) ring. The same as
+  // queueing it and flushing the ring, without passing through the ring.
+  ssize_t r;
+  do {
+    r = ::send(c->fd, pkt.data(), pkt.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+    int e = WsaFromErrno(errno);
+    f.unlock();
+    SendFailed(c, e);
+    return 0;
+  }
+  const size_t sent = r < 0 ? 0 : static_cast<size_t>(r);
+  if (sent < pkt.size()) {
+    sendRing_.Write(pkt.data() + sent, static_cast<uint32_t>(pkt.size() - sent));
+    c->blocked = true;
+    c->Wake();
+  }
+  return 0;
 }
 
 void CTcpClient::ReceiveMain(ConnPtr c) {

@@ -93,6 +93,41 @@ uint32_t CCycleBuffer::Skip(uint32_t length) {
   return n;
 }
 
+uint32_t CCycleBuffer::UnreadSpans(const uint8_t* ptr[2], uint32_t len[2], uint32_t max) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  uint32_t n = std::min(max, UnreadLocked());
+  len[0] = std::min(n, size_ - read_);
+  len[1] = n - len[0];
+  ptr[0] = data_.get() + read_;
+  ptr[1] = data_.get();
+  return n;
+}
+
+uint32_t CCycleBuffer::FreeSpans(uint8_t* ptr[2], uint32_t len[2], uint32_t max) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  uint32_t n = std::min(max, size_ - UnreadLocked() - 1);
+  len[0] = std::min(n, size_ - write_);
+  len[1] = n - len[0];
+  ptr[0] = data_.get() + write_;
+  ptr[1] = data_.get();
+  return n;
+}
+
+uint32_t CCycleBuffer::Commit(uint32_t length) {
+  std::lock_guard<std::recursive_mutex> g(lock_);
+  uint32_t n = std::min(length, size_ - UnreadLocked() - 1);
+  write_ = (write_ + n) % size_;
+  return n;
+}
+
+bool CCycleBuffer::MarkerAt(uint32_t p, const uint8_t* marker, uint32_t n) const {
+  if (p + n <= size_) return std::memcmp(data_.get() + p, marker, n) == 0;
+  for (uint32_t k = 0; k < n; ++k) {
+    if (At(p + k) != marker[k]) return false;
+  }
+  return true;
+}
+
 int32_t CCycleBuffer::FindHeader(const uint8_t* marker, uint32_t n) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   uint32_t unread = UnreadLocked();
@@ -117,7 +152,9 @@ ExtractResult CCycleBuffer::ExtractPacket(const uint8_t* marker, uint32_t n, uin
   *outLen = 0;
   if (unread == 0) return Empty;
   if (unread <= n + 2) return NeedMore;
-  int32_t found = FindHeader(marker, n);
+  // A marker at the read index is the first one FindHeader would find; the
+  // usual case is checked directly.
+  int32_t found = MarkerAt(read_, marker, n) ? static_cast<int32_t>(read_) : FindHeader(marker, n);
   if (found >= 0 && static_cast<uint32_t>(found) == read_) {
     uint32_t p = read_;
     uint32_t len = uint32_t{At(p + n)} * 256u + At(p + n + 1);

@@ -34,6 +34,17 @@ class CCycleBuffer {
   uint32_t Peek(void* buffer, uint32_t length);
   // Consumes up to `length` unread bytes without copying them.
   uint32_t Skip(uint32_t length);
+  // The unread bytes in place, as up to two pieces (the second when they
+  // wrap), at most `max` in all; returns the count. They stay as they are
+  // until consumed (Read, Skip, Clear), so only the one consumer may use this.
+  uint32_t UnreadSpans(const uint8_t* ptr[2], uint32_t len[2], uint32_t max);
+  // The free space in place, as up to two pieces, at most `max` in all;
+  // returns the count. Bytes stored there become unread with Commit; only
+  // the one writer may use this.
+  uint32_t FreeSpans(uint8_t* ptr[2], uint32_t len[2], uint32_t max);
+  // Makes `length` bytes stored through FreeSpans unread (at most the free
+  // space); returns the count.
+  uint32_t Commit(uint32_t length);
   // Index of the first whole marker within the unread bytes, or -1.
   int32_t FindHeader(const uint8_t* marker, uint32_t n);
   ExtractResult ExtractPacket(const uint8_t* marker, uint32_t n, uint8_t* out, uint32_t* outLen,
@@ -50,6 +61,9 @@ class CCycleBuffer {
  private:
   uint32_t UnreadLocked() const { return (write_ + size_ - read_) % size_; }
   uint8_t At(uint32_t i) const { return data_[i % size_]; }
+  // Whether the n bytes from index p (wrapping) are the marker; the caller
+  // knows that n bytes are unread there.
+  bool MarkerAt(uint32_t p, const uint8_t* marker, uint32_t n) const;
   void CopyIn(const uint8_t* bytes, uint32_t length);
   void CopyOut(uint8_t* buffer, uint32_t length) const;
   // Moves the read index (the lock held).

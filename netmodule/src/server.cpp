@@ -1,5 +1,7 @@
-// KOVRASERVER: the network module's TCP server on an Asio io_context run by
-// a pool of worker threads.
+// KOVRASERVER: the network module's TCP server. Each worker thread runs an
+// Asio io_context of its own, and every client is bound to one worker: its
+// receive completes, is cut into packets and delivered on the thread that
+// waited for it, with no hand-off between threads.
 #define ASIO_STANDALONE 1
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -7,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
@@ -71,18 +74,31 @@ bool SameAddr(const sockaddr_in& a, const sockaddr_in& b) {
   return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
 
+// One worker thread and the io_context it alone runs; `clients` counts the
+// clients bound to it (a new client goes to the worker with the fewest).
+struct Worker {
+  std::atomic<uint32_t> clients{0};
+  asio::io_context io{1};
+  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  std::thread thread;
+};
+
 struct Session {
-  Session(asio::io_context& io, uint32_t id_, const sockaddr_in& peer_, asio::ip::tcp::socket&& s)
-      : id(id_), peer(peer_), sock(std::move(s)), strand(asio::make_strand(io)), ring(kDefaultRingSize) {
+  // Takes over the place reserved on `w` when the accept was armed.
+  Session(Worker& w, uint32_t id_, const sockaddr_in& peer_, asio::ip::tcp::socket&& s)
+      : id(id_), peer(peer_), worker(w), sock(std::move(s)), ring(kDefaultRingSize) {
     fd = sock.native_handle();
     lastRecvSec = NowSec();
   }
+  ~Session() { worker.clients.fetch_sub(1); }
 
   const uint32_t id;
   const sockaddr_in peer;
+  // The socket belongs to the worker's io_context, whose single thread runs
+  // every handler of this client: they never overlap.
+  Worker& worker;
   asio::ip::tcp::socket sock;
   int fd;
-  asio::strand<asio::io_context::executor_type> strand;
   CCycleBuffer ring;
   std::atomic<int64_t> lastRecvSec{0};
   std::atomic<bool> alive{true};   // in the client map
@@ -98,11 +114,15 @@ struct Session {
   size_t queued = 0;
   bool waiting = false;  // a wait for writability is armed
   bool dead = false;
+  // Answers held while the client's worker delivers a received chunk (see
+  // tDelivering); they go to the socket ahead of anything sent later.
+  std::vector<uint8_t> held;
 
   void Kill() {
     {
       std::lock_guard<std::mutex> g(sendMu);
       dead = true;
+      held.clear();
       queue.clear();
       queued = 0;
       frontOffset = 0;
@@ -111,6 +131,19 @@ struct Session {
   }
 };
 using SessionPtr = std::shared_ptr<Session>;
+
+// While a worker delivers one received chunk, the answers its callbacks send
+// to the same client are held as long as more of the chunk waits behind the
+// current packet, and go out together with the answer to the chunk's last
+// packet (or when the chunk is done, or when kHoldLimit bytes are held):
+// one send call and one wake-up of the peer for the chunk instead of one per
+// packet. A send from any other thread first sends what is held.
+thread_local const Session* tDelivering = nullptr;
+thread_local bool tMoreToDeliver = false;
+constexpr size_t kHoldLimit = 65536;
+
+// The packet that a send export builds, reused by the calling thread.
+thread_local std::vector<uint8_t> tPacket;
 
 }  // namespace
 
@@ -145,14 +178,22 @@ class CTcpServer {
     log_.Error(msg, code);
   }
   void ArmAccept();
-  void OnAccept(const asio::error_code& ec, asio::ip::tcp::socket sock);
+  void OnAccept(Worker& target, const asio::error_code& ec, asio::ip::tcp::socket sock);
   void ArmReceive(const SessionPtr& s);
-  void OnReceive(const SessionPtr& s, const asio::error_code& ec, size_t n);
+  // A receive completed with n bytes, received into the ring or recvBuf.
+  void OnRead(const SessionPtr& s, const asio::error_code& ec, size_t n, bool inRing);
   void Deliver(const SessionPtr& s);
+  void SendHeld(const SessionPtr& s);
   void ArmWritable(const SessionPtr& s);
   void OnWritable(const SessionPtr& s, const asio::error_code& ec);
-  // Hands one packet to the client's socket or its send queue.
+  // Hands one packet to the client's socket, its held answers or its send
+  // queue.
   int SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt);
+  // Under the client's send lock: sends the bytes, queueing what the socket
+  // does not take. 0, kErrSendQueueFull, or the send call's error.
+  int WriteLocked(const SessionPtr& s, const uint8_t* data, size_t len);
+  // Without the send lock: logs a failed send and fails the client.
+  void SendFailed(const SessionPtr& s, int code);
   void FailSend(const SessionPtr& s, int code);
   bool Remove(const SessionPtr& s);
   void DropWithReason(const SessionPtr& s, uint32_t reason, int code);
@@ -160,18 +201,21 @@ class CTcpServer {
   void ScanTimeOuts();
   void TimerMain();
   SessionPtr Find(uint32_t socket);
-  bool Build(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out);
+  // Builds the packet into `out`, emptied first unless `fresh` is false (then
+  // it is appended).
+  bool Build(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out, bool fresh = true);
+  bool BuildLocked(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out, bool fresh = true);
   uint32_t NextId();
 
   std::recursive_mutex mu_;
   NetLog log_;
   bool initialised_ = false;
   bool started_ = false;
-  asio::io_context io_;
+  // Made at the first initialisation and kept for the object's life, so that
+  // every socket and timer below is gone before its io_context.
+  std::vector<std::unique_ptr<Worker>> workers_;
   std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
-  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work_;
   std::unique_ptr<asio::steady_timer> acceptRetry_;
-  std::vector<std::thread> workers_;
   uint32_t workerCount_ = 0;
   sockaddr_in bound_{};
   uint32_t timeOutSec_ = 0;
@@ -300,7 +344,11 @@ int CTcpServer::Init(const char* ip, uint16_t port, void* recv, void* conn, void
   bound_.sin_port = htons(port);
   if (inet_pton(AF_INET, ip, &bound_.sin_addr) != 1) bound_.sin_addr.s_addr = INADDR_NONE;
 
-  auto acc = std::make_unique<asio::ip::tcp::acceptor>(io_);
+  workerCount_ = ServerWorkerCount(std::thread::hardware_concurrency());
+  while (workers_.size() < workerCount_) workers_.push_back(std::make_unique<Worker>());
+  // The listening socket and its retry timer live on the first worker.
+  asio::io_context& acceptIo = workers_[0]->io;
+  auto acc = std::make_unique<asio::ip::tcp::acceptor>(acceptIo);
   asio::error_code ec;
   acc->open(asio::ip::tcp::v4(), ec);
   if (ec) {
@@ -322,7 +370,6 @@ int CTcpServer::Init(const char* ip, uint16_t port, void* recv, void* conn, void
     InitFail("Error! InitServer failed,Error socket bind operation.", e);
     return e;
   }
-  workerCount_ = ServerWorkerCount(std::thread::hardware_concurrency());
   log_.Line("Create a ListenThread success.");
   log_.Line(Fmt("Create %d WorkerThread success.", static_cast<int>(workerCount_)));
   acc->listen(64, ec);
@@ -331,8 +378,10 @@ int CTcpServer::Init(const char* ip, uint16_t port, void* recv, void* conn, void
     return WsaFromErrno(ec.value());
   }
   acceptor_ = std::move(acc);
-  acceptRetry_ = std::make_unique<asio::steady_timer>(io_);
-  work_ = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(io_.get_executor());
+  acceptRetry_ = std::make_unique<asio::steady_timer>(acceptIo);
+  for (auto& w : workers_) {
+    w->work = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(w->io.get_executor());
+  }
   ArmAccept();
   timerStop_.Reset();
   timer_ = std::thread([this] { TimerMain(); });
@@ -349,15 +398,17 @@ int CTcpServer::Start() {
   }
   started_ = true;
   if (initialised_) {
-    io_.restart();
-    for (uint32_t i = 0; i < workerCount_; ++i) workers_.emplace_back([this] { io_.run(); });
+    for (auto& w : workers_) {
+      w->io.restart();
+      w->thread = std::thread([io = &w->io] { io->run(); });
+    }
   }
   log_.Line("StartServer success.");
   return 0;
 }
 
 int CTcpServer::Stop() {
-  std::vector<std::thread> workers;
+  std::vector<std::thread> threads;
   {
     std::lock_guard<std::recursive_mutex> g(mu_);
     if (!started_) {
@@ -365,15 +416,19 @@ int CTcpServer::Stop() {
       return kErrNotStarted;
     }
     started_ = false;
-    workers.swap(workers_);
+    for (auto& w : workers_) {
+      if (w->thread.joinable()) threads.push_back(std::move(w->thread));
+    }
   }
   log_.Stop();
   timerStop_.Set();
   if (timer_.joinable()) timer_.join();
-  work_.reset();
-  io_.stop();
+  for (auto& w : workers_) {
+    w->work.reset();
+    w->io.stop();
+  }
   bool fromWorker = false;
-  for (auto& t : workers) {
+  for (auto& t : threads) {
     if (t.get_id() == std::this_thread::get_id()) {
       fromWorker = true;
       t.detach();  // stopped from inside a callback: this worker ends on return
@@ -410,8 +465,10 @@ int CTcpServer::Stop() {
   // Run what the closes cancelled, so that every client's resources go now
   // (from inside a callback they go when the object is closed).
   if (!fromWorker) {
-    io_.restart();
-    io_.poll();
+    for (auto& w : workers_) {
+      w->io.restart();
+      w->io.poll();
+    }
   }
   log_.Line("StopServer success.");
   return 0;
@@ -422,12 +479,26 @@ void CTcpServer::TimerMain() {
 }
 
 void CTcpServer::ArmAccept() {
-  acceptor_->async_accept(io_, [this](const asio::error_code& ec, asio::ip::tcp::socket sock) {
-    OnAccept(ec, std::move(sock));
+  // The next client goes to the worker with the fewest clients; its place
+  // there is reserved now and handed to the client's session.
+  Worker* target = workers_[0].get();
+  for (auto& w : workers_) {
+    if (w->clients.load() < target->clients.load()) target = w.get();
+  }
+  target->clients.fetch_add(1);
+  acceptor_->async_accept(target->io, [this, target](const asio::error_code& ec, asio::ip::tcp::socket sock) {
+    OnAccept(*target, ec, std::move(sock));
   });
 }
 
-void CTcpServer::OnAccept(const asio::error_code& ec, asio::ip::tcp::socket sock) {
+void CTcpServer::OnAccept(Worker& target, const asio::error_code& ec, asio::ip::tcp::socket sock) {
+  // Without a session the reserved place is given back.
+  struct Reservation {
+    Worker* w;
+    ~Reservation() {
+      if (w) w->clients.fetch_sub(1);
+    }
+  } reservation{&target};
   if (ec == asio::error::operation_aborted) return;
   if (ec) {
     log_.Error("Error! PostAcceptOperation()->AcceptEx failed,incorrect AcceptEx operation.",
@@ -460,7 +531,8 @@ void CTcpServer::OnAccept(const asio::error_code& ec, asio::ip::tcp::socket sock
     std::lock_guard<std::recursive_mutex> g(mu_);
     if (!initialised_) return;
     uint32_t id = NextId();
-    s = std::make_shared<Session>(io_, id, peer, std::move(sock));
+    s = std::make_shared<Session>(target, id, peer, std::move(sock));
+    reservation.w = nullptr;
     log_.Line(Fmt("Client:%s :%u,socket:%d,Connected.", ipText, ntohs(peer.sin_port), static_cast<int>(id)));
     clients_.emplace(id, s);
   }
@@ -484,18 +556,31 @@ void CTcpServer::OnAccept(const asio::error_code& ec, asio::ip::tcp::socket sock
   } else if (conn_) {
     conn_(this, s->id, &s->peer);
   }
-  asio::post(s->strand, [this, s] { ArmReceive(s); });
+  asio::post(s->sock.get_executor(), [this, s] { ArmReceive(s); });
 }
 
 void CTcpServer::ArmReceive(const SessionPtr& s) {
   if (!s->alive) return;
+  // While the client's ring has room for a whole chunk, the socket's bytes
+  // are received straight into it; otherwise into recvBuf, so that a chunk
+  // that does not fit is seen whole.
+  uint8_t* p[2];
+  uint32_t l[2];
+  if (s->ring.FreeSpans(p, l, kServerChunk) == kServerChunk) {
+    auto done = [this, s](const asio::error_code& ec, size_t n) { OnRead(s, ec, n, true); };
+    if (l[1] == 0) {
+      s->sock.async_read_some(asio::buffer(p[0], l[0]), std::move(done));
+    } else {
+      std::array<asio::mutable_buffer, 2> bufs{asio::buffer(p[0], l[0]), asio::buffer(p[1], l[1])};
+      s->sock.async_read_some(bufs, std::move(done));
+    }
+    return;
+  }
   s->sock.async_read_some(asio::buffer(s->recvBuf, sizeof s->recvBuf),
-                          asio::bind_executor(s->strand, [this, s](const asio::error_code& ec, size_t n) {
-                            OnReceive(s, ec, n);
-                          }));
+                          [this, s](const asio::error_code& ec, size_t n) { OnRead(s, ec, n, false); });
 }
 
-void CTcpServer::OnReceive(const SessionPtr& s, const asio::error_code& ec, size_t n) {
+void CTcpServer::OnRead(const SessionPtr& s, const asio::error_code& ec, size_t n, bool inRing) {
   if (ec || n == 0) {
     if (ec == asio::error::operation_aborted) return;
     int fail = s->failCode.load();
@@ -510,7 +595,9 @@ void CTcpServer::OnReceive(const SessionPtr& s, const asio::error_code& ec, size
   }
   s->lastRecvSec = NowSec();
   if (!s->alive) return;
-  if (!s->ring.Write(s->recvBuf, static_cast<uint32_t>(n))) {
+  if (inRing) {
+    s->ring.Commit(static_cast<uint32_t>(n));
+  } else if (!s->ring.Write(s->recvBuf, static_cast<uint32_t>(n))) {
     // Gluing later bytes onto a partial packet would corrupt the stream.
     log_.Error("Error! Receive buffer is full.", kErrNoBuffers);
     DropWithReason(s, KOVRA_DISCONNECT_ERROR, kErrNoBuffers);
@@ -525,13 +612,15 @@ void CTcpServer::Deliver(const SessionPtr& s) {
   const uint32_t markerLen = static_cast<uint32_t>(header_.size());
   ExtractResult r = PacketOut;
   while (r != Empty && r != NeedMore) {
-    if (!s->alive) return;
+    if (!s->alive) break;
     uint32_t len = 0;
     r = s->ring.ExtractPacket(header_.data(), markerLen, s->packetBuf, &len, maximum);
-    if (r == BadArguments) return;
+    if (r == BadArguments) break;
     if (r != PacketOut) continue;
     DecodedPacket p;
     if (!DecodePacket(s->packetBuf, len, markerLen, p)) continue;
+    tDelivering = s.get();
+    tMoreToDeliver = s->ring.Unread() != 0;
     if (ex_) {
       recvEx_(this, s->id, &s->peer, p.words.reserved, p.words.code, p.words.value, p.words.param1, p.words.param2,
               p.data, p.dataLen, user_);
@@ -539,6 +628,19 @@ void CTcpServer::Deliver(const SessionPtr& s) {
       recv_(this, s->id, &s->peer, p.words.reserved, p.words.code, p.words.value, p.words.param1, p.words.param2,
             p.data, p.dataLen);
     }
+    tDelivering = nullptr;
+  }
+  SendHeld(s);
+}
+
+void CTcpServer::SendHeld(const SessionPtr& s) {
+  std::unique_lock<std::mutex> g(s->sendMu);
+  if (s->held.empty() || s->dead) return;
+  int e = WriteLocked(s, s->held.data(), s->held.size());
+  s->held.clear();
+  if (e != 0) {
+    g.unlock();
+    SendFailed(s, e);
   }
 }
 
@@ -606,8 +708,14 @@ SessionPtr CTcpServer::Find(uint32_t socket) {
   return it == clients_.end() ? nullptr : it->second;
 }
 
-bool CTcpServer::Build(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out) {
+bool CTcpServer::Build(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out, bool fresh) {
   std::lock_guard<std::recursive_mutex> g(mu_);
+  return BuildLocked(w, data, len, out, fresh);
+}
+
+bool CTcpServer::BuildLocked(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out,
+                             bool fresh) {
+  if (fresh) out.clear();
   if (header_.empty()) return false;
   if (!BuildPacket(header_.data(), static_cast<uint32_t>(header_.size()), w, data, len, out)) {
     log_.Error("Error! Send Data failed,Packet is too long.", kErrInvalidParam);
@@ -629,34 +737,36 @@ void CTcpServer::FailSend(const SessionPtr& s, int code) {
 int CTcpServer::SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt) {
   std::unique_lock<std::mutex> g(s->sendMu);
   if (s->dead || !s->alive) return kErrInvalidParam;
+  const bool hold = tDelivering == s.get() && tMoreToDeliver;
+  int e;
+  if (hold || !s->held.empty()) {
+    s->held.insert(s->held.end(), pkt.begin(), pkt.end());
+    if (hold && s->held.size() < kHoldLimit) return 0;
+    e = WriteLocked(s, s->held.data(), s->held.size());
+    s->held.clear();
+  } else {
+    e = WriteLocked(s, pkt.data(), pkt.size());
+  }
+  if (e == 0) return 0;
+  g.unlock();
+  SendFailed(s, e);
+  return e;
+}
+
+int CTcpServer::WriteLocked(const SessionPtr& s, const uint8_t* data, size_t len) {
   size_t off = 0;
   if (s->queue.empty() && !s->waiting) {
-    ssize_t n = ::send(s->fd, pkt.data(), pkt.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = ::send(s->fd, data, len, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) {
-      if (errno != EAGAIN && errno != EWOULDBLOCK) {
-        int e = WsaFromErrno(errno);
-        g.unlock();
-        log_.Error("Error! IssueSendOperation->WSASend() occured a error.", e);
-        FailSend(s, e);
-        return e;
-      }
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return WsaFromErrno(errno);
       n = 0;
     }
     off = static_cast<size_t>(n);
-    if (off == pkt.size()) return 0;
+    if (off == len) return 0;
   }
-  size_t rest = pkt.size() - off;
-  if (s->queued + rest > kServerSendQueueLimit) {
-    g.unlock();
-    char ipText[INET_ADDRSTRLEN] = {0};
-    inet_ntop(AF_INET, &s->peer.sin_addr, ipText, sizeof ipText);
-    log_.Error(Fmt("Error! Client:%s :%u,socket:%d,send queue is full.", ipText, ntohs(s->peer.sin_port),
-                   static_cast<int>(s->id)),
-               kErrSendQueueFull);
-    FailSend(s, kErrSendQueueFull);
-    return kErrSendQueueFull;
-  }
-  s->queue.emplace_back(pkt.begin() + static_cast<std::ptrdiff_t>(off), pkt.end());
+  size_t rest = len - off;
+  if (s->queued + rest > kServerSendQueueLimit) return kErrSendQueueFull;
+  s->queue.emplace_back(data + off, data + len);
   s->queued += rest;
   if (!s->waiting) {
     s->waiting = true;
@@ -665,10 +775,22 @@ int CTcpServer::SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt) {
   return 0;
 }
 
+void CTcpServer::SendFailed(const SessionPtr& s, int code) {
+  if (code == kErrSendQueueFull) {
+    char ipText[INET_ADDRSTRLEN] = {0};
+    inet_ntop(AF_INET, &s->peer.sin_addr, ipText, sizeof ipText);
+    log_.Error(Fmt("Error! Client:%s :%u,socket:%d,send queue is full.", ipText, ntohs(s->peer.sin_port),
+                   static_cast<int>(s->id)),
+               kErrSendQueueFull);
+  } else {
+    log_.Error("Error! IssueSendOperation->WSASend() occured a error.", code);
+  }
+  FailSend(s, code);
+}
+
 void CTcpServer::ArmWritable(const SessionPtr& s) {
-  asio::post(s->strand, [this, s] {
-    s->sock.async_wait(asio::socket_base::wait_write,
-                       asio::bind_executor(s->strand, [this, s](const asio::error_code& ec) { OnWritable(s, ec); }));
+  asio::post(s->sock.get_executor(), [this, s] {
+    s->sock.async_wait(asio::socket_base::wait_write, [this, s](const asio::error_code& ec) { OnWritable(s, ec); });
   });
 }
 
@@ -699,8 +821,7 @@ void CTcpServer::OnWritable(const SessionPtr& s, const asio::error_code& ec) {
       int e = WsaFromErrno(errno);
       s->waiting = false;
       g.unlock();
-      log_.Error("Error! IssueSendOperation->WSASend() occured a error.", e);
-      FailSend(s, e);
+      SendFailed(s, e);
       return;
     }
     size_t sent = static_cast<size_t>(n);
@@ -725,14 +846,25 @@ int CTcpServer::SendBySocket(uint32_t socket, const PacketWords& w, const void* 
     log_.Error("Error! Send Data failed,Invalid pSendDataBuff.", kErrInvalidParam);
     return kErrInvalidParam;
   }
-  SessionPtr s = Find(socket);
-  if (!s) {
-    log_.Error("Error! SendData failed,Invalid socket handle or this socket disconnected.", kErrInvalidParam);
-    return kErrInvalidParam;
+  SessionPtr s;
+  {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    auto it = clients_.find(socket);
+    if (it == clients_.end()) {
+      log_.Error("Error! SendData failed,Invalid socket handle or this socket disconnected.", kErrInvalidParam);
+      return kErrInvalidParam;
+    }
+    s = it->second;
+    if (tDelivering == s.get() && tMoreToDeliver) {
+      // An answer from the client's own receive callback with more of the
+      // chunk to come: built straight into the held answers.
+      std::lock_guard<std::mutex> sg(s->sendMu);
+      if (s->dead || !s->alive) return kErrInvalidParam;
+      if (s->held.size() < kHoldLimit) return BuildLocked(w, data, len, s->held, false) ? 0 : kErrInvalidParam;
+    }
+    if (!BuildLocked(w, data, len, tPacket)) return kErrInvalidParam;
   }
-  std::vector<uint8_t> pkt;
-  if (!Build(w, data, len, pkt)) return kErrInvalidParam;
-  return SendTo(s, pkt);
+  return SendTo(s, tPacket);
 }
 
 int CTcpServer::SendByAddr(const sockaddr_in& a, const PacketWords& w, const void* data, uint32_t len) {
@@ -762,7 +894,7 @@ int CTcpServer::SendToAll(const PacketWords& w, const void* data, uint32_t len) 
     log_.Error("Error! Send Data failed,Invalid pSendDataBuff.", kErrInvalidParam);
     return 0;
   }
-  std::vector<uint8_t> pkt;
+  std::vector<uint8_t>& pkt = tPacket;
   if (!Build(w, data, len, pkt)) return 0;
   std::lock_guard<std::recursive_mutex> g(mu_);
   for (auto& [id, s] : clients_) SendTo(s, pkt);
@@ -780,7 +912,7 @@ int CTcpServer::SendToGroup(const uint32_t* group, uint32_t count, const PacketW
     log_.Error("Error! Send Data failed,Invalid pSendDataBuff.", kErrInvalidParam);
     return 0;
   }
-  std::vector<uint8_t> pkt;
+  std::vector<uint8_t>& pkt = tPacket;
   if (!Build(w, data, len, pkt)) return 0;
   for (uint32_t i = 0; i < count; ++i) {
     SessionPtr s = Find(group[i]);
@@ -803,7 +935,7 @@ int CTcpServer::SendExcluding(const uint32_t* excl, uint32_t count, bool single,
     log_.Error("Error! Send Data failed,Invalid pSendDataBuff.", kErrInvalidParam);
     return 0;
   }
-  std::vector<uint8_t> pkt;
+  std::vector<uint8_t>& pkt = tPacket;
   if (!Build(w, data, len, pkt)) return 0;
   std::lock_guard<std::recursive_mutex> g(mu_);
   std::map<uint32_t, SessionPtr> copy = clients_;

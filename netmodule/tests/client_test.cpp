@@ -9,6 +9,7 @@
 
 #include "netmodule/kovra_client.h"
 #include "server_fixture.h"
+#include "testsupport/files.h"
 
 namespace {
 
@@ -263,10 +264,7 @@ TEST(ClientLog, FileAndLastLine) {
     KOVRA_CLIENT_GetLastErrorDetailsA(t.h, narrow, sizeof narrow);
     EXPECT_STREQ(narrow, "");
   }
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string text = ss.str();
+  const std::string text = ftdtest::ReadFile(path);
   size_t a = text.find(" : Log thread started successfully.\r\n");
   size_t b = text.find(" : InitClient success.\r\n");
   size_t c = text.find(" : Connect server:127.0.0.1:" + std::to_string(port) + " failure., ErrorCode: 10061.\r\n");

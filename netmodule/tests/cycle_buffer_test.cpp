@@ -194,6 +194,64 @@ TEST(CycleBuffer, WritePartialAndReadWrap) {
   EXPECT_EQ(ring.WritePartial(nullptr, 3), 0u);
 }
 
+TEST(CycleBuffer, BytesStoredAndSentInPlaceAcrossTheStorageEnd) {
+  CCycleBuffer ring(16);
+  ring.SetPositionForTest(13);
+  // Free space in place: three bytes up to the end, the rest from the start.
+  uint8_t* free[2];
+  uint32_t freeLen[2];
+  ASSERT_EQ(ring.FreeSpans(free, freeLen, 8), 8u);
+  EXPECT_EQ(freeLen[0], 3u);
+  EXPECT_EQ(freeLen[1], 5u);
+  std::memcpy(free[0], "abc", 3);
+  std::memcpy(free[1], "defgh", 5);
+  EXPECT_EQ(ring.Unread(), 0u);  // nothing is unread before the commit
+  EXPECT_EQ(ring.Commit(8), 8u);
+  const uint8_t* unread[2];
+  uint32_t unreadLen[2];
+  ASSERT_EQ(ring.UnreadSpans(unread, unreadLen, 100), 8u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(unread[0]), unreadLen[0]), "abc");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(unread[1]), unreadLen[1]), "defgh");
+  ASSERT_EQ(ring.UnreadSpans(unread, unreadLen, 2), 2u);  // limited
+  EXPECT_EQ(unreadLen[1], 0u);
+  EXPECT_EQ(ring.Skip(4), 4u);
+  char out[16] = {};
+  EXPECT_EQ(ring.Read(out, 16), 4u);
+  EXPECT_EQ(std::string(out, 4), "efgh");
+  // Never more than the free space (size - 1 - unread), also when committing.
+  ring.Write("0123456789", 10);
+  EXPECT_EQ(ring.FreeSpans(free, freeLen, 100), 5u);
+  EXPECT_EQ(ring.Commit(9), 5u);
+  EXPECT_EQ(ring.Unread(), 15u);
+  EXPECT_EQ(ring.FreeSpans(free, freeLen, 100), 0u);
+}
+
+TEST(CycleBuffer, ADrainedRingStartsAgainAtTheBeginning) {
+  // So that a ring drained as fast as it fills keeps to its first bytes
+  // instead of walking through all of its storage.
+  CCycleBuffer ring(64);
+  char out[64];
+  ring.Write("0123456789", 10);
+  EXPECT_EQ(ring.Read(out, 4), 4u);
+  EXPECT_EQ(ring.ReadIndex(), 4u);  // not drained: stays
+  EXPECT_EQ(ring.Read(out, 64), 6u);
+  EXPECT_EQ(ring.ReadIndex(), 0u);
+  ring.Write("abcde", 5);
+  EXPECT_EQ(ring.Skip(5), 5u);
+  EXPECT_EQ(ring.ReadIndex(), 0u);
+  auto p = Packet(9);
+  ring.SetPositionForTest(50);
+  ASSERT_TRUE(ring.Write(p.data(), static_cast<uint32_t>(p.size())));  // wraps
+  std::vector<uint8_t> pkt(64);
+  uint32_t len = 0;
+  ASSERT_EQ(ring.ExtractPacket(kMarker, 5, pkt.data(), &len, 8192), kovra::PacketOut);
+  EXPECT_EQ(ring.ReadIndex(), 0u);
+  uint8_t* free[2];
+  uint32_t freeLen[2];
+  EXPECT_EQ(ring.FreeSpans(free, freeLen, 10), 10u);
+  EXPECT_EQ(freeLen[1], 0u);  // the free space starts at the beginning again
+}
+
 TEST(CycleBuffer, FindHeaderIgnoresStaleBytesPastTheWriteIndex) {
   CCycleBuffer ring(64);
   // Leave "RA" as stale bytes where the next write lands after "KOV".

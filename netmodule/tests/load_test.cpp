@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cycle_buffer.h"
 #include "net_helpers.h"
 #include "netmodule/kovra_client.h"
 #include "netmodule/kovra_server.h"
@@ -84,16 +85,9 @@ TEST(Load, FiftyClientsTwoThousandPacketsEachWithSlowReaders) {
   // loaded machine with sanitizers can be well over a minute. Time-outs have
   // their own tests.
   constexpr uint32_t kIdleTimeOutSec = 3600;
-  KovraServerHandle h = KOVRA_SERVER_Create();
   uint16_t port = 0;
-  ASSERT_EQ(InitOnFreePort(
-                [&](uint16_t p) {
-                  return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &ServerSide::OnRecv, &ServerSide::OnConn,
-                                               &ServerSide::OnDisc, nullptr, kIdleTimeOutSec, kMarker, 5, 819200, &srv);
-                },
-                port),
-            0);
-  ASSERT_EQ(KOVRA_SERVER_Start(h), 0);
+  KovraServerHandle h = StartServerFor(srv, kIdleTimeOutSec, 819200, port);
+  ASSERT_NE(h, nullptr);
 
   std::vector<std::unique_ptr<ClientSide>> sides;
   std::vector<KovraClientHandle> clients;
@@ -150,6 +144,50 @@ TEST(Load, FiftyClientsTwoThousandPacketsEachWithSlowReaders) {
     for (auto& [sock, n] : srv.next) EXPECT_EQ(n, kPackets) << sock;
   }
   for (auto c : clients) KOVRA_CLIENT_Close(c);
+  KOVRA_SERVER_Close(h);
+}
+
+TEST(Load, OneStreamLongerThanTheRings) {
+  // More bytes than a ring holds pass each way through one connection, with
+  // slow readers on both sides: nothing is lost, duplicated or reordered.
+  constexpr uint32_t kLong = 10500;
+  constexpr uint32_t kIdx = 7;
+  uint64_t bytes = 0;
+  for (uint32_t seq = 0; seq < kLong; ++seq) bytes += 27 + PayloadLen(seq, kIdx);
+  ASSERT_GT(bytes, uint64_t{kovra::kDefaultRingSize} + 65536);
+
+  ServerSide srv;
+  uint16_t port = 0;
+  KovraServerHandle h = StartServerFor(srv, 3600, 819200, port);
+  ASSERT_NE(h, nullptr);
+  ClientSide side;
+  side.idx = kIdx;
+  KovraClientHandle c = KOVRA_CLIENT_Create();
+  ASSERT_EQ(KOVRA_CLIENT_Init_ExA(c, "127.0.0.1", port, &ClientSide::OnRecv, &ClientSide::OnDisc, nullptr, kMarker, 5,
+                                  8192, &side),
+            0);
+  ASSERT_EQ(KOVRA_CLIENT_Connect(c), 0);
+  std::vector<uint8_t> payload;
+  int sendErrors = 0;
+  for (uint32_t seq = 0; seq < kLong; ++seq) {
+    payload.resize(PayloadLen(seq, kIdx));
+    for (uint32_t k = 0; k < payload.size(); ++k) payload[k] = PayloadByte(seq, kIdx, k);
+    int rc;
+    // A full send ring (54) only asks to wait for the slow peer.
+    while ((rc = KOVRA_CLIENT_SendData(c, 0, 0x300001, seq, kIdx, 0, payload.data(),
+                                       static_cast<uint32_t>(payload.size()))) == 54) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (rc != 0) ++sendErrors;
+  }
+  EXPECT_TRUE(WaitFor([&] { return side.next.load() == kLong; }, 120000));
+  EXPECT_EQ(sendErrors, 0);
+  EXPECT_EQ(srv.errors.load(), 0);
+  EXPECT_EQ(srv.received.load(), kLong);
+  EXPECT_EQ(side.errors.load(), 0);
+  EXPECT_EQ(side.disconnects.load(), 0);
+  EXPECT_EQ(srv.disconnects.load(), 0);
+  KOVRA_CLIENT_Close(c);
   KOVRA_SERVER_Close(h);
 }
 

@@ -128,6 +128,25 @@ inline std::string ServerLastLine(KovraServerHandle h) {
   return buf;
 }
 
+// A started server on 127.0.0.1 whose extended callbacks are Side's OnRecv,
+// OnConn and OnDisc with `side` as the user value; null when it fails.
+template <typename Side>
+KovraServerHandle StartServerFor(Side& side, uint32_t timeOutSec, uint32_t maxPacketLen, uint16_t& port) {
+  KovraServerHandle h = KOVRA_SERVER_Create();
+  int rc = InitOnFreePort(
+      [&](uint16_t p) {
+        return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &Side::OnRecv, &Side::OnConn, &Side::OnDisc, nullptr,
+                                     timeOutSec, kMarker, 5, maxPacketLen, &side);
+      },
+      port);
+  if (rc == 0) rc = KOVRA_SERVER_Start(h);
+  if (rc != 0) {
+    KOVRA_SERVER_Close(h);
+    return nullptr;
+  }
+  return h;
+}
+
 class TestServer {
  public:
   explicit TestServer(uint32_t timeOutSec = 30, const char* logFile = nullptr, bool start = true) {

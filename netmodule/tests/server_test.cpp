@@ -11,6 +11,7 @@
 
 #include "server_fixture.h"
 #include "server_internal.h"
+#include "testsupport/files.h"
 
 namespace {
 
@@ -348,6 +349,59 @@ TEST(ServerSend, LargePacketsArriveWholeAndInOrder) {
   }
 }
 
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> v;
+  for (auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+  return v;
+}
+
+uint32_t ReadCode(RawPeer& c) {
+  std::vector<uint8_t> p;
+  if (!c.ReadPacket(p)) return 0;
+  kovra::DecodedPacket d;
+  if (!kovra::DecodePacket(p.data(), static_cast<uint32_t>(p.size()), 5, d)) return 0;
+  return d.words.code;
+}
+
+TEST(ServerSend, AnswersToOneSegmentGoOutWithoutWaitingForMore) {
+  // Packets 1, 2 and 3 and the first bytes of 4 arrive together; the callback
+  // answers 1, 2 and 4 but not 3. The two answers go out at once, although
+  // the segment ends in an answerless packet and a packet cut short.
+  TestServer s;
+  s.rec.onRecv = [](KovraServerHandle h, KovraSocket sock, const ServerEvent& e) {
+    if (e.words[1] != 3) KOVRA_SERVER_SendDataBySocket(h, sock, 0, e.words[1] + 100, 0, 0, 0, nullptr, 0);
+  };
+  RawPeer c;
+  ASSERT_TRUE(c.Connect(s.port));
+  auto fourth = PacketBytes(4, 0, 0, 0, "tail");
+  std::vector<uint8_t> cut(fourth.begin(), fourth.begin() + 10), rest(fourth.begin() + 10, fourth.end());
+  ASSERT_TRUE(c.Send(Joined({PacketBytes(1, 0, 0, 0), PacketBytes(2, 0, 0, 0), PacketBytes(3, 0, 0, 0), cut})));
+  EXPECT_EQ(ReadCode(c), 101u);
+  EXPECT_EQ(ReadCode(c), 102u);
+  EXPECT_TRUE(c.Quiet(200));
+  ASSERT_TRUE(c.Send(rest));
+  EXPECT_EQ(ReadCode(c), 104u);
+}
+
+TEST(ServerSend, SendFromAnotherThreadKeepsItsPlaceAmongAnswers) {
+  // While the callback for packet 1 runs, another thread sends 500 to the
+  // same client: it leaves after the answer to 1 and before the answer to 2.
+  TestServer s;
+  s.rec.onRecv = [](KovraServerHandle h, KovraSocket sock, const ServerEvent& e) {
+    KOVRA_SERVER_SendDataBySocket(h, sock, 0, e.words[1] + 100, 0, 0, 0, nullptr, 0);
+    if (e.words[1] == 1) {
+      std::thread t([h, sock] { KOVRA_SERVER_SendDataBySocket(h, sock, 0, 500, 0, 0, 0, nullptr, 0); });
+      t.join();
+    }
+  };
+  RawPeer c;
+  ASSERT_TRUE(c.Connect(s.port));
+  ASSERT_TRUE(c.Send(Joined({PacketBytes(1, 0, 0, 0), PacketBytes(2, 0, 0, 0)})));
+  EXPECT_EQ(ReadCode(c), 101u);
+  EXPECT_EQ(ReadCode(c), 500u);
+  EXPECT_EQ(ReadCode(c), 102u);
+}
+
 TEST(ServerSend, ClientThatNeverReadsIsDroppedWhenItsQueueOverflows) {
   TestServer s;
   RawPeer c;
@@ -428,10 +482,7 @@ TEST(ServerLog, FileGetsCrlfLinesInOrder) {
     c.Close();
     ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Disconnected) == 1; }));
   }
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string text = ss.str();
+  const std::string text = ftdtest::ReadFile(path);
   std::vector<std::string> lines;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -496,16 +547,9 @@ TEST(ServerClients, ReceiveRingThatCannotTakeAChunkDropsTheClient) {
   // With a maximum below 2 nothing is ever extracted, so the client's ring
   // fills up; the chunk that no longer fits ends the connection.
   ServerRecorder rec;
-  KovraServerHandle h = KOVRA_SERVER_Create();
   uint16_t port = 0;
-  ASSERT_EQ(InitOnFreePort(
-                [&](uint16_t p) {
-                  return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &ServerRecorder::OnRecv, &ServerRecorder::OnConn,
-                                               &ServerRecorder::OnDisc, nullptr, 30, kMarker, 5, 1, &rec);
-                },
-                port),
-            0);
-  ASSERT_EQ(KOVRA_SERVER_Start(h), 0);
+  KovraServerHandle h = StartServerFor(rec, 30, 1, port);
+  ASSERT_NE(h, nullptr);
   RawPeer c;
   ASSERT_TRUE(c.Connect(port));
   std::vector<uint8_t> chunk(1 << 20, 0x44);
@@ -520,6 +564,29 @@ TEST(ServerClients, ReceiveRingThatCannotTakeAChunkDropsTheClient) {
   const std::string line = ServerLastLine(h);
   EXPECT_NE(line.find(",Non-normal exit,Disconnected,ErrorCode:10055"), std::string::npos) << line;
   KOVRA_SERVER_Close(h);
+}
+
+TEST(ServerClients, ACallbackThatWaitsHoldsUpNoOtherClient) {
+  // Different clients are served by different workers at the same time: the
+  // callback for client A waits until client B's packet was delivered.
+  TestServer s;
+  std::atomic<bool> fromB{false};
+  std::atomic<bool> aSawB{false};
+  s.rec.onRecv = [&](KovraServerHandle, KovraSocket, const ServerEvent& e) {
+    if (e.words[1] == 1) {
+      aSawB = WaitFor([&] { return fromB.load(); }, 5000);
+    } else {
+      fromB = true;
+    }
+  };
+  RawPeer a, b;
+  ASSERT_TRUE(a.Connect(s.port));
+  ASSERT_TRUE(b.Connect(s.port));
+  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == 2; }));
+  ASSERT_TRUE(a.Send(PacketBytes(1, 0, 0, 0)));
+  ASSERT_TRUE(b.Send(PacketBytes(2, 0, 0, 0)));
+  ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Received) == 2; }));
+  EXPECT_TRUE(aSawB.load());
 }
 
 TEST(ServerClients, CallbackMayKickItsOwnClient) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -336,6 +339,55 @@ void WaitUntilLaidOut(pid_t pid) {
   }
 }
 
+// pidfds through their system calls (the C library of some systems
+// declares them without C linkage).
+int OpenPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+int SignalPidfd(int pidfd, int sig) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0)); }
+
+// The ends begun and not yet over. Never destroyed: a watching thread may
+// still run while the program exits.
+struct PendingEnds {
+  std::mutex mu;
+  std::condition_variable done;
+  int count = 0;
+};
+
+PendingEnds& Pending() {
+  static PendingEnds* const pending = new PendingEnds;
+  return *pending;
+}
+
+// Waits up to `ms` for the process behind `pidfd` to end (a pidfd turns
+// readable then). True when it has ended.
+bool WaitEnded(int pidfd, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    pollfd watch{pidfd, POLLIN, 0};
+    const int r = ::poll(&watch, 1, static_cast<int>(std::max<long long>(left, 0)));
+    if (r > 0) return true;
+    if (r == 0 || errno != EINTR) return false;
+  }
+}
+
+// The rest of an end: SIGKILL once the grace period is over, then the
+// process reaped when it is our child (unless its starter's reaper was
+// first).
+void FinishEnd(int pidfd) {
+  if (!WaitEnded(pidfd, static_cast<int>(kEndGraceMs))) {
+    SignalPidfd(pidfd, SIGKILL);
+    WaitEnded(pidfd, 5000);
+  }
+  siginfo_t info{};
+  ::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG);
+  ::close(pidfd);
+  PendingEnds& pending = Pending();
+  std::lock_guard<std::mutex> hold(pending.mu);
+  --pending.count;
+  pending.done.notify_all();
+}
+
 std::string CurrentFolder() {
   std::string buf(PATH_MAX, '\0');
   if (!::getcwd(buf.data(), buf.size())) return std::string();
@@ -379,21 +431,37 @@ bool ProcessStillMatches(uint32_t pid, std::string_view name) {
 void EndProcess(uint32_t pid) {
   if (pid == 0 || pid > static_cast<uint32_t>(INT_MAX)) return;
   const pid_t p = static_cast<pid_t>(pid);
-  if (::kill(p, SIGKILL) != 0) return;
-  // Reap it when it is our own child; waitpid says ECHILD at once otherwise.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    int status = 0;
-    pid_t r = ::waitpid(p, &status, WNOHANG);
-    if (r == p) return;
-    if (r < 0 && errno != EINTR) return;
-    if (std::chrono::steady_clock::now() >= deadline) return;
-    if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const int pidfd = OpenPidfd(p);
+  if (pidfd < 0) {
+    // No such process, or a kernel without pidfds: there the process cannot
+    // be watched safely, so it is killed at once.
+    if (errno != ESRCH) ::kill(p, SIGKILL);
+    return;
+  }
+  if (SignalPidfd(pidfd, SIGTERM) != 0) {
+    ::close(pidfd);
+    return;
+  }
+  PendingEnds& pending = Pending();
+  {
+    std::lock_guard<std::mutex> hold(pending.mu);
+    ++pending.count;
+  }
+  try {
+    std::thread([pidfd] { FinishEnd(pidfd); }).detach();
+  } catch (...) {
+    FinishEnd(pidfd);  // no thread to spare: the caller waits instead
   }
 }
 
 void EndProcessesByName(std::string_view name) {
   for (uint32_t pid : FindProcessesByName(name, 256)) EndProcess(pid);
+}
+
+bool WaitForEndedProcesses(uint32_t timeoutMs) {
+  PendingEnds& pending = Pending();
+  std::unique_lock<std::mutex> hold(pending.mu);
+  return pending.done.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return pending.count == 0; });
 }
 
 std::vector<std::string> SplitCommandLine(std::string_view p) {

@@ -492,7 +492,9 @@ TEST_F(SingleInstanceTest, SecondHolderRefusedUntilReleased) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   a.Release();
+  EXPECT_NE(stat(path.c_str(), &st), 0);  // an orderly release leaves no file
   EXPECT_EQ(b.Acquire("__FennickMutex_"), R::Acquired);
+  EXPECT_EQ(stat(path.c_str(), &st), 0);
 }
 
 TEST_F(SingleInstanceTest, SecondProcessRefusedUntilFirstIsKilled) {
@@ -534,7 +536,7 @@ TEST_F(SingleInstanceTest, ProgramsStartedByTheHolderDoNotKeepIt) {
 
 TEST_F(SingleInstanceTest, UnusableRuntimeFolderIsAnError) {
   std::string file = dir_ + "/plainfile";
-  FILE* f = fopen(file.c_str(), "w");
+  FILE* f = fopen(file.c_str(), "we");
   ASSERT_NE(f, nullptr);
   fclose(f);
   env_.Set("FTD_RUNTIME_DIR", file);

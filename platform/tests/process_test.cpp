@@ -22,9 +22,10 @@
 
 namespace {
 
+using proctest::Gone;
 using proctest::ProcessExists;
 using proctest::Sandbox;
-using proctest::WaitFor;
+using proctest::WaitUntil;
 
 bool Contains(const std::vector<uint32_t>& ids, uint32_t pid) {
   return std::find(ids.begin(), ids.end(), pid) != ids.end();
@@ -105,8 +106,8 @@ TEST_F(ProcessTest, SixteenCharacterNameIsFoundAndEnded) {
   EXPECT_TRUE(plat::FindProcessesByName(upper).empty());
 
   plat::EndProcessesByName(name + ".exe");
-  // Our own child is killed and reaped before the call returns.
-  EXPECT_FALSE(ProcessExists(pid));
+  // Our own child ends and is reaped: nothing of it stays, not even a zombie.
+  EXPECT_TRUE(Gone(pid));
   EXPECT_TRUE(plat::FindProcessesByName(name).empty());
 }
 
@@ -125,7 +126,7 @@ TEST_F(ProcessTest, StartedProgramIsFoundAtOnce) {
   }
   EXPECT_EQ(plat::FindProcessesByName(name).size(), started.size());
   plat::EndProcessesByName(name);
-  EXPECT_TRUE(plat::FindProcessesByName(name).empty());
+  EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(name).empty(); }));
 }
 
 TEST_F(ProcessTest, ExeFileNameIsFoundOnlyByItsFullName) {
@@ -135,7 +136,7 @@ TEST_F(ProcessTest, ExeFileNameIsFoundOnlyByItsFullName) {
   EXPECT_EQ(plat::FindProcessesByName(name + ".exe"), std::vector<uint32_t>{pid});
   EXPECT_TRUE(plat::FindProcessesByName(name).empty());
   plat::EndProcess(pid);
-  EXPECT_FALSE(ProcessExists(pid));
+  EXPECT_TRUE(Gone(pid));
 }
 
 TEST_F(ProcessTest, MaxLimitsTheIdsReturned) {
@@ -149,7 +150,7 @@ TEST_F(ProcessTest, MaxLimitsTheIdsReturned) {
   EXPECT_TRUE(Contains(both, a) && Contains(both, b));
   EXPECT_EQ(plat::FindProcessesByName(name, 1).size(), 1u);
   plat::EndProcessesByName(name);
-  EXPECT_TRUE(plat::FindProcessesByName(name).empty());
+  EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(name).empty(); }));
 }
 
 TEST_F(ProcessTest, DeletedExecutableIsStillFound) {
@@ -160,7 +161,7 @@ TEST_F(ProcessTest, DeletedExecutableIsStillFound) {
   std::filesystem::remove(path);
   EXPECT_EQ(plat::FindProcessesByName(name), std::vector<uint32_t>{pid});
   plat::EndProcess(pid);
-  EXPECT_FALSE(ProcessExists(pid));
+  EXPECT_TRUE(Gone(pid));
 }
 
 TEST_F(ProcessTest, StartedThroughLinkIsFoundByArgv0) {
@@ -172,7 +173,7 @@ TEST_F(ProcessTest, StartedThroughLinkIsFoundByArgv0) {
   ASSERT_EQ(plat::RunProgram(box.dir() + "/" + link, "", &pid), 0);
   box.Track(pid);
   // Until the child has called exec it still shows the test's own names.
-  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(link) == std::vector<uint32_t>{pid}; }));
+  EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(link) == std::vector<uint32_t>{pid}; }));
   EXPECT_EQ(plat::FindProcessesByName(real), std::vector<uint32_t>{pid});
   plat::EndProcess(pid);
 }
@@ -190,9 +191,9 @@ TEST_F(ProcessTest, ScriptIsFoundByItsFileName) {
   box.Track(pid);
   // The interpreter's own name comes from its argv[0] and exe; the script's
   // name only once the shell has taken over the process.
-  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(name) == std::vector<uint32_t>{pid}; }));
+  EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(name) == std::vector<uint32_t>{pid}; }));
   plat::EndProcess(pid);
-  EXPECT_FALSE(ProcessExists(pid));
+  EXPECT_TRUE(Gone(pid));
 }
 
 TEST_F(ProcessTest, BareNameRunsFromTheCurrentFolder) {
@@ -228,7 +229,7 @@ TEST_F(ProcessTest, RunsInItsOwnFolderWithSplitArguments) {
   std::string rel = std::filesystem::relative(path, cwd);
   uint32_t pid = 0;
   ASSERT_EQ(plat::RunProgram(rel, "--record \"" + record + "\" \"two words\" $HOME;x", &pid), 0);
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record); }));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(record); }));
   std::string text;
   ASSERT_TRUE(plat::ReadWholeFile(record, text));
   EXPECT_EQ(text, box.dir() + "/bin dir\ntwo words\n$HOME;x\n");
@@ -249,7 +250,61 @@ TEST_F(ProcessTest, ExitedChildIsReaped) {
   uint32_t pid = 0;
   ASSERT_EQ(plat::RunProgram(path, "--exit", &pid), 0);
   // No zombie stays behind: the entry disappears once the child exits.
-  EXPECT_TRUE(WaitFor([&] { return !ProcessExists(pid); }));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(pid); }));
+}
+
+// Whether the signal mask `field` ("SigCgt:", "SigIgn:") of the process's
+// status holds `sig`.
+bool SignalIn(uint32_t pid, const std::string& field, int sig) {
+  std::string status;
+  if (!plat::ReadWholeFile("/proc/" + std::to_string(pid) + "/status", status)) return false;
+  const size_t at = status.find(field);
+  if (at == std::string::npos) return false;
+  const unsigned long long mask = std::strtoull(status.c_str() + at + field.size(), nullptr, 16);
+  return (mask >> (sig - 1)) & 1u;
+}
+
+// Ending returns at once and asks first: the process gets SIGTERM, so it
+// can close what it holds on the way out.
+TEST_F(ProcessTest, EndAsksWithSigtermAndReturnsAtOnce) {
+  const std::string record = box.dir() + "/term.txt";
+  uint32_t pid = 0;
+  ASSERT_EQ(plat::RunProgram(box.Install(box.UniqueName(12)), "--on-term \"" + record + "\"", &pid), 0);
+  ASSERT_TRUE(WaitUntil([&] { return SignalIn(pid, "SigCgt:", SIGTERM); })) << "the helper never caught SIGTERM";
+  const auto before = std::chrono::steady_clock::now();
+  plat::EndProcess(pid);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  EXPECT_TRUE(Gone(pid));
+  std::string text;
+  EXPECT_TRUE(plat::ReadWholeFile(record, text));
+  EXPECT_EQ(text, "term");
+  EXPECT_TRUE(plat::WaitForEndedProcesses(5000));
+}
+
+// A process that ignores SIGTERM is killed about two seconds later, without
+// the caller waiting; one that was not started by RunProgram (nobody else
+// reaps it) leaves no zombie either.
+TEST_F(ProcessTest, SigkillFollowsAfterTheGracePeriodAndTheChildIsReaped) {
+  const std::string path = box.Install(box.UniqueName(12));
+  const std::string ignore = "--ignore-term";
+  char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(ignore.c_str()), nullptr};
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execv(path.c_str(), argv);
+    ::_exit(127);
+  }
+  const auto pid = static_cast<uint32_t>(child);
+  ASSERT_TRUE(WaitUntil([&] { return SignalIn(pid, "SigIgn:", SIGTERM); })) << "the helper never ignored SIGTERM";
+  const auto before = std::chrono::steady_clock::now();
+  plat::EndProcess(pid);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  EXPECT_FALSE(plat::WaitForEndedProcesses(800));
+  EXPECT_TRUE(ProcessExists(pid)) << "killed before its grace period was over";
+  EXPECT_TRUE(plat::WaitForEndedProcesses(15000));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(plat::kEndGraceMs - 100));
+  EXPECT_TRUE(Gone(pid));
+  EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), -1) << "still our child to reap";
 }
 
 // Starts `path` with FTD_IPC_NAMESPACE set to `ns` (unset when nullopt); the
@@ -285,12 +340,12 @@ TEST_F(ProcessTest, NamespaceScopesFindingAndEndingByName) {
   for (uint32_t pid : {ours, oursSpelledOtherwise, other, longer, empty, none}) ASSERT_NE(pid, 0u);
 
   const std::set<uint32_t> mine{ours, oursSpelledOtherwise};
-  EXPECT_TRUE(WaitFor([&] { return Found(name) == mine; })) << Found(name).size();
+  EXPECT_TRUE(WaitUntil([&] { return Found(name) == mine; })) << Found(name).size();
   EXPECT_EQ(plat::FindProcessesByName(name + ".exe", 1).size(), 1u);
 
   plat::EndProcessesByName(name + ".exe");
-  EXPECT_FALSE(ProcessExists(ours));
-  EXPECT_FALSE(ProcessExists(oursSpelledOtherwise));
+  EXPECT_TRUE(Gone(ours));
+  EXPECT_TRUE(Gone(oursSpelledOtherwise));
   for (uint32_t pid : {other, longer, empty, none}) EXPECT_TRUE(ProcessExists(pid)) << pid;
 
   // Another system's view: only its own process.
@@ -303,7 +358,7 @@ TEST_F(ProcessTest, NamespaceScopesFindingAndEndingByName) {
   const std::set<uint32_t> rest{other, longer, empty, none};
   EXPECT_EQ(Found(name), rest);
   plat::EndProcessesByName(name);
-  for (uint32_t pid : rest) EXPECT_FALSE(ProcessExists(pid)) << pid;
+  for (uint32_t pid : rest) EXPECT_TRUE(Gone(pid)) << pid;
 }
 
 TEST_F(ProcessTest, OtherUsersProcessesAreNeverFoundInANamespace) {
@@ -326,7 +381,7 @@ TEST_F(ProcessTest, OtherUsersProcessesAreNeverFoundInANamespace) {
   const auto upid = static_cast<uint32_t>(pid);
   // Once it runs the helper it is found when no namespace is set ...
   ::unsetenv("FTD_IPC_NAMESPACE");
-  const bool started = WaitFor([&] { return Found(name) == std::set<uint32_t>{upid}; });
+  const bool started = WaitUntil([&] { return Found(name) == std::set<uint32_t>{upid}; });
   ::setenv("FTD_IPC_NAMESPACE", box.ipcNamespace().c_str(), 1);
   ASSERT_TRUE(started);
   // ... but never in the namespace it was started with.
@@ -359,7 +414,7 @@ TEST_F(ProcessTest, ChildInheritsOnlyTheStandardStreams) {
   const std::string path = box.Install(box.UniqueName(12));
   uint32_t pid = 0;
   ASSERT_EQ(plat::RunProgram(path, "", &pid), 0);
-  ASSERT_TRUE(WaitFor([&] { return !OpenDescriptors(pid).empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !OpenDescriptors(pid).empty(); }));
   std::vector<std::string> ours;
   for (const auto& [fd, target] : OpenDescriptors(static_cast<uint32_t>(::getpid()))) {
     if (fd == pipeFds[0] || fd == pipeFds[1] || fd == sock) ours.push_back(target);
@@ -384,7 +439,7 @@ TEST_F(ProcessTest, FoundProcessIsRecheckedByItsIdAlone) {
   EXPECT_FALSE(plat::ProcessStillMatches(0, name));
   EXPECT_FALSE(plat::ProcessStillMatches(pid, ""));
   plat::EndProcess(pid);
-  EXPECT_FALSE(plat::ProcessStillMatches(pid, name));
+  EXPECT_TRUE(WaitUntil([&] { return !plat::ProcessStillMatches(pid, name); }));
 }
 
 // The first argument of a process as /proc shows it now, by its base name.
@@ -426,11 +481,11 @@ TEST_F(ProcessTest, NameTakenAfterBeingSeenIsFoundWithinTwoSeconds) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGUSR1), 0);
-    ASSERT_TRUE(WaitFor([&] { return FirstArgBaseName(pid) == after; }));
+    ASSERT_TRUE(WaitUntil([&] { return FirstArgBaseName(pid) == after; }));
     const auto changed = std::chrono::steady_clock::now();
-    EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(after) == std::vector<uint32_t>{pid}; }, 2500));
+    EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(after) == std::vector<uint32_t>{pid}; }, 2500));
     if (change == Change::ExecOtherFile) {
-      EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName(before).empty(); }, 2500));
+      EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(before).empty(); }, 2500));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - changed, std::chrono::milliseconds(2500));
     plat::EndProcess(pid);

@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <testsupport/temp_folder.h>
 
 namespace ftdtest {
 
@@ -52,10 +53,9 @@ class ScopedEnv {
 };
 
 inline std::string MakeTempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "ftdtest.XXXXXX").string();
-  char* d = mkdtemp(tmpl.data());
-  EXPECT_NE(d, nullptr);
-  return tmpl;
+  std::string dir = MakeTempFolder("ftdtest.");
+  EXPECT_NE(dir, "");
+  return dir;
 }
 
 // Entries of /dev/shm whose names start with `prefix`.

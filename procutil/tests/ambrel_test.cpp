@@ -9,6 +9,7 @@
 
 namespace {
 
+using proctest::Gone;
 using proctest::ProcessExists;
 using proctest::Sandbox;
 
@@ -59,7 +60,7 @@ TEST_F(AmbrelProcessTest, SixteenCharacterNameRunFoundAndEnded) {
   EXPECT_EQ(Find(wname), ids);
 
   EndProcessByProcessNameA((name + ".exe").c_str());
-  EXPECT_FALSE(ProcessExists(ids[0]));
+  EXPECT_TRUE(Gone(ids[0]));
   EXPECT_TRUE(Find(wname).empty());
 }
 
@@ -71,11 +72,11 @@ TEST_F(AmbrelProcessTest, EndByPidAndWideNames) {
   uint32_t ids[2] = {};
   ASSERT_EQ(FindProcessA(name.c_str(), ids, 2), 2);
   EndProcessByPID(ids[0]);
-  EXPECT_FALSE(ProcessExists(ids[0]));
+  EXPECT_TRUE(Gone(ids[0]));
   EXPECT_TRUE(ProcessExists(ids[1]));
   const std::u16string wname(name.begin(), name.end());
   EndProcessByProcessNameW(wname.c_str());
-  EXPECT_FALSE(ProcessExists(ids[1]));
+  EXPECT_TRUE(Gone(ids[1]));
 }
 
 TEST(AmbrelText, ConversionsRoundTrip) {

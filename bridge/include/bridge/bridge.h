@@ -120,8 +120,9 @@ class Bridge {
 
   // One pass of the main loop (without its sleep).
   void MainLoopPass();
-  // Passes every millisecond until stop.
-  void RunMainLoop();
+  // Passes every millisecond until stop; a stop signal (`signalled` set by
+  // SIGTERM or SIGINT) requests the stop.
+  void RunMainLoop(const std::atomic<int>* signalled = nullptr);
   // One pass of the report thread (without its sleep), under the state lock.
   void ReportPass();
   void G1KDataReportThread();
@@ -168,8 +169,10 @@ class Bridge {
   UnitCopies reported_;
 };
 
-// The program: start-up, then the main loop. The process's exit code (255
-// on a start-up failure); it does not return once the main loop runs.
+// The program: start-up, then the main loop. The process's exit code: 255
+// on a start-up failure; 0 after SIGTERM or SIGINT, which stop it in order
+// (every wait woken, threads joined, bezels and network client closed, the
+// single-instance lock and its file removed).
 int BridgeMain();
 
 }  // namespace bridge

@@ -31,15 +31,6 @@ uint16_t FreePort(const std::string& address) {
 
 }  // namespace
 
-bool WaitFor(const std::function<bool()>& fn, int ms) {
-  const uint32_t start = plat::TickCount();
-  while (!fn()) {
-    if (plat::TicksSince(start) > static_cast<uint32_t>(ms)) return false;
-    plat::SleepMs(5);
-  }
-  return true;
-}
-
 HostStub::~HostStub() { Stop(); }
 
 bool HostStub::Start(uint16_t port, const std::string& address) {

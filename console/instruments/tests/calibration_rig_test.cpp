@@ -17,6 +17,7 @@
 #include "gaugecal/section_machine.h"
 #include "instruments/calibration_pages.h"
 #include "instruments/hardware_test_window.h"
+#include "instruments/testing/hardware_console.h"
 #include "skelvar/host_client.h"
 #include "skelvar/status_worker.h"
 #include "skelvar/testing/fakes.h"
@@ -33,27 +34,16 @@ constexpr int kCalibrationMenu = 1419;
 constexpr int kAirspeedButton = 1424;
 constexpr int kPointerSection = 1368;
 
-class CalibrationRigTest : public ::testing::Test {
+class CalibrationRigTest : public ::testing::Test, public testing::HardwareConsole {
  protected:
   // Runs whether the test passed or stopped at a failed assertion: the
   // worker first (a queued job captures the window), then the window, the
-  // connection and the rig's processes.
+  // connection and the rig's processes. The jobs' ends reach the page
+  // through the event loop of the status passes.
   void TearDown() override {
     worker_.Stop();
-    window_.reset();
-    client_.Close();
+    CloseConsole();
     rig_.EndProcesses();
-  }
-
-  // One status pass: the blocks from the host, then the window's refresh;
-  // the jobs' ends reach the page through the event loop.
-  void Pass() {
-    RefillHostStatus(client_, status_.record);
-    window_->Refresh(std::make_shared<HardwareStatus>(status_));
-    QApplication::processEvents();
-  }
-  bool PassUntil(const std::function<bool()>& done, int seconds = 30) {
-    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
   }
   std::string Prompt() { return page_->Prompt(kPointerSection)->text().toStdString(); }
   std::string Caption() { return page_->ButtonById(kPointerSection)->text().toStdString(); }
@@ -64,12 +54,9 @@ class CalibrationRigTest : public ::testing::Test {
   }
 
   hostrig::HostRig rig_{"gaugecal_rig"};
-  skelvar::HelmarkClient client_;
   FakeConfirmer confirmer_;
   FakeProcesses processes_;
-  HardwareStatus status_;
   skelvar::StatusWorker worker_{[] { return std::shared_ptr<skelvar::StatusSnapshot>(); }, 1000};
-  std::unique_ptr<HardwareTestWindow> window_;
   GaugeCalibrationPage* page_ = nullptr;
 };
 
@@ -79,10 +66,9 @@ TEST_F(CalibrationRigTest, AirspeedWizardStoresItsPointsInTheGaugeAndBackLeavesC
   rig_.StartHost();
   ASSERT_EQ(client_.Open("127.0.0.1", rig_.Port()), 0);
   worker_.Start();
-  window_ = std::make_unique<HardwareTestWindow>(client_, confirmer_, processes_, rig_.Root());
+  OpenWindow(rig_.Root(), confirmer_, processes_);
   window_->SetJobRunner([this](const QString& name, std::function<void()> job) { worker_.RunJob(name, job); });
-  window_->show();
-  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && status_.record.Count(1007) == 1; }, 90))
+  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && status_->record.Count(1007) == 1; }, 90))
       << rig_.HostOutput();
 
   window_->ButtonById(kCalibrationMenu)->click();
@@ -95,7 +81,7 @@ TEST_F(CalibrationRigTest, AirspeedWizardStoresItsPointsInTheGaugeAndBackLeavesC
   ASSERT_TRUE(PassUntil([&] { return !page_->Busy(); }));
   ASSERT_EQ(page_->EnterModeResult(), 0);
   EXPECT_EQ(rig_.Cockpit("calmode 2007").value_or(""), "OK 1");
-  EXPECT_TRUE(PassUntil([&] { return status_.record.U8(1007, 44) == 2; })) << "no test mode";
+  EXPECT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 2; })) << "no test mode";
 
   {
     SCOPED_TRACE("a gauge that answers nothing");
@@ -146,7 +132,7 @@ TEST_F(CalibrationRigTest, AirspeedWizardStoresItsPointsInTheGaugeAndBackLeavesC
     EXPECT_TRUE(gauges->ButtonById(kAirspeedButton)->isVisible());
     EXPECT_TRUE(PassUntil([&] { return rig_.Cockpit("calmode 2007").value_or("") == "OK 0"; }))
         << rig_.Cockpit("calmode 2007").value_or("(no answer)");
-    EXPECT_TRUE(PassUntil([&] { return status_.record.U8(1007, 44) == 1; })) << "the host reports no mode 1";
+    EXPECT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 1; })) << "the host reports no mode 1";
   }
 }
 

@@ -1,7 +1,8 @@
 // The gauge calibration container and its pages, offscreen, against the
 // recording fakes: opening and Back with their commands, a gauge that
 // vanishes, re-opening, the live values, Set, the locks, the busy page while
-// a job runs, and complete runs as a technician drives them.
+// a job runs, complete runs as a technician drives them, and every text a
+// section can show whole beside its buttons.
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,8 +22,10 @@
 #include "gaugecal/gauge_pages.h"
 #include "instruments/calibration_pages.h"
 #include "instruments/hardware_test_window.h"
-#include "library_calls.h"
+#include "instruments/testing/fake_window.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
+#include "skelvar/testing/layout_check.h"
 
 namespace instruments {
 namespace {
@@ -33,10 +36,11 @@ using skelvar::testing::FakeProcesses;
 
 constexpr int kCalibrationMenu = 1419;  // the window's "Gauge" calibration button
 
-class CalibrationTest : public ::testing::Test {
+class CalibrationTest : public testing::FakeWindowTest {
  protected:
+  CalibrationTest() : FakeWindowTest("/opt/My Sim") {}
+
   void SetUp() override {
-    client.Open("127.0.0.1", 16236);
     window.SetJobRunner([this](const QString& name, std::function<void()> job) {
       jobNames.push_back(name.toStdString());
       if (queueJobs) {
@@ -55,7 +59,6 @@ class CalibrationTest : public ::testing::Test {
 
   GaugeCalibrationContainer* Gauges() { return window.GaugeCalibration(); }
   GaugeCalibrationPage* Page(int block) { return Gauges()->PageOf(block); }
-  void Refresh() { window.Refresh(std::make_shared<HardwareStatus>(status)); }
   void Open(int button) {
     QPushButton* b = Gauges()->ButtonById(button);
     ASSERT_NE(b, nullptr) << button;
@@ -78,19 +81,12 @@ class CalibrationTest : public ::testing::Test {
       job();
     }
   }
-  // The library calls since the last Clear, "Call " dropped.
-  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   bool ButtonsShown() {
     for (int id : {1424, 1421, 1422, 1423, 1695, 1698, 1700, 1699, 1701, 1694, 1306, 1368, 1691, 1692, 1560, 1693})
       if (!Gauges()->ButtonById(id)->isVisible()) return false;
     return true;
   }
 
-  FakeHostClient client;
-  FakeConfirmer confirmer;
-  FakeProcesses processes;
-  HardwareStatus status;
-  HardwareTestWindow window{client, confirmer, processes, "/opt/My Sim"};
   bool queueJobs = false;
   std::deque<std::function<void()>> jobs;
   std::vector<std::string> jobNames;
@@ -432,6 +428,33 @@ TEST_F(CalibrationTest, WhileAJobRunsThePageIsBusy) {
   EXPECT_EQ(Commands(), std::vector<std::string>{"HLMK_SetAirspeedGaugePointer"});
 }
 
+TEST_F(CalibrationTest, SetWorksWhileACallIsOutAndItsPositionFollowsTheCall) {
+  queueJobs = true;
+  Open(1424);
+  RunJobs();
+  GaugeCalibrationPage* airspeed = Page(1007);
+  Refresh();
+  Press(airspeed, 1368);  // Start
+  Press(airspeed, 1368);  // Next: the first point's call waits
+  ASSERT_TRUE(airspeed->Busy());
+  EXPECT_FALSE(airspeed->ButtonById(1368)->isEnabled());  // the wizard waits for the call
+  EXPECT_TRUE(airspeed->SetButton(1368)->isEnabled());
+  EXPECT_TRUE(airspeed->SetButton(1500)->isEnabled());
+  airspeed->Edit(1368)->setText("420");
+  airspeed->SetButton(1368)->click();
+  EXPECT_EQ(airspeed->Slider(1368)->value(), 420);
+  client.Clear();
+  Refresh();
+  EXPECT_TRUE(Commands().empty()) << "nothing goes out in the middle of the handshake";
+  RunJobs();
+  EXPECT_TRUE(airspeed->ButtonById(1368)->isEnabled());
+  EXPECT_FALSE(airspeed->ButtonById(1500)->isEnabled()) << "still locked by the running section";
+  Refresh();
+  EXPECT_EQ(Commands(),
+            (std::vector<std::string>{"HLMK_AirspeedGaugeCalibratePointer", "HLMK_SetAirspeedGaugePointer"}));
+  EXPECT_EQ(airspeed->Cached(1368), 420);
+}
+
 TEST_F(CalibrationTest, ReopenedWhileAPointRunsThePageWaitsForTheEnterToo) {
   queueJobs = true;
   Open(1424);
@@ -470,6 +493,33 @@ TEST_F(CalibrationTest, BackWhileAPointRunsQuitsAfterIt) {
   EXPECT_EQ(Commands(), (std::vector<std::string>{"HLMK_AirspeedGaugeCalibratePointer", "HLMK_SetAirspeedGaugeMode",
                                                    "HLMK_AirspeedGaugeQuitCalibrateMode"}));
   EXPECT_FALSE(airspeed->Busy());
+}
+
+TEST_F(CalibrationTest, EveryTextASectionShowsFitsBesideItsButtons) {
+  for (int button : {1424, 1421, 1422, 1423, 1695, 1698, 1700, 1699, 1701, 1694, 1306, 1368, 1691, 1692, 1560, 1693}) {
+    Open(button);
+    GaugeCalibrationPage* page = nullptr;
+    for (const gaugecal::CalibrationPage& spec : gaugecal::CalibrationPages()) {
+      if (Page(spec.block)->isVisible()) page = Page(spec.block);
+    }
+    ASSERT_NE(page, nullptr) << button;
+    for (const gaugecal::SectionDescriptor& d : page->Spec().sections) {
+      std::vector<std::string> texts{d.idlePrompt,        d.returnIdlePrompt,   d.savePrompt,        d.successText,
+                                     gaugecal::kTimeoutText, gaugecal::kRangeText, gaugecal::kFlashText, d.status3Text};
+      texts.insert(texts.end(), d.pointPrompts.begin(), d.pointPrompts.end());
+      texts.insert(texts.end(), d.status3Texts.begin(), d.status3Texts.end());
+      QLabel* prompt = page->Prompt(d.start);
+      const QString shown = prompt->text();
+      for (const std::string& text : texts) {
+        if (text.empty()) continue;
+        prompt->setText(QString::fromStdString(text));
+        const std::vector<std::string> faults = skelvar::testing::LayoutFaults(page);
+        EXPECT_TRUE(faults.empty()) << page->Spec().title << ": " << text << "\n" << skelvar::testing::Lines(faults);
+      }
+      prompt->setText(shown);
+    }
+    Back();
+  }
 }
 
 TEST_F(CalibrationTest, TheAltimeterScrollsTenPixelsAStep) {

@@ -2,6 +2,7 @@
 // text to position, box text and command value; the special groups; the
 // device texts; the firmware update entries against the recording fakes.
 #include <gtest/gtest.h>
+#include <testsupport/param_names.h>
 
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "instruments/hardware_status.h"
 #include "instruments/update_entry.h"
 #include "instruments/window_tables.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments {
@@ -79,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"EGT 0 clamps to the low end", 1013, 1849, "0", true, 1175, "1175", 1175, ""},
         TypedCase{"heading 90", 1017, 1783, "90", true, 90, "90 \xC2\xB0", 90, ""},
         TypedCase{"altimeter 5000 (32 bits)", 1008, 1473, "5000", true, 5000, "5000", 5000, ""},
-        TypedCase{"backlight 300 clamps", 1007, 1481, "300", true, 255, "255", 255, ""}));
+        TypedCase{"backlight 300 clamps", 1007, 1481, "300", true, 255, "255", 255, ""}),
+    [](const auto& info) { return testsupport::ParamName(info.param.what); });
 
 TEST(GaugeRows, ClockCelsiusAndStartValues) {
   EXPECT_EQ(CelsiusText(212), "100.00 \xC2\xB0""C");

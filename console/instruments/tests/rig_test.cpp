@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "instruments/hardware_test_window.h"
+#include "instruments/testing/hardware_console.h"
 #include "instruments/update_entry.h"
 #include "skelvar/host_client.h"
 #include "skelvar/testing/console_rig.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/status_pass.h"
 #include "skelvar/testing/own_processes.h"
@@ -29,27 +31,15 @@ using skelvar::testing::OwnChildProcesses;
 
 constexpr const char* kPointer = "pointer 2007 3101";  // the airspeed gauge's pointer message
 
-class InstrumentsRigTest : public ::testing::Test {
+class InstrumentsRigTest : public ::testing::Test, public testing::HardwareConsole {
  protected:
   static void SetUpTestSuite() { rig_ = std::make_unique<ConsoleRig>("instruments_rig"); }
   static void TearDownTestSuite() { rig_.reset(); }
-
-  // One status pass: the blocks from the host, then the window's refresh.
-  void Pass() {
-    RefillHostStatus(client_, status_.record);
-    window_->Refresh(std::make_shared<HardwareStatus>(status_));
-    QApplication::processEvents();
-  }
-  bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
-    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
-  }
+  void TearDown() override { CloseConsole(); }
 
   static std::unique_ptr<ConsoleRig> rig_;
-  skelvar::HelmarkClient client_;
   FakeConfirmer confirmer_;
   OwnChildProcesses processes_;
-  HardwareStatus status_;
-  std::unique_ptr<HardwareTestWindow> window_;
 };
 std::unique_ptr<ConsoleRig> InstrumentsRigTest::rig_;
 
@@ -59,9 +49,8 @@ TEST_F(InstrumentsRigTest, AirspeedPageMovesTheVirtualGaugeAndBackReturnsItToMod
   ASSERT_TRUE(rig.StartSimulator());
   rig.StartHost();
   ASSERT_EQ(client_.Open("127.0.0.1", rig.Port()), 0);
-  window_ = std::make_unique<HardwareTestWindow>(client_, confirmer_, processes_, rig_->Root());
-  window_->show();
-  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && status_.record.Count(1007) == 1; }, 90))
+  OpenWindow(rig_->Root(), confirmer_, processes_);
+  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && status_->record.Count(1007) == 1; }, 90))
       << rig.HostOutput();
   ASSERT_TRUE(window_->ButtonById(1418)->isEnabled());
 
@@ -69,7 +58,7 @@ TEST_F(InstrumentsRigTest, AirspeedPageMovesTheVirtualGaugeAndBackReturnsItToMod
   window_->Gauges()->ButtonById(1424)->click();
   GaugeTestPage* page = window_->Gauges()->GaugePageOf(1007);
   ASSERT_TRUE(page->isVisible());
-  ASSERT_TRUE(PassUntil([&] { return status_.record.U8(1007, 44) == 2; }, 30)) << "no test mode";
+  ASSERT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 2; }, 30)) << "no test mode";
   page->Box(1431)->setText("150");
   page->ButtonById(1433)->click();
   EXPECT_TRUE(PassUntil([&] { return rig.Cockpit(kPointer).value_or("") == "OK 15000"; }, 30))
@@ -78,7 +67,7 @@ TEST_F(InstrumentsRigTest, AirspeedPageMovesTheVirtualGaugeAndBackReturnsItToMod
 
   window_->BackButton()->click();
   EXPECT_FALSE(page->isVisible());
-  EXPECT_TRUE(PassUntil([&] { return status_.record.U8(1007, 44) == 1; }, 30)) << "the host reports no mode 1";
+  EXPECT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 1; }, 30)) << "the host reports no mode 1";
 
   // Unplugged while its page is open: the page closes within a pass or two.
   window_->Gauges()->ButtonById(1424)->click();

@@ -14,26 +14,17 @@
 #include <gtest/gtest.h>
 
 #include "instruments/hardware_test_window.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/xvfb.h"
-
-// The X platform plug-in's D-Bus library keeps one buffer for the life of the
-// process; it is not ours to free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
 TEST(Screenshots, HardwareTestMenuAirspeedPageAndCalibrationPages) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  skelvar::testing::XvfbDisplay display;
-  ASSERT_TRUE(display.Start());
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  int argc = 1;
-  char name[] = "instruments_screenshot_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  const std::string folder = FTD_TEST_BUILD_DIR "/screenshots";
-  std::filesystem::create_directories(folder);
+  skelvar::testing::XvfbApplication app("instruments_screenshot_test");
+  ASSERT_TRUE(app.Start());
+  const std::string folder = app.Folder();
 
   skelvar::testing::FakeHostClient client;
   skelvar::testing::FakeConfirmer confirmer;

@@ -9,6 +9,7 @@
 #include "gaugecal/section_calls.h"
 #include "gaugecal/section_machine.h"
 #include "helmark/helmark.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace gaugecal {

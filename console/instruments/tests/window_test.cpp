@@ -7,20 +7,27 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QApplication>
 
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <testsupport/temp_folder.h>
 
 #include "instruments/hardware_test_window.h"
 #include "consolecontrols/buttons.h"
 #include "instruments/window_tables.h"
+#include "skelvar/settings.h"
 #include "skelvar/status.h"
-#include "library_calls.h"
+#include "instruments/testing/fake_window.h"
+#include "skelvar/ui.h"
+#include "skelvar/testing/console_services.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments {
@@ -30,14 +37,14 @@ using skelvar::testing::FakeConfirmer;
 using skelvar::testing::FakeHostClient;
 using skelvar::testing::FakeProcesses;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public testing::FakeWindowTest {
  protected:
+  WindowTest() : FakeWindowTest("/opt/My Sim") {}
+
   void SetUp() override {
-    client.Open("127.0.0.1", 16236);
     window.show();
   }
 
-  void Refresh() { window.Refresh(std::make_shared<HardwareStatus>(status)); }
   void Count(int type, uint8_t n) { status.record.SetCount(type, n); }
   void Click(int id) {
     QPushButton* b = window.ButtonById(id);
@@ -45,16 +52,7 @@ class WindowTest : public ::testing::Test {
     b->click();
   }
   bool Shown(const char* page) { return window.PageByName(page)->isVisible(); }
-  // The calls since the last Clear, "Call " dropped, the ELT/Hobbs queries
-  // of the refresh pass left out.
-  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   bool MenuShown() { return window.ButtonById(1250)->isVisible() && !window.BackButton()->isVisible(); }
-
-  FakeHostClient client;
-  FakeConfirmer confirmer;
-  FakeProcesses processes;
-  HardwareStatus status;
-  HardwareTestWindow window{client, confirmer, processes, "/opt/My Sim"};
 };
 
 TEST_F(WindowTest, TwoSwitchPanelsCloseTheOpenPageWithMode1) {
@@ -406,6 +404,70 @@ TEST_F(WindowTest, MarksMinimumSizeAndSwallowedKeys) {
   window.resize(1000, 700);
   const QRect r = window.PageByName(page::kYokeTest)->geometry();
   EXPECT_EQ(r, QRect(5 + 205, 5, 1000 - 215, 700 - 10));
+}
+
+// Minimised (the window system minimises it with the main window), the
+// window counts as not shown; Show brings it back on screen.
+TEST_F(WindowTest, AMinimisedWindowCountsAsNotShownAndShowBringsItBack) {
+  ASSERT_TRUE(window.IsVisible());
+  window.showMinimized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }));
+  EXPECT_FALSE(window.IsVisible());
+  window.Show();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_TRUE(window.IsVisible());
+  // Restored by the window system, it counts as shown again.
+  window.showMinimized();
+  window.showNormal();
+  EXPECT_TRUE(window.IsVisible());
+  window.Hide();
+  EXPECT_FALSE(window.IsVisible());
+}
+
+// The console's "Hardware Test&Set" after the window system minimised the
+// main window with the test window and restored the main window: the
+// first click brings the test window back, the next one hides it.
+TEST(HardwareButton, OpensTheTestWindowAtTheFirstClickAfterAMinimise) {
+  const std::string folder = ftdtest::MakeTempFolder("ftd_hwbutton");
+  ASSERT_NE(folder, "");
+  skelvar::SettingsRecord stored;
+  stored.setHostVariant(1);
+  stored.setFirstRunDone(1);
+  std::filesystem::create_directories(folder + "/Save");
+  ASSERT_TRUE(skelvar::SaveSettings(stored, folder + "/Save/Data"));
+  FakeHostClient client;
+  client.SetState({1, 0, 0, 0});
+  FakeProcesses processes;
+  FakeConfirmer confirmer;
+  skelvar::testing::FakeClock clock;
+  skelvar::SettingsRecord settings;
+  HardwareTestWindow hardware(client, confirmer, processes, folder);
+  skelvar::ConsoleServices services = skelvar::testing::WindowServices(
+      client, processes, clock, confirmer, settings, std::make_unique<skelvar::testing::FakePeerLink>());
+  services.hardware = &hardware;
+  {
+    skelvar::SkelvarWindow main(skelvar::ConsolePaths::At(folder), std::move(services));
+    ASSERT_TRUE(main.Start());
+    main.show();
+    auto* button = qobject_cast<QPushButton*>(main.Control(skelvar::kIdHardwareTest));
+    auto onScreen = [&] { return hardware.isVisible() && !hardware.isMinimized(); };
+    button->click();
+    ASSERT_TRUE(QTest::qWaitFor(onScreen));
+    hardware.showMinimized();
+    main.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.isMinimized() && hardware.isMinimized(); }));
+    main.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.isMinimized(); }));
+    button->click();
+    EXPECT_TRUE(QTest::qWaitFor(onScreen)) << "the first click did not bring the test window back";
+    button->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hardware.isVisible(); }));
+    QSignalSpy ended(&main, &skelvar::SkelvarWindow::ended);
+    main.close();
+    ASSERT_TRUE(ended.wait(10000));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(WindowTest, TheStatusPassThreadHandsTheRefreshAndTheButtonsToTheGuiThread) {

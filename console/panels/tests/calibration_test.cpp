@@ -8,6 +8,7 @@
 
 #include "gaugecal/section_calls.h"
 #include "panels/calibration_tables.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {

@@ -2,6 +2,7 @@
 // bytes, the button rules (gear lights, trim, percent entries, flaps
 // presets), the LED mask and the chase.
 #include <gtest/gtest.h>
+#include <testsupport/param_names.h>
 
 #include "page_test_support.h"
 #include "panels/console_tables.h"
@@ -10,12 +11,7 @@
 namespace panels {
 namespace {
 
-struct Record {
-  instruments::HostStatusRecord record;
-  void Set(int type, int offset, uint8_t v) { record.Block(type)[offset] = v; }
-  void Set16(int type, int offset, uint16_t v) { testing::Put16(record.Block(type), offset, v); }
-  BlockSource Source() const { return RecordSource(record); }
-};
+using testing::Record;
 
 std::string Colour(const LabelSet& set, int control) { return ColourName(set.ViewOf(control).colour); }
 
@@ -68,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{131, -1, 7, 1368, "Trim", "grey"}, ValueCase{51, 7, 1, 1370, "Talking", "green"},
                       ValueCase{52, 0, 1, 1371, "Talking", "green"}, ValueCase{51, 6, 1, 1369, "Apdisconnect", "green"},
                       ValueCase{50, 4, 1, 1622, "OPEN", "green"}, ValueCase{48, 7, 1, 1617, "ON", "green"},
-                      ValueCase{49, 3, 1, 1620, "Parking", "green"}));
+                      ValueCase{49, 3, 1, 1620, "Parking", "green"}),
+    [](const auto& info) {
+      const auto& c = info.param;
+      return "offset" + std::to_string(c.offset) + (c.bit < 0 ? std::string() : "_bit" + std::to_string(c.bit)) +
+             "_value" + std::to_string(c.value);
+    });
 
 TEST(ConsoleTablesTest, ParkingBrakeReleasedLeavesParking) {
   Record r;

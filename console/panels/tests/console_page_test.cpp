@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "../../instruments/tests/library_calls.h"
+#include "page_window.h"
 #include "page_test_support.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
@@ -26,10 +26,9 @@
 namespace panels {
 namespace {
 
-class ConsolePageTest : public ::testing::Test {
+class ConsolePageTest : public testing::PageWindowTest {
  protected:
   void SetUp() override {
-    client.Open("127.0.0.1", 16236);
     status.record.SetCount(kConsoleBlock, 1);
     window.show();
     Refresh();
@@ -38,21 +37,14 @@ class ConsolePageTest : public ::testing::Test {
     canvas = page->Canvas();
   }
 
-  void Refresh() { window.Refresh(std::make_shared<instruments::HardwareStatus>(status)); }
   uint8_t* Block() { return status.record.Block(kConsoleBlock); }
   void Put16(int offset, uint16_t v) { testing::Put16(Block(), offset, v); }
   void Open() {
     window.ButtonById(1561)->click();
     Refresh();
   }
-  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   void Click(int id) { canvas->Button(id)->click(); }
 
-  skelvar::testing::FakeHostClient client;
-  skelvar::testing::FakeConfirmer confirmer;
-  skelvar::testing::FakeProcesses processes;
-  instruments::HardwareStatus status;
-  instruments::HardwareTestWindow window{client, confirmer, processes, "/opt/sim", nullptr, MakePanelPage};
   ConsoleTestPage* page = nullptr;
   ConsoleCanvas* canvas = nullptr;
 };

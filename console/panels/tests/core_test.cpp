@@ -2,6 +2,7 @@
 // label table, folding, the flaps band and presets, the trim and travel-time
 // arithmetic and the breaker maps.
 #include <gtest/gtest.h>
+#include <testsupport/param_names.h>
 
 #include <set>
 
@@ -12,13 +13,7 @@
 namespace panels {
 namespace {
 
-struct Record {
-  instruments::HostStatusRecord record;
-  uint8_t* Block(int type) { return record.Block(type); }
-  void Set(int type, int offset, uint8_t v) { Block(type)[offset] = v; }
-  void Set16(int type, int offset, uint16_t v) { testing::Put16(Block(type), offset, v); }
-  BlockSource Source() const { return RecordSource(record); }
-};
+using testing::Record;
 
 TEST(BlockViewTest, ReadsInsideTheBlockOnly) {
   Record r;
@@ -103,12 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"fuel 4 no cut", TrimLabels, 1361, {1006, 68, Width::U8}, 4, 0, "Fuel Select OFF", Colour::Grey},
         LabelCase{"fuel 4 cut", TrimLabels, 1361, {1006, 68, Width::U8}, 4, 1, "Fuel Select OFF", Colour::Yellow},
         LabelCase{"fuel cut", TrimLabels, 2382, {1006, 48, Width::Bit, 7}, 1, 0, "Fuel Cut", Colour::Yellow}),
-    [](const ::testing::TestParamInfo<LabelCase>& info) {
-      std::string n = info.param.name;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    testsupport::NameMember{});
 
 TEST(LabelSetTest, ChangesOnlyOnChangeAndKeepsTheTextOfUnknownValues) {
   Record r;

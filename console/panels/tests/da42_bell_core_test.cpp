@@ -10,16 +10,13 @@
 #include "panels/bell206_tables.h"
 #include "panels/da42_bell_sections.h"
 #include "panels/da42_tables.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {
 namespace {
 
-struct Record {
-  instruments::HostStatusRecord record;
-  void Set(int type, int offset, uint8_t v) { record.Block(type)[offset] = v; }
-  void Set16(int type, int offset, uint16_t v) { testing::Put16(record.Block(type), offset, v); }
-};
+using testing::Record;
 
 TEST(Da42TablesTest, LabelsAreUniqueAndStartWithTheirCaptions) {
   std::set<int> seen;

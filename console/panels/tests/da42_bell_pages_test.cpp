@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../instruments/tests/library_calls.h"
+#include "page_window.h"
 #include "page_test_support.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
@@ -16,6 +16,7 @@
 #include "panels/calibration_page.h"
 #include "panels/da42_pages.h"
 #include "panels/factory.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {
@@ -27,10 +28,9 @@ using skelvar::testing::FakeProcesses;
 
 using panels::testing::Put16;
 
-class Da42BellTest : public ::testing::Test {
+class Da42BellTest : public testing::PageWindowTest {
  protected:
   void SetUp() override {
-    client.Open("127.0.0.1", 16236);
     for (int type : {kDa42Block, kBellCyclicBlock, kBellPedalsBlock, kBellCollectiveBlock})
       status.record.SetCount(type, 1);
     window.resize(1000, 700);
@@ -38,15 +38,6 @@ class Da42BellTest : public ::testing::Test {
     Refresh();
   }
 
-  void Refresh() { window.Refresh(std::make_shared<instruments::HardwareStatus>(status)); }
-  uint8_t* Block(int type) { return status.record.Block(type); }
-  template <typename T>
-  T* Page(const char* name) {
-    return qobject_cast<T*>(window.PageByName(name));
-  }
-  // The page commands since the last Clear ("Call " dropped, the window's
-  // ELT/Hobbs queries left out).
-  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   Da42TestPage* OpenDa42() {
     window.ButtonById(2256)->click();
     Refresh();
@@ -58,12 +49,6 @@ class Da42BellTest : public ::testing::Test {
     Bell()->ButtonById(button)->click();
     Refresh();
   }
-
-  FakeHostClient client;
-  FakeConfirmer confirmer;
-  FakeProcesses processes;
-  instruments::HardwareStatus status;
-  instruments::HardwareTestWindow window{client, confirmer, processes, "/opt/sim", nullptr, MakePanelPage};
 };
 
 // ---- DA42NG test page --------------------------------------------------------------------

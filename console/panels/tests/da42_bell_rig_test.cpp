@@ -33,6 +33,14 @@ class Da42BellRigTest : public testing::HostRigTest {
     OpenWindow(QSize(1000, 700));
   }
   uint8_t Count(int type) const { return record_.DeviceCount(type); }
+  // The Bell 206 controls, all three online.
+  void StartBell206() {
+    ASSERT_NO_FATAL_FAILURE(StartWithWindow("bell206"));
+    ASSERT_TRUE(PassUntil([&] {
+      return client_.ConnectStatus() == 1 && Count(kBellCyclicBlock) == 1 && Count(kBellPedalsBlock) == 1 &&
+             Count(kBellCollectiveBlock) == 1;
+    }, 90)) << rig_->HostOutput();
+  }
 };
 
 TEST_F(Da42BellRigTest, Da42TestAndCalibrationPagesAgainstTheVirtualBoard) {
@@ -100,11 +108,7 @@ TEST_F(Da42BellRigTest, Da42TestAndCalibrationPagesAgainstTheVirtualBoard) {
 }
 
 TEST_F(Da42BellRigTest, Bell206PagesAgainstTheVirtualControls) {
-  ASSERT_NO_FATAL_FAILURE(StartWithWindow("bell206"));
-  ASSERT_TRUE(PassUntil([&] {
-    return client_.ConnectStatus() == 1 && Count(kBellCyclicBlock) == 1 && Count(kBellPedalsBlock) == 1 &&
-           Count(kBellCollectiveBlock) == 1;
-  }, 90)) << rig_->HostOutput();
+  ASSERT_NO_FATAL_FAILURE(StartBell206());
 
   // The cyclic's first axis (block offset 54) with a centre band: its bar
   // folds it.
@@ -170,6 +174,66 @@ TEST_F(Da42BellRigTest, Bell206PagesAgainstTheVirtualControls) {
   EXPECT_TRUE(PassUntil([&] { return page->Label(2234)->text() == "1234"; }, 30));
   start->click();
   EXPECT_EQ(start->text(), "Start");
+}
+
+// The pedals' and the collective's calibrations from their pages: the
+// library addresses each control's own block, the virtual pedals and
+// collective take the points of the axes they report and answer under their
+// own codes, and each run ends in its success text with the points held by
+// the device (the collective's sets hold two calibration points; its third
+// and fourth steps are answered and kept nowhere).
+TEST_F(Da42BellRigTest, Bell206PedalAndCollectiveCalibrationsEndInSuccess) {
+  ASSERT_NO_FATAL_FAILURE(StartBell206());
+  auto* cal = Page<BellCalibrationMenu>(instruments::page::kBell206Cal);
+  Open(1589);
+
+  struct Run {
+    const char* what;
+    int menuButton;
+    BellPage page;
+    int start, prompt;
+    int block, offset;  // the live reading the page shows
+    const char* device;
+    const char* set;
+    int held;  // calibration points the device's set holds
+  };
+  const Run runs[] = {
+      {"Rudder", 2225, BellPage::Pedals, 2189, 2228, kBellPedalsBlock, 50, "2023", "2D0F", 4},
+      {"PropPitch", 2226, BellPage::Collective, 2241, 2248, kBellCollectiveBlock, 52, "2024", "2D12", 2},
+      {"Throttle", 2226, BellPage::Collective, 2243, 2250, kBellCollectiveBlock, 60, "2024", "2D13", 2},
+  };
+  const int positions[4] = {250, 3750, 1850, 2150};
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.what);
+    cal->ButtonById(r.menuButton)->click();
+    Pass();
+    auto* page = qobject_cast<PanelCalibrationWidget*>(cal->PageOf(r.page));
+    ASSERT_TRUE(page->isVisible());
+    QPushButton* start = page->Button(r.start);
+    start->click();
+    ASSERT_EQ(start->text(), "Next") << page->Get<QLabel>(r.prompt)->text().toStdString();
+    for (int v : positions) {
+      ASSERT_EQ(Cockpit(std::string("point ") + r.device + " " + r.set + " 0 " + std::to_string(v)), "OK");
+      ASSERT_TRUE(PassUntil([&] { return Word(r.block, r.offset) == v; }, 30)) << v;
+      start->click();
+    }
+    ASSERT_EQ(start->text(), "Save") << page->Get<QLabel>(r.prompt)->text().toStdString();
+    start->click();
+    EXPECT_EQ(page->Get<QLabel>(r.prompt)->text().toStdString(),
+              std::string("The ") + r.what +
+                  " calibration success.Please click the OK button to complete the calibration");
+    for (int i = 0; i < 4; ++i) {
+      const std::string point = Cockpit(std::string("get ") + r.device + " " + r.set + " " + std::to_string(i + 1));
+      EXPECT_EQ(point, i < r.held ? "OK " + std::to_string(positions[i]) : std::string("ERR no such point"))
+          << "point " << i + 1;
+    }
+    start->click();
+    EXPECT_EQ(start->text(), "Start");
+    window_->Back();  // the menu
+  }
+  // Every step went to the control that reports the axis, none to the cyclic.
+  const std::string cyclic = Cockpit("outputs 2025");
+  for (const char* id : {" 2D0F ", " 2D12 ", " 2D13 "}) EXPECT_EQ(cyclic.find(id), std::string::npos) << cyclic;
 }
 
 }  // namespace

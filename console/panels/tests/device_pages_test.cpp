@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../instruments/tests/library_calls.h"
+#include "page_window.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/calibration_page.h"
@@ -18,6 +18,7 @@
 #include "panels/factory.h"
 #include "panels/radio_pages.h"
 #include "page_test_support.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {
@@ -28,10 +29,9 @@ using skelvar::testing::FakeHostClient;
 using skelvar::testing::FakeProcesses;
 using testing::Put16;
 
-class DevicePagesTest : public ::testing::Test {
+class DevicePagesTest : public testing::PageWindowTest {
  protected:
   void SetUp() override {
-    client.Open("127.0.0.1", 16236);
     for (const RadioTable& r : RadioTables()) status.record.SetCount(r.block, 1);
     status.record.SetCount(kWarnPanelBlock, 1);
     status.record.SetCount(1038, 1);
@@ -39,8 +39,6 @@ class DevicePagesTest : public ::testing::Test {
     Refresh();
   }
 
-  void Refresh() { window.Refresh(std::make_shared<instruments::HardwareStatus>(status)); }
-  uint8_t* Block(int type) { return status.record.Block(type); }
   RadioContainer* Radios() { return qobject_cast<RadioContainer*>(window.PageByName(instruments::page::kRadioMenu)); }
   RadioPage* OpenRadio(int block) {
     window.ButtonById(2029)->click();
@@ -53,13 +51,6 @@ class DevicePagesTest : public ::testing::Test {
     window.Gauges()->ButtonById(2144)->click();
     return qobject_cast<WarnPanelPage*>(window.Gauges()->PageOf(kWarnPanelBlock));
   }
-  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
-
-  FakeHostClient client;
-  FakeConfirmer confirmer;
-  FakeProcesses processes;
-  instruments::HardwareStatus status;
-  instruments::HardwareTestWindow window{client, confirmer, processes, "/opt/sim", nullptr, MakePanelPage};
 };
 
 using Lines = std::vector<std::string>;

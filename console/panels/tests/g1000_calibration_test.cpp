@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <set>
 
-#include "../../instruments/tests/library_calls.h"
+#include "page_window.h"
 #include "gaugecal/section_machine.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
@@ -85,10 +85,9 @@ const SectionCase kSections[] = {
      "HLMK_SaveAudioTriangleLedBrightness", "HLMK_SetG1KAudioTriangleLED 0"},
 };
 
-class G1000CalibrationTest : public ::testing::Test {
+class G1000CalibrationTest : public testing::PageWindowTest {
  protected:
   void SetUp() override {
-    client.Open("127.0.0.1", 16236);
     for (int block : {1035, 1036, 1037}) SetUnit(block, 1, true);
     window.show();
     Refresh();
@@ -99,7 +98,6 @@ class G1000CalibrationTest : public ::testing::Test {
     uint8_t& flags = status.record.Block(block)[kOnlineByte];
     flags = static_cast<uint8_t>(connected ? (flags | 1) : (flags & ~1));
   }
-  void Refresh() { window.Refresh(std::make_shared<instruments::HardwareStatus>(status)); }
   PanelCalibrationWidget* Open(const SectionCase& c) {
     window.ButtonById(c.button)->click();
     auto* page = qobject_cast<PanelCalibrationWidget*>(window.PageByName(c.page));
@@ -107,7 +105,6 @@ class G1000CalibrationTest : public ::testing::Test {
     EXPECT_TRUE(page != nullptr && page->isVisible());
     return page;
   }
-  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   // The commands since the last look.
   std::vector<std::string> Take() {
     std::vector<std::string> calls = Commands();
@@ -115,12 +112,6 @@ class G1000CalibrationTest : public ::testing::Test {
     return calls;
   }
   static QString Prompt(PanelCalibrationWidget* p, const SectionCase& c) { return p->Get<QLabel>(c.prompt)->text(); }
-
-  skelvar::testing::FakeHostClient client;
-  skelvar::testing::FakeConfirmer confirmer;
-  skelvar::testing::FakeProcesses processes;
-  instruments::HardwareStatus status;
-  instruments::HardwareTestWindow window{client, confirmer, processes, "/opt/sim", nullptr, MakePanelPage};
 };
 
 TEST_F(G1000CalibrationTest, EverySectionRunsStartNextSaveOkWithItsCommands) {

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "../../instruments/tests/library_calls.h"
+#include "page_window.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "page_test_support.h"
@@ -26,10 +26,9 @@ using skelvar::MessageButtons;
 
 constexpr int kPfdButton = 1250, kMfdButton = 1251, kAudioButton = 1252;
 
-class G1000PagesTest : public ::testing::Test {
+class G1000PagesTest : public testing::PageWindowTest {
  protected:
   void SetUp() override {
-    client.Open("127.0.0.1", 16236);
     for (int block : {kPfdBezelBlock, kMfdBezelBlock, kAudioPanelBlock}) status.record.SetCount(block, 1);
     window.resize(1024, 720);
     window.show();
@@ -42,13 +41,7 @@ class G1000PagesTest : public ::testing::Test {
     ASSERT_NE(audio, nullptr);
   }
 
-  void Refresh() { window.Refresh(std::make_shared<instruments::HardwareStatus>(status)); }
-  void Open(int button) {
-    window.ButtonById(button)->click();
-    Refresh();
-  }
   CG1000PFDDialog* BezelPage(int button) { return button == kPfdButton ? pfd : mfd; }
-  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
   // The calls of one export, as "<export> <value>".
   std::vector<std::string> CommandsOf(const std::string& name) {
     std::vector<std::string> out;
@@ -57,11 +50,6 @@ class G1000PagesTest : public ::testing::Test {
     return out;
   }
 
-  skelvar::testing::FakeHostClient client;
-  skelvar::testing::FakeConfirmer confirmer;
-  skelvar::testing::FakeProcesses processes;
-  instruments::HardwareStatus status;
-  instruments::HardwareTestWindow window{client, confirmer, processes, "/opt/sim", nullptr, MakePanelPage};
   CG1000PFDDialog* pfd = nullptr;
   CG1000PFDDialog* mfd = nullptr;
   CG1000AudioDialog* audio = nullptr;

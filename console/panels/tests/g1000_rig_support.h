@@ -1,4 +1,4 @@
-// The console beside the bridge rig (testsupport/bridge_rig.h): its own
+// The console beside the bridge rig (bridgetesting/bridge_rig.h): its own
 // client of the rig's host, the hardware test window with the panel pages,
 // and the status pass that refills the console's record from the host and
 // refreshes the window, as the console does every cycle. Tests of the G1000
@@ -20,52 +20,27 @@
 #include <string>
 
 #include "instruments/hardware_test_window.h"
+#include "instruments/testing/hardware_console.h"
 #include "panels/factory.h"
-#include "skelvar/host_client.h"
 #include "skelvar/status.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/status_pass.h"
-#include "testsupport/bridge_rig.h"
+#include "bridgetesting/bridge_rig.h"
 
 namespace panels::testing {
 
-class BezelConsole {
+class BezelConsole : public instruments::testing::HardwareConsole {
  public:
   // Opens the console's client to the rig's host and makes the window
   // (shown, the menu up); `confirmer` answers its message boxes.
   BezelConsole(bridgerig::BridgeRig& rig, skelvar::Confirmer& confirmer) : rig_(rig) {
     opened_ = client_.Open("127.0.0.1", rig.HostPort()) == 0;
-    window_ = std::make_unique<instruments::HardwareTestWindow>(client_, confirmer, processes_, rig.Host().Root(),
-                                                                nullptr, MakePanelPage);
-    window_->resize(1024, 720);
-    window_->show();
+    OpenWindow(rig.Host().Root(), confirmer, processes_, MakePanelPage, QSize(1024, 720));
   }
-  ~BezelConsole() {
-    window_.reset();
-    client_.Close();
-  }
-  BezelConsole(const BezelConsole&) = delete;
-  BezelConsole& operator=(const BezelConsole&) = delete;
+  // The window goes before the processes it was given.
+  ~BezelConsole() override { CloseConsole(); }
 
   bool Opened() const { return opened_; }
-  skelvar::HelmarkClient& Client() { return client_; }
-  instruments::HardwareTestWindow& Window() { return *window_; }
-  const skelvar::HostStatusRecord& Record() const { return record_; }
-  // The window's view of the last pass (null before the first).
-  const std::shared_ptr<instruments::HardwareStatus>& Status() const { return status_; }
-
-  // One status pass: every device block from the host, then the window's
-  // refresh; queued GUI work runs.
-  void Pass() {
-    skelvar::testing::ReadDeviceBlocks(client_, record_);
-    status_ = instruments::StatusFromRecord(record_);
-    window_->Refresh(status_);
-    QApplication::processEvents();
-  }
-  // Status passes until `done` holds (false after `seconds`).
-  bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
-    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
-  }
   // The bezel record at the host shows the unit plugged in, once, and
   // connected: its page buttons are enabled.
   bool WaitForBezel(int type, int seconds = 60) {
@@ -74,26 +49,12 @@ class BezelConsole {
       return record_.DeviceCount(type) == 1 && (r[48] & 1) != 0;
     }, seconds);
   }
-  // The window's page `name`.
-  template <typename T>
-  T* Page(const char* name) const {
-    return qobject_cast<T*>(window_->PageByName(name));
-  }
-  // A menu button of the window (a page opener), then one pass.
-  void Open(int button) {
-    window_->ButtonById(button)->click();
-    Pass();
-  }
   // What the rig's processes said, for a failure message.
   std::string Why() const { return "bridge:\n" + rig_.BridgeOutput() + "\nhost:\n" + rig_.Host().HostOutput(); }
 
  private:
   bridgerig::BridgeRig& rig_;
-  skelvar::HelmarkClient client_;
   skelvar::testing::FakeProcesses processes_;
-  skelvar::HostStatusRecord record_;
-  std::shared_ptr<instruments::HardwareStatus> status_;
-  std::unique_ptr<instruments::HardwareTestWindow> window_;
   bool opened_ = false;
 };
 

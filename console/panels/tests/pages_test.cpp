@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../instruments/tests/library_calls.h"
+#include "page_window.h"
 #include "instruments/hardware_test_window.h"
 #include "instruments/window_tables.h"
 #include "panels/breaker_pages.h"
@@ -19,6 +19,7 @@
 #include "panels/factory.h"
 #include "panels/test_pages.h"
 #include "page_test_support.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace panels {
@@ -29,34 +30,13 @@ using skelvar::testing::FakeHostClient;
 using skelvar::testing::FakeProcesses;
 using testing::Put16;
 
-
-class PagesTest : public ::testing::Test {
+class PagesTest : public testing::PageWindowTest {
  protected:
   void SetUp() override {
-    client.Open("127.0.0.1", 16236);
     for (int type : {1001, 1002, 1003, 1004, 1005, 1006}) status.record.SetCount(type, 1);
     window.show();
     Refresh();
   }
-
-  void Refresh() { window.Refresh(std::make_shared<instruments::HardwareStatus>(status)); }
-  uint8_t* Block(int type) { return status.record.Block(type); }
-  template <typename T>
-  T* Page(const char* name) {
-    return qobject_cast<T*>(window.PageByName(name));
-  }
-  void Open(int button) {
-    window.ButtonById(button)->click();
-    Refresh();
-  }
-  // The page commands since the last Clear.
-  std::vector<std::string> Commands() { return instruments::testing::LibraryCalls(client); }
-
-  FakeHostClient client;
-  FakeConfirmer confirmer;
-  FakeProcesses processes;
-  instruments::HardwareStatus status;
-  instruments::HardwareTestWindow window{client, confirmer, processes, "/opt/sim", nullptr, MakePanelPage};
 };
 
 TEST_F(PagesTest, ControlIdsAreUniqueObjectNamesPerPage) {

@@ -10,63 +10,42 @@
 //   ...
 //   ASSERT_TRUE(bench.Save("my_page.png"));
 #pragma once
-#include <stdlib.h>
-
-#include <QApplication>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "instruments/hardware_test_window.h"
 #include "panels/factory.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/xvfb.h"
-
-// The X platform plug-in's D-Bus library keeps one buffer for the life of the
-// process; it is not ours to free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
-}
 
 namespace panels::testing {
 
 class ScreenshotBench {
  public:
   ScreenshotBench() = default;
-  ~ScreenshotBench() {
-    window.reset();
-    app_.reset();
-  }
+  ~ScreenshotBench() { window.reset(); }
   ScreenshotBench(const ScreenshotBench&) = delete;
   ScreenshotBench& operator=(const ScreenshotBench&) = delete;
 
   // Starts the display and the application on it (named `program`), opens
   // the client and makes the window; false when the display did not start.
   bool Start(const char* program) {
-    if (!display_.Start()) return false;
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    name_ = program;
-    argv_[0] = name_.data();
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-    std::filesystem::create_directories(Folder());
+    app_ = std::make_unique<skelvar::testing::XvfbApplication>(program);
+    if (!app_->Start()) return false;
     client.Open("127.0.0.1", 16236);
     window = std::make_unique<instruments::HardwareTestWindow>(client, confirmer, processes, "/opt/Sim", nullptr,
                                                                MakePanelPage);
     return true;
   }
-  static std::string Folder() { return FTD_TEST_BUILD_DIR "/screenshots"; }
+  static std::string Folder() { return skelvar::testing::XvfbApplication::Folder(); }
   // The window as it shows, frame included, as <folder>/<file>.
   bool Save(const std::string& file) {
     return skelvar::testing::SaveWindowShot(window.get(), QString::fromStdString(Folder() + "/" + file));
   }
 
  private:
-  skelvar::testing::XvfbDisplay display_;  // ends last
-  std::string name_;
-  int argc_ = 1;
-  char* argv_[2] = {nullptr, nullptr};
-  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<skelvar::testing::XvfbApplication> app_;  // ends last
 
  public:
   skelvar::testing::FakeHostClient client;

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "platform/event.h"
+#include "skelvar/helmark_client.h"
+#include "helmark/helmark.h"
 
 namespace skelvar {
 

@@ -2,6 +2,8 @@
 
 #include "common/ini_file.h"
 #include "skelvar/ports.h"
+#include "helmark/helmark.h"
+#include "skelvar/host_client.h"
 
 namespace skelvar {
 

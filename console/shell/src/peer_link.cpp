@@ -10,6 +10,8 @@
 #include "common/ini_file.h"
 #include "skelvar/network_config.h"
 #include "skelvar/ports.h"
+#include "helmark/helmark.h"
+#include "skelvar/host_client.h"
 
 namespace skelvar {
 namespace {
@@ -59,10 +61,37 @@ bool PeerLink::PollPeerLink() {
     d_.settings.setHostIdentity(f_.hostIdentity);
     SaveNow();
   }
-  if (ReceivePeerMessage()) HandleDatagram(f_.senderAddress);
+  // Every datagram that is waiting, each handled as it stands, within the
+  // service's time budget: a flood must not crowd out the peers' datagrams,
+  // nor stretch the pass.
+  statusDatagrams_.clear();
+  PeerDatagram last;
+  bool took = false;
+  const double start = d_.clock.ProcessMs();
+  while (ReceivePeerMessage()) {
+    took = true;
+    last.bytes = f_.receiveBuffer;
+    last.sender = f_.senderAddress;
+    HandleDatagram(last.sender);
+    const uint8_t type = last.bytes[0];
+    if (type == kPeerFlightTime || type == kPeerPowerCommand) statusDatagrams_.push_back(last);
+    if (d_.clock.ProcessMs() - start >= kServiceBudgetMs) break;
+  }
+  if (took) {
+    f_.receiveBuffer = last.bytes;
+    f_.senderAddress = last.sender;
+    f_.received = true;
+  }
   TimeOuts();
   Announce();
   return true;
+}
+
+std::vector<PeerDatagram> PeerLink::TakeStatusDatagrams() {
+  std::lock_guard lock(mu_);
+  std::vector<PeerDatagram> out;
+  out.swap(statusDatagrams_);
+  return out;
 }
 
 void PeerLink::AdapterFollowUp() {
@@ -503,22 +532,21 @@ bool PeerLink::PowerCommandFrom(const std::string& sender) const {
 
 namespace skelvar {
 
-PeerStatusDatagram HandlePeerStatusDatagram(PeerLink& link, Power& power) {
+PeerStatusDatagram HandlePeerStatusDatagram(PeerLink& link, const PeerDatagram& datagram, Power& power) {
   PeerStatusDatagram out;
-  const PeerLinkFields f = link.Snapshot();
-  if (!f.received) return out;
-  const uint8_t type = f.receiveBuffer[0];
-  if (type == kPeerFlightTime && (f.role == kG1000Computer || f.role == kIosComputer)) {
-    out.flightTimes = ParseFlightTime(f.receiveBuffer);
+  const uint8_t role = link.Snapshot().role;
+  const uint8_t type = datagram.bytes[0];
+  if (type == kPeerFlightTime && (role == kG1000Computer || role == kIosComputer)) {
+    out.flightTimes = ParseFlightTime(datagram.bytes);
   } else if (type == kPeerPowerCommand) {
-    out.powerFailure = HandlePeerPowerCommand(link, f.receiveBuffer, power);
+    out.powerFailure = HandlePeerPowerCommand(link, datagram.bytes, datagram.sender, power);
   }
   return out;
 }
 
-std::optional<std::string> HandlePeerPowerCommand(PeerLink& link, const PeerBuffer& datagram, Power& power) {
-  const PeerLinkFields f = link.Snapshot();
-  if (datagram[0] != kPeerPowerCommand || !link.PowerCommandFrom(f.senderAddress)) return std::nullopt;
+std::optional<std::string> HandlePeerPowerCommand(PeerLink& link, const PeerBuffer& datagram,
+                                                  const std::string& sender, Power& power) {
+  if (datagram[0] != kPeerPowerCommand || !link.PowerCommandFrom(sender)) return std::nullopt;
   if (datagram[1] == kPeerShutDown && !power.PowerOff()) return " Shut down.Failed";
   if (datagram[1] == kPeerRestart && !power.Restart()) return " Restart.Failed";
   return std::nullopt;

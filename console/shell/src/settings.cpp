@@ -16,7 +16,7 @@ namespace {
 
 // Reads at most `max` bytes. Missing: ENOENT; Unreadable: any other failure.
 FileRead ReadUpTo(const std::string& path, size_t max, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = std::fopen(path.c_str(), "rbe");
   if (f == nullptr) {
     if (errno == ENOENT) return FileRead::Missing;
     std::fprintf(stderr, "%s: cannot be read (%s)\n", path.c_str(), std::strerror(errno));

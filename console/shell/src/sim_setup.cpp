@@ -12,6 +12,8 @@
 #include "common/text_convert.h"
 #include "platform/textfile.h"
 #include "skelvar/host_control.h"
+#include "helmark/helmark.h"
+#include "skelvar/host_client.h"
 
 namespace skelvar {
 namespace {

@@ -431,12 +431,14 @@ void StatusPass::PollSoftwareStatus() {
     tree_.SetG1000SoftwareText(G1000SoftwareText(f.g1000SoftwareKind));
   }
 
-  if (f.received) {
-    const std::array<uint8_t, 256> datagram = f.receiveBuffer;
-    if (datagram[0] == kPeerFlightTime && (role == kG1000Computer || role == kIosComputer)) {
-      if (hooks_.onPeerFlightTime) hooks_.onPeerFlightTime(datagram);
-    } else if (datagram[0] == kPeerPowerCommand && (role == kHostComputer || role == kG1000Computer)) {
-      if (hooks_.onPeerPowerCommand) hooks_.onPeerPowerCommand(datagram);
+  // Every datagram of the service's that is the pass's to read, in order.
+  if (link != nullptr) {
+    for (const PeerDatagram& d : link->TakeStatusDatagrams()) {
+      if (d.bytes[0] == kPeerFlightTime && (role == kG1000Computer || role == kIosComputer)) {
+        if (hooks_.onPeerFlightTime) hooks_.onPeerFlightTime(d.bytes);
+      } else if (d.bytes[0] == kPeerPowerCommand && (role == kHostComputer || role == kG1000Computer)) {
+        if (hooks_.onPeerPowerCommand) hooks_.onPeerPowerCommand(d.bytes, d.sender);
+      }
     }
   }
 

@@ -31,6 +31,9 @@ void StatusWorker::Stop() {
     std::lock_guard lk(mu_);
     if (cycleThread_.joinable()) cycleThread_.request_stop();
     if (jobThread_.joinable()) jobThread_.request_stop();
+    for (const QueuedJob& dropped : jobs_) {
+      if (dropped.resumeAfter) --pauseRequests_;
+    }
     jobs_.clear();
   }
   cv_.notify_all();
@@ -132,6 +135,16 @@ void StatusWorker::RunJob(const QString& name, Job job, bool pauseStatus) {
   cv_.notify_all();
 }
 
+void StatusWorker::RunFirstJob(const QString& name, Job job) {
+  {
+    std::lock_guard lk(mu_);
+    ++pauseRequests_;
+    jobs_.push_front(QueuedJob{name, std::move(job), false, true});
+    ++jobsPending_;
+  }
+  cv_.notify_all();
+}
+
 bool StatusWorker::JobBusy() const {
   std::lock_guard lk(mu_);
   return jobsPending_ > 0;
@@ -146,7 +159,7 @@ void StatusWorker::JobLoop(std::stop_token stop) {
     lk.unlock();
     if (job.pauseStatus) Pause();
     if (job.job) job.job();
-    if (job.pauseStatus) Resume();
+    if (job.pauseStatus || job.resumeAfter) Resume();
     lk.lock();
     --jobsPending_;
     lk.unlock();

@@ -23,9 +23,12 @@
 #include "skelvar/about_pages.h"
 #include "skelvar/peer_link_api.h"
 #include "skelvar/settings.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -50,8 +53,7 @@ class FakeUpdates final : public UpdateStatusSource {
 class PagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_pagesXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_pages");
     fs::create_directories(root_ + "/Save");
     setenv("FTD_UPDATE_SERVER", "127.0.0.1:8080", 1);
   }
@@ -385,12 +387,7 @@ TEST_F(PagesTest, PowerPlanSuggestionRunsTheDisplayCommandOnlyOnApply) {
   std::ofstream(recorder) << "#!/bin/sh\necho \"$@\" >> '" << record << "'\n";
   chmod(recorder.c_str(), 0700);
   setenv("FTD_DISPLAY_ON_COMMAND", (recorder + " never-off").c_str(), 1);
-  auto recorded = [&] {
-    std::ifstream in(record);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
+  auto recorded = [&] { return ftdtest::ReadFile(record); };
   {
     COptimization dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Windows enviroment setting suggestion:"));

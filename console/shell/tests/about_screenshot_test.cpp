@@ -11,14 +11,9 @@
 
 #include "skelvar/about_pages.h"
 #include "skelvar/settings.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/xvfb.h"
-
-// The X platform plug-in's D-Bus library keeps one buffer for the life of the
-// process; it is not ours to free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
-}
 
 namespace {
 
@@ -44,18 +39,13 @@ int DrawnPixels(const QImage& image, const QRect& area, const QColor& background
 
 TEST(Screenshots, AboutPagesUnderXvfb) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  skelvar::testing::XvfbDisplay display;
-  ASSERT_TRUE(display.Start());
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
   // Only the addresses the page shows: nothing is looked up.
   setenv("FTD_UPDATE_SERVER", "updates.invalid", 1);
-  int argc = 1;
-  char name[] = "skelvar_about_screenshot_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  skelvar::testing::XvfbApplication app("skelvar_about_screenshot_test");
+  ASSERT_TRUE(app.Start());
   ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei")))
       << "the CJK font is missing: Chinese texts draw as boxes";
-  const std::string folder = FTD_TEST_BUILD_DIR "/screenshots";
+  const std::string folder = app.Folder();
   std::filesystem::create_directories(folder + "/about/Save");
   auto shot = [&folder](QWidget* w, const char* file) {
     const QString path = QString::fromStdString(folder + "/" + file);

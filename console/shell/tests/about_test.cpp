@@ -14,6 +14,8 @@
 #include "skelvar/power_off.h"
 #include "skelvar/settings.h"
 #include "skelvar/testing/fakes.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -27,8 +29,7 @@ using testing::FakePower;
 class TempFolder {
  public:
   TempFolder() {
-    char tmpl[] = "/tmp/ftd_skelvar_aboutXXXXXX";
-    path_ = mkdtemp(tmpl);
+    path_ = ftdtest::MakeTempFolder("ftd_skelvar_about");
   }
   ~TempFolder() { fs::remove_all(path_); }
   const std::string& Path() const { return path_; }
@@ -36,13 +37,6 @@ class TempFolder {
  private:
   std::string path_;
 };
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // ---- start-up links ----------------------------------------------------------
 
@@ -99,13 +93,13 @@ TEST_F(StartupLinksTest, CheckingWithTheLauncherChosenLeavesItsLinkOnly) {
   ASSERT_TRUE(autostart.SetLink("Skelvar_V2", "/opt/ftd/console/Auto_Skelvar"));
   links.OnRunAtStartup(true, false, true);
   EXPECT_EQ(Files(), std::vector<std::string>{"Dravnik_V2.desktop"});
-  const std::string text = ReadText(Folder() + "/Dravnik_V2.desktop");
+  const std::string text = ftdtest::ReadFile(Folder() + "/Dravnik_V2.desktop");
   EXPECT_NE(text.find("Exec=\"/opt/ftd/console/Dravnik\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Path=/opt/ftd/console\n"), std::string::npos) << text;
   // The console's radio swaps them; the check box off leaves none.
   links.CreateAppStartupLink();
   EXPECT_EQ(Files(), std::vector<std::string>{"Skelvar_V2.desktop"});
-  EXPECT_NE(ReadText(Folder() + "/Skelvar_V2.desktop").find("Exec=\"/opt/ftd/console/Auto_Skelvar\"\n"),
+  EXPECT_NE(ftdtest::ReadFile(Folder() + "/Skelvar_V2.desktop").find("Exec=\"/opt/ftd/console/Auto_Skelvar\"\n"),
             std::string::npos);
   links.OnRunAtStartup(false, true, false);
   EXPECT_TRUE(Files().empty());

@@ -10,7 +10,10 @@
 #include "common/ini_file.h"
 #include "skelvar/host_control.h"
 #include "skelvar/settings.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -21,13 +24,6 @@ using testing::FakeConfirmer;
 using testing::FakeHostClient;
 using testing::FakeProcesses;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string IniValue(const std::string& path, const std::string& section, const std::string& key) {
   IniFile ini;
   if (ini.Load(path) != 0) return "(unreadable)";
@@ -37,8 +33,7 @@ std::string IniValue(const std::string& path, const std::string& section, const 
 class HostControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_hcXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_hc");
     fs::create_directories(root_ + "/Strandel");
     fs::create_directories(root_ + "/Fennick");
     settings_.setHostVariant(1);
@@ -106,7 +101,7 @@ TEST_F(HostControlTest, UnreadableHostConfigStaysUntouchedAndTheConnectionStillO
   std::ofstream(cfg, std::ios::binary) << text;
   HostControl control = Control();
   EXPECT_TRUE(control.ConnectHost(16236));
-  EXPECT_EQ(ReadAll(cfg), text);
+  EXPECT_EQ(ftdtest::ReadFile(cfg), text);
 }
 
 TEST_F(HostControlTest, BothHostVariantsAreEndedBeforeTheChosenOneStarts) {

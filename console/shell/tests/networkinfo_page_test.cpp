@@ -20,6 +20,7 @@
 #include "skelvar/network_dialogs.h"
 #include "skelvar/networkinfo_page.h"
 #include "skelvar/testing/peer_hub.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -41,8 +42,10 @@ class NetworkinfoPageTest : public ::testing::Test {
   }
   ~NetworkinfoPageTest() override { worker_.Stop(); }
 
-  // Attaches the page to this console (the page's initialisation).
-  void Attach(NetworkinfoPage& page) {
+  // Attaches the page to this console (the page's initialisation); its
+  // jobs and pauses go to `worker` (the fixture's, whose cycle does
+  // nothing, when null).
+  void Attach(NetworkinfoPage& page, StatusWorker* worker = nullptr) {
     NetworkinfoServices s;
     s.link = me_.link.get();
     s.peerLink = me_.link.get();
@@ -54,7 +57,7 @@ class NetworkinfoPageTest : public ::testing::Test {
     s.registry = &registry_;
     s.processes = &me_.processes;
     s.hostControl = me_.control.get();
-    s.worker = &worker_;
+    s.worker = worker != nullptr ? worker : &worker_;
     s.paths = ConsolePaths::At(me_.root);
     s.addonList = me_.root + "/dll.xml";
     s.clearFlightTimes = [this] { ++cleared_; };
@@ -231,6 +234,60 @@ TEST_F(NetworkinfoPageTest, CreateThenResetThroughTheDialogs) {
   EXPECT_TRUE(C(page, kIdCreateButton)->isEnabled());
 }
 
+// The buttons after each dialog's whole sequence, on the page's widgets,
+// while the status cycle refreshes the page every 10 ms as in the console
+// (its views reach the GUI thread queued, around the dialogs' ends).
+TEST_F(NetworkinfoPageTest, ButtonsAfterEachDialogFollowTheTableWhileTheCycleRuns) {
+  NetworkinfoPage page(nullptr);
+  page.show();
+  StatusWorker cycling(
+      [&page] {
+        page.Cycle();
+        return std::shared_ptr<StatusSnapshot>();
+      },
+      10);
+  Attach(page, &cycling);
+  cycling.Start();
+  const struct {
+    const char* what;
+    int button;
+    const char* typedAddress;
+    uint8_t role;
+    bool create, join, ios, simSoftware, g1000Software;
+    const char* joinText;
+  } steps[] = {
+      {"Create", kIdCreateButton, nullptr, kHostComputer, false, true, false, true, true, "Invite Simulator"},
+      {"Reset All in role 1", kIdResetAllButton, nullptr, kSingleComputer, true, true, true, true, true,
+       "Join Simulator"},
+      {"Join", kIdJoinG1000Button, "127.0.3.9", kG1000Computer, false, false, false, false, true, "Join Simulator"},
+      {"Reset All in role 2", kIdResetAllButton, nullptr, kSingleComputer, true, true, true, true, true,
+       "Join Simulator"},
+      {"Join as IOS", kIdJoinIosButton, "127.0.3.9", kIosComputer, false, false, false, false, false,
+       "Join Simulator"},
+      {"Reset All in role 3", kIdResetAllButton, nullptr, kSingleComputer, true, true, true, true, true,
+       "Join Simulator"},
+  };
+  for (const auto& step : steps) {
+    C<QPushButton>(page, step.button)->click();
+    QDialog* dialog = page.OpenDialog();
+    ASSERT_NE(dialog, nullptr) << step.what;
+    if (step.typedAddress != nullptr) Find<QLineEdit>(dialog, 1020)->setText(QString::fromLatin1(step.typedAddress));
+    ASSERT_TRUE(Finish(page)) << step.what;
+    ASSERT_EQ(me_.F().role, step.role) << step.what;
+    // Ten cycles later, with every view they posted applied.
+    const uint64_t at = cycling.Cycles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cycling.Cycles() >= at + 10; }, 30000)) << step.what;
+    QTest::qWait(50);
+    EXPECT_EQ(C(page, kIdCreateButton)->isEnabled(), step.create) << step.what;
+    EXPECT_EQ(C(page, kIdJoinG1000Button)->isEnabled(), step.join) << step.what;
+    EXPECT_EQ(C<QPushButton>(page, kIdJoinG1000Button)->text(), step.joinText) << step.what;
+    EXPECT_EQ(C(page, kIdJoinIosButton)->isEnabled(), step.ios) << step.what;
+    EXPECT_EQ(C(page, kIdSimulatorSoftwareButton)->isEnabled(), step.simSoftware) << step.what;
+    EXPECT_EQ(C(page, kIdG1000SoftwareButton)->isEnabled(), step.g1000Software) << step.what;
+  }
+  cycling.Stop();
+}
+
 TEST_F(NetworkinfoPageTest, SaveFailedStillWritesAutoRun) {
   NetworkinfoPage page(nullptr);
   Attach(page);
@@ -338,10 +395,9 @@ TEST_F(NetworkinfoPageTest, G1000SoftwarePageOnAG1000Computer) {
 }
 
 TEST(ProgramDialog, ShowsExeFilesAndProgramsWithoutSuffix) {
-  char tmpl[] = "/tmp/ftd_skelvar_dlgXXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const std::string dir = ftdtest::MakeTempFolder("ftd_skelvar_dlg");
   for (const char* name : {"Prepar3D", "Prepar3D.exe", "notes.txt", "data"}) {
-    FILE* f = fopen((dir + "/" + name).c_str(), "w");
+    FILE* f = fopen((dir + "/" + name).c_str(), "we");
     fclose(f);
   }
   fs::permissions(dir + "/Prepar3D", fs::perms::owner_all);

@@ -8,6 +8,7 @@
 
 #include "skelvar/networkinfo.h"
 #include "skelvar/testing/fakes.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -60,8 +61,7 @@ TEST(NetworkCards, Reconciliation) {
 class NetworkinfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_niXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_ni");
     fs::create_directories(root_ + "/Save");
     link_.fields.ownName = "PC004";
     adapters_.Set({AdapterInfo{"usb0", {2, 0, 0, 0, 0, 8, 0, 0}, "0.0.0.0"}, AdapterInfo{"eth0", kMac, "127.0.5.1"}});
@@ -146,7 +146,7 @@ TEST_F(NetworkinfoTest, MachineModeFromTheFile) {
   for (const auto& c : cases) {
     fs::remove(root_ + "/Save/PlaneMode.ini");
     if (c.file != nullptr) {
-      FILE* f = fopen((root_ + "/Save/PlaneMode.ini").c_str(), "w");
+      FILE* f = fopen((root_ + "/Save/PlaneMode.ini").c_str(), "we");
       fputs(c.file, f);
       fclose(f);
     }

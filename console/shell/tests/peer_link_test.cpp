@@ -13,6 +13,7 @@
 #include "skelvar/network_config.h"
 #include "skelvar/peer_link.h"
 #include "skelvar/ports.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/peer_hub.h"
 
@@ -50,6 +51,15 @@ class PeerLinkTest : public ::testing::Test {
       clock_.Advance(100);
       for (auto& c : consoles_) c->link->PollPeerLink();
     }
+  }
+  // A host at 127.0.1.1 and its G1000 computer at 127.0.1.2, joined.
+  std::pair<Console&, Console&> HostAndG1000() {
+    Console& h = Add("HOST", "127.0.1.1", 1);
+    Console& g = Add("G", "127.0.1.2", 2);
+    h.link->CreatePeerNetwork("N");
+    g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
+    Run(3);
+    return {h, g};
   }
   // Only the given consoles are serviced.
   void RunOnly(std::vector<Console*> which, int passes) {
@@ -213,11 +223,7 @@ TEST_F(PeerLinkTest, TimeOutsComeAfterMoreThan3000Ms) {
 }
 
 TEST_F(PeerLinkTest, MemberFollowsItsHostToANewAddressOnlyAfterSilence) {
-  Console& h = Add("HOST", "127.0.1.1", 1);
-  Console& g = Add("G", "127.0.1.2", 2);
-  h.link->CreatePeerNetwork("N");
-  g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
-  Run(3);
+  auto [h, g] = HostAndG1000();
   g.client.Open("127.0.1.1", NetworkHostPort());
   g.processes.AddRunning("Fennick.exe");
 
@@ -319,17 +325,21 @@ TEST_F(PeerLinkTest, MemberTakesHostStatusAndAcceptOnlyFromItsHost) {
   EXPECT_EQ(g.F().hostName.str(), "HOST2");
 }
 
+// The status pass's part of what one service of `c` took.
+std::vector<PeerStatusDatagram> StatusPart(Console& c) {
+  std::vector<PeerStatusDatagram> out;
+  for (const PeerDatagram& d : c.link->TakeStatusDatagrams()) out.push_back(HandlePeerStatusDatagram(*c.link, d, c.power));
+  return out;
+}
+
 TEST_F(PeerLinkTest, PowerCommandOnlyFromAJoinedPeer) {
-  Console& h = Add("HOST", "127.0.1.1", 1);
-  Console& g = Add("G", "127.0.1.2", 2);
-  h.link->CreatePeerNetwork("N");
-  g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
-  Run(3);
+  auto [h, g] = HostAndG1000();
   auto deliverTo = [&](Console& c, const std::string& from, uint8_t command) {
     hub_.Inject(from, c.Address(), EncodePowerCommand(command));
     clock_.Advance(100);
     c.link->PollPeerLink();
-    return HandlePeerStatusDatagram(*c.link, c.power);
+    const std::vector<PeerStatusDatagram> got = StatusPart(c);
+    return got.empty() ? PeerStatusDatagram{} : got.back();
   };
   deliverTo(h, "127.0.1.66", kPeerShutDown);
   deliverTo(g, "127.0.1.66", kPeerRestart);
@@ -350,13 +360,93 @@ TEST_F(PeerLinkTest, PowerCommandOnlyFromAJoinedPeer) {
   hub_.Inject("127.0.1.1", "127.0.1.2", EncodeFlightTime(t));
   clock_.Advance(100);
   g.link->PollPeerLink();
-  const PeerStatusDatagram got = HandlePeerStatusDatagram(*g.link, g.power);
-  ASSERT_TRUE(got.flightTimes.has_value());
-  EXPECT_EQ(got.flightTimes->totalFlightTime, 20);
+  const std::vector<PeerStatusDatagram> got = StatusPart(g);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_TRUE(got[0].flightTimes.has_value());
+  EXPECT_EQ(got[0].flightTimes->totalFlightTime, 20);
   hub_.Inject("127.0.1.2", "127.0.1.1", EncodeFlightTime(t));
   clock_.Advance(100);
   h.link->PollPeerLink();
-  EXPECT_FALSE(HandlePeerStatusDatagram(*h.link, h.power).flightTimes.has_value());
+  const std::vector<PeerStatusDatagram> onHost = StatusPart(h);
+  ASSERT_EQ(onHost.size(), 1u);
+  EXPECT_FALSE(onHost[0].flightTimes.has_value());
+}
+
+// A burst of a stranger's junk in front of the host's own datagrams: one
+// service takes them all, and each of the host's is handled as it would be
+// alone (its status keeps the member, its flight times and power command
+// reach the status pass with their sender).
+TEST_F(PeerLinkTest, OneServiceTakesEveryWaitingDatagramAndHandlesEach) {
+  auto [h, g] = HostAndG1000();
+  ASSERT_TRUE(h.F().g1000Joined);
+  size_t seen = 0;
+  g.link->AddDatagramObserver([&](const PeerBuffer&, const std::string&) { ++seen; });
+
+  const std::vector<uint8_t> junk{0x07, 0xEE, 0xEE};
+  for (int i = 0; i < 300; ++i) hub_.Inject("127.0.1.66", "127.0.1.2", junk);
+  PeerHostStatus s;
+  s.hostName = "HOST";
+  s.networkName = "N";
+  hub_.Inject("127.0.1.1", "127.0.1.2", EncodeHostStatus(s));
+  hub_.Inject("127.0.1.1", "127.0.1.2", EncodeFlightTime(PeerFlightTimes{10, 20, 5, 1}));
+  hub_.Inject("127.0.1.66", "127.0.1.2", EncodePowerCommand(kPeerShutDown));
+  hub_.Inject("127.0.1.1", "127.0.1.2", EncodePowerCommand(kPeerRestart));
+  for (int i = 0; i < 300; ++i) hub_.Inject("127.0.1.66", "127.0.1.2", junk);
+  hub_.Inject("127.0.1.1", "127.0.1.2", EncodeFlightTime(PeerFlightTimes{11, 21, 6, 2}));
+  g.F().hostSilence = 2950;  // one more silent pass drops the host
+
+  clock_.Advance(100);
+  g.link->PollPeerLink();
+  EXPECT_EQ(seen, 605u);
+  EXPECT_TRUE(g.F().connected) << "the host's status was taken behind the junk";
+  EXPECT_LE(g.F().hostSilence, 100);
+  const std::vector<PeerDatagram> taken = g.link->TakeStatusDatagrams();
+  ASSERT_EQ(taken.size(), 4u);
+  EXPECT_EQ(taken[0].sender, "127.0.1.1");
+  EXPECT_EQ(taken[1].sender, "127.0.1.66");
+  EXPECT_EQ(taken[2].sender, "127.0.1.1");
+  std::vector<double> works;
+  for (const PeerDatagram& d : taken) {
+    const PeerStatusDatagram part = HandlePeerStatusDatagram(*g.link, d, g.power);
+    if (part.flightTimes) works.push_back(part.flightTimes->workTime);
+  }
+  EXPECT_EQ(works, (std::vector<double>{10, 11})) << "no flight time lost to a later one";
+  EXPECT_EQ(g.power.Calls(), (std::vector<std::string>{"Restart"})) << "the host's command, not the stranger's";
+  EXPECT_TRUE(g.link->TakeStatusDatagrams().empty()) << "handed out once";
+
+  // A join behind junk is answered in the same service.
+  for (int i = 0; i < 300; ++i) hub_.Inject("127.0.1.66", "127.0.1.1", junk);
+  hub_.Inject("127.0.1.3", "127.0.1.1", EncodeJoin(kPeerJoinIos, "IOS"));
+  for (int i = 0; i < 300; ++i) hub_.Inject("127.0.1.66", "127.0.1.1", junk);
+  clock_.Advance(100);
+  h.link->PollPeerLink();
+  EXPECT_TRUE(h.F().iosJoined);
+  EXPECT_EQ(hub_.Count(kPeerJoinAccept, "127.0.1.1", "127.0.1.3"), 1u);
+}
+
+// A clock that moves 1 ms each time it is read.
+class TickingClock final : public Clock {
+ public:
+  uint32_t TickCount() override { return static_cast<uint32_t>(ProcessMs()); }
+  double ProcessMs() override { return now_ += 1; }
+  void SleepMs(uint32_t ms) override { now_ += ms; }
+
+ private:
+  double now_ = 0;
+};
+
+TEST_F(PeerLinkTest, ServiceStopsAtItsBudgetAndWhatIsLeftWaitsForTheNext) {
+  TickingClock ticking;
+  Console c(hub_, ticking, "C", "127.0.1.2", 2);
+  std::vector<uint8_t> order;
+  c.link->AddDatagramObserver([&](const PeerBuffer& b, const std::string&) { order.push_back(b[1]); });
+  for (uint8_t i = 0; i < 40; ++i) hub_.Inject("127.0.1.66", "127.0.1.2", {0x07, i});
+  c.link->PollPeerLink();
+  EXPECT_GT(order.size(), 0u);
+  EXPECT_LE(order.size(), static_cast<size_t>(PeerLink::kServiceBudgetMs) + 1) << "the pass was stretched";
+  for (int pass = 0; pass < 40 && order.size() < 40; ++pass) c.link->PollPeerLink();
+  ASSERT_EQ(order.size(), 40u);
+  for (uint8_t i = 0; i < 40; ++i) EXPECT_EQ(order[i], i);
 }
 
 TEST_F(PeerLinkTest, ResetClearsTheNetworkButKeepsAdapterAndSocket) {

@@ -4,14 +4,19 @@
 // cockpit.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
-#include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -20,18 +25,30 @@
 
 #include "common/ini_file.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "skelvar/adapters.h"
 #include "skelvar/host_client.h"
 #include "skelvar/host_control.h"
+#include "skelvar/peer_link.h"
 #include "skelvar/ports.h"
 #include "skelvar/settings.h"
 #include "skelvar/startup.h"
+#include "skelvar/udp.h"
 #include "skelvar/testing/console_rig.h"
+#include "skelvar/testing/console_services.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/own_processes.h"
+#include "skelvar/testing/shown_colors.h"
+#include "skelvar/networkinfo.h"
+#include "skelvar/networkinfo_page.h"
 #include "skelvar/ui.h"
+#include "testsupport/child_program.h"
+#include "testsupport/cleanup.h"
 #include "consolecontrols/color_tree.h"
 #include "helmark/helmark.h"
+#include "testsupport/files.h"
+#include "skelvar/helmark_client.h"
 
 namespace skelvar {
 namespace {
@@ -40,6 +57,7 @@ namespace fs = std::filesystem;
 using testing::ConsoleRig;
 using testing::FakeClock;
 using testing::FakeConfirmer;
+using testing::FakeHostClient;
 using testing::OwnChildProcesses;
 
 // Real sleeps, each counted three times as long as it is: the Part's 10 s
@@ -56,13 +74,6 @@ std::string IniValue(const std::string& path, const std::string& section, const 
   IniFile ini;
   if (ini.Load(path) != 0) return "(unreadable)";
   return ini.GetValue(section, key);
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // One rig for the whole program.
@@ -160,13 +171,13 @@ TEST_F(ConsoleRigTest, BothHostVariantsRunningAreEndedAndANeverConnectingHostNam
 
 TEST_F(ConsoleRigTest, UnreadableHostConfigStaysUntouched) {
   const std::string cfg = rig_->File("Strandel/cfg.ini");
-  const std::string good = ReadAll(cfg);
+  const std::string good = ftdtest::ReadFile(cfg);
   const std::string broken = "[Prepar3D\r\nPort=1\r\n";
   std::ofstream(cfg, std::ios::binary | std::ios::trunc) << broken;
   FakeClock clock;
   HostControl control = Control(clock);
   EXPECT_TRUE(control.ConnectHost(SingleComputerHostPort()));
-  EXPECT_EQ(ReadAll(cfg), broken);
+  EXPECT_EQ(ftdtest::ReadFile(cfg), broken);
   std::ofstream(cfg, std::ios::binary | std::ios::trunc) << good;
 }
 
@@ -210,20 +221,234 @@ TEST_F(ConsoleRigTest, StartHostServerStartsTheDeployTreesHostBesideTheCockpitAn
   }, 60)) << "the airspeed gauge's serial number never came";
 }
 
+// The real process layer (this test's own children), counting the programs
+// it was asked to start by their file names.
+class CountingProcesses final : public Processes {
+ public:
+  std::vector<uint32_t> FindByName(const std::string& name) override { return own_.FindByName(name); }
+  void EndByName(const std::string& name) override { own_.EndByName(name); }
+  int Start(const std::string& path) override {
+    Note(path);
+    return own_.Start(path);
+  }
+  int StartUnlessRunning(const std::string& path) override {
+    Note(path);
+    return own_.StartUnlessRunning(path);
+  }
+  int Starts(const char* name) const {
+    std::lock_guard<std::mutex> hold(mu_);
+    int n = 0;
+    for (const std::string& file : started_) n += plat::ExecutableNameMatches(name, file) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  void Note(const std::string& path) {
+    std::lock_guard<std::mutex> hold(mu_);
+    started_.push_back(plat::PathFileName(path));
+  }
+  OwnChildProcesses own_;
+  mutable std::mutex mu_;
+  std::vector<std::string> started_;
+};
+
+// A G1000 computer and an IOS computer started twenty times each, as the
+// program starts them (the settings read, the real peer link, this test's
+// own processes): the role table's work ends before the first status pass,
+// so "Save/Data" keeps the role and the host's identity, the G1000 computer
+// starts the bridge every time, and neither ever starts the host server.
+TEST_F(ConsoleRigTest, SavedG1000AndIosRolesSurviveEveryStart) {
+  const std::string shipped = ftdtest::ReadFile(rig_->File("Save/Data"));
+  const HardwareAddress identity{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x00, 0x00};
+  SystemAdapters adapters;
+  SystemClock clock;
+  FakeHostClient client;
+  for (const uint8_t role : {kG1000Computer, kIosComputer}) {
+    for (int start = 1; start <= 20; ++start) {
+      SettingsRecord stored;
+      stored.setNetworkRole(role);
+      stored.setHostVariant(1);
+      stored.setFirstRunDone(1);
+      stored.setHostName("rig-host");
+      stored.setHostAddress("127.0.0.1");
+      stored.setHostIdentity(identity);
+      stored.setNetworkName("rigsim");
+      ASSERT_TRUE(SaveSettings(stored, rig_->File("Save/Data")));
+
+      SettingsRecord settings;
+      PrepareStart({rig_->Paths(), settings, nullptr});
+      CountingProcesses processes;
+      SystemUdpSocket socket;
+      HostControl linkControl(HostControl::Deps{client, processes, clock, confirmer_, settings,
+                                                [] { return std::string("127.0.0.1"); }, rig_->Paths()});
+      ConsoleServices services = testing::WindowServices(
+          client, processes, clock, confirmer_, settings,
+          std::make_unique<PeerLink>(PeerLink::Deps{socket, clock, adapters, confirmer_, settings, client, linkControl,
+                                                    processes, rig_->Paths(), nullptr}));
+      services.adapters = &adapters;
+      services.cycleMs = 10;
+      {
+        SkelvarWindow window(rig_->Paths(), std::move(services));
+        QSignalSpy started(&window, &SkelvarWindow::startFinished);
+        ASSERT_TRUE(window.Start());
+        ASSERT_TRUE(started.wait(30000)) << "start " << start;
+        const uint64_t after = window.Worker()->Cycles();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.Worker()->Cycles() >= after + 3; }, 30000));
+        QSignalSpy ended(&window, &SkelvarWindow::ended);
+        window.close();
+        ASSERT_TRUE(ended.wait(30000));
+      }
+      SettingsRecord kept;
+      ASSERT_EQ(LoadSettings(kept, rig_->File("Save/Data")), FileRead::Read);
+      EXPECT_EQ(kept.networkRole(), role) << "role " << int(role) << ", start " << start;
+      EXPECT_EQ(kept.hostIdentity(), identity) << "role " << int(role) << ", start " << start;
+      EXPECT_EQ(processes.Starts("Fennick.exe"), role == kG1000Computer ? 1 : 0)
+          << "role " << int(role) << ", start " << start;
+      EXPECT_EQ(processes.Starts("Strandel_CAN.exe") + processes.Starts("Strandel_USB.exe"), 0)
+          << "role " << int(role) << ", start " << start;
+      if (HasFailure()) break;
+    }
+  }
+  EXPECT_TRUE(confirmer_.Messages().empty()) << confirmer_.Texts()[0];
+  std::ofstream(rig_->File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped;
+}
+
+// Ending the host leaves nothing of it behind: its named objects and its two
+// gauges programs go with it. The rig gets the gauges link library beside
+// the host's folder and the simulator, so that the host starts the programs;
+// the console folder holds a single computer.
+class HostEndScene {
+ public:
+  explicit HostEndScene(ConsoleRig& rig) : rig_(rig) {}
+  ~HostEndScene() {
+    rig_.rig.Sim().Command("quit");
+    if (!shipped_.empty()) std::ofstream(rig_.File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped_;
+  }
+
+  bool Prepare() {
+    const std::string gauges = rig_.Root() + "/QN Device Software";
+    if (!fs::exists(gauges)) {
+      fs::create_directories(gauges);
+      for (const char* f : {"libDialcrest.so", "Dialcrest1", "Dialcrest2"}) {
+        fs::create_symlink(std::string(FTD_TEST_DEPLOY_DIR "/QN Device Software/") + f, gauges + "/" + f);
+      }
+    }
+    if (!rig_.rig.StartSimulator()) return false;
+    shipped_ = ftdtest::ReadFile(rig_.File("Save/Data"));
+    SettingsRecord single;
+    single.setHostVariant(1);
+    single.setFirstRunDone(1);
+    before_ = ftdtest::NamespaceObjects(rig_.rig.Namespace());
+    std::sort(before_.begin(), before_.end());
+    return SaveSettings(single, rig_.File("Save/Data"));
+  }
+
+  // The gauges programs, once the host has started both (empty when it
+  // did not).
+  std::vector<uint32_t> RunningGauges() {
+    std::vector<uint32_t> pids;
+    if (!hostrig::WaitFor([&] { return rig_.rig.GaugesPrograms().size() == 2; }, 120)) return pids;
+    for (const auto& [name, pid] : rig_.rig.GaugesPrograms()) pids.push_back(pid);
+    return pids;
+  }
+  static bool AllGone(const std::vector<uint32_t>& pids) {
+    for (uint32_t pid : pids) {
+      if (plat::ProcessStillMatches(pid, "Dialcrest1") || plat::ProcessStillMatches(pid, "Dialcrest2")) return false;
+    }
+    return true;
+  }
+  // Nothing of the host in /dev/shm and no gauges program left.
+  void ExpectNothingLeft() {
+    EXPECT_TRUE(hostrig::WaitFor([&] { return rig_.rig.GaugesPrograms().empty(); }, 30))
+        << rig_.rig.GaugesPrograms().size() << " gauges programs still run";
+    std::vector<std::string> left;
+    hostrig::WaitFor([&] {
+      left = ftdtest::NamespaceObjects(rig_.rig.Namespace());
+      std::sort(left.begin(), left.end());
+      return left == before_;
+    }, 30);
+    std::vector<std::string> added;
+    std::set_difference(left.begin(), left.end(), before_.begin(), before_.end(), std::back_inserter(added));
+    EXPECT_TRUE(added.empty()) << added.size() << " named objects left, the first " << added[0];
+  }
+
+ private:
+  ConsoleRig& rig_;
+  std::string shipped_;
+  std::vector<std::string> before_;
+};
+
+// The console program ended with SIGTERM (a service manager, a log-off):
+// the host it started ends in order.
+TEST_F(ConsoleRigTest, ConsoleEndedWithSigtermLeavesNothingOfItsHost) {
+  ASSERT_TRUE(EnsureCockpit());
+  HostEndScene scene(*rig_);
+  ASSERT_TRUE(scene.Prepare());
+  ftdtest::ChildProgram console(FTD_TEST_DEPLOY_DIR "/Skelvar", rig_->Root(), rig_->Root() + "/skelvar.out",
+                                {"--folder", rig_->Root()});
+  const std::vector<uint32_t> gauges = scene.RunningGauges();
+  ASSERT_EQ(gauges.size(), 2u) << console.Output() << ftdtest::ReadFile(rig_->Root() + "/dialcrest.log");
+  const std::vector<uint32_t> hosts = plat::FindProcessesByName("Strandel_CAN.exe");
+  ASSERT_EQ(hosts.size(), 1u);
+  ASSERT_EQ(::kill(console.Pid(), SIGTERM), 0);
+  EXPECT_EQ(console.Wait(60), 0) << console.Output();
+  EXPECT_FALSE(plat::ProcessStillMatches(hosts[0], "Strandel_CAN.exe")) << "the host outlived the console";
+  EXPECT_TRUE(HostEndScene::AllGone(gauges));
+  scene.ExpectNothingLeft();
+}
+
+// "Reset All" on a single computer: its clear dialog ends the host and
+// starts it again; the first host's gauges programs end with it, and the
+// console's end ends the second host the same way.
+TEST_F(ConsoleRigTest, ClearDialogEndsTheHostWithItsGaugesPrograms) {
+  ASSERT_TRUE(EnsureCockpit());
+  HostEndScene scene(*rig_);
+  ASSERT_TRUE(scene.Prepare());
+  HelmarkClient client;
+  PatientClock clock;
+  SettingsRecord settings;
+  PrepareStart({rig_->Paths(), settings, nullptr});
+  {
+    SkelvarWindow window(rig_->Paths(), testing::WindowServices(client, processes_, clock, confirmer_, settings,
+                                                                std::make_unique<testing::FakePeerLink>()));
+    QSignalSpy started(&window, &SkelvarWindow::startFinished);
+    ASSERT_TRUE(window.Start());
+    ASSERT_TRUE(started.wait(120000));
+    const std::vector<uint32_t> gauges = scene.RunningGauges();
+    ASSERT_EQ(gauges.size(), 2u) << ftdtest::ReadFile(rig_->Root() + "/dialcrest.log");
+    const std::vector<uint32_t> firstHost = processes_.FindByName("Strandel_CAN.exe");
+    ASSERT_EQ(firstHost.size(), 1u);
+
+    NetworkinfoPage* page = window.NetworkPage();
+    qobject_cast<QPushButton*>(page->Control(kIdResetAllButton))->click();
+    QDialog* clear = page->OpenDialog();
+    ASSERT_NE(clear, nullptr);
+    clear->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->OpenDialog() == nullptr; }, 120000));
+    EXPECT_TRUE(confirmer_.Messages().empty()) << confirmer_.Texts()[0];
+    EXPECT_FALSE(plat::ProcessStillMatches(firstHost[0], "Strandel_CAN.exe"));
+    EXPECT_EQ(processes_.FindByName("Strandel_CAN.exe").size(), 1u) << "the host runs again";
+    EXPECT_TRUE(hostrig::WaitFor([&] { return HostEndScene::AllGone(gauges); }, 30))
+        << "the first host's gauges programs run on";
+
+    QSignalSpy ended(&window, &SkelvarWindow::ended);
+    window.close();
+    ASSERT_TRUE(ended.wait(30000));
+  }
+  client.Close();
+  EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Strandel_CAN.exe").empty(); }, 30));
+  scene.ExpectNothingLeft();
+}
+
 // The console as a technician starts it on a host computer: its window
 // (offscreen) starts the deploy tree's host beside the C172 cockpit, and the
 // status tree follows the devices.
 TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
   ASSERT_TRUE(EnsureCockpit());
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "skelvar_rig_test";
-  static char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
 
   // A host computer of the network "rigsim", first run done; the host's port
   // is the rig's.
-  const std::string shipped = ReadAll(rig_->File("Save/Data"));
+  const std::string shipped = ftdtest::ReadFile(rig_->File("Save/Data"));
   SettingsRecord record;
   record.setNetworkRole(kHostComputer);
   record.setHostVariant(1);
@@ -290,6 +515,37 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return colorOf("Q.N CESSNA 172 AirSpeed") == red; }, 120000));
     EXPECT_EQ(colorOf("Q.N CESSNA 172 Guage"), green);
     rig_->rig.Cockpit("plug 2007");
+
+    // What the screen shows follows within a second of the status pass
+    // that changed the colour, without anything else redrawing the window.
+    using testing::Ink;
+    auto shown = [&](const char* created) {
+      return testing::ShownInk(*window.StatusTree(), window.TreeItem(window.Pass()->Tree().Find(created)));
+    };
+    const char* const panel = "Q.N CESSNA 172 Switch Panel";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(panel) == Ink::Green; }, 10000)) << InkName(shown(panel));
+    for (const auto& [command, model, ink] : {std::tuple{"unplug 2001", red, Ink::Red},
+                                              std::tuple{"plug 2001", green, Ink::Green}}) {
+      const auto sent = std::chrono::steady_clock::now();
+      ASSERT_EQ(rig_->rig.Cockpit(command).value_or(""), "OK");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return colorOf(panel) == model; }, 120000)) << command;
+      const auto changed = std::chrono::steady_clock::now();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shown(panel) == ink; }, 1000))
+          << command << ": the row still shows " << InkName(shown(panel));
+      std::printf("%s: the tree's colour changed after %lld ms, the screen followed after %lld ms\n", command,
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(changed - sent).count()),
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - changed)
+                                             .count()));
+    }
+    // "Prepar 3D" green while the simulator runs, blue once it has quit.
+    ASSERT_TRUE(rig_->rig.StartSimulator());
+    for (const auto& [model, ink] : {std::pair{green, Ink::Green}, std::pair{qRgb(0, 0, 255), Ink::Blue}}) {
+      if (ink == Ink::Blue) rig_->rig.Sim().Command("quit");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return colorOf("") == model; }, 120000));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shown("") == ink; }, 1000))
+          << "\"Prepar 3D\" shows " << InkName(shown("")) << ", not " << InkName(ink);
+    }
 
     QSignalSpy ended(&window, &SkelvarWindow::ended);
     window.close();

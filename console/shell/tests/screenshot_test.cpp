@@ -17,43 +17,34 @@
 #include "skelvar/testing/xvfb.h"
 #include "skelvar/settings.h"
 #include "skelvar/networkinfo_page.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
+#include "skelvar/testing/host_computer.h"
 #include "skelvar/ui.h"
-
-// The X platform plug-in's D-Bus library keeps one buffer for the life of the
-// process; it is not ours to free.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
 TEST(Screenshots, ConsoleWindowsUnderXvfb) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  skelvar::testing::XvfbDisplay display;
-  ASSERT_TRUE(display.Start());
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  int argc = 1;
-  char name[] = "skelvar_screenshot_test";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  const std::string folder = FTD_TEST_BUILD_DIR "/screenshots";
-  std::filesystem::create_directories(folder);
+  skelvar::testing::XvfbApplication app("skelvar_screenshot_test");
+  ASSERT_TRUE(app.Start());
+  const std::string folder = app.Folder();
 
   // The main window of a host computer whose host reports the C172 cockpit
   // but the console, with the hardware test page open.
   const std::string console = folder + "/console";
   std::filesystem::create_directories(console + "/Save");
-  skelvar::SettingsRecord stored;
-  stored.setNetworkRole(skelvar::kHostComputer);
-  stored.setHostVariant(1);
-  stored.setFirstRunDone(1);
-  stored.setNetworkName("C172 trainer");
-  ASSERT_TRUE(skelvar::SaveSettings(stored, console + "/Save/Data"));
+  ASSERT_TRUE(skelvar::testing::SaveHostComputerSettings(console + "/Save/Data"));
   skelvar::testing::FakeHostClient client;
   client.SetState({1, 0, 0, 0});
+  // The C172 devices and the G1000 bezels present (the bezels' count is at
+  // byte 45, the devices' at 47); the console, the Bell 206 and the DA40NG
+  // and DA42NG panels not.
   for (const skelvar::DeviceBlockInfo& b : skelvar::kDeviceBlocks) {
-    if (b.type == 1034 || b.type >= 1031) continue;
+    const bool bezel = b.type >= 1035 && b.type <= 1037;
+    if (!bezel && (b.type == 1034 || b.type >= 1031)) continue;
     std::vector<uint8_t> block(b.size, 0);
-    block[b.type >= 1035 && b.type <= 1037 ? 45 : 47] = 1;
+    block.at(bezel ? 45 : 47) = 1;
     client.SetBlock(b.type, block);
   }
   skelvar::testing::FakeProcesses processes;
@@ -67,20 +58,7 @@ TEST(Screenshots, ConsoleWindowsUnderXvfb) {
   services.confirmer = &confirmer;
   services.settings = &settings;
   services.interfaceVersion = [] { return 0x01030400u; };
-  auto link = std::make_unique<skelvar::testing::FakePeerLink>();
-  link->fields.connected = true;
-  link->fields.networkName = "C172 trainer";
-  link->fields.hostName = "hangar-host";
-  link->fields.elapsed = 1000;
-  link->fields.role = skelvar::kHostComputer;
-  link->fields.hostAddress = "127.0.0.1";
-  link->fields.ownName = "hangar-host";
-  link->fields.g1000Joined = true;
-  link->fields.g1000Name = "g1000-pc";
-  link->fields.g1000Address = "127.0.0.2";
-  link->fields.simulatorSoftware = 1;
-  link->fields.g1000SoftwareKind = 0x30;
-  services.peerLink = std::move(link);
+  services.peerLink = skelvar::testing::HostComputerLink();
   skelvar::SkelvarWindow window(skelvar::ConsolePaths::At(console), std::move(services));
   ASSERT_TRUE(window.Start());
   window.show();
@@ -103,17 +81,8 @@ TEST(Screenshots, ConsoleWindowsUnderXvfb) {
   ASSERT_TRUE(ended.wait(10000));
 
   // The two software pages as the configuration page opens them.
-  skelvar::SimSoftwareForm simForm;
-  simForm.v2Path = "/opt/Lockheed Martin/Prepar3D v2/Prepar3D.exe";
-  simForm.v3Path = "/opt/Lockheed Martin/Prepar3D v3/Prepar3D.exe";
-  simForm.checked = skelvar::kPrepar3dV3;
-  simForm.useElecModel = true;
-  skelvar::SimSoftwareDialog simSoftware(simForm, {});
-  skelvar::G1000SoftwareForm g1000Form;
-  g1000Form.displayPath = "/opt/ftd/Kindor/Kindor";
-  g1000Form.studentPath = "/opt/Flight1/G1000 Student/G1000.exe";
-  g1000Form.checked = skelvar::kStudent;
-  skelvar::G1000SoftwareDialog g1000Software(g1000Form, {});
+  skelvar::SimSoftwareDialog simSoftware(skelvar::testing::HostSimSoftwareForm(), {});
+  skelvar::G1000SoftwareDialog g1000Software(skelvar::testing::HostG1000SoftwareForm(), {});
   for (const auto& [dialog, file] : {std::pair<QDialog*, const char*>{&simSoftware, "/skelvar_simulator_software.png"},
                                      std::pair<QDialog*, const char*>{&g1000Software, "/skelvar_g1000_software.png"}}) {
     dialog->show();

@@ -14,18 +14,13 @@
 #include "skelvar/settings.h"
 #include "skelvar/system.h"
 #include "skelvar/testing/fakes.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -34,8 +29,7 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 class SaveFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_saveXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_save");
     fs::create_directories(root_ + "/Save");
     paths_ = ConsolePaths::At(root_);
   }
@@ -110,7 +104,7 @@ TEST_F(SaveFolder, RecordRoundTripsByteExact) {
   ASSERT_EQ(LoadSettings(r, Data()), FileRead::Read);
   fs::remove(Data());
   ASSERT_TRUE(SaveSettings(r, Data()));
-  EXPECT_EQ(ReadAll(Data()), bytes);
+  EXPECT_EQ(ftdtest::ReadFile(Data()), bytes);
 }
 
 TEST_F(SaveFolder, ShortFileSetsOnlyTheBytesItHolds) {
@@ -159,14 +153,14 @@ TEST_F(SaveFolder, FailedWriteKeepsTheOldFileAndSaysSaveFailed) {
   const bool stored = StoreSettings(r, paths_, confirmer);
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_FALSE(stored);
-  EXPECT_EQ(ReadAll(Data()), old);
+  EXPECT_EQ(ftdtest::ReadFile(Data()), old);
   ASSERT_EQ(confirmer.Texts(), std::vector<std::string>{"Save failed"});
   EXPECT_EQ(r.networkRole(), 2) << "the record in memory keeps the new value";
   for (const auto& e : fs::directory_iterator(root_ + "/Save")) {
     EXPECT_EQ(e.path().filename(), "Data") << "a temporary file was left behind";
   }
   EXPECT_TRUE(StoreSettings(r, paths_, confirmer));
-  EXPECT_EQ(ReadAll(Data())[0], 2);
+  EXPECT_EQ(ftdtest::ReadFile(Data())[0], 2);
 }
 
 TEST_F(SaveFolder, FlightTimesAreTwoLittleEndianDoubles) {
@@ -177,7 +171,7 @@ TEST_F(SaveFolder, FlightTimesAreTwoLittleEndianDoubles) {
   t.totalFlightTime = 3600.5;
   t.lastFlightTime = 1.0;
   ASSERT_TRUE(SaveFlightTimes(t, path));
-  const std::string bytes = ReadAll(path);
+  const std::string bytes = ftdtest::ReadFile(path);
   ASSERT_EQ(bytes.size(), 16u);
   EXPECT_EQ(bytes.substr(8), std::string("\x00\x00\x00\x00\x00\x00\xF0\x3F", 8));
   FlightTimeRecord back;
@@ -189,7 +183,7 @@ TEST_F(SaveFolder, FlightTimesAreTwoLittleEndianDoubles) {
 TEST_F(SaveFolder, MachineModeFileIsCreatedOnceAndComparedExactly) {
   const std::string path = root_ + "/Save/PlaneMode.ini";
   ASSERT_TRUE(EnsureMachineModeFile(path));
-  EXPECT_EQ(ReadAll(path), "[MachineMode]\r\nSelection=C172_G1000");
+  EXPECT_EQ(ftdtest::ReadFile(path), "[MachineMode]\r\nSelection=C172_G1000");
   EXPECT_EQ(ReadMachineMode(path), 0);
   ASSERT_TRUE(WriteMachineMode(path, 3));
   EXPECT_EQ(ReadMachineMode(path), 3);

@@ -19,6 +19,7 @@
 #include "skelvar/testing/fakes.h"
 #include "testsupport/cleanup.h"
 #include "testsupport/wait.h"
+#include "testsupport/files.h"
 
 extern char** environ;
 
@@ -26,11 +27,6 @@ namespace skelvar {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const std::string& path) {
-  std::string s;
-  return plat::ReadWholeFile(path, s) ? s : std::string();
-}
 
 void Write(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
@@ -40,7 +36,7 @@ void Write(const std::string& path, const std::string& bytes) {
 // The output of a command line.
 std::string Output(const std::string& command) {
   std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
+  if (FILE* p = popen(command.c_str(), "re")) {
     char b[512];
     size_t n;
     while ((n = std::fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
@@ -103,7 +99,7 @@ TEST(SimInstall, FinishInstallsTheModuleThatTheSimulatorThenLoads) {
   std::string version;
   ASSERT_TRUE(GetFileVersionString(sim + "Modules/" + kModuleFileName, version));
   EXPECT_EQ(version, "1.0.0.1");
-  const std::string list = Read(addons);
+  const std::string list = ftdtest::ReadFile(addons);
   size_t entries = 0;
   for (size_t at = list.find("<Name>Vantor In</Name>"); at != std::string::npos;
        at = list.find("<Name>Vantor In</Name>", at + 1)) {
@@ -112,8 +108,8 @@ TEST(SimInstall, FinishInstallsTheModuleThatTheSimulatorThenLoads) {
   EXPECT_EQ(entries, 1u);
   EXPECT_NE(list.find("<Path>Modules\\VantorIn.dll</Path>"), std::string::npos);
   EXPECT_NE(list.find("<Name>Old gauges</Name>"), std::string::npos);
-  EXPECT_TRUE(IsDeliveredFlightModel(Read(sim + kC172FlightModel)));
-  EXPECT_EQ(Read(sim + kC172Backup), a2a);
+  EXPECT_TRUE(IsDeliveredFlightModel(ftdtest::ReadFile(sim + kC172FlightModel)));
+  EXPECT_EQ(ftdtest::ReadFile(sim + kC172Backup), a2a);
   EXPECT_EQ(settings.simulatorSoftware(), 1);
   IniFile ini;
   ASSERT_EQ(ini.Load(console + "/Strandel/cfg.ini"), 0);
@@ -121,7 +117,7 @@ TEST(SimInstall, FinishInstallsTheModuleThatTheSimulatorThenLoads) {
 
   // A second Finish leaves the list byte for byte.
   ASSERT_TRUE(SimSoftwareFinish(form, deps));
-  EXPECT_EQ(Read(addons), list);
+  EXPECT_EQ(ftdtest::ReadFile(addons), list);
   EXPECT_TRUE(confirmer.Messages().empty());
 
   // The simulator started from its folder on the edited list.

@@ -12,7 +12,10 @@
 #include "platform/textfile.h"
 #include "skelvar/host_control.h"
 #include "skelvar/sim_setup.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -27,10 +30,7 @@ constexpr const char* kDelivered = "; Flight Model for Cessna 172 Skyhawk\r\n; t
 constexpr const char* kPanelOn = "[Vcockpit01]\r\ngauge11=C172!clock\r\ngauge12=C172!avionics, 0,0,10,10\r\n";
 constexpr const char* kPanelOff = "[Vcockpit01]\r\ngauge11=C172!clock\r\n//gauge12=C172!avionics, 0,0,10,10\r\n";
 
-std::string Read(const std::string& path) {
-  std::string s;
-  return plat::ReadWholeFile(path, s) ? s : std::string("<missing>");
-}
+std::string Read(const std::string& path) { return ftdtest::ReadFile(path, "<missing>"); }
 
 void Write(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
@@ -51,8 +51,7 @@ std::string ModuleBytes(const std::string& version, bool withKey = true) {
 class SimSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_simXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_sim");
     sim_ = root_ + "/P3D v3/";
     fs::create_directories(root_ + "/Save");
     fs::create_directories(root_ + "/Strandel");

@@ -13,8 +13,11 @@
 #include "skelvar/host_control.h"
 #include "skelvar/settings.h"
 #include "skelvar/startup.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -26,18 +29,10 @@ using testing::FakeHostClient;
 using testing::FakePeerLink;
 using testing::FakeProcesses;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_startXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_start");
     fs::create_directories(root_ + "/Save");
     fs::create_directories(root_ + "/Strandel");
     setenv("FTD_IPC_NAMESPACE", ("skst" + std::to_string(getpid())).c_str(), 1);
@@ -77,8 +72,8 @@ TEST_F(StartupTest, FirstRunCreatesTheFilesAndStoresThePowerOffDefaults) {
   int pages = 0;
   EXPECT_FALSE(PrepareStart({ConsolePaths::At(root_), settings, [&] { ++pages; }}));
   EXPECT_EQ(pages, 1);
-  EXPECT_EQ(ReadAll(File("Save/PlaneMode.ini")), "[MachineMode]\r\nSelection=C172_G1000");
-  EXPECT_EQ(ReadAll(File("Save/PlaneMode.ini")).size(), 35u);
+  EXPECT_EQ(ftdtest::ReadFile(File("Save/PlaneMode.ini")), "[MachineMode]\r\nSelection=C172_G1000");
+  EXPECT_EQ(ftdtest::ReadFile(File("Save/PlaneMode.ini")).size(), 35u);
   SettingsRecord stored;
   ASSERT_EQ(LoadSettings(stored, File("Save/Data")), FileRead::Read);
   EXPECT_EQ(stored.firstRunDone(), 1);
@@ -99,7 +94,7 @@ TEST_F(StartupTest, ADamagedMachineModeFileStaysUntouched) {
   fs::remove(File("Save/PlaneMode.ini"));
   std::ofstream(File("Save/PlaneMode.ini"), std::ios::binary) << "Selection=DA42_NG";
   PrepareStart({ConsolePaths::At(root_), settings, nullptr});
-  EXPECT_EQ(ReadAll(File("Save/PlaneMode.ini")), "Selection=DA42_NG");
+  EXPECT_EQ(ftdtest::ReadFile(File("Save/PlaneMode.ini")), "Selection=DA42_NG");
 }
 
 TEST_F(StartupTest, AutoStartHandOverByRole) {

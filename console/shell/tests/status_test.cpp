@@ -8,6 +8,7 @@
 
 #include "skelvar/settings.h"
 #include "skelvar/status.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace skelvar {
@@ -279,22 +280,37 @@ TEST(StatusPass, BreakerButtonFollowsTheBreakerPanel) {
   EXPECT_FALSE(s->breakerEnabled);
 }
 
+// Every datagram of the service that is the pass's reaches its hook, in
+// order, with its sender; by role.
 TEST(StatusPass, PeerDatagramsReachTheirHooksByRole) {
+  auto datagram = [](uint8_t type, uint8_t b1, const char* sender) {
+    PeerDatagram d;
+    d.bytes[0] = type;
+    d.bytes[1] = b1;
+    d.sender = sender;
+    return d;
+  };
   for (uint8_t role : {kSingleComputer, kHostComputer, kG1000Computer, kIosComputer}) {
     PassRig rig(role);
-    int flightTimes = 0;
-    int powerCommands = 0;
+    std::vector<int> flightTimes;
+    std::vector<std::string> powerCommands;
     StatusPass pass({rig.client, rig.settings, rig.record, rig.hardware, rig.c172, rig.da42},
-                    {[&](const std::array<uint8_t, 256>&) { ++flightTimes; },
-                     [&](const std::array<uint8_t, 256>&) { ++powerCommands; }, nullptr, nullptr, nullptr, nullptr,
-                     nullptr, nullptr});
-    rig.link->fields.received = true;
-    rig.link->fields.receiveBuffer[0] = kPeerFlightTime;
+                    {[&](const std::array<uint8_t, 256>& d) { flightTimes.push_back(d[1]); },
+                     [&](const std::array<uint8_t, 256>& d, const std::string& sender) {
+                       powerCommands.push_back(std::to_string(d[1]) + "@" + sender);
+                     },
+                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+    rig.link->statusDatagrams = {datagram(kPeerFlightTime, 1, "127.0.0.2"), datagram(kPeerPowerCommand, 1, "127.0.0.3"),
+                                 datagram(kPeerFlightTime, 2, "127.0.0.2"), datagram(kPeerPowerCommand, 2, "127.0.0.2")};
     pass.Run();
-    rig.link->fields.receiveBuffer[0] = kPeerPowerCommand;
-    pass.Run();
-    EXPECT_EQ(flightTimes, role == kG1000Computer || role == kIosComputer ? 1 : 0) << int(role);
-    EXPECT_EQ(powerCommands, role == kHostComputer || role == kG1000Computer ? 1 : 0) << int(role);
+    pass.Run();  // handed out once
+    const bool member = role == kG1000Computer || role == kIosComputer;
+    const bool powered = role == kHostComputer || role == kG1000Computer;
+    const std::vector<int> times = member ? std::vector<int>{1, 2} : std::vector<int>{};
+    const std::vector<std::string> commands =
+        powered ? std::vector<std::string>{"1@127.0.0.3", "2@127.0.0.2"} : std::vector<std::string>{};
+    EXPECT_EQ(flightTimes, times) << int(role);
+    EXPECT_EQ(powerCommands, commands) << int(role);
   }
 }
 

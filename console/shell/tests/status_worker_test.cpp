@@ -191,5 +191,45 @@ TEST(StatusWorker, JobsRunOneAtATimeBetweenCyclesWhileTheCyclesGoOn) {
   worker.Stop();
 }
 
+// The start-up's job runs before the first status pass: no cycle starts
+// until it has ended, however long it takes; jobs queued meanwhile wait
+// behind it, and the cycles then run as usual.
+TEST(StatusWorker, FirstJobEndsBeforeTheFirstCycle) {
+  CycleProbe probe;
+  StatusWorker worker(probe.Fn(), 10);
+  std::vector<QString> finished;
+  QObject receiver;
+  QObject::connect(&worker, &StatusWorker::jobFinished, &receiver, [&](const QString& n) { finished.push_back(n); });
+  std::atomic<bool> release{false};
+  std::atomic<int> cyclesDuringJob{-1};
+  worker.RunJob(QStringLiteral("queued before"), [] {});
+  worker.RunFirstJob(QStringLiteral("start by network role"), [&] {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cyclesDuringJob = probe.started.load();
+  });
+  worker.Start();
+  worker.RunJob(QStringLiteral("queued after"), [] {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(probe.started, 0) << "a status pass ran before the start-up's job ended";
+  EXPECT_TRUE(worker.Paused());
+  release = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3 && probe.started >= 3; }, 30000));
+  EXPECT_EQ(cyclesDuringJob, 0);
+  EXPECT_EQ(finished, (std::vector<QString>{QStringLiteral("start by network role"), QStringLiteral("queued before"),
+                                            QStringLiteral("queued after")}));
+  EXPECT_FALSE(worker.Paused());
+  worker.Stop();
+
+  // Stopped before it ran, the first job is dropped and holds nothing back:
+  // started again, the worker cycles.
+  StatusWorker stopped(probe.Fn(), 10);
+  stopped.RunFirstJob(QStringLiteral("never"), [] { ADD_FAILURE() << "a dropped job ran"; });
+  stopped.Stop();
+  const int before = probe.started;
+  stopped.Start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return probe.started > before; }, 30000));
+  stopped.Stop();
+}
+
 }  // namespace
 }  // namespace skelvar

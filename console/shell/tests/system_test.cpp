@@ -18,6 +18,10 @@
 #include "skelvar/udp.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
+#include "testsupport/files.h"
+#include "skelvar/helmark_client.h"
+#include "helmark/helmark.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -45,17 +49,14 @@ TEST(Ports, BaseSettingGivesThePeerAndBothHostPorts) {
 }
 
 TEST(XdgAutostart, LinksAreDesktopFilesWithAQuotedProgram) {
-  char tmpl[] = "/tmp/ftd_skelvar_autoXXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const std::string dir = ftdtest::MakeTempFolder("ftd_skelvar_auto");
   XdgAutostart autostart(dir + "/autostart");
   EXPECT_FALSE(autostart.HasLink("Skelvar"));
   ASSERT_TRUE(autostart.SetLink("Skelvar", "/opt/ftd/my \"console\"/Skelvar"));
   EXPECT_TRUE(autostart.HasLink("Skelvar"));
-  std::ifstream in(dir + "/autostart/Skelvar.desktop");
-  std::stringstream s;
-  s << in.rdbuf();
-  EXPECT_NE(s.str().find("Exec=\"/opt/ftd/my \\\"console\\\"/Skelvar\"\n"), std::string::npos) << s.str();
-  EXPECT_NE(s.str().find("[Desktop Entry]\nType=Application\n"), std::string::npos);
+  const std::string link = ftdtest::ReadFile(dir + "/autostart/Skelvar.desktop");
+  EXPECT_NE(link.find("Exec=\"/opt/ftd/my \\\"console\\\"/Skelvar\"\n"), std::string::npos) << link;
+  EXPECT_NE(link.find("[Desktop Entry]\nType=Application\n"), std::string::npos);
   EXPECT_FALSE(autostart.SetLink("../evil", "/bin/true"));
   EXPECT_FALSE(autostart.SetLink("x", "/bin/true\nExec=/bin/false"));
   EXPECT_TRUE(autostart.RemoveLink("Skelvar"));
@@ -83,6 +84,35 @@ TEST(SystemUdpSocket, LoopbackDatagramsTravelWithTheirSender) {
   ASSERT_EQ(a.SendTo(big.data(), big.size(), "127.0.0.1", pb), 300);
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return b.Receive(data, sender, 256); }));
   EXPECT_EQ(data.size(), 256u) << "a longer datagram is cut to the buffer";
+}
+
+// A flooding sender fills only its own share of the waiting datagrams: what
+// another sender sends after the flood is still taken.
+TEST(SystemUdpSocket, FloodingSenderKeepsOnlyItsShare) {
+  SystemUdpSocket receiver, flood, other;
+  const uint16_t port = ftdtest::FreePort();
+  ASSERT_TRUE(receiver.Bind("127.46.1.1", port));
+  ASSERT_TRUE(flood.Bind("127.46.1.2", 0));
+  ASSERT_TRUE(other.Bind("127.46.1.3", 0));
+  const uint8_t junk[] = {0x07, 1, 2, 3};
+  for (int burst = 0; burst < 40; ++burst) {
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(flood.SendTo(junk, sizeof junk, "127.46.1.1", port), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // lets the reader keep pace
+  }
+  const uint8_t status[] = {0x08, 0x01};
+  ASSERT_EQ(other.SendTo(status, sizeof status, "127.46.1.1", port), 2);
+  size_t flooded = 0;
+  bool otherTaken = false;
+  std::vector<uint8_t> data;
+  std::string sender;
+  ASSERT_TRUE(ftdtest::WaitUntil([&] {
+    while (receiver.Receive(data, sender)) {
+      if (sender == "127.46.1.2") ++flooded;
+      if (sender == "127.46.1.3") otherTaken = data == std::vector<uint8_t>(status, status + 2);
+    }
+    return otherTaken;
+  }, 5000));
+  EXPECT_EQ(flooded, SystemUdpSocket::kSenderLimit);
 }
 
 TEST(HelmarkClient, CallsOnlyWhileOpen) {

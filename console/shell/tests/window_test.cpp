@@ -9,16 +9,21 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "consolecontrols/color_tree.h"
 #include "skelvar/settings.h"
 #include "skelvar/startup.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
 #include "testsupport/cleanup.h"
+#include <testsupport/temp_folder.h>
 
 namespace skelvar {
 namespace {
@@ -35,18 +40,25 @@ using testing::FakeProcesses;
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd_skelvar_winXXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = ftdtest::MakeTempFolder("ftd_skelvar_win");
     fs::create_directories(root_ + "/Save");
     fs::create_directories(root_ + "/Strandel");
     fs::create_directories(root_ + "/Fennick");
     setenv("FTD_IPC_NAMESPACE", ("skwin" + std::to_string(getpid())).c_str(), 1);
+    // The ports the expectations name, whatever the environment says.
+    if (const char* base = getenv("FTD_PORT_BASE")) portBase_ = base;
+    setenv("FTD_PORT_BASE", "16235", 1);
     client_.SetState({1, 0, 0, 0});
   }
   void TearDown() override {
     fs::remove_all(root_);
     ftdtest::RemoveNamespaceObjects("skwin" + std::to_string(getpid()));
     unsetenv("FTD_IPC_NAMESPACE");
+    if (portBase_) {
+      setenv("FTD_PORT_BASE", portBase_->c_str(), 1);
+    } else {
+      unsetenv("FTD_PORT_BASE");
+    }
   }
   void WriteSettings(uint8_t role) {
     SettingsRecord r;
@@ -75,6 +87,7 @@ class WindowTest : public ::testing::Test {
   QPushButton* Button(SkelvarWindow& w, int id) { return qobject_cast<QPushButton*>(w.Control(id)); }
 
   std::string root_;
+  std::optional<std::string> portBase_;
   FakeHostClient client_;
   FakeProcesses processes_;
   FakeClock clock_;
@@ -105,18 +118,29 @@ TEST_F(WindowTest, PeerLinkThatCannotStartEndsTheConsole) {
   EXPECT_TRUE(processes_.Started().empty());
 }
 
-TEST_F(WindowTest, StartsAtOnceAndRunsTheRoleTableAsAJob) {
+TEST_F(WindowTest, StartsAtOnceAndRunsTheRoleTableBeforeTheFirstStatusPass) {
   WriteSettings(kHostComputer);
   auto w = Window();
-  // Each host-start sleep takes real time here: the window is up meanwhile.
-  clock_.OnSleep([](int) { QThread::msleep(1); });
+  // The host answers after a few questions; each wait between them takes
+  // real time here, and the window is up meanwhile, with no status pass.
+  client_.SetConnectScript({0, 0, 0, 0, 0, 1});
+  std::atomic<uint64_t> cyclesDuringStart{0};
+  std::atomic<int> sleeps{0};
+  SkelvarWindow* window = w.get();
+  clock_.OnSleep([&](int) {
+    ++sleeps;
+    cyclesDuringStart = std::max<uint64_t>(cyclesDuringStart, window->Worker()->Cycles());
+    QThread::msleep(20);
+  });
+  QSignalSpy finished(w.get(), &SkelvarWindow::startFinished);
   ASSERT_TRUE(w->Start());
   w->show();
   EXPECT_EQ(w->size(), QSize(1025, 769));
   EXPECT_EQ(w->minimumSize(), QSize(1024, 768));
   EXPECT_FALSE(Button(*w, kIdStart)->isEnabled());
-  QSignalSpy finished(w.get(), &SkelvarWindow::startFinished);
   ASSERT_TRUE(finished.wait(20000));
+  EXPECT_GE(sleeps, 5);
+  EXPECT_EQ(cyclesDuringStart, 0u) << "a status pass ran while the role table worked";
   EXPECT_TRUE(client_.Has("Open 127.0.0.1 16237"));
   // The first connected pass in role 1 shows the tree and enables the two buttons.
   ASSERT_TRUE(QTest::qWaitFor([&] { return w->StatusTree()->isVisible(); }, 10000));

@@ -17,6 +17,7 @@
 #include "platform/line_control.h"
 #include "qn1khid/qn1khid.h"
 #include "testsupport/wait.h"
+#include <testsupport/temp_folder.h>
 
 extern char** environ;
 
@@ -45,8 +46,8 @@ void OnUnit(G1KDeviceInfo u, void* user) {
 }
 
 TEST(Qn1kHidExports, DriveBezelsOfTheVirtualHidHubProgram) {
-  char tmpl[] = "/tmp/hidhub-prog-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string tmpl = ftdtest::TempTemplate("hidhub-prog-XXXXXX");
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
   const std::string dir = tmpl;
   const std::string hubPath = dir + "/hub.sock";
   const std::string control = dir + "/control.sock";

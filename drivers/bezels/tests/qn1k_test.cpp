@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -26,11 +27,13 @@ struct Seen {
   std::mutex mu;
   std::vector<G1KDeviceInfo> units;
   std::vector<std::pair<G1KDeviceInfo, Bytes>> reports;
+  std::vector<std::chrono::steady_clock::time_point> reportTimes;
 
   static void OnReport(G1KDeviceInfo u, const uint8_t* r, uint32_t n, void* user) {
     auto* s = static_cast<Seen*>(user);
     std::lock_guard lk(s->mu);
     s->reports.push_back({u, Bytes(r, r + n)});
+    s->reportTimes.push_back(std::chrono::steady_clock::now());
   }
   static void OnUnit(G1KDeviceInfo u, void* user) {
     auto* s = static_cast<Seen*>(user);
@@ -255,6 +258,29 @@ TEST_F(Qn1kTest, OnlyReportsOfTheirUnitsLengthAndIdArePassedOn) {
       EXPECT_EQ(bytes, key);
     else
       EXPECT_EQ(bytes, audio);
+  }
+}
+
+// A report that does not fit the reader's buffer, or has the wrong id, is
+// dropped and the next read follows at once: a key 10 ms later reaches the
+// callback within 50 ms.
+TEST_F(Qn1kTest, ABadReportDoesNotHoldUpTheNextOne) {
+  PlugBezels();
+  Open();
+  ASSERT_TRUE(WaitUntil([&] { return hub_->Device(kPfdDev)->readers == 1; }));
+  uint8_t key = 0;
+  for (const auto& [what, bad] : hidtest::BadReports(13, 0)) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(hub_->SetInput(kPfdDev, bad));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Bytes good(13, 0);
+    good[6] = ++key;
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(hub_->SetInput(kPfdDev, good));
+    ASSERT_TRUE(WaitUntil([&] { return seen_.Reports() == key; }, 2000));
+    std::lock_guard lk(seen_.mu);
+    EXPECT_EQ(seen_.reports.back().second, good);
+    EXPECT_LE(seen_.reportTimes.back() - sent, std::chrono::milliseconds(50));
   }
 }
 

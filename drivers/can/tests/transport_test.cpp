@@ -729,7 +729,7 @@ TEST(Transmit, MessagesFromManyThreadsStayWholeAndBigPassesAllGoOut) {
 std::map<std::string, uint64_t> DriverThreadSwitches() {
   std::map<std::string, uint64_t> out;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::FILE* comm = std::fopen((task.path() / "comm").c_str(), "r");
+    std::FILE* comm = std::fopen((task.path() / "comm").c_str(), "re");
     if (!comm) continue;
     char name[32] = {};
     const bool named = std::fgets(name, sizeof name, comm) != nullptr;
@@ -737,7 +737,7 @@ std::map<std::string, uint64_t> DriverThreadSwitches() {
     std::string n = named ? name : "";
     if (!n.empty() && n.back() == '\n') n.pop_back();
     if (n.rfind("can-", 0) != 0) continue;
-    std::FILE* status = std::fopen((task.path() / "status").c_str(), "r");
+    std::FILE* status = std::fopen((task.path() / "status").c_str(), "re");
     if (!status) continue;
     char line[256];
     while (std::fgets(line, sizeof line, status)) {

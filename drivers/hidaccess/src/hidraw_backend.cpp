@@ -175,25 +175,21 @@ class HidrawBackend : public Backend {
         request.status = *error = pr < 0 ? SystemError(errno) : kHidErrorDeviceGone;
         return -1;
       }
-      // An unnumbered report comes without its id: the id 0 goes back in
-      // front. A report longer than the buffer fails the read, as the
-      // original platform's class driver fails it.
-      uint8_t report[kMaxReport + 1];
-      report[0] = 0;
-      uint8_t* into = numbered ? report : report + 1;
-      const ssize_t n = ::read(fd, into, kMaxReport);
+      // A report longer than the buffer fails the read, as the original
+      // platform's class driver fails it; the report is gone, the device
+      // is not.
+      uint8_t report[kMaxReport];
+      const ssize_t n = ::read(fd, report, kMaxReport);
       if (n < 0) {
         if (errno == EAGAIN || errno == EINTR) continue;
         request.status = *error = SystemError(errno);
         return -1;
       }
-      const size_t size = static_cast<size_t>(n) + (numbered ? 0 : 1);
-      if (size > len) {
+      if (!hidraw::TakeReport(report, static_cast<size_t>(n), numbered, buf, len, count)) {
         request.status = *error = kHidErrorUserBuffer;
         return -1;
       }
-      std::memcpy(buf, report, size);
-      request.bytes = *count = static_cast<uint32_t>(size);
+      request.bytes = *count;
       return 1;
     }
   }

@@ -1,6 +1,7 @@
 #include "hidaccess/hidraw_props.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace hidaccess::hidraw {
 
@@ -78,6 +79,15 @@ bool ReportsNumbered(const uint8_t* d, size_t n) {
     i += 1 + size;
   }
   return false;
+}
+
+bool TakeReport(const uint8_t* node, size_t n, bool numbered, uint8_t* buf, uint32_t len, uint32_t* count) {
+  const size_t size = n + (numbered ? 0 : 1);
+  if (size > len) return false;
+  if (!numbered) buf[0] = 0;
+  if (n > 0) std::memcpy(numbered ? buf : buf + 1, node, n);
+  *count = static_cast<uint32_t>(size);
+  return true;
 }
 
 }  // namespace hidaccess::hidraw

@@ -37,6 +37,13 @@ namespace {
 // Removal names of this length or more are not ours (a map key never is).
 constexpr size_t kMaxRemovalName = 256;
 
+// Whether the read that just failed on `h` only dropped its report (one
+// longer than the buffer): the device is fine and the next read follows at
+// once. Any other failure is the device's.
+bool ReportDropped(const HidDeviceHandle& h) {
+  return h.readHandle >= 0 && h.readRequest.status == kHidErrorUserBuffer;
+}
+
 // One open unit; its record is closed when the last holder lets it go.
 struct Unit {
   Unit(HidCalls c, HidDeviceHandle* h) : calls(c), handle(h) {}
@@ -169,6 +176,7 @@ struct UnitManager::Impl {
       uint32_t count = 0;
       const int32_t ok = calls.readData(unit->handle, buf.data(), len, &count);
       lk.lock();
+      if (!ok && ReportDropped(*unit->handle)) continue;
       if (!ok) {
         // A failed read (a device going away) waits for its unit to change.
         unit.reset();
@@ -186,6 +194,19 @@ struct UnitManager::Impl {
     }
   }
 
+  // Every unit is gone (the notices ended, so nothing tells of removals any
+  // more): each active unit is reported removed, as an unplug is.
+  void RemoveAll() {
+    std::lock_guard lk(mu);
+    for (TypeState& t : types) {
+      // The others first, so that no unit that is gone takes over.
+      for (auto it = t.units.begin(); it != t.units.end();)
+        it = it->second == t.active ? std::next(it) : t.units.erase(it);
+      if (t.active) Remove(t.active->info.path);
+    }
+    for (auto& t : types) t.count = static_cast<uint32_t>(t.units.size());
+  }
+
   void Notify(Backend* backend, uint32_t* result, plat::Event* ready) {
     uint32_t error = 0;
     std::unique_ptr<NoticeSource> notices = backend->Watch(&error);
@@ -197,22 +218,33 @@ struct UnitManager::Impl {
     Scan(true);
     *result = 0;
     ready->Set();
-    bool watching = true;
     for (;;) {
-      pollfd p[2] = {{stopPipe[0], POLLIN, 0}, {watching ? notices->Fd() : -1, POLLIN, 0}};
-      if (::poll(p, 2, -1) < 0) {
+      // Without notices (they ended) the backend is asked again every
+      // rewatchMs; once it answers, what is there now is scanned.
+      pollfd p[2] = {{stopPipe[0], POLLIN, 0}, {notices ? notices->Fd() : -1, POLLIN, 0}};
+      const int r = ::poll(p, 2, notices ? -1 : static_cast<int>(timing.rewatchMs));
+      if (r < 0) {
         if (errno == EINTR) continue;
         return;
       }
       if (p[0].revents) return;
+      if (!notices) {
+        notices = backend->Watch(&error);
+        if (notices) Scan(false);
+        continue;
+      }
       if (!p[1].revents) continue;
       std::vector<Notice> got;
-      watching = notices->Take(&got);
+      const bool watching = notices->Take(&got);
       for (const Notice& n : got) {
         if (n.kind == Notice::kArrival)
           Scan(false);
         else
           Remove(n.path);
+      }
+      if (!watching) {
+        notices.reset();
+        RemoveAll();
       }
     }
   }

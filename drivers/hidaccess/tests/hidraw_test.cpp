@@ -1,17 +1,23 @@
 // The hidraw backend: its choice of strings and its report-id handling on
-// recorded device records, and one device made through /dev/uhid.
+// recorded device records, its read path on a node of the test's, and one
+// device made through /dev/uhid.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/uhid.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "hidaccess/backend.h"
 #include "hidaccess/hidraw_props.h"
+#include "hidaccess/units.h"
 #include "pellham/core.h"
 #include "testsupport/wait.h"
 
@@ -20,6 +26,7 @@ namespace {
 using hidaccess::hidraw::IdentityOf;
 using hidaccess::hidraw::Properties;
 using hidaccess::hidraw::ReportsNumbered;
+using hidaccess::hidraw::TakeReport;
 
 TEST(HidrawIdentity, TakesTheUsbParentsStringsElseHidNameAndUniq) {
   // Recorded from a bezel on USB: HID_NAME joins maker and product.
@@ -85,6 +92,151 @@ TEST(HidrawReports, NumberedOnlyWithAReportIdItem) {
   EXPECT_FALSE(ReportsNumbered(longItem.data(), longItem.size()));
   EXPECT_FALSE(ReportsNumbered(truncated.data(), truncated.size()));
   EXPECT_FALSE(ReportsNumbered(nullptr, 0));
+}
+
+TEST(HidrawReports, TakenWithTheirIdOrDroppedWhenTooLong) {
+  // Recorded from a PFD bezel (unnumbered): a key report of 12 bytes, and a
+  // 64-byte report it sends while its firmware is being updated.
+  const std::vector<uint8_t> key{0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  std::vector<uint8_t> update(64, 0xA5);
+  update[0] = 0x55;
+  const std::vector<uint8_t> numbered{0x02, 0xFF, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> node;
+    bool numbered;
+    uint32_t len;
+    bool taken;
+    std::vector<uint8_t> report;
+  };
+  std::vector<uint8_t> keyWithId{0};
+  keyWithId.insert(keyWithId.end(), key.begin(), key.end());
+  const Case cases[] = {
+      {"unnumbered: the id 0 goes in front", key, false, 13, true, keyWithId},
+      {"numbered: as it came", numbered, true, 21, true, numbered},
+      {"a bigger buffer takes it", key, false, 64, true, keyWithId},
+      {"one byte over", key, false, 12, false, {}},
+      {"the update report", update, false, 13, false, {}},
+      {"numbered, too long", numbered, true, 20, false, {}},
+      {"nothing but the id", {}, false, 13, true, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> buf(c.len, 0xEE);
+    uint32_t count = 77;
+    EXPECT_EQ(TakeReport(c.node.data(), c.node.size(), c.numbered, buf.data(), c.len, &count), c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(count, 77u);
+      EXPECT_EQ(buf, std::vector<uint8_t>(c.len, 0xEE));
+      continue;
+    }
+    ASSERT_EQ(count, c.report.size());
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + count), c.report);
+  }
+}
+
+// The hidraw backend's read path on a node of this test: a socket that keeps
+// report boundaries as a hidraw node does, listed as one unnumbered PFD
+// bezel. Everything but the reports and writes is the test's.
+class TestNode : public hidaccess::Backend {
+ public:
+  TestNode() : hidraw_(hidaccess::MakeHidrawBackend()) {
+    ok_ = ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, node_) == 0 && ::pipe2(quiet_, O_CLOEXEC) == 0;
+  }
+  ~TestNode() override {
+    for (int fd : {node_[0], node_[1], quiet_[0], quiet_[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  bool Ok() const { return ok_; }
+  // The device sends a report as the node gives it.
+  void Send(const std::vector<uint8_t>& report) {
+    ASSERT_EQ(::send(node_[1], report.data(), report.size(), 0), static_cast<ssize_t>(report.size()));
+  }
+
+  std::vector<hidaccess::InterfaceInfo> Enumerate(size_t) override {
+    hidaccess::InterfaceInfo i;
+    i.path = u"/dev/hidraw-test";
+    i.vendorId = 0x0689;
+    i.productId = 0x1001;
+    i.product = u"Q.N1000 PFD";
+    i.serial = u"PFD01";
+    return {i};
+  }
+  int Open(const std::u16string&, bool, uint32_t*) override { return ::fcntl(node_[0], F_DUPFD_CLOEXEC, 3); }
+  int Read(int fd, HidRequest& request, uint8_t* buf, uint32_t len, uint32_t timeoutMs, uint32_t* count,
+           uint32_t* error) override {
+    return hidraw_->Read(fd, request, buf, len, timeoutMs, count, error);
+  }
+  int Write(int fd, HidRequest& request, const uint8_t* buf, uint32_t len, uint32_t timeoutMs,
+            uint32_t* error) override {
+    return hidraw_->Write(fd, request, buf, len, timeoutMs, error);
+  }
+  void Close(int fd) override { hidraw_->Close(fd); }
+  std::unique_ptr<hidaccess::NoticeSource> Watch(uint32_t*) override {
+    struct Quiet : hidaccess::NoticeSource {
+      explicit Quiet(int fd) : fd_(fd) {}
+      int Fd() const override { return fd_; }
+      bool Take(std::vector<hidaccess::Notice>*) override { return true; }
+      int fd_;
+    };
+    return std::make_unique<Quiet>(quiet_[0]);
+  }
+
+ private:
+  std::unique_ptr<hidaccess::Backend> hidraw_;
+  int node_[2] = {-1, -1};
+  int quiet_[2] = {-1, -1};
+  bool ok_ = false;
+};
+
+// An over-long report on the node is dropped and the reader reads again at
+// once: a key 10 ms later reaches the callback within 50 ms.
+TEST(HidrawRead, AnOverLongReportDoesNotHoldUpTheNextOne) {
+  TestNode node;
+  ASSERT_TRUE(node.Ok());
+  hidaccess::SetActiveBackend(&node);
+  pellham::SetWaitMs(2000);
+  hidaccess::UnitType pfd;
+  pfd.product = u"Q.N1000 PFD";
+  pfd.reportLength = 13;
+  std::mutex mu;
+  std::vector<std::pair<std::vector<uint8_t>, std::chrono::steady_clock::time_point>> got;
+  {
+    hidaccess::UnitManager units(
+        {pfd}, hidaccess::CoreCalls(), nullptr,
+        [&](size_t, const hidaccess::UnitInfo&, const uint8_t* r, uint32_t n) {
+          std::lock_guard lk(mu);
+          got.push_back({std::vector<uint8_t>(r, r + n), std::chrono::steady_clock::now()});
+        });
+    ASSERT_EQ(units.Open(&node), 0u);
+    ASSERT_TRUE(units.Slot(0).connected);
+    std::vector<uint8_t> update(64, 0xA5);  // recorded from a bezel being updated
+    update[0] = 0x55;
+    for (size_t over : {size_t{13}, size_t{64}}) {
+      SCOPED_TRACE(over);
+      node.Send(std::vector<uint8_t>(update.begin(), update.begin() + over));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::vector<uint8_t> key(12, 0);
+      key[5] = static_cast<uint8_t>(over);
+      const auto sent = std::chrono::steady_clock::now();
+      node.Send(key);
+      ASSERT_TRUE(ftdtest::WaitUntil(
+          [&] {
+            std::lock_guard lk(mu);
+            return !got.empty() && got.back().first[6] == over;
+          },
+          2000));
+      std::lock_guard lk(mu);
+      EXPECT_EQ(got.back().first.size(), 13u);
+      EXPECT_EQ(got.back().first[0], 0);
+      EXPECT_LE(got.back().second - sent, std::chrono::milliseconds(50));
+    }
+    units.Close();
+  }
+  std::lock_guard lk(mu);
+  EXPECT_EQ(got.size(), 2u);
+  hidaccess::SetActiveBackend(nullptr);
+  pellham::SetWaitMs(0);
 }
 
 // A device through the kernel: uhid makes it, the hidraw backend finds it,

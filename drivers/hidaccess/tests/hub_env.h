@@ -11,16 +11,19 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vhid/hub.h"
+#include <testsupport/temp_folder.h>
 
 namespace hidtest {
 
 // The hub's socket of this test program (made once, removed at exit).
 inline const std::string& HubPath() {
   static const std::string path = [] {
-    char tmpl[] = "/tmp/hidhub-test-XXXXXX";
-    if (!::mkdtemp(tmpl)) std::abort();
+    std::string tmpl = ftdtest::TempTemplate("hidhub-test-XXXXXX");
+    if (!::mkdtemp(tmpl.data())) std::abort();
     const std::string dir = tmpl;
     ::setenv("FTD_HID_BACKEND", "hub", 1);
     ::setenv("FTD_HID_HUB", (dir + "/hub.sock").c_str(), 1);
@@ -51,11 +54,27 @@ inline vhid::DeviceSpec Device(const std::string& product, uint16_t pid = 0x1001
   return s;
 }
 
+// Input reports a reader of `length`-byte reports with id `id` drops: too
+// long for its buffer (22, 64, 65 and 200 bytes), and of its length with
+// another id. Each with what it is.
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> BadReports(size_t length, uint8_t id) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+  for (size_t n : {22, 64, 65, 200}) {
+    std::vector<uint8_t> report(n, 0);
+    report[0] = id;
+    out.push_back({std::to_string(n) + " bytes", report});
+  }
+  std::vector<uint8_t> wrongId(length, 0);
+  wrongId[0] = static_cast<uint8_t>(id + 1);
+  out.push_back({"wrong id", wrongId});
+  return out;
+}
+
 // One hidhubctl command to a VirtualHidHub program: its output and exit code.
 inline std::pair<std::string, int> HubCtl(const std::string& control, const std::string& command) {
   const std::string line =
       std::string(FTD_TEST_DEPLOY_DIR "/standins/VirtualHidHub/hidhubctl --control ") + control + " " + command;
-  FILE* p = ::popen(line.c_str(), "r");
+  FILE* p = ::popen(line.c_str(), "re");
   if (!p) return {"", -1};
   std::string out;
   char buf[256];

@@ -204,6 +204,44 @@ TEST_F(UnitsTest, AReaderOfARemovedDeviceDoesNotSpin) {
   EXPECT_LE(g_reads - before, 3);
 }
 
+// The hub goes away (its notices end): every unit is reported removed at
+// once; a hub started again on the same socket is found without reopening
+// the manager, and its reports are read.
+TEST_F(UnitsTest, ALostHubIsReportedAndARestartedOneIsUsed) {
+  auto devices = [](vhid::Hub& hub) {
+    hub.Add(Device("Q.N1000 PFD", 0x1001, "P1"));
+    hub.Add(Device("Q.N1000 PFD", 0x1001, "P2"));
+    hub.Add(Device("Switch panel", 0x2001, "S1"));
+  };
+  devices(*hub_);
+  Open();
+  ASSERT_EQ(Events().size(), 2u);
+  hub_.reset();
+  ASSERT_TRUE(WaitUntil([&] { return Events().size() == 4; }, 1000));
+  for (size_t i : {2, 3}) EXPECT_FALSE(Events()[i].connected) << i;  // no gone unit took over
+  EXPECT_EQ(units_->Count(0), 0u);
+  EXPECT_EQ(units_->Count(1), 0u);
+  EXPECT_FALSE(units_->Slot(0).connected);
+
+  hub_ = hidtest::StartHub();
+  ASSERT_NE(hub_, nullptr);
+  devices(*hub_);
+  ASSERT_TRUE(WaitUntil([&] { return Events().size() == 6; }, 2000));
+  EXPECT_TRUE(Events()[4].connected);
+  EXPECT_TRUE(Events()[5].connected);
+  EXPECT_EQ(units_->Count(0), 2u);
+  EXPECT_EQ(units_->Slot(0).serial, u"P1");
+  std::vector<uint8_t> good(13, 0);
+  good[3] = 9;
+  ASSERT_TRUE(WaitUntil([&] { return hub_->Device(0)->readers == 1; }));
+  hub_->SetInput(0, good);
+  ASSERT_TRUE(WaitUntil([&] { return Reports() == 1; }));
+  // And its removals are heard.
+  hub_->Unplug(2);
+  ASSERT_TRUE(WaitUntil([&] { return Events().size() == 7; }));
+  EXPECT_FALSE(Events()[6].connected);
+}
+
 TEST_F(UnitsTest, OpenWithoutNoticesFailsAndLeavesNoThread) {
   hub_.reset();  // no hub: no notices
   const size_t threads = ftdtest::ThreadCount();

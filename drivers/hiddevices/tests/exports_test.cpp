@@ -26,6 +26,7 @@
 #include "qnpellham/qnpellham.h"
 #include "testsupport/wait.h"
 #include "vhid/cockpit.h"
+#include <testsupport/temp_folder.h>
 
 extern char** environ;
 
@@ -293,8 +294,8 @@ TEST_F(Exports, GoldenCommandTable) {
 }
 
 TEST_F(Exports, EveryTypeOfTheVirtualHidHubProgram) {
-  char tmpl[] = "/tmp/qnpellham-prog-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string tmpl = ftdtest::TempTemplate("qnpellham-prog-XXXXXX");
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
   const std::string dir = tmpl;
   const std::string control = dir + "/control.sock";
   const std::string program = FTD_TEST_DEPLOY_DIR "/standins/VirtualHidHub/VirtualHidHub";

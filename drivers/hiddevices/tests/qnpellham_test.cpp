@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -27,12 +29,22 @@ struct Seen {
   std::vector<HidDeviceSlot> units;
   std::vector<std::pair<uint32_t, Bytes>> reports;  // product id, payload (report bytes 1-20)
   std::vector<uint32_t> heads;
+  std::vector<std::chrono::steady_clock::time_point> times;
 
   static void OnReport(uint32_t pid, uint32_t head, const uint8_t* payload, void* user) {
     auto* s = static_cast<Seen*>(user);
     std::lock_guard lk(s->mu);
     s->reports.push_back({pid, Bytes(payload, payload + 20)});
     s->heads.push_back(head);
+    s->times.push_back(std::chrono::steady_clock::now());
+  }
+  // When the first report of a product id whose payload starts with `start` came.
+  std::optional<std::chrono::steady_clock::time_point> TimeOf(uint32_t pid, const Bytes& start) {
+    std::lock_guard lk(mu);
+    for (size_t i = 0; i < reports.size(); ++i)
+      if (reports[i].first == pid && std::equal(start.begin(), start.end(), reports[i].second.begin()))
+        return times[i];
+    return std::nullopt;
   }
   static void OnUnit(HidDeviceSlot slot, void* user) {
     auto* s = static_cast<Seen*>(user);
@@ -259,6 +271,28 @@ TEST_F(QnPellhamTest, AReportWhoseIdIsNotTwoNeverReachesTheCallback) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(seen_.Count(kUsbSwitchPanel, {0x02, 0x00, 0x09}), 0u);
   EXPECT_EQ(seen_.Count(kUsbSwitchPanel, {0x02, 0x00, 0x0A}), 1u);
+}
+
+// A report that does not fit the reader's buffer, or has the wrong id, is
+// dropped and the next read follows at once: a switch report 10 ms later
+// reaches the callback within 50 ms.
+TEST_F(QnPellhamTest, ABadReportDoesNotHoldUpTheNextOne) {
+  const uint32_t sw = Add(kUsbSwitchPanel);
+  Open();
+  WaitFullReport(kUsbSwitchPanel);
+  uint16_t item = 0x40;
+  for (const auto& [what, bad] : hidtest::BadReports(21, 2)) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(hub_->SetInput(sw, bad));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ++item;
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(hub_->SetInput(sw, vhid::SwitchReport(0, item, 1)));
+    const Bytes start = {0x02, 0x00, static_cast<uint8_t>(item)};
+    ASSERT_TRUE(WaitUntil([&] { return seen_.Count(kUsbSwitchPanel, start) == 1; }, 2000));
+    EXPECT_LE(*seen_.TimeOf(kUsbSwitchPanel, start) - sent, std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(seen_.Count(kUsbSwitchPanel, Bytes(20, 0)), 0u);  // no bad report (all zero after its id) came through
 }
 
 TEST_F(QnPellhamTest, TwoThrottlePanelsCountTwoAndTheSecondTakesOver) {

@@ -312,14 +312,13 @@ bool ReportPublisher::DeviceChanges(uint32_t socket, const DeviceReportGroup& g,
   bool ok = true;
   for (const ReportItem& it : g.changes) {
     const uint32_t code = Code(g.reportGroup, it.item);
-    switch (it.kind) {
-      case ItemKind::Block:
+    switch (it.field) {
+      case ReportField::Block:
         if (BlockIdentityChanged(g, cur, prev)) ok &= Send(socket, code, 0, cur, g.blockBytes);
         break;
-      case ItemKind::Online:
-      case ItemKind::Bit:
-      case ItemKind::U8:
-      case ItemKind::U16:
+      case ReportField::Bit:
+      case ReportField::U8:
+      case ReportField::U16:
         if (ItemChanged(it, cur, prev)) ok &= Send(socket, code, ItemValue(it, cur));
         break;
       default:
@@ -327,7 +326,7 @@ bool ReportPublisher::DeviceChanges(uint32_t socket, const DeviceReportGroup& g,
           // Record items are built at the moment they are sent.
           uint8_t record[12];
           BuildRecord(it, cur, record);
-          ok &= Send(socket, code, 0, record, static_cast<uint32_t>(RecordLength(it.kind)));
+          ok &= Send(socket, code, 0, record, static_cast<uint32_t>(codes::ReportRecordLength(it.field)));
         }
         break;
     }

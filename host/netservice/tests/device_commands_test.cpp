@@ -97,6 +97,13 @@ TEST_F(GuardMatrix, DeviceCommandsFollowModeCalibrateBitAndRanges) {
       {0x426005, 0x1FF, 0x2025, 2, false, {{"CalibrateBell206YokeElevatorsSave", 0}}},
       {0x426005, 4, 0x2025, 2, false, {}},
       {0x426005, 3, 0x2025, 1, false, {}},
+      // The pedals' and the collective's points follow their own blocks (the
+      // devices that take and answer them), not the cyclic's.
+      {0x427005, 2, 0x2023, 2, false, {{"CalibrateBell206Rudder", 2}}},
+      {0x427005, 2, 0x2023, 1, false, {}},
+      {0x428005, 1, 0x2024, 2, false, {{"CalibrateBell206PitchLeverThrottle", 1}}},
+      {0x428006, 255, 0x2024, 2, false, {{"CalibrateBell206PitchLeverPropPitchSave", 0}}},
+      {0x428006, 0, 0x2024, 1, false, {}},
       {0x42A00F, 2, 0x2027, 2, false, {{"CalibrateDA42NGLhFuelSelector", 2}}},
       {0x42A00F, 3, 0x2027, 2, false, {}},
       // Backlight calibration: 0 starts, 255 saves, anything else nothing.

@@ -302,14 +302,14 @@ TEST_F(PowerCommands, ShutdownBroadcastsToEveryClientBeforeThePowerCall) {
   EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100007});
   EXPECT_EQ(sender.sent[0].value, 0u);
   EXPECT_FALSE(recordedBeforeBroadcast);
-  EXPECT_EQ(ReadText(record), "poweroff\n");
+  EXPECT_EQ(ftdtest::ReadFile(record), "poweroff\n");
 }
 
 TEST_F(PowerCommands, RestartGoesThroughThePowerLayerToo) {
   setenv("FTD_RESTART_COMMAND", (script + " restart").c_str(), 1);
   Send(0x100008);
   EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100008});
-  EXPECT_EQ(ReadText(record), "restart\n");
+  EXPECT_EQ(ftdtest::ReadFile(record), "restart\n");
 }
 
 TEST_F(PowerCommands, RefusedShutdownIsPrintedAfterTheBroadcast) {
@@ -331,16 +331,16 @@ TEST_F(Dispatcher, ConsolePercentIsClampedStoredAndWritten) {
   Send(0x411019, 0x100);  // low byte 0 becomes 1
   EXPECT_EQ(blocks.Console().aileronTrimPercent, 1);
   EXPECT_EQ(shared.aileronTrimPercent, 1);
-  EXPECT_NE(ReadText(dir.File("cfg.ini")).find("AileronTrimPercent=1\r\n"), std::string::npos);
+  EXPECT_NE(ftdtest::ReadFile(dir.File("cfg.ini")).find("AileronTrimPercent=1\r\n"), std::string::npos);
 
   Send(0x41101B, 200);
   EXPECT_EQ(blocks.Console().rudderValuePercent, 100);
-  EXPECT_NE(ReadText(dir.File("cfg.ini")).find("RudderValuePercent=100\r\n"), std::string::npos);
+  EXPECT_NE(ftdtest::ReadFile(dir.File("cfg.ini")).find("RudderValuePercent=100\r\n"), std::string::npos);
 
   // The held value again does not touch the file.
   WriteText(dir.File("cfg.ini"), "untouched");
   Send(0x41101B, 100);
-  EXPECT_EQ(ReadText(dir.File("cfg.ini")), "untouched");
+  EXPECT_EQ(ftdtest::ReadFile(dir.File("cfg.ini")), "untouched");
 
   // Without the file nothing is stored.
   std::filesystem::remove(dir.File("cfg.ini"));
@@ -388,7 +388,7 @@ TEST_F(Dispatcher, FlightPlanIsWrittenInItsFolderThenLoaded) {
   using namespace std::string_literals;
   const std::string plan = "<?xml version=\"1.0\"?>\r\n<SimBase.Document/>\0tail"s;
   Send(0x40B001, 0, 0, 0, plan);
-  EXPECT_EQ(ReadText(dir.File("_ptmp.PLN")), plan);
+  EXPECT_EQ(ftdtest::ReadFile(dir.File("_ptmp.PLN")), plan);
   const std::vector<LinkCall> calls = link.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].fn, "FlightPlanLoad");

@@ -16,6 +16,8 @@
 
 #include "hostcore/device_intake.h"
 #include "hostnet/net_service.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 namespace hostnet_test {
 
@@ -105,8 +107,7 @@ class RecordingSender final : public hostnet::PacketSender {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hostnet_XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    path_ = ftdtest::MakeTempFolder("hostnet_");
   }
   ~TempDir() {
     std::error_code ignored;
@@ -120,21 +121,10 @@ class TempDir {
 };
 
 inline void WriteText(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = std::fopen(path.c_str(), "wbe");
   ASSERT_NE(f, nullptr);
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
-}
-
-inline std::string ReadText(const std::string& path) {
-  std::string out;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
 }
 
 // A service over its own state, with recording doubles.

@@ -44,7 +44,7 @@ TEST_F(Loopback, ShutdownReachesEveryClientAndThePowerRecorder) {
   auto c = Join();
   ASSERT_EQ(b->Send(0x100007), 0);
   EXPECT_TRUE(WaitFor([&] { return a->Has(0x100007) && b->Has(0x100007) && c->Has(0x100007); }));
-  EXPECT_TRUE(WaitFor([&] { return ReadText(record) == "poweroff\n"; }));
+  EXPECT_TRUE(WaitFor([&] { return ftdtest::ReadFile(record) == "poweroff\n"; }));
 }
 
 TEST_F(Loopback, ClientOutsideTheAllowListIsRefused) {

@@ -235,10 +235,10 @@ TEST(ReportItems, TablesCoverEveryReportItemOnce) {
     std::set<uint32_t> items = {0x001, 0x002};
     std::size_t listed = 0;
     for (const hostnet::ReportItem& it : g.changes) {
-      if (it.kind == hostnet::ItemKind::Online || it.kind == hostnet::ItemKind::Block) continue;
+      if (it.item == codes::kReportItemOnline || it.item == codes::kReportItemBlock) continue;
       ++listed;
       EXPECT_TRUE(items.insert(it.item).second) << std::hex << g.reportGroup << " item " << it.item;
-      const std::size_t width = it.kind == hostnet::ItemKind::U16 ? 2 : std::max<std::size_t>(1, hostnet::RecordLength(it.kind));
+      const std::size_t width = codes::ReportFieldBytes(it.field);
       EXPECT_LE(it.offset + width, g.blockBytes) << std::hex << g.reportGroup << " item " << it.item;
     }
     std::set<uint32_t> expected;

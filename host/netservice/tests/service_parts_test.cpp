@@ -107,7 +107,7 @@ TEST(FlightPlan, WriteReportsItsErrors) {
   EXPECT_EQ(hostnet::WriteFlightPlanFile(bytes, 0, dir.File("p.PLN")), 87);
   EXPECT_EQ(hostnet::WriteFlightPlanFile(bytes, 3, dir.File("missing/p.PLN")), 110);
   EXPECT_EQ(hostnet::WriteFlightPlanFile(bytes, 3, dir.File("p.PLN")), 0);
-  EXPECT_EQ(ReadText(dir.File("p.PLN")), std::string("\1\0\2", 3));
+  EXPECT_EQ(ftdtest::ReadFile(dir.File("p.PLN")), std::string("\1\0\2", 3));
 }
 
 TEST(ElapsedTicks, StartsAtTheFirstCallAndCountsMilliseconds) {

@@ -1,15 +1,16 @@
 // The instructor station's host list file "IOS.ini" and the texts that name a
-// host.
+// host. No Qt here: names and addresses are wide (UTF-16) texts, as the
+// station keeps them; messages are UTF-8.
 //
 // The file holds white-space separated tokens that alternate host name and
 // host address, UTF-8 without byte-order mark. The station writes one token
 // per line, CR LF after each, hosts in name order, and replaces the file
 // whole (temporary file, then rename).
 #pragma once
-#include <QString>
-
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ios {
@@ -19,8 +20,9 @@ inline constexpr const char* kHostListFile = "IOS.ini";
 inline constexpr std::size_t kMaxTokenBytes = 255;
 
 struct HostPair {
-  QString name;
-  QString ip;
+  std::u16string name;
+  std::u16string ip;
+  bool operator==(const HostPair&) const = default;
 };
 
 // One token as it stands in the file.
@@ -46,8 +48,12 @@ HostListTokens ReadHostListTokens(const std::string& path);
 // True when the bytes are well-formed UTF-8.
 bool IsUtf8(const std::string& bytes);
 
-// A token as text (malformed UTF-8 shows as replacement characters).
-QString TokenText(const RawToken& token);
+// UTF-8 and wide text. Wide: malformed UTF-8 reads as U+FFFD.
+std::u16string Wide(std::string_view utf8);
+std::string Utf8(std::u16string_view wide);
+
+// A token as text.
+inline std::u16string TokenText(const RawToken& token) { return Wide(token.bytes); }
 
 // The host list dialog's rows: every name with the address after it, the
 // last name without one when the file ends there (empty ip).
@@ -59,27 +65,29 @@ bool SaveHostList(const std::string& path, const std::vector<HostPair>& hosts, s
 
 // The name of a display text "name:ip": the text before the first ':', the
 // whole text without one. Also cuts a name the instructor typed.
-QString HostNameFromEntry(const QString& text);
+std::u16string HostNameFromEntry(std::u16string_view text);
 
 // The display text "name:ip".
-inline QString DisplayText(const QString& name, const QString& ip) { return name + QLatin1Char(':') + ip; }
+inline std::u16string DisplayText(const std::u16string& name, const std::u16string& ip) { return name + u':' + ip; }
 
 // What the file cannot hold as a host name: the message for the instructor,
 // or nothing when the name is fine.
-std::optional<QString> NameProblem(const QString& name);
+std::optional<std::string> NameProblem(const std::u16string& name);
 
-// The pairs of the file as the station loads them at start. A pair the file
-// cannot give (a token over 255 bytes, text that is not UTF-8) stops the
-// list: `error` names the file and the pair. A name without an address at
-// the end is left out.
+// The pairs of the file as the station loads them at start, in file order.
+// A pair the station cannot take (a token over 255 bytes, text that is not
+// UTF-8, a name holding ':', which the host's display text "name:ip" could
+// not give back) or a name listed twice stops the list: `error` names the
+// file and the pair, or both pairs of the name. A name without an address
+// at the end is left out.
 struct StartPairs {
   std::vector<HostPair> pairs;
-  std::optional<QString> error;
+  std::optional<std::string> error;
 };
 StartPairs PairsForStart(const HostListTokens& tokens);
 
-// The message that names a pair the file cannot give, and why.
-QString BadPairMessage(const QString& name, const QString& ip, const QString& reason);
+// The message that names a pair the station cannot take, and why.
+std::string BadPairMessage(const std::u16string& name, const std::u16string& ip, const std::string& reason);
 
 // White space that separates tokens in the file.
 inline bool IsTokenSpace(char c) {

@@ -1,34 +1,27 @@
 // The instructor station Skelvar_IOS: its main window "IOS" with the host
-// tree, the host selector and the fourteen command buttons, the monitor
-// worker, and the three host list dialogs.
+// tree, the host selector and the fourteen command buttons, and the three
+// host list dialogs. The window shows the station's model (station_model.h:
+// the host map, its connections, the list file, the commands and the
+// monitor) and drives it.
 //
-// Threads: the GUI thread owns every widget and is the only writer of the
-// host map; it inserts and erases entries under the map's lock. The monitor
-// worker wakes every 10 ms, reads each connection's state and the selected
-// host's pause state under that lock, and posts one snapshot to the GUI
-// thread, which changes only what has changed. Every way of closing the
-// window (the close box, Enter, Escape, a fatal error) goes through done():
-// it stops and joins the monitor, then closes every connection at once.
+// Threads: the GUI thread owns every widget and makes every call of the
+// model but the monitor's; the monitor worker posts that a snapshot waits,
+// and the GUI thread takes it and changes only what has changed. Every way
+// of closing the window (the close box, Enter, Escape, a fatal error) goes
+// through done(): it stops and joins the monitor, then closes every
+// connection at once.
 #pragma once
 #include <QDialog>
 #include <QIcon>
 #include <QPointer>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "helmark/helmark.h"
-#include "ios/host_list.h"
-#include "platform/event.h"
+#include "ios/station_model.h"
 #include "skelvar/system.h"
 
 class CColorTreeCtrl;
@@ -44,67 +37,8 @@ class HostSelector;
 class IpAddressField;
 class CSimulatorConfiguration;
 
-// One listed host.
-struct HostEntry {
-  QString ip;
-  QTreeWidgetItem* treeItem = nullptr;
-  // Auto-reset; the client library sets it on connect and resets it on
-  // disconnect. Non-null while the connection is open.
-  std::unique_ptr<plat::Event> connectionEvent;
-  // The connection state last shown in the tree.
-  uint8_t connected = 0;
-  ControlClient* connection = nullptr;
-};
-
-// Ordered by the names' UTF-16 code units (ordinal, case-sensitive): Sim and
-// sim are two hosts.
-using HostMap = std::map<QString, HostEntry>;
-
-// What one monitor pass saw.
-struct MonitorSnapshot {
-  struct Host {
-    QString name;
-    const ControlClient* connection = nullptr;
-    bool connected = false;
-  };
-  std::vector<Host> hosts;
-  bool selectedFound = false;
-  bool selectedConnected = false;
-  bool selectedPaused = false;
-};
-
-// The monitor worker.
-class HostMonitor {
- public:
-  using Post = std::function<void()>;
-  HostMonitor(HostMap& map, std::mutex& lock, Post post);
-  ~HostMonitor() { Stop(); }
-
-  void Start();
-  // Signals the stop event and joins the worker (it leaves within 10 ms).
-  void Stop();
-  // The selector's host, handed over by the GUI thread (none: nothing
-  // selected).
-  void SetSelected(std::optional<QString> name);
-  // The latest snapshot, once (empty when none is waiting).
-  std::optional<MonitorSnapshot> Take();
-
- private:
-  void Run();
-
-  HostMap& map_;
-  std::mutex& lock_;
-  Post post_;
-  plat::Event stopEvent_{true, false};
-  std::thread thread_;
-  std::mutex mu_;
-  std::optional<QString> selected_;
-  std::optional<MonitorSnapshot> latest_;
-  bool posted_ = false;
-};
-
-// How a host the instructor adds ended.
-enum class JoinResult { Added, Refused, Fatal };
+inline QString ToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
+inline std::u16string ToWide(const QString& text) { return text.toStdU16String(); }
 
 class CIOSDlg : public QDialog {
   Q_OBJECT
@@ -123,11 +57,9 @@ class CIOSDlg : public QDialog {
   int ExitCode() const { return exitCode_; }
   bool Ended() const { return ended_; }
 
-  // The add sequence of the join dialog: cuts the name at its first ':'
-  // (written back into `name`), refuses names the file cannot hold, listed
-  // names, the blank address and addresses the client library refuses, then
-  // adds the host (list row in `list`, tree item, selector entry,
-  // connection, map entry) and saves the list.
+  // The add sequence of the join dialog (the model's JoinHost): the name cut
+  // at its first ':' is written back into `name`; a refusal is shown; an
+  // added host gets its list row in `list`, tree item and selector entry.
   JoinResult JoinHostFinish(QString& name, const QString& ip, CSimulatorConfiguration* list);
   // Removes the host of that name (its connection closed after it left the
   // map), then saves the list. False when the map holds no such host (the
@@ -141,8 +73,9 @@ class CIOSDlg : public QDialog {
   // exit code 1.
   void Fatal(const QString& text);
 
-  const std::string& ListPath() const { return listPath_; }
-  const HostMap& Hosts() const { return hostMap_; }
+  const std::string& ListPath() const { return model_.ListPath(); }
+  const HostMap& Hosts() const { return model_.Hosts(); }
+  StationModel& Model() { return model_; }
   CColorTreeCtrl* Tree() const { return tree_; }
   QTreeWidgetItem* TreeRoot() const { return treeRoot_; }
   HostSelector* Selector() const { return selector_; }
@@ -176,22 +109,18 @@ class CIOSDlg : public QDialog {
  private:
   void BuildControls();
   QPushButton* AddButton(int id, const QString& text, const QIcon& icon = QIcon());
-  // Opens a connection to ip on the station's port; 0 or HLMK_Open's answer.
-  int OpenConnection(const QString& ip, HostEntry& entry);
-  // Tree item, selector entry and map entry of an opened host.
-  void AddToStation(const QString& name, HostEntry entry);
-  std::vector<HostPair> Pairs() const;
-  void SaveList();
-  ControlClient* SelectedConnection() const;
+  // Tree item and selector entry of a listed host.
+  void ShowHost(const std::u16string& name, const std::u16string& ip);
+  void WarnUnsaved(const std::optional<std::string>& warning);
+  // The selector's host: its name, none when nothing is selected.
+  std::optional<std::u16string> SelectedName() const;
   void SelectionChanged();
   void ApplySnapshot();
-  void ForEachHost(int (*command)(ControlClient*));
   bool Confirm(const QString& text);
-  // Stops the monitor and closes every connection at once.
-  void Shutdown();
 
-  std::string listPath_;
   skelvar::Confirmer* confirmer_;
+  StationModel model_;
+  std::map<std::u16string, QTreeWidgetItem*> treeItems_;
   CColorTreeCtrl* tree_ = nullptr;
   QTreeWidgetItem* treeRoot_ = nullptr;
   HostSelector* selector_ = nullptr;
@@ -200,11 +129,7 @@ class CIOSDlg : public QDialog {
   uint8_t pauseButtonShowsPause_ = 0;
   QIcon windowIcon_, playIcon_, pauseIcon_, resetIcon_, restartIcon_, shutdownIcon_;
 
-  HostMap hostMap_;
-  std::mutex hostMapLock_;
-  std::unique_ptr<HostMonitor> monitor_;
   uint64_t snapshots_ = 0;
-  bool shutDown_ = false;
   bool ended_ = false;
   int exitCode_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "vcan/bus.h"
 #include "vcan/messages.h"
 #include "vci/controlcan.h"
+#include "testsupport/wait.h"
 
 namespace {
 
@@ -46,18 +47,8 @@ bool OpenBoth() {
          VCI_InitCAN(kType, 0, 1, &cfg) == 1 && VCI_StartCAN(kType, 0, 1) == 1;
 }
 
-// How long a test waits for something that must happen; only a failing test
-// waits this long, a loaded machine can hold a thread back for a good while.
-constexpr uint32_t kLongWaitMs = 30000;
-
-bool WaitUntil(const std::function<bool()>& cond, uint32_t timeoutMs = kLongWaitMs) {
-  const uint32_t t0 = plat::TickCount();
-  while (!cond()) {
-    if (plat::TicksSince(t0) > timeoutMs) return false;
-    plat::SleepMs(2);
-  }
-  return true;
-}
+using ftdtest::kLongWaitMs;
+using ftdtest::WaitUntil;
 
 // Receives until `want` frames arrived on the channel or the time is up.
 std::vector<VciCanFrame> ReceiveSome(uint32_t channel, size_t want, uint32_t timeoutMs = kLongWaitMs) {

@@ -9,8 +9,6 @@
 #include <thread>
 #include <tuple>
 
-#include "catalogue.h"
-#include "driver.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "vcan/messages.h"
@@ -66,21 +64,15 @@ struct Outgoing {
   std::vector<vcan::Frame> frames;
 };
 
-bool StartsWith(const char* s, const char* prefix) {
-  return std::string_view(s).rfind(prefix, 0) == 0;
-}
+// The DA42NG board reports a pushed-in breaker as 1, the C172 breaker panel a
+// pulled one.
+constexpr uint32_t kDA42NGBoard = 0x2027;
+// The DA40NG board reports the ELT switch whoever carries it.
+constexpr uint32_t kDA40NGBoard = 0x2026;
 
-// The driver's command catalogue by message id.
-const std::vector<const qncan::NamedCommand*>& CommandsOf(uint32_t messageId) {
-  static const auto* byId = [] {
-    auto* m = new std::map<uint32_t, std::vector<const qncan::NamedCommand*>>();
-    for (const qncan::NamedCommand& c : qncan::CommandTable()) (*m)[c.spec.messageId].push_back(&c);
-    return m;
-  }();
-  static const std::vector<const qncan::NamedCommand*> none;
-  auto it = byId->find(messageId);
-  return it == byId->end() ? none : it->second;
-}
+// Frames of the device-level messages 0x2000 to 0x20FF go with
+// retransmission, the others as single transmissions.
+uint8_t SendTypeOf(uint32_t messageId) { return (messageId >= 0x2000 && messageId <= 0x20FF) ? 0 : 1; }
 
 }  // namespace
 
@@ -140,148 +132,93 @@ struct VirtualCockpit::Impl {
     Handle(*m);
   }
 
+  // Every device that takes the message acts on it, as its description
+  // says; a message no device takes is kept apart (a poll or full-report
+  // request to all on a channel without devices is no such message).
   void Handle(const vcan::Message& m) {
-    const uint32_t id = m.messageId;
-    const Bytes& p = m.payload;
-    if (p.empty()) return;
-    if (id == qncan::kAllDevices) {
-      for (auto& [code, d] : devices) {
-        if (d.type->channel != m.channel || !d.Answers()) continue;
-        if (p[0] == qncan::kStatusPresence) Presence(d);
-        else if (p[0] == qncan::kStatusFullReport) FullReport(d);
-      }
-      return;
-    }
-    if (qncan::IsStatusId(id)) {
-      auto it = devices.find(id);
-      if (it == devices.end() || it->second.type->channel != m.channel || !it->second.Answers()) {
-        Unrouted(m);
-        return;
-      }
-      Device& d = it->second;
-      switch (p[0]) {
-        case qncan::kStatusPresence: Presence(d); break;
-        case qncan::kStatusFullReport: FullReport(d); break;
-        case qncan::kStatusCalibrationMode:
-          Record(d, m, false);
-          if (p.size() >= 2) {
-            d.calibrateMode = p[1] != 0;
-            if (d.calibrateMode) d.takenPoints.clear();  // a new calibration
-            Emit(d, d.type->code, {qncan::kStatusCalibrationMode, static_cast<uint8_t>(d.calibrateMode ? 1 : 0)});
-          }
-          break;
-        default: Record(d, m, false); break;
-      }
-      return;
-    }
+    if (m.payload.empty()) return;
     bool taken = false;
     for (auto& [code, d] : devices) {
       if (!d.Answers()) continue;
-      bool calibration = false;
-      if (!Takes(d, m, &calibration)) continue;
+      const Receive* row = FindReceive(*d.type, m.channel, m.messageId, m.payload, code == carrier);
+      if (!row) continue;
       taken = true;
-      Record(d, m, calibration);
-      Act(d, m, calibration);
+      Act(d, m, row->role);
     }
-    if (!taken) Unrouted(m);
-  }
-
-  // Whether the device listens to this command, from the driver's catalogue.
-  bool Takes(const Device& d, const vcan::Message& m, bool* calibration) const {
-    const uint32_t code = d.type->code;
-    const uint32_t id = m.messageId;
-    const Bytes& p = m.payload;
-    if (id >= qncan::kFirstBreaker && id <= qncan::kLastBreaker)
-      return m.channel == 0 && qncan::BreakerOwner(id) == code;
-    bool takes = false;
-    if (const qncan::DeviceInfo* info = qncan::FindDevice(code);
-        info && info->backlightMessage == id && m.channel == 0 && p.size() == 1 && p[0] == 0x01) {
-      takes = true;
-      *calibration = true;
-    }
-    for (const qncan::NamedCommand* cmd : CommandsOf(id)) {
-      const qncan::NamedCommand& c = *cmd;
-      const qncan::CommandSpec& s = c.spec;
-      bool device = false;
-      switch (s.need) {
-        case qncan::Need::Device: device = s.device == code; break;
-        case qncan::Need::Either: device = s.device == code || s.device2 == code; break;
-        case qncan::Need::AnyLoadUnit: device = code >= qncan::kPitchLoadUnit && code <= qncan::kRudderLoadUnit; break;
-        case qncan::Need::Carrier:
-          device = code == carrier && p.size() >= 4 && plat::LoadLE<uint32_t>(p.data() + p.size() - 4) == code;
-          break;
-      }
-      if (!device) continue;
-      const bool channel = s.chan == qncan::Chan::Of || (s.chan == qncan::Chan::Zero && m.channel == 0) ||
-                           (s.chan == qncan::Chan::One && m.channel == 1);
-      if (!channel) continue;
-      takes = true;
-      if (p.size() == 1 && s.length == 1 && (StartsWith(c.name, "Calibrate") || StartsWith(c.name, "Save")))
-        *calibration = true;
-    }
-    return takes;
+    if (!taken && m.messageId != kAllDevices) Unrouted(m);
   }
 
   // What a breaker reports: the C172 breaker panel reports a pulled breaker
   // as 1, the DA42NG board reports a pushed-in breaker as 1.
-  static uint16_t BreakerValue(uint16_t id, bool pushedIn) {
-    const bool setWhenIn = qncan::BreakerOwner(id) == 0x2027;
+  static uint16_t BreakerValue(const Device& d, bool pushedIn) {
+    const bool setWhenIn = d.type->code == kDA42NGBoard;
     return pushedIn == setWhenIn ? 1 : 0;
   }
 
-  void Act(Device& d, const vcan::Message& m, bool calibration) {
+  void Act(Device& d, const vcan::Message& m, Role role) {
     const uint16_t id = static_cast<uint16_t>(m.messageId);
-    const InputSpec* in = FindInput(*d.type, id);
-    if (id >= qncan::kFirstBreaker && id <= qncan::kLastBreaker) {
-      // A tripped breaker pops out.
-      if (in) {
-        d.values[id] = BreakerValue(id, false);
-        SendInput(d, *in);
-      }
-      return;
-    }
-    if (calibration) {
-      const uint8_t step = m.payload[0];
-      if (in && in->kind == InputKind::Points && step >= 1 && step < in->points) {
-        std::vector<uint16_t>& pts = PointsOf(d, *in);
-        pts[step] = pts[0];  // the point takes the live reading
-        EmitPoint(d, id, step, pts[step]);
-      }
-      int status = d.answerStatus;
-      uint32_t delay = d.answerDelayMs;
-      if (auto a = d.stepAnswers.find({id, step}); a != d.stepAnswers.end()) std::tie(status, delay) = a->second;
-      if (status == 1) KeepCalibration(d, id, step);
-      if (status != kNoAnswer) Emit(d, d.type->code, {0xFF, static_cast<uint8_t>(status)}, delay);
-      return;
-    }
-    // A position: [selector, lo, hi] of a pointer, [0x00, level] of a backlight.
     const Bytes& p = m.payload;
-    if (p.size() == 3) d.commanded[id] = static_cast<uint16_t>(p[1] | (p[2] << 8));
-    else if (p.size() == 2 && p[0] == 0x00) d.commanded[id] = p[1];
-    if (in && in->echo && m.payload.size() == 1) {
-      d.values[id] = m.payload[0];
-      SendInput(d, *in);
+    const InputSpec* in = FindInput(*d.type, id);
+    switch (role) {
+      case Role::Presence: Presence(d); return;
+      case Role::FullReport: FullReport(d); return;
+      case Role::CalibrateMode:
+        Record(d, m, false);
+        d.calibrateMode = p[1] != 0;
+        if (d.calibrateMode) d.takenPoints.clear();  // a new calibration
+        Emit(d, d.type->code, {kStatusCalibrateMode, static_cast<uint8_t>(d.calibrateMode ? 1 : 0)});
+        return;
+      case Role::Trip:  // a tripped breaker pops out
+        Record(d, m, false);
+        if (in) {
+          d.values[id] = BreakerValue(d, false);
+          SendInput(d, *in);
+        }
+        return;
+      case Role::Output:
+        Record(d, m, false);
+        // A position: [selector, lo, hi] of a pointer, [0x00, level] of a backlight.
+        if (p.size() == 3) d.commanded[id] = static_cast<uint16_t>(p[1] | (p[2] << 8));
+        else if (p.size() == 2 && p[0] == 0x00) d.commanded[id] = p[1];
+        if (in && in->echo && p.size() == 1) {
+          d.values[id] = p[0];
+          SendInput(d, *in);
+        }
+        return;
+      case Role::Point:
+      case Role::Step:
+      case Role::Save:
+      case Role::Store: break;
     }
+    Record(d, m, true);
+    const uint8_t step = p[0];
+    if ((role == Role::Point || role == Role::Step) && in && in->kind == InputKind::Points && step >= 1 &&
+        step < in->points) {
+      std::vector<uint16_t>& pts = PointsOf(d, *in);
+      pts[step] = pts[0];  // the point takes the live reading
+      EmitPoint(d, id, step, pts[step]);
+    }
+    int status = d.answerStatus;
+    uint32_t delay = d.answerDelayMs;
+    if (auto a = d.stepAnswers.find({id, step}); a != d.stepAnswers.end()) std::tie(status, delay) = a->second;
+    if (status == 1) KeepCalibration(d, id, step, role);
+    if (status != kNoAnswer) Emit(d, d.type->code, {kStatusAnswer, static_cast<uint8_t>(status)}, delay);
   }
 
-  // An accepted calibration step. A point step takes the position last
-  // commanded on its message id; a save step (0xFD to 0xFF) stores the points
-  // taken on it. The backlight's step ([0x01] on its backlight message) is
-  // its point and its save at once.
-  static void KeepCalibration(Device& d, uint16_t id, uint8_t step) {
-    const qncan::DeviceInfo* info = qncan::FindDevice(d.type->code);
-    const bool backlight = info != nullptr && info->backlightMessage == id;
-    if (backlight || step < kFirstSaveStep) {
+  // An accepted calibration step. A point or step takes the position last
+  // commanded on its message id; a save stores the points taken on it; a
+  // store step (the backlight's maximum) is its point and its save at once.
+  static void KeepCalibration(Device& d, uint16_t id, uint8_t step, Role role) {
+    if (role != Role::Save) {
       if (auto c = d.commanded.find(id); c != d.commanded.end()) d.takenPoints[id][step] = c->second;
     }
-    if (backlight || step >= kFirstSaveStep) {
+    if (role == Role::Save || role == Role::Store) {
       auto taken = d.takenPoints.find(id);
       if (taken == d.takenPoints.end()) return;
       d.storedPoints[id] = taken->second;
       d.takenPoints.erase(taken);
     }
   }
-  static constexpr uint8_t kFirstSaveStep = 0xFD;
 
   void Record(const Device& d, const vcan::Message& m, bool calibration) {
     OutputRecord r;
@@ -315,22 +252,22 @@ struct VirtualCockpit::Impl {
 
   void Presence(Device& d) {
     ++d.polls;
-    Emit(d, d.type->code, {qncan::kStatusPresence});
+    Emit(d, d.type->code, {kStatusPresence});
   }
 
   void FullReport(Device& d) {
     ++d.fullReports;
     const uint32_t code = d.type->code;
-    Emit(d, code, {qncan::kStatusFullReport});
+    Emit(d, code, {kStatusFullReport});
     Bytes serial(6, 0);
-    serial[0] = qncan::kStatusSerial;
+    serial[0] = kStatusSerial;
     for (size_t i = 0; i < 5 && i < d.serial.size(); ++i) serial[1 + i] = d.serial[i];
     Bytes twinSerial = serial;
     twinSerial[5] = static_cast<uint8_t>(twinSerial[5] + 1);
     Emit(d, code, serial, 0, &twinSerial);
-    Emit(d, code, {qncan::kStatusVersion, d.versionMajor, d.versionMinor});
-    Emit(d, code, {qncan::kStatusCalibrationMode, static_cast<uint8_t>(d.calibrateMode ? 1 : 0)});
-    Emit(d, code, {qncan::kStatusDeviceFlag, d.deviceFlag});
+    Emit(d, code, {kStatusVersion, d.versionMajor, d.versionMinor});
+    Emit(d, code, {kStatusCalibrateMode, static_cast<uint8_t>(d.calibrateMode ? 1 : 0)});
+    Emit(d, code, {kStatusDeviceFlag, d.deviceFlag});
     for (const InputSpec& in : d.type->inputs) SendInput(d, in);
   }
 
@@ -340,7 +277,7 @@ struct VirtualCockpit::Impl {
     return pts;
   }
 
-  bool ReportsElt(const Device& d) const { return d.type->code == carrier || d.type->code == 0x2026; }
+  bool ReportsElt(const Device& d) const { return d.type->code == carrier || d.type->code == kDA40NGBoard; }
 
   // The input's current state, as the device reports it (all points for a point set).
   void SendInput(Device& d, const InputSpec& in) {
@@ -382,7 +319,7 @@ struct VirtualCockpit::Impl {
     Bytes twin = twinPayload ? *twinPayload : payload;
     auto frames = [&](Bytes bytes) {
       if (f.shortMessages && bytes.size() >= 2) bytes.pop_back();
-      std::vector<vcan::Frame> fr = vcan::SegmentMessage(id, bytes.data(), bytes.size(), qncan::SendTypeOf(id));
+      std::vector<vcan::Frame> fr = vcan::SegmentMessage(id, bytes.data(), bytes.size(), SendTypeOf(id));
       if (f.malformed)
         for (vcan::Frame& x : fr) x.data[0] &= 0x0F;  // segment count 0
       if (f.dropSegment != 0 && f.dropSegment <= fr.size()) fr.erase(fr.begin() + (f.dropSegment - 1));
@@ -448,7 +385,7 @@ struct VirtualCockpit::Impl {
         else if (in.kind != InputKind::Encoder) d.values[in.id] = 0;
       // Breakers start pushed in.
       for (const InputSpec& in : d.type->inputs)
-        if (in.id >= qncan::kFirstBreaker && in.id <= qncan::kLastBreaker) d.values[in.id] = BreakerValue(in.id, true);
+        if (in.id >= kFirstBreaker && in.id <= kLastBreaker) d.values[in.id] = BreakerValue(d, true);
       if (carrier == 0 && d.type->eltCarrier) carrier = code;
     }
     return d;
@@ -486,7 +423,7 @@ bool VirtualCockpit::Plug(uint32_t code) {
   Device& d = impl_->Add(code);
   d.plugged = true;
   // A device announces itself when it is powered.
-  impl_->Emit(d, code, {qncan::kStatusPresence});
+  impl_->Emit(d, code, {kStatusPresence});
   return true;
 }
 
@@ -540,7 +477,7 @@ bool VirtualCockpit::SetEltCarrier(uint32_t code) {
   Device* d = impl_->Find(code);
   if (!d || !d->type->eltCarrier) return false;
   impl_->carrier = code;
-  impl_->SendInput(*d, *FindInput(*d->type, 0x211A));
+  impl_->SendInput(*d, *FindInput(*d->type, kEltSwitch));
   return true;
 }
 
@@ -736,7 +673,7 @@ bool VirtualCockpit::SetDeviceFlag(uint32_t code, uint8_t value) {
   Device* d = impl_->Find(code);
   if (!d) return false;
   d->deviceFlag = value;
-  impl_->Emit(*d, code, {qncan::kStatusDeviceFlag, value});
+  impl_->Emit(*d, code, {kStatusDeviceFlag, value});
   return true;
 }
 
@@ -764,7 +701,7 @@ bool VirtualCockpit::SendAs(uint32_t code, uint32_t messageId, const std::vector
 bool VirtualCockpit::SendRaw(int channel, uint32_t messageId, const std::vector<uint8_t>& payload) {
   if (channel < 0 || channel > 1) return false;
   std::vector<vcan::Frame> fr =
-      vcan::SegmentMessage(messageId, payload.data(), payload.size(), qncan::SendTypeOf(messageId));
+      vcan::SegmentMessage(messageId, payload.data(), payload.size(), SendTypeOf(messageId));
   if (fr.empty()) return false;
   impl_->Queue(0, channel, std::move(fr), 0);
   return true;

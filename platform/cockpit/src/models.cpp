@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 
-#include "catalogue.h"
+#include "platform/bytes.h"
 
 namespace cockpit {
 
@@ -107,14 +109,305 @@ std::vector<InputSpec> Inputs(uint32_t code) {
   return v;
 }
 
+// ---- what each device takes from the host ----
+
+struct Takes {
+  std::vector<Receive>& v;
+
+  void Row(uint16_t id, const char* layout, Role role, Bus bus = Bus::Own) { v.push_back({id, id, layout, role, bus}); }
+  // A lamp, LED or backlight level, a display field, a value: [selector, value...].
+  void Out(uint16_t id, const char* layout, Bus bus = Bus::Own) { Row(id, layout, Role::Output, bus); }
+  // A backlight: its level, and [0x01] that stores the level as its maximum.
+  void Backlight(uint16_t id) {
+    Out(id, "00 v");
+    Row(id, "01", Role::Store);
+  }
+  // Calibration points (point number + 1) and their save.
+  void PointCal(uint16_t id, Bus bus = Bus::Own) {
+    Row(id, "p", Role::Point, bus);
+    Row(id, "FF", Role::Save, bus);
+  }
+  // A pointer: its position and its calibration points.
+  void Pointer(uint16_t id) {
+    Out(id, "00 v v");
+    PointCal(id);
+  }
+  // Fixed calibration steps 0x01 to `steps` and their save.
+  void Steps(uint16_t id, uint8_t steps, Bus bus = Bus::Own) {
+    static const char* const kStep[] = {"01", "02", "03", "04"};
+    for (uint8_t s = 0; s < steps; ++s) Row(id, kStep[s], Role::Step, bus);
+    Row(id, "FF", Role::Save, bus);
+  }
+  // The ELT lamp and the Hobbs meter of the panel that carries them: the
+  // messages carry that panel's code.
+  void EltAndHobbs() {
+    Out(0x2A01, "00 v c c c c");
+    Out(0x211B, "v c c c c");
+  }
+  // A radio display: one layout per field.
+  void Display(uint16_t id, std::initializer_list<const char*> fields) {
+    for (const char* f : fields) Out(id, f);
+  }
+  // What a control-loading unit takes on its bus: its enable, position,
+  // force and the two values all units share. The calibration steps of its
+  // control reach it where the driver sends them for a missing yoke or
+  // pedals: on channel 0 (the unit listens on both).
+  void LoadUnit(uint16_t enable, uint16_t position, uint16_t force) {
+    Out(enable, "v");
+    Out(position, "00 v v");
+    Out(force, "00 v v v v");
+    Out(0x3306, "v v v v");
+    Out(0x3307, "v v v v");
+  }
+};
+
+std::vector<Receive> Receives(uint32_t code) {
+  std::vector<Receive> v;
+  Takes t{v};
+  // Every device: the presence poll and the full-report request to all
+  // devices, the full-report request to it, and calibrate mode.
+  t.Row(kAllDevices, "00", Role::Presence);
+  t.Row(kAllDevices, "02", Role::FullReport);
+  t.Row(kOwnCode, "02", Role::FullReport);
+  t.Row(kOwnCode, "08 v", Role::CalibrateMode);
+  if (code >= 0x2001 && code <= 0x2006) t.EltAndHobbs();
+  if (code >= 0x2007 && code <= 0x2016) t.Backlight(static_cast<uint16_t>(code + 0x0A00));
+  switch (code) {
+    case 0x2001:  // switch panel: standby battery lamp
+      t.Out(0x2A00, "00 v");
+      t.Backlight(0x2A02);
+      break;
+    case 0x2002:  // breaker panel: a trip pops a breaker out
+      t.Backlight(0x2A04);
+      v.push_back({0x2500, 0x2522, "01", Role::Trip});
+      break;
+    case 0x2003:  // throttle panel: flaps lever (four detents), mixture, throttle, flaps indicator
+      t.Backlight(0x2A03);
+      t.Steps(0x2D03, 4);
+      t.Steps(0x2D04, 2);
+      t.Steps(0x2D05, 2);
+      t.Out(0x30FF, "00 v v");
+      t.Steps(0x30FF, 2);
+      break;
+    case 0x2004:  // yoke: pitch and roll, each with minimum, maximum and the centre band's edges
+      t.Steps(0x2D06, 4);
+      t.Steps(0x2D07, 4);
+      break;
+    case 0x2005:  // rudder pedals: rudder, left and right brake
+      t.Steps(0x2D0A, 4);
+      t.Steps(0x2D08, 2);
+      t.Steps(0x2D09, 2);
+      break;
+    case 0x2006:  // trim panel: backlight and its colour temperature, wheel, motor, indicator
+      t.Backlight(0x2A05);
+      t.Out(0x2A06, "00 v");
+      t.Row(0x2A06, "01", Role::Store);
+      t.Out(0x2AFF, "00 v v");  // wheel position
+      t.Out(0x2AFF, "01 v v");  // wheel control time
+      t.Out(0x2119, "v");
+      t.Out(0x3100, "00 v v");
+      t.Steps(0x3100, 2);
+      break;
+    case 0x2007: t.Pointer(0x3101); break;
+    case 0x2008:  // altimeter: three pointers under one id, and the pressure setting
+      t.Out(0x3102, "00 v v v v");
+      t.Out(0x3102, "01 v v");
+      t.Out(0x3102, "03 v v");
+      t.Out(0x3102, "05 v v");
+      for (const char* step : {"02", "04", "06"}) t.Row(0x3102, step, Role::Step);
+      for (const char* save : {"FF", "FE", "FD"}) t.Row(0x3102, save, Role::Save);
+      t.PointCal(0x2D0B);
+      break;
+    case 0x2009:  // attitude: roll and pitch as positions or angles
+      t.Pointer(0x3103);
+      t.Out(0x3103, "00 v v v v");
+      t.Pointer(0x3104);
+      t.Out(0x3104, "00 v v v v");
+      break;
+    case 0x200A: t.Pointer(0x3105); break;
+    case 0x200B:  // digital clock: voltage, temperature, universal and local time
+      for (uint16_t id : {0x32FF, 0x3300, 0x3301, 0x3302}) t.Out(id, "v v v v");
+      break;
+    case 0x200C: t.Pointer(0x3106); t.Pointer(0x3107); break;
+    case 0x200D: t.Pointer(0x3108); t.Pointer(0x3109); break;
+    case 0x200E: t.Pointer(0x310A); t.Pointer(0x310B); break;
+    case 0x200F: t.Pointer(0x310C); t.Pointer(0x310D); break;
+    case 0x2010:  // turn coordinator: the ball has no calibration
+      t.Pointer(0x310E);
+      t.Out(0x310F, "00 v v");
+      break;
+    case 0x2011: t.Pointer(0x3110); t.Pointer(0x3111); break;
+    case 0x2012:  // VOR 1: navigation, glide slope, status pointer, course knob, status
+      t.Pointer(0x3112);
+      t.Pointer(0x3113);
+      t.Pointer(0x3118);
+      t.PointCal(0x2D0C);
+      t.Out(0x3303, "v");
+      break;
+    case 0x2013:
+      t.Pointer(0x3114);
+      t.Pointer(0x3119);
+      t.PointCal(0x2D0D);
+      t.Out(0x3304, "v");
+      break;
+    case 0x2014: t.Pointer(0x3115); t.PointCal(0x2D0E); break;
+    case 0x2015: t.Pointer(0x3116); break;
+    case 0x2016:  // tachometer: pointer and time counter
+      t.Pointer(0x3117);
+      t.Out(0x3305, "v v v v");
+      break;
+    case 0x2017:  // KMA 26: backlight and the LED word
+      t.Out(0x2A17, "00 v");
+      t.Out(0x2A18, "v v");
+      break;
+    case 0x2018:
+    case 0x2019: {  // KX 155A: backlight and display fields 0x00 to 0x0C
+      const uint16_t backlight = code == 0x2018 ? 0x2A19 : 0x2A1B;
+      t.Out(backlight, "00 v");
+      t.Display(static_cast<uint16_t>(backlight + 1),
+                {"00 v 00", "01 v v", "02 v v", "03 v v", "04 v v", "05 v", "06 v v", "07 v v", "08 v v", "09",
+                 "0A", "0B", "0C v v"});
+      break;
+    }
+    case 0x201A:  // KAP 140
+      t.Out(0x2A1D, "00 v");
+      t.Display(0x2A1E, {"00 v", "01 v", "02 v", "03 v v v", "04 v", "05 v", "06 v v"});
+      break;
+    case 0x201B:  // KR 87: frequencies and the timer share field 0x02 by a second selector
+      t.Out(0x2A1F, "00 v");
+      t.Display(0x2A20, {"00 v", "01 01 v v", "02 01 v v", "02 02 v v", "03 v"});
+      break;
+    case 0x201C:  // KN 62A
+      t.Out(0x2A21, "00 v");
+      t.Display(0x2A22, {"00 v", "01 v v v", "02 v v v", "03 v v", "04 v", "05 v"});
+      break;
+    case 0x201D:  // KT 76C
+      t.Out(0x2A23, "00 v");
+      t.Display(0x2A24, {"00 v", "01 v v v", "02 v v 00", "03 v"});
+      break;
+    case 0x201E:  // pitch unit
+      t.LoadUnit(0x2126, 0x2D06, 0x311A);
+      t.Steps(0x2D06, 4, Bus::Both);
+      break;
+    case 0x201F:  // roll unit
+      t.LoadUnit(0x2127, 0x2D07, 0x311B);
+      t.Steps(0x2D07, 4, Bus::Both);
+      break;
+    case 0x2020:  // rudder unit, with the brakes
+      t.LoadUnit(0x2128, 0x2D0A, 0x311C);
+      t.Steps(0x2D0A, 4, Bus::Both);
+      t.Steps(0x2D08, 2, Bus::Both);
+      t.Steps(0x2D09, 2, Bus::Both);
+      break;
+    case 0x2021: t.Out(0x2A25, "v v"); break;  // warning panel LED word
+    // Bell 206: each control takes the calibration of the axes it reports.
+    case 0x2023: t.PointCal(0x2D0F); break;  // pedals
+    case 0x2024:                              // collective: pitch and throttle
+      t.PointCal(0x2D12);
+      t.PointCal(0x2D13);
+      break;
+    case 0x2025:  // cyclic: elevator and aileron
+      t.PointCal(0x2D10);
+      t.PointCal(0x2D11);
+      break;
+    case 0x2026:  // DA40NG board
+      t.Out(0x2A01, "00 v");  // ELT lamp
+      t.Out(0x2A02, "00 v");  // flood light, calibrated by its points; [0x01] keeps them
+      t.Row(0x2A02, "p", Role::Point);
+      t.Row(0x2A02, "01", Role::Store);
+      t.Out(0x2A29, "00 v");
+      t.Out(0x211B, "00 v");  // Hobbs
+      for (uint16_t id : {0x2D05, 0x2D06, 0x2D07, 0x2D08, 0x2D09, 0x2D0A, 0x2D14, 0x2D15}) t.PointCal(id);
+      break;
+    case 0x2027:  // DA42NG board; its control-loading part listens on channel 1
+      t.Out(0x2A2A, "00 v");
+      t.Out(0x2A2B, "00 v");
+      t.Row(0x2A2B, "p", Role::Point);
+      t.Row(0x2A2B, "01", Role::Store);
+      for (uint16_t id : {0x2A2C, 0x2A2D, 0x2A2E, 0x2165}) t.Out(id, "00 v");
+      t.Out(0x2166, "00 v");    // trim motor enable
+      t.Out(0x2166, "00 v v");  // trim motor control time
+      t.Out(0x311D, "00 v");    // trim wheel position
+      for (uint16_t id = 0x2D18; id <= 0x2D21; ++id) t.PointCal(id);
+      for (uint16_t id : {0x2161, 0x2162, 0x2163}) t.Out(id, "v", Bus::One);
+      for (uint16_t id : {0x2D18, 0x2D19, 0x2D1C}) t.Out(id, "00 v v", Bus::One);
+      t.Out(0x3308, "v v v v", Bus::One);
+      t.Out(0x3309, "v v v v", Bus::One);
+      v.push_back({0x2523, kLastBreaker, "01", Role::Trip});
+      break;
+    default: break;
+  }
+  return v;
+}
+
+struct TypeName {
+  uint16_t code;
+  const char* name;
+};
+constexpr TypeName kTypes[] = {
+    {0x2001, "C172 switch panel"},
+    {0x2002, "C172 circuit-breaker panel"},
+    {0x2003, "C172 throttle panel"},
+    {0x2004, "C172 yoke"},
+    {0x2005, "C172 rudder pedals and toe brakes"},
+    {0x2006, "C172 trim panel"},
+    {0x2007, "airspeed indicator"},
+    {0x2008, "altimeter"},
+    {0x2009, "attitude indicator"},
+    {0x200A, "magnetic compass"},
+    {0x200B, "digital clock"},
+    {0x200C, "fuel quantity gauge"},
+    {0x200D, "fuel flow and gas temperature gauge"},
+    {0x200E, "temperature and pressure gauge"},
+    {0x200F, "suction and ammeter gauge"},
+    {0x2010, "turn coordinator"},
+    {0x2011, "heading indicator"},
+    {0x2012, "VOR 1 indicator"},
+    {0x2013, "VOR 2 indicator"},
+    {0x2014, "ADF indicator"},
+    {0x2015, "vertical speed indicator"},
+    {0x2016, "tachometer"},
+    {0x2017, "KMA 26 audio panel"},
+    {0x2018, "KX 155A nav/com radio 1"},
+    {0x2019, "KX 155A nav/com radio 2"},
+    {0x201A, "KAP 140 autopilot"},
+    {0x201B, "KR 87 ADF receiver"},
+    {0x201C, "KN 62A DME"},
+    {0x201D, "KT 76C transponder"},
+    {0x201E, "pitch control-loading unit"},
+    {0x201F, "roll control-loading unit"},
+    {0x2020, "rudder control-loading unit"},
+    {0x2021, "C172 warning panel"},
+    {0x2023, "Bell 206 rudder pedals"},
+    {0x2024, "Bell 206 pitch lever"},
+    {0x2025, "Bell 206 yoke"},
+    {0x2026, "DA40NG cockpit board"},
+    {0x2027, "DA42NG cockpit board"},
+};
+
 std::vector<DeviceType> BuildTypes() {
   std::vector<DeviceType> out;
-  for (const qncan::DeviceInfo& d : qncan::Devices()) {
-    const bool loadUnit = d.code >= 0x201E && d.code <= 0x2020;
-    out.push_back(DeviceType{d.code, d.name, static_cast<uint8_t>(loadUnit ? 1 : 0),
-                             d.code >= 0x2001 && d.code <= 0x2006, Inputs(d.code)});
+  for (const TypeName& t : kTypes) {
+    const bool loadUnit = t.code >= 0x201E && t.code <= 0x2020;
+    out.push_back(DeviceType{t.code, t.name, static_cast<uint8_t>(loadUnit ? 1 : 0),
+                             t.code >= 0x2001 && t.code <= 0x2006, Inputs(t.code), Receives(t.code)});
   }
   return out;
+}
+
+// One byte of a layout: true when it fits; a carrier byte is collected.
+bool FitsByte(std::string_view token, uint8_t b, std::vector<uint8_t>& carrier) {
+  if (token == "v") return true;
+  if (token == "p") return b >= 0x01 && b <= 0xFC;
+  if (token == "c") {
+    carrier.push_back(b);
+    return true;
+  }
+  return token.size() == 2 && std::strtoul(std::string(token).c_str(), nullptr, 16) == b;
+}
+
+bool AllFixed(const Receive& row) {
+  return row.layout.find_first_of("vpc") == std::string::npos;
 }
 
 const std::vector<DeviceType>& Types() {
@@ -148,6 +441,65 @@ const InputSpec* FindInput(const DeviceType& type, uint32_t id) {
   for (const InputSpec& i : type.inputs)
     if (i.id == id) return &i;
   return nullptr;
+}
+
+bool IsCalibrationStep(Role role) {
+  return role == Role::Point || role == Role::Step || role == Role::Save || role == Role::Store;
+}
+
+const char* RoleName(Role role) {
+  switch (role) {
+    case Role::Presence: return "presence";
+    case Role::FullReport: return "full report";
+    case Role::CalibrateMode: return "calibrate mode";
+    case Role::Output: return "output";
+    case Role::Point: return "point";
+    case Role::Step: return "step";
+    case Role::Save: return "save";
+    case Role::Store: return "store";
+    case Role::Trip: return "trip";
+  }
+  return "?";
+}
+
+bool Hears(const DeviceType& type, const Receive& row, int channel) {
+  switch (row.bus) {
+    case Bus::Own: return channel == type.channel;
+    case Bus::Zero: return channel == 0;
+    case Bus::One: return channel == 1;
+    case Bus::Both: return channel == 0 || channel == 1;
+  }
+  return false;
+}
+
+bool Fits(const Receive& row, const std::vector<uint8_t>& payload, uint32_t code) {
+  std::vector<uint8_t> carrier;
+  size_t i = 0;
+  std::string_view rest = row.layout;
+  while (!rest.empty()) {
+    const size_t space = rest.find(' ');
+    const std::string_view token = rest.substr(0, space);
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    if (token.empty()) continue;
+    if (i >= payload.size() || !FitsByte(token, payload[i], carrier)) return false;
+    ++i;
+  }
+  if (i != payload.size()) return false;
+  return carrier.empty() || (carrier.size() == 4 && plat::LoadLE<uint32_t>(carrier.data()) == code);
+}
+
+const Receive* FindReceive(const DeviceType& type, int channel, uint32_t messageId,
+                           const std::vector<uint8_t>& payload, bool carrier) {
+  const Receive* withValues = nullptr;
+  for (const Receive& row : type.receives) {
+    const bool id = row.first == kOwnCode ? messageId == type.code : messageId >= row.first && messageId <= row.last;
+    if (!id || !Hears(type, row, channel)) continue;
+    if (!carrier && row.layout.find('c') != std::string::npos) continue;
+    if (!Fits(row, payload, type.code)) continue;
+    if (AllFixed(row)) return &row;
+    if (!withValues) withValues = &row;
+  }
+  return withValues;
 }
 
 std::optional<std::vector<uint32_t>> CockpitDevices(std::string_view spec) {

@@ -100,23 +100,23 @@ std::string RunControl(Hub& hub, std::string_view line, bool* quit) {
     return hub.SetInputBit(dev, bit, value != 0) ? "OK" : "ERR bit out of range";
   }
   if (cmd == "fault") {
-    if (n < 3 || !devArg(1)) return "ERR usage: fault N held|readopen|writeopen|slow MS|fail ERROR|none [off]";
-    Faults f = hub.Device(dev)->faults;
-    const bool off = w.back() == "off";
+    // fault N NAME [VALUE] [off]: slow and fail take a value (which off
+    // does not need), the others none.
+    const char* kUsage = "ERR usage: fault N NAME [VALUE] [off]";
+    if (n < 3 || !devArg(1)) return kUsage;
     const std::string& name = w[2];
+    const bool off = n > 3 && w.back() == "off";
+    const size_t values = n - 3 - (off ? 1 : 0);
+    Faults f = hub.Device(dev)->faults;
     if (name == "none") {
+      if (values != 0 || off) return kUsage;
       f = Faults{};
     } else if (name == "held" || name == "readopen" || name == "writeopen") {
-      if (n != (off ? 4u : 3u)) return "ERR usage: fault N " + name + " [off]";
+      if (values != 0) return kUsage;
       (name == "held" ? f.heldExclusive : name == "readopen" ? f.readOpenFails : f.writeOpenFails) = !off;
     } else if (name == "slow" || name == "fail") {
-      uint32_t& field = name == "slow" ? f.writeDelayMs : f.writeError;
-      if (off && n == 4) {
-        field = 0;
-      } else {
-        if (n != 4 || !Num(w[3], &value)) return "ERR usage: fault N " + name + " VALUE [off]";
-        field = value;
-      }
+      if (values > 1 || (values == 0 && !off) || (values == 1 && !Num(w[3], &value))) return kUsage;
+      (name == "slow" ? f.writeDelayMs : f.writeError) = off ? 0 : value;
     } else {
       return "ERR unknown fault";
     }

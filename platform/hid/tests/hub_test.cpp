@@ -13,6 +13,7 @@
 #include "vhid/control.h"
 #include "vhid/hub.h"
 #include "vhid/wire.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -21,8 +22,8 @@ namespace wire = vhid::wire;
 class HubTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vhid-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string tmpl = ftdtest::TempTemplate("vhid-test-XXXXXX");
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     std::string error;
     hub_ = vhid::Hub::Listen(dir_ + "/hub.sock", &error);
@@ -213,10 +214,20 @@ TEST_F(HubTest, ControlCommands) {
       {"fault 0 fail 31", "OK"},
       {"fault 0 fail off", "OK"},
       {"fault 0 bogus", "ERR unknown fault"},
+      {"fault 1 slow 100", "OK"},
+      {"fault 1 slow 100 off", "OK"},  // the value may stand before off
+      {"fault 1 fail 31", "OK"},
+      {"fault 1 slow", "ERR usage: fault N NAME [VALUE] [off]"},
+      {"fault 1 slow x", "ERR usage: fault N NAME [VALUE] [off]"},
+      {"fault 1 slow 1 2", "ERR usage: fault N NAME [VALUE] [off]"},
+      {"fault 1 held 5", "ERR usage: fault N NAME [VALUE] [off]"},
+      {"fault 1 none off", "ERR usage: fault N NAME [VALUE] [off]"},
+      {"fault 9 held", "ERR usage: fault N NAME [VALUE] [off]"},
       {"devices", "LIST 2\n0 0689:1001 0100 plugged 0 0 vhid:0000 PFD01 held,slow=250 Q.N1000 PFD\n"
-                  "1 0689:1003 0100 unplugged 0 0 vhid:0001 - - Q.N1000 Audio"},
+                  "1 0689:1003 0100 unplugged 0 0 vhid:0001 - fail=31 Q.N1000 Audio"},
       {"fault 0 held off", "OK"},
       {"fault 0 none", "OK"},
+      {"fault 1 none", "OK"},
       {"plug all", "OK"},
       {"input 0 00 0102 03", "OK"},
       {"input 0 0", "ERR usage: input N HEX..."},

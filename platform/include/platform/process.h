@@ -48,14 +48,26 @@ std::vector<uint32_t> FindProcessesByName(std::string_view name,
 // earlier is still there, without listing every process.
 bool ProcessStillMatches(uint32_t pid, std::string_view name);
 
-// Sends SIGKILL to the process. When it is a child of this process it is
-// reaped (waiting up to a few seconds for it to die). Id 0 and ids that are
-// not a single process id (above INT32_MAX, which kill() would read as a
-// process group) are ignored.
+// Ends the process without waiting for it: SIGTERM now, so that it can
+// close what it holds (a program removes its named objects on the way out),
+// and SIGKILL about kEndGraceMs later when it has not ended by then. The
+// call returns at once; a thread of its own watches the process (through a
+// pidfd, so a later process with the same id is never hit) and reaps it
+// when it is a child of this process, so no zombie stays behind. Id 0 and
+// ids that are not a single process id (above INT32_MAX, which kill() would
+// read as a process group) are ignored.
+inline constexpr uint32_t kEndGraceMs = 2000;
 void EndProcess(uint32_t pid);
 
-// Ends every process FindProcessesByName(name) returns (up to 256 of them).
+// Ends every process FindProcessesByName(name) returns (up to 256 of them),
+// as EndProcess does.
 void EndProcessesByName(std::string_view name);
+
+// Waits until the ends this process began are over (each process gone, or
+// killed after its grace period), at most `timeoutMs`. A program calls it
+// before it exits, so that the SIGKILL still follows for a process that
+// ignored the SIGTERM. True when none is left.
+bool WaitForEndedProcesses(uint32_t timeoutMs);
 
 // Splits a command-line parameter text into arguments the way Windows
 // programs split theirs: blanks separate, double quotes group, backslashes

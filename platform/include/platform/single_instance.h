@@ -3,7 +3,8 @@
 // <runtime folder>/<PosixObjectName("lock", name) without '/'>.lock; the
 // kernel drops it when the holder ends in any way, so a killed instance never
 // blocks the next one. The descriptor is close-on-exec: programs started by
-// the holder do not keep the lock.
+// the holder do not keep the lock. Release removes the file (an orderly end
+// leaves nothing behind); a killed holder leaves it for the next one.
 #pragma once
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ class SingleInstanceLock {
 
  private:
   int fd_ = -1;
+  std::string path_;
 };
 
 }  // namespace plat

@@ -81,7 +81,7 @@ TEST(RecordingProgram, RecordsHowItWasStartedAndRunsUntilEnded) {
   const auto found = plat::FindProcessesByName(prog.filename().string());
   EXPECT_EQ(found, std::vector<uint32_t>{pid});
   plat::EndProcess(pid);
-  EXPECT_TRUE(plat::FindProcessesByName(prog.filename().string()).empty());
+  EXPECT_TRUE(ftdtest::WaitUntil([&] { return plat::FindProcessesByName(prog.filename().string()).empty(); }));
   unsetenv("FTD_PROGRAM_RECORD");
   fs::remove_all(dir);
 }

@@ -561,7 +561,7 @@ TEST_F(SimTest, ModulesOfTheAddOnListAreLoaded) {
   std::filesystem::create_directories(dir_ + "/Modules");
   std::filesystem::copy_file(SIM_TEST_MODULE, dir_ + "/Modules/libTestIn.so");
   std::string xml = dir_ + "/dll.xml";
-  FILE* f = std::fopen(xml.c_str(), "w");
+  FILE* f = std::fopen(xml.c_str(), "we");
   ASSERT_NE(f, nullptr);
   std::fprintf(f,
                "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n"

@@ -8,6 +8,9 @@
 //                             only argument (argv[0])
 //   --rename-on-usr1 NAME     sleep; on SIGUSR1 overwrite argv[0] in place
 //                             with NAME (at most as long), then sleep on
+//   --on-term FILE            on SIGTERM write "term" to FILE and end
+//   --ignore-term             ignore SIGTERM: only SIGKILL ends it
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -33,6 +36,16 @@ void WaitForUsr1() {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+const char* g_termFile = nullptr;
+
+void OnTerm(int) {
+  const int fd = open(g_termFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t n = write(fd, "term", 4);
+    close(fd);
+  }
+  _exit(0);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,10 +64,15 @@ int main(int argc, char** argv) {
     std::memcpy(argv[0], argv[2], n);
     std::memset(argv[0] + n, 0, room - n);
   }
+  if (argc >= 2 && std::strcmp(argv[1], "--ignore-term") == 0) signal(SIGTERM, SIG_IGN);
+  if (argc >= 3 && std::strcmp(argv[1], "--on-term") == 0) {
+    g_termFile = argv[2];
+    signal(SIGTERM, OnTerm);
+  }
   if (argc >= 3 && std::strcmp(argv[1], "--record") == 0) {
     std::string file = argv[2];
     std::string tmp = file + ".part";
-    if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
+    if (FILE* f = std::fopen(tmp.c_str(), "wbe")) {
       char cwd[4096];
       std::fprintf(f, "%s\n", getcwd(cwd, sizeof cwd) ? cwd : "?");
       for (int i = 3; i < argc; ++i) std::fprintf(f, "%s\n", argv[i]);

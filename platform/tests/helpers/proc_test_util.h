@@ -22,23 +22,23 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/wait.h"
+
 namespace proctest {
 
 inline std::string HelperProgram() { return std::string(FTD_TEST_BIN_DIR) + "/ftd_proc_helper"; }
 
-// Polls `done` until it holds or `timeout_ms` passes.
-inline bool WaitFor(const std::function<bool()>& done, int timeout_ms = 15000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
+using ftdtest::WaitUntil;
 
 inline bool ProcessExists(uint32_t pid) {
   struct stat st {};
   return ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0;
+}
+
+// An ended process is gone soon after (ending does not wait for it): true
+// once nothing of it is left, not even a zombie.
+inline bool Gone(uint32_t pid) {
+  return WaitUntil([&] { return !ProcessExists(pid); });
 }
 
 class Sandbox {

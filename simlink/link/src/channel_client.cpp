@@ -13,8 +13,13 @@ LinkChannelClient& Client() {
   return c;
 }
 
-// The module record's mutex exists from library load on.
+// The module record's mutex exists from library load on, and goes with the
+// process as a handle does: a named object here outlives its process unless
+// it is closed.
 [[maybe_unused]] const bool kModuleMutexOpened = Client().OpenModuleMutex();
+struct ModuleMutexCloser {
+  ~ModuleMutexCloser() { Client().CloseIdleModuleMutex(); }
+} moduleMutexCloser;
 
 }  // namespace
 

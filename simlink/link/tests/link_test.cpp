@@ -4,6 +4,7 @@
 // on private sockets and a private runtime folder and ends it by its id.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -401,6 +403,7 @@ const SetCase kSetCases[] = {
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    firstUse_ = std::exchange(linkUnused_, false);
     ASSERT_TRUE(sim.Prepare(simtesting::MakeTempDir("ftd-linktest")));
     simtesting::UsePrivateIpc(sim.dir(), "lt");
   }
@@ -433,12 +436,49 @@ class LinkTest : public ::testing::Test {
     TVLVANTOR_ReadG1000Data(0, sizeof g, &g);
     return g;
   }
+  // Waits until the link holds the simulator's first values: the aircraft
+  // parked at 47.449 N 122.309 W, 433 ft, 29.92 inHg, brake set, the flight
+  // running. Each value comes in a message of its own, and the simulator's
+  // first frames carry only the requests it has had by then, so every value
+  // looked at is waited for; a failure names those not as expected.
+  static testing::AssertionResult FirstValuesIn() {
+    using Check = std::function<bool(const SimData&, const G1000Data&)>;
+    static const std::pair<const char*, Check> kFirst[] = {
+        {"status: connected, running, not paused",
+         [](const SimData& s, const G1000Data&) {
+           return (s.simStatusBits & 0x1F) == (vantor::kStatusConnected | vantor::kStatusSimRunning);
+         }},
+        {"linkConnected 1, simRunning 1, simPaused 0",
+         [](const SimData&, const G1000Data& g) {
+           return g.linkConnected == 1 && g.simRunning == 1 && g.simPaused == 0;
+         }},
+        {"aircraft title", [](const SimData&, const G1000Data& g) { return g.title[0] != 0; }},
+        {"parking brake set", [](const SimData& s, const G1000Data&) { return (s.engineSwitchBits & 0x20) != 0; }},
+        {"latitude 47.449",
+         [](const SimData&, const G1000Data& g) { return std::fabs(g.planeLatitude - 47.449) < 0.01; }},
+        {"longitude -122.309",
+         [](const SimData&, const G1000Data& g) { return std::fabs(g.planeLongitude + 122.309) < 0.01; }},
+        {"altitude 433 ft", [](const SimData&, const G1000Data& g) { return g.planeAltitude == 433.0f; }},
+        {"altimeter 29.92 inHg",
+         [](const SimData&, const G1000Data& g) { return std::fabs(g.kohlsmanSettingHg - 29.92f) < 0.01f; }},
+    };
+    std::string missing;
+    const bool in = WaitUntil([&] {
+      const SimData s = Sim();
+      const G1000Data g = G();
+      missing.clear();
+      for (const auto& [what, ok] : kFirst)
+        if (!ok(s, g)) missing += std::string(" [") + what + "]";
+      return missing.empty();
+    });
+    if (in) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "not as expected:" << missing;
+  }
   void StartConnected() {
     ASSERT_TRUE(StartSim());
     StartLink();
     ASSERT_TRUE(WaitUntil(Connected)) << "link did not connect";
-    // The first values have arrived (the aircraft is parked at 47.449 N).
-    ASSERT_TRUE(WaitUntil([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
+    ASSERT_TRUE(FirstValuesIn());
   }
   int Frames() {
     std::string s = control.Command("state");
@@ -457,6 +497,12 @@ class LinkTest : public ::testing::Test {
   simtesting::StandInSim sim;
   SimControl& control = sim.control;
   bool linkStarted_ = false;
+  // True in the first test of this program: it finds the library as loaded,
+  // its records zero. Later tests (a whole-program run, --gtest_repeat) find
+  // in G1000Data what earlier ones left there, which neither a stop nor a
+  // failed open clears.
+  bool firstUse_ = false;
+  static inline bool linkUnused_ = true;
 };
 
 TEST_F(LinkTest, ReadsAnswerNotConnectedWithZerosUntilTheSimulatorAnswers) {
@@ -464,19 +510,31 @@ TEST_F(LinkTest, ReadsAnswerNotConnectedWithZerosUntilTheSimulatorAnswers) {
   std::vector<uint8_t> buf(1464, 0xAA);
   EXPECT_EQ(TVLVANTOR_ReadData(0, 216, buf.data()), 2250);
   EXPECT_TRUE(std::all_of(buf.begin(), buf.begin() + 216, [](uint8_t b) { return b == 0; }));
+  // G1000Data is copied all the same, whole: two reads into buffers filled
+  // differently give the same bytes.
   std::fill(buf.begin(), buf.end(), 0xAA);
   EXPECT_EQ(TVLVANTOR_ReadG1000Data(0, 1464, buf.data()), 2250);
-  EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](uint8_t b) { return b == 0; }));
+  std::vector<uint8_t> again(1464, 0x55);
+  EXPECT_EQ(TVLVANTOR_ReadG1000Data(0, 1464, again.data()), 2250);
+  EXPECT_EQ(buf, again);
+  EXPECT_EQ(buf[81], 0);  // linkConnected
+  if (firstUse_) {
+    EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](uint8_t b) { return b == 0; })) << "zero at load";
+  }
   EXPECT_EQ(TVLVANTOR_ReadData(200, 17, buf.data()), 2250);
   EXPECT_EQ(TVLVANTOR_ReadG1000Data(1460, 5, buf.data()), 87);
   EXPECT_EQ(TVLVANTOR_ReadData(0, 4, nullptr), 87);
   EXPECT_EQ(TVLVANTOR_SetData(100001, 1.0), 2250);
+  const uint8_t holdEngaged = G().airspeedHoldEngaged;
   EXPECT_EQ(TVLVANTOR_SetData(100118, 1.0), 2250);
-  EXPECT_EQ(G().airspeedHoldEngaged, 0);
+  EXPECT_EQ(G().airspeedHoldEngaged, holdEngaged);  // not engaged by the refused event
   EXPECT_EQ(TVLVANTOR_SetData(100320, 3.5), 87);  // a host value is stored all the same
   EXPECT_EQ(G().hostValues[2], 3.5);
   EXPECT_EQ(TVLVANTOR_FlightPlanLoad(nullptr), 87);
-  EXPECT_LT(TVLVANTOR_FlightPlanLoad("/tmp/plan.pln"), 0);  // no connection: the client library's failure
+  // No connection: the client library's failure, and no file anywhere.
+  const std::string plan = sim.dir() + "/plan.pln";
+  EXPECT_LT(TVLVANTOR_FlightPlanLoad(plan.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(plan));
   EXPECT_EQ(TVLVANTOR_GetDllVersion(), 0x01050701);
 
   // The simulator comes up: the link connects (it retries every 2000 ms) and
@@ -484,18 +542,8 @@ TEST_F(LinkTest, ReadsAnswerNotConnectedWithZerosUntilTheSimulatorAnswers) {
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(StartSim());
   ASSERT_TRUE(WaitUntil(Connected));  // the simulator may start slowly on a loaded machine
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
-  ASSERT_TRUE(WaitUntil([] { return G().title[0] != 0 && G().simRunning == 1; }));
-  SimData s = Sim();
-  G1000Data g = G();
-  EXPECT_EQ(s.simStatusBits & 0x1F, vantor::kStatusConnected | vantor::kStatusSimRunning);
-  EXPECT_EQ(g.linkConnected, 1);
-  EXPECT_EQ(g.simPaused, 0);
-  EXPECT_EQ(s.engineSwitchBits & 0x20, 0x20);  // parking brake set
-  EXPECT_NEAR(g.planeAltitude, 433.0f, 1.0f);
-  EXPECT_NEAR(g.kohlsmanSettingHg, 29.92f, 0.01f);
-  EXPECT_NEAR(g.planeLongitude, -122.309, 0.01);
-  EXPECT_EQ(g.hostValues[2], 0.0);  // every connect zeroes both records
+  ASSERT_TRUE(FirstValuesIn());
+  EXPECT_EQ(G().hostValues[2], 0.0);  // every connect zeroes both records
   // Bounds while connected.
   EXPECT_EQ(TVLVANTOR_ReadData(200, 17, buf.data()), 87);
   EXPECT_EQ(TVLVANTOR_ReadData(200, 16, buf.data()), 0);
@@ -563,8 +611,7 @@ TEST_F(LinkTest, QuitAndRestartReconnects) {
   // Open attempts every 2000 ms: the link is back within one period (with
   // room for a loaded machine).
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 6s);
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(G().planeLatitude - 47.449) < 0.01; }));
-  EXPECT_EQ(G().planeAltitude, 433.0f);
+  EXPECT_TRUE(FirstValuesIn());  // the records as at the first connect
 }
 
 TEST_F(LinkTest, ACutConnectionIsNoticedAndRebuilt) {
@@ -709,10 +756,15 @@ TEST_F(LinkTest, AirspeedHoldStepsTheVerticalSpeedSetting) {
   for (size_t i = 1; i < 4; ++i) EXPECT_EQ(ev[i], "AP_VS_VAR_DEC|0") << i;
   ASSERT_EQ(TVLVANTOR_SetData(100119, 0.0), 0);  // released
   EXPECT_EQ(G().airspeedHoldEngaged, 0);
-  std::this_thread::sleep_for(300ms);
-  size_t n = Log("events").size();
+  // The hold sends only while engaged, so every step it made went out before
+  // "AP_AIRSPEED_OFF" on the same connection; after that, nothing more.
+  std::vector<std::string> released;
+  ASSERT_TRUE(WaitUntil([&] {
+    released = Log("events");
+    return !released.empty() && released.back() == "AP_AIRSPEED_OFF|0";
+  }));
   std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(Log("events").size(), n);
+  EXPECT_EQ(Log("events"), released);
 
   // Above the target with the setting at its upper limit: no step.
   ASSERT_TRUE(control.Ok("set \"AIRSPEED INDICATED\" knots 150"));
@@ -720,6 +772,7 @@ TEST_F(LinkTest, AirspeedHoldStepsTheVerticalSpeedSetting) {
   ASSERT_TRUE(WaitUntil([] { return G().airspeedIndicated == 150.0f && G().autopilotVerticalHoldVar == 2200.0f; }));
   ASSERT_TRUE(control.Ok("clear"));
   ASSERT_EQ(TVLVANTOR_SetData(100118, 1.0), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !Log("events").empty(); }));
   std::this_thread::sleep_for(800ms);
   EXPECT_EQ(Log("events"), std::vector<std::string>{"AP_AIRSPEED_ON|1"});
   // Below 2200 it climbs.

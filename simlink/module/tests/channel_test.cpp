@@ -25,6 +25,7 @@
 #include "vantor/channel.h"
 #include "vantor/endpoint.h"
 #include "vantor/link_client.h"
+#include <testsupport/temp_folder.h>
 
 namespace {
 
@@ -34,8 +35,8 @@ using namespace vantor;
 class ChannelEnv : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd-vchan-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string tmpl = ftdtest::TempTemplate("ftd-vchan-XXXXXX");
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     setenv("FTD_RUNTIME_DIR", dir_.c_str(), 1);
     static int seq = 0;

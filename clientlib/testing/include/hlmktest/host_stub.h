@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "netmodule/kovra_server.h"
+#include "testsupport/wait.h"
 
 namespace hlmktest {
 
@@ -28,7 +29,9 @@ struct Received {
 };
 
 // Calls fn until it is true or ms pass (polls every 5 ms).
-bool WaitFor(const std::function<bool()>& fn, int ms = 15000);
+inline bool WaitFor(const std::function<bool()>& fn, int ms = 15000) {
+  return ftdtest::WaitUntil(fn, static_cast<uint32_t>(ms));
+}
 
 class HostStub {
  public:

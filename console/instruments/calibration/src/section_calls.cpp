@@ -1,4 +1,6 @@
 #include "gaugecal/section_calls.h"
+#include "helmark/helmark.h"
+#include "skelvar/host_client.h"
 
 namespace gaugecal {
 

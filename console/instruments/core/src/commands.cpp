@@ -1,4 +1,6 @@
 #include "instruments/commands.h"
+#include "helmark/helmark.h"
+#include "skelvar/host_client.h"
 
 namespace instruments {
 

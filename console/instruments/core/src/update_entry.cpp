@@ -1,4 +1,6 @@
 #include "instruments/update_entry.h"
+#include "helmark/helmark.h"
+#include "skelvar/host_client.h"
 
 namespace instruments {
 

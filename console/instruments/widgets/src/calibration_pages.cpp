@@ -17,6 +17,7 @@
 
 #include "gaugecal/section_calls.h"
 #include "instruments/gauge_rows.h"
+#include "skelvar/host_client.h"
 
 namespace instruments {
 
@@ -148,7 +149,7 @@ void GaugeCalibrationPage::Initialise() {
       s.edit->SetLimit(d.editLimit);
       if (!d.editStart.empty()) s.edit->setText(QString::fromStdString(d.editStart));
     }
-    if (!d.inert) s.start->setEnabled(true);
+    if (!d.inert) EnableStart(s, true);
     ShowView(s);
   }
   initialised_ = true;
@@ -156,13 +157,26 @@ void GaugeCalibrationPage::Initialise() {
 }
 
 void GaugeCalibrationPage::JobQueued() {
-  ++jobs_;
-  content_->setEnabled(false);
+  if (jobs_++ > 0) return;
+  // The wizard buttons wait for the call; they show again as they were (or
+  // as the page has set them meanwhile) when the last call has ended.
+  for (auto& s : sections_) {
+    s->startWanted = s->start->isEnabled();
+    s->start->setEnabled(false);
+  }
 }
 
 void GaugeCalibrationPage::JobEnded() {
-  if (jobs_ > 0) --jobs_;
-  content_->setEnabled(jobs_ == 0);
+  if (jobs_ == 0 || --jobs_ > 0) return;
+  for (auto& s : sections_) s->start->setEnabled(s->startWanted);
+}
+
+void GaugeCalibrationPage::EnableStart(Section& s, bool enabled) {
+  if (Busy()) {
+    s.startWanted = enabled;
+  } else {
+    s.start->setEnabled(enabled);
+  }
 }
 
 GaugeCalibrationPage::Section* GaugeCalibrationPage::Find(int startId) const {
@@ -228,7 +242,7 @@ void GaugeCalibrationPage::Apply(Section& s, const SectionOutcome& out) {
   if (out.locks != gaugecal::Locks::Keep) {
     const bool enable = out.locks == gaugecal::Locks::Free;
     for (int id : s.d->locks)
-      if (QPushButton* b = ButtonById(id)) b->setEnabled(enable);
+      if (Section* locked = Find(id)) EnableStart(*locked, enable);
   }
   if (s.slider != nullptr) {
     const gaugecal::StartEffect e =
@@ -265,7 +279,10 @@ void GaugeCalibrationPage::Finished(Section& s, int rc, uint8_t status) {
 }
 
 void GaugeCalibrationPage::OnSet(Section& s) {
-  if (Busy() || s.slider == nullptr) return;
+  // Set is never disabled and never waits: it only moves the slider. While a
+  // call is out the position goes to the gauge with the first refresh after
+  // it, as the click once waited behind the call.
+  if (s.slider == nullptr) return;
   const long long typed = DecimalPrefix(s.edit->text().toStdString());
   s.slider->setValue(static_cast<int>(std::clamp<long long>(typed, 0, s.d->sliderMax)));
 }
@@ -288,7 +305,8 @@ void GaugeCalibrationPage::RefreshLiveValues() {
 void GaugeCalibrationPage::PlaceGroup(Section& s, int x, int y, int width) {
   s.group->setGeometry(x, y, width, kGroupHeight);
   const int right = width - 130;  // Start and Set
-  s.prompt->setGeometry(10, 22, right - 15, 48);
+  // The prompt wraps well clear of the Start button beside it.
+  s.prompt->setGeometry(10, 22, right - 25, 48);
   s.start->setGeometry(right, 25, 60, 22);
   if (s.slider == nullptr) return;
   s.valueLabel->setGeometry(10, 80, 80, 20);

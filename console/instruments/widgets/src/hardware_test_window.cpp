@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QFontMetrics>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QThread>
@@ -14,6 +13,7 @@
 #include "consolecontrols/buttons.h"
 #include "instruments/commands.h"
 #include "instruments/window_tables.h"
+#include "skelvar/host_client.h"
 
 namespace instruments {
 
@@ -130,17 +130,11 @@ void HardwareTestWindow::BuildMenu() {
     const char* captions[3] = {row.testCaption, row.calibrationCaption, row.updateCaption};
     for (int c = 0; c < 3; ++c) {
       if (ids[c] == 0) continue;
-      QPushButton* b = IsMarkButton(ids[c]) ? new CMButton(captions[c], this) : new QPushButton(captions[c], this);
+      // A caption too long for the 100-pixel button takes a second line.
+      QPushButton* b = IsMarkButton(ids[c]) ? new CMButton(captions[c], this) : new CaptionButton(captions[c], this);
       b->setObjectName(Id(ids[c]));
       buttons_[ids[c]] = b;
     }
-  }
-  // Captions that do not fit the 100-pixel buttons get a smaller font.
-  for (auto& [id, b] : buttons_) {
-    QFont f = b->font();
-    while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(b->text().replace("&&", "&")) > 92)
-      f.setPointSize(f.pointSize() - 1);
-    b->setFont(f);
   }
   back_ = new QPushButton("Back", this);
   back_->setObjectName(Id(kBack));
@@ -228,6 +222,8 @@ bool HardwareTestWindow::OnGui(std::function<void()> fn) {
 void HardwareTestWindow::Show() {
   visible_ = true;
   if (!OnGui([this] { Show(); })) return;
+  // A minimised window comes back as it was before.
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
   activateWindow();
@@ -249,14 +245,24 @@ void HardwareTestWindow::LeaveOpenPage() {
   Back();
 }
 
+// Shown means on screen: a minimised window (the window system minimises it
+// with the main window) counts as not shown, so the main window's button
+// brings it back at the first click.
+void HardwareTestWindow::FollowShownState() { visible_ = isVisible() && !isMinimized(); }
+
 void HardwareTestWindow::showEvent(QShowEvent* event) {
-  visible_ = true;
   QWidget::showEvent(event);
+  FollowShownState();
 }
 
 void HardwareTestWindow::hideEvent(QHideEvent* event) {
-  visible_ = false;
   QWidget::hideEvent(event);
+  FollowShownState();
+}
+
+void HardwareTestWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) FollowShownState();
 }
 
 void HardwareTestWindow::SetButtonEnabled(int control, bool enabled) {

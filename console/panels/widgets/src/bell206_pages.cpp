@@ -211,9 +211,10 @@ void BellCyclicTestPage::Refresh(const instruments::HardwareStatus& status) {
 BellCollectiveTestPage::BellCollectiveTestPage(instruments::PageContext& context, QWidget* parent)
     : BellPanelPage("Bell206CollectiveTestPage", context, parent) {
   BindLabels(BellCollectiveLabels(), [](int) { return QRect(100, 60, 200, 30); });
-  AddCaption(2219, "Prop Pitch Value", QRect(400, 100, 100, 30));
+  // The captions reach down behind their bars: their text stands at the top.
+  AddCaption(2219, "Prop Pitch Value", QRect(400, 100, 100, 30))->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   AddBar(2220, Qt::Horizontal, QRect(400, 120, 150, 30));
-  AddCaption(2221, "Throttle Value", QRect(400, 220, 100, 30));
+  AddCaption(2221, "Throttle Value", QRect(400, 220, 100, 30))->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   AddBar(2209, Qt::Horizontal, QRect(400, 240, 150, 30));
   Initialise();
 }

@@ -1,8 +1,12 @@
 #include "panels/breaker_pages.h"
+#include "helmark/helmark.h"
+#include "skelvar/host_client.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -64,8 +68,13 @@ C172BreakerPage::C172BreakerPage(skelvar::HostClient& client, RecordGetter recor
   f.setBold(true);
   f.setItalic(true);
   title->setFont(f);
-  title->setGeometry(20, 20, 200, 22);
-  for (const C172Breaker& b : C172Breakers()) AddCaption(b.id, b.tripControl, b.tripCaption);
+  // As wide as the title needs (the template's 150 pixels cut it).
+  title->setGeometry(20, 20, std::max(150, QFontMetrics(f).horizontalAdvance(title->text()) + 8), 22);
+  for (const C172Breaker& b : C172Breakers()) {
+    AddCaption(b.id, b.tripControl, b.tripCaption);
+    // The captions touch their neighbours in a row: their texts keep apart.
+    captions_[b.tripControl]->setContentsMargins(3, 0, 3, 0);
+  }
   initialised_ = true;
   Layout();
 }
@@ -120,27 +129,28 @@ Da42BreakerPage::Da42BreakerPage(skelvar::HostClient& client, RecordGetter recor
   title->setGeometry(20, 8, 200, 24);
   // The template's group boxes: three rows of boxes, the captions 62 x 38 in
   // each box's rows of up to nine.
+  // The two-column boxes of the top row are 172 pixels wide, so that the
+  // fuel pump boxes' titles fit; their captions stand in the middle.
   struct Box {
     int x, y, columns, rows;
   };
   static const Box kBoxes[9] = {
-      {10, 40, 2, 1},  {168, 40, 2, 1},  {10, 122, 9, 2}, {10, 246, 9, 1}, {10, 328, 9, 1},
-      {10, 410, 3, 1}, {326, 40, 2, 1},  {484, 40, 2, 1}, {234, 410, 3, 1},
+      {10, 40, 2, 1},  {188, 40, 2, 1},  {10, 122, 9, 2}, {10, 246, 9, 1}, {10, 328, 9, 1},
+      {10, 410, 3, 1}, {366, 40, 2, 1},  {544, 40, 2, 1}, {234, 410, 3, 1},
   };
+  auto widthOf = [](const Box& b) { return b.columns == 2 ? 172 : 16 + 66 * b.columns; };
   std::vector<int> filled(9, 0);
-  std::vector<QGroupBox*> boxes;
   for (int i = 0; i < 9; ++i) {
     const Box& b = kBoxes[i];
     auto* g = new QGroupBox(Da42Groups()[static_cast<size_t>(i)], this);
-    g->setGeometry(b.x, b.y, 16 + 66 * b.columns, 30 + 42 * b.rows);
-    boxes.push_back(g);
+    g->setGeometry(b.x, b.y, widthOf(b), 30 + 42 * b.rows);
   }
   for (const Da42Breaker& b : Da42Breakers()) {
     AddCaption(b.id, b.control, QString::fromUtf8(b.caption));
     const Box& box = kBoxes[b.box];
     const int n = filled[static_cast<size_t>(b.box)]++;
-    captions_[b.control]->setGeometry(box.x + 8 + 66 * (n % box.columns), box.y + 22 + 42 * (n / box.columns), 62,
-                                      38);
+    const int left = box.x + (widthOf(box) - 66 * box.columns + 4) / 2;
+    captions_[b.control]->setGeometry(left + 66 * (n % box.columns), box.y + 22 + 42 * (n / box.columns), 62, 38);
     captions_[b.control]->raise();
   }
 }

@@ -11,6 +11,7 @@
 #include "gaugecal/section_calls.h"
 #include "panels/da42_pages.h"
 #include "panels/g1000_calibration.h"
+#include "skelvar/host_client.h"
 
 namespace panels {
 

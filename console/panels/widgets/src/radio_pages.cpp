@@ -7,6 +7,7 @@
 
 #include "instruments/commands.h"
 #include "instruments/window_tables.h"
+#include "skelvar/host_client.h"
 
 namespace panels {
 

@@ -7,6 +7,8 @@
 
 #include "instruments/window_tables.h"
 #include "panels/test_tables.h"
+#include "helmark/helmark.h"
+#include "skelvar/host_client.h"
 
 namespace panels {
 

@@ -1,4 +1,5 @@
 #include "panels/widgets.h"
+#include "skelvar/host_client.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -6,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,17 @@ QColor ToQColor(Colour colour) {
 StateLabel::StateLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setAlignment(Qt::AlignCenter);
   setWordWrap(true);
+  // A word wider than the label is broken where it must (paintEvent).
+  setProperty("breaksLongWords", true);
+}
+
+bool StateLabel::HasLongWord() const {
+  const QFontMetrics fm = fontMetrics();
+  const int width = contentsRect().width();
+  for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (fm.horizontalAdvance(word) > width) return true;
+  }
+  return false;
 }
 
 void StateLabel::Show(const QString& text, Colour colour) {
@@ -56,7 +69,20 @@ void StateLabel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(colour_));
   }
-  QLabel::paintEvent(event);
+  if (!HasLongWord()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  // Between words where it can, after a "_" or "/" inside the long word
+  // (else anywhere) where it must: the whole caption stays readable in its
+  // fixed box.
+  QString shown = text();
+  shown.replace(QLatin1Char('_'), QStringLiteral("_\u200B")).replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+  QPainter p(this);
+  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+  QTextOption option(alignment());
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  p.drawText(QRectF(contentsRect()), shown, option);
 }
 
 void StateLabel::mouseReleaseEvent(QMouseEvent* event) {
@@ -201,9 +227,11 @@ void PanelPage::Layout() {
   const double sy = static_cast<double>(height()) / design_.height();
   auto t = [](double v) { return static_cast<int>(std::trunc(v)); };
   for (auto& [w, r] : places_) {
-    // Positions follow the page's size; sizes shrink with it but never grow.
-    const double fx = std::min(sx, 1.0);
-    const double fy = std::min(sy, 1.0);
+    // Positions follow the page's size; sizes shrink with it but never grow,
+    // but for the group boxes: they grow with the places of what they frame.
+    const bool frame = qobject_cast<QGroupBox*>(w) != nullptr;
+    const double fx = frame ? sx : std::min(sx, 1.0);
+    const double fy = frame ? sy : std::min(sy, 1.0);
     w->setGeometry(t(r.x() * sx), t(r.y() * sy), std::max(1, t(r.width() * fx)), std::max(1, t(r.height() * fy)));
   }
 }

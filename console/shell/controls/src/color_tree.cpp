@@ -1,7 +1,10 @@
 #include "consolecontrols/color_tree.h"
 
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,22 @@ class ColorDelegate : public QStyledItemDelegate {
     option->backgroundBrush = look.background;
   }
 
+ public:
+  // A tree that wraps its item texts lays its rows out without telling the
+  // delegate how wide the column is: the text gets what is left of the
+  // viewport beside the item's indentation.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!tree_->wordWrap()) return QStyledItemDelegate::sizeHint(option, index);
+    int depth = tree_->rootIsDecorated() ? 1 : 0;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++depth;
+    const int width = tree_->viewport()->width() - depth * tree_->indentation();
+    if (width <= 0) return QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem wrapped = option;
+    wrapped.rect = QRect(0, 0, width, std::max(1, option.rect.height()));
+    wrapped.features |= QStyleOptionViewItem::WrapText;
+    return QStyledItemDelegate::sizeHint(wrapped, index);
+  }
+
  private:
   CColorTreeCtrl* tree_;
 };
@@ -45,6 +64,19 @@ void CColorTreeCtrl::SetItemColor(QTreeWidgetItem* item, QRgb color) {
   // item, or the next paint, shows the colour.
   const QSignalBlocker block(model());
   item->setData(0, kColorRole, static_cast<unsigned int>(color));
+}
+
+void CColorTreeCtrl::resizeEvent(QResizeEvent* event) {
+  QTreeWidget::resizeEvent(event);
+  // Wrapped texts take as many lines as the new width needs.
+  if (wordWrap() && event->size().width() != event->oldSize().width()) scheduleDelayedItemsLayout();
+}
+
+void CColorTreeCtrl::SetItemText(QTreeWidgetItem* item, const QString& text) {
+  if (item == nullptr) return;
+  // The same text changes nothing in the model, so nothing would repaint.
+  item->setText(0, text);
+  viewport()->update(visualItemRect(item));
 }
 
 void CColorTreeCtrl::SetItemFont(QTreeWidgetItem* item, const QFont& font, bool useOwnFont) {

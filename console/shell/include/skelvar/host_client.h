@@ -9,15 +9,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <shared_mutex>
 #include <string>
 
-#include "helmark/helmark.h"
-
-namespace plat {
-class Event;
-}
+// The client library's connection handle (helmark/helmark.h declares it the
+// same way); what calls the library's exports includes that header itself.
+typedef struct ControlClient ControlClient;
 
 namespace skelvar {
 
@@ -66,42 +62,6 @@ class HostClient {
     status = 0;
     return Call(name, [&](ControlClient* h) { return call(h, &status); });
   }
-};
-
-// The real form over libHelmark.
-class HelmarkClient final : public HostClient {
- public:
-  HelmarkClient();
-  ~HelmarkClient() override;
-  HelmarkClient(const HelmarkClient&) = delete;
-  HelmarkClient& operator=(const HelmarkClient&) = delete;
-
-  int Open(const std::string& address, uint16_t port) override;
-  void Close() override;
-  bool IsOpen() const override;
-  int ConnectStatus() override;
-  int P3DRunStatus() override;
-  int P3DPauseStatus() override;
-  int F1G1000RunStatus() override;
-  int GetHardwareData(int type, void* buffer, unsigned int length) override;
-  int SimulatorStart() override;
-  int SimulatorStop() override;
-  int SetP3DPauseStatus(int paused) override;
-  int SetP3DReload() override;
-  int SetUseElecModel(int on) override;
-  int SetSimulatorAircraftModel(int model) override;
-  int Call(const char* name, const std::function<int(ControlClient*)>& call) override;
-
- private:
-  void CloseLocked();
-  // Runs `call` under the shared guard; `closed` when no connection is open.
-  template <typename F>
-  int Guarded(int closed, F&& call);
-
-  mutable std::shared_mutex guard_;
-  ControlClient* handle_ = nullptr;       // clientHandle
-  std::unique_ptr<plat::Event> event_;    // clientEvent: auto-reset, set by the library on connect
-  bool open_ = false;                     // clientOpen
 };
 
 }  // namespace skelvar

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "skelvar/host_client.h"
 #include "skelvar/host_control.h"
 #include "skelvar/join_list.h"
 #include "skelvar/peer_link_api.h"
@@ -13,6 +12,8 @@
 #include "skelvar/system.h"
 
 namespace skelvar {
+
+class HostClient;
 
 struct NetworkSetup {
   PeerLinkOps& link;

@@ -22,7 +22,6 @@
 #include <string>
 
 #include "skelvar/adapters.h"
-#include "skelvar/host_client.h"
 #include "skelvar/host_control.h"
 #include "skelvar/peer_link_api.h"
 #include "skelvar/peer_messages.h"
@@ -31,6 +30,8 @@
 #include "skelvar/udp.h"
 
 namespace skelvar {
+
+class HostClient;
 
 // What the link changed on the configuration page since the last
 // TakePageChanges; the status pass carries it to the page in its snapshot.
@@ -72,6 +73,9 @@ class PeerLink final : public PeerLinkOps {
   static constexpr double kInviteWindowMs = 2000;
   static constexpr int kBindAttempts = 26;
   static constexpr uint32_t kBindRetryMs = 200;
+  // How long one service may take datagrams: what is still waiting then
+  // waits for the next service, so a flood cannot stretch the status pass.
+  static constexpr double kServiceBudgetMs = 5;
 
   explicit PeerLink(Deps deps);
 
@@ -81,6 +85,7 @@ class PeerLink final : public PeerLinkOps {
 
   bool InitPeerLink() override;
   bool PollPeerLink() override;
+  std::vector<PeerDatagram> TakeStatusDatagrams() override;
   void CreatePeerNetwork(const std::string& networkName) override;
   void JoinAsG1000Computer(const std::string& name, const std::string& address, const HardwareAddress& identity,
                            bool invite) override;
@@ -135,6 +140,7 @@ class PeerLink final : public PeerLinkOps {
   };
   std::map<std::string, Call> g1000Calls_;  // by sender
   std::map<int, DatagramObserver> observers_;
+  std::vector<PeerDatagram> statusDatagrams_;  // of the last service
   int nextObserver_ = 1;
 };
 
@@ -142,19 +148,20 @@ class PeerLink final : public PeerLinkOps {
 
 namespace skelvar {
 
-// The status pass's part of a received datagram, after PollPeerLink: a
-// flight-time datagram on a G1000 or IOS computer gives the host's four
-// times; a power command on a host or G1000 computer from a joined peer
-// (PowerCommandFrom) asks the power layer to power off (1) or restart (2).
+// The status pass's part of a datagram the service took: a flight-time
+// datagram on a G1000 or IOS computer gives the host's four times; a power
+// command on a host or G1000 computer from a joined peer (PowerCommandFrom)
+// asks the power layer to power off (1) or restart (2).
 struct PeerStatusDatagram {
   std::optional<PeerFlightTimes> flightTimes;
   // " Shut down.Failed" or " Restart.Failed" (caption "error") when the
   // power layer refused; the status pass posts it and goes on.
   std::optional<std::string> powerFailure;
 };
-PeerStatusDatagram HandlePeerStatusDatagram(PeerLink& link, Power& power);
-// The power-command part alone, for a received power command datagram
-// (the status pass's hook): the failure text, if the power layer refused.
-std::optional<std::string> HandlePeerPowerCommand(PeerLink& link, const PeerBuffer& datagram, Power& power);
+PeerStatusDatagram HandlePeerStatusDatagram(PeerLink& link, const PeerDatagram& datagram, Power& power);
+// The power-command part alone (the status pass's hook): the failure text,
+// if the power layer refused.
+std::optional<std::string> HandlePeerPowerCommand(PeerLink& link, const PeerBuffer& datagram,
+                                                  const std::string& sender, Power& power);
 
 }  // namespace skelvar

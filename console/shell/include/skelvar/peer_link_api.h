@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "skelvar/settings.h"
 
@@ -70,8 +71,10 @@ struct PeerLinkFields {
   bool connected = false;
   bool g1000Joined = false;
   bool iosJoined = false;
+  // The last datagram a service took, with its sender; `received`: the
+  // service took at least one.
   std::array<uint8_t, 256> receiveBuffer{};
-  std::string senderAddress;  // dotted source of the datagram received
+  std::string senderAddress;  // dotted
   bool received = false;
   double hostSilence = 0;    // ms
   double g1000Silence = 0;   // ms
@@ -84,6 +87,12 @@ struct PeerLinkFields {
   uint8_t simulatorSoftware = 0;
 };
 
+// A datagram a service took, with its dotted sender.
+struct PeerDatagram {
+  std::array<uint8_t, 256> bytes{};
+  std::string sender;
+};
+
 class PeerLinkOps {
  public:
   virtual ~PeerLinkOps() = default;
@@ -91,8 +100,12 @@ class PeerLinkOps {
   virtual PeerLinkFields& Fields() = 0;
 
   virtual bool InitPeerLink() = 0;
-  // One service; always true.
+  // One service; always true. It takes every datagram that is waiting,
+  // within a few milliseconds, each handled in turn.
   virtual bool PollPeerLink() = 0;
+  // The flight-time and power-command datagrams the last service took, in
+  // the order they came, for the status pass; each is handed out once.
+  virtual std::vector<PeerDatagram> TakeStatusDatagrams() = 0;
   virtual void CreatePeerNetwork(const std::string& networkName) = 0;
   virtual void JoinAsG1000Computer(const std::string& name, const std::string& address,
                                    const HardwareAddress& identity, bool invite) = 0;

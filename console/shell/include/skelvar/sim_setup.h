@@ -15,12 +15,13 @@
 #include <string>
 #include <string_view>
 
-#include "skelvar/host_client.h"
 #include "skelvar/peer_link_api.h"
 #include "skelvar/settings.h"
 #include "skelvar/system.h"
 
 namespace skelvar {
+
+class HostClient;
 
 // Inside a simulator folder.
 inline constexpr const char* kC172PanelFile = "SimObjects/Airplanes/A2A_C172/panel/panel.cfg";

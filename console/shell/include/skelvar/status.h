@@ -192,11 +192,12 @@ class StatusPass {
   };
   // Slots later parts of the console fill; unset ones do nothing.
   struct Hooks {
-    // A PeerFlightTime datagram on a G1000 or IOS computer: the 256-byte
-    // receive buffer, type byte first.
+    // Each PeerFlightTime datagram the service took, on a G1000 or IOS
+    // computer: the 256-byte buffer, type byte first.
     std::function<void(const std::array<uint8_t, 256>&)> onPeerFlightTime;
-    // A PeerPowerCommand datagram on a host or G1000 computer.
-    std::function<void(const std::array<uint8_t, 256>&)> onPeerPowerCommand;
+    // Each PeerPowerCommand datagram the service took, on a host or G1000
+    // computer, with its dotted sender.
+    std::function<void(const std::array<uint8_t, 256>&, const std::string& sender)> onPeerPowerCommand;
     // Every changed bezel key (the shortcut page learns from it).
     std::function<void(int code, uint8_t value)> onBezelKey;
     // A power-off key slot (0 to 3) held or released.

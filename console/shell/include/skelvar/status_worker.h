@@ -76,6 +76,10 @@ class StatusWorker : public QObject {
   // Queues a job; `pauseStatus`: the job replaces the connection or resets
   // the peer link, so the cycle is paused (handshake) while it runs.
   void RunJob(const QString& name, Job job, bool pauseStatus = false);
+  // Called before Start: the job runs first, and the cycle's first pass
+  // waits until it has ended (the start-up's work that the status passes
+  // build on). The cycle counts as paused meanwhile.
+  void RunFirstJob(const QString& name, Job job);
   // True from RunJob until the job's jobFinished was emitted.
   bool JobBusy() const;
   bool OnJobThread() const;
@@ -104,6 +108,7 @@ class StatusWorker : public QObject {
     QString name;
     Job job;
     bool pauseStatus;
+    bool resumeAfter = false;  // ends the pause RunFirstJob took
   };
   std::deque<QueuedJob> jobs_;
   int jobsPending_ = 0;

@@ -50,8 +50,9 @@ class Processes {
  public:
   virtual ~Processes() = default;
   virtual std::vector<uint32_t> FindByName(const std::string& name) = 0;
-  // Ends every process of that name without waiting for it; our own children
-  // are reaped.
+  // Ends every process of that name without waiting for it (asked first, so
+  // it can close what it holds; killed about 2 s later if it has not
+  // ended); our own children are reaped.
   virtual void EndByName(const std::string& name) = 0;
   // Starts the program with its own folder as working folder, no arguments.
   // 0, or the Windows error number of the failed start (2 file missing).

@@ -1,3 +1,4 @@
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 #include <algorithm>
@@ -527,6 +528,13 @@ bool FakePeerLink::InitPeerLink() {
 bool FakePeerLink::PollPeerLink() {
   Add("PollPeerLink");
   return true;
+}
+
+std::vector<PeerDatagram> FakePeerLink::TakeStatusDatagrams() {
+  Lock lk(mu_);
+  std::vector<PeerDatagram> out;
+  out.swap(statusDatagrams);
+  return out;
 }
 
 void FakePeerLink::CreatePeerNetwork(const std::string& networkName) {

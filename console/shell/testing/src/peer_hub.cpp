@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <testsupport/temp_folder.h>
 
 namespace skelvar::testing {
 
@@ -128,8 +129,7 @@ HubConsole::HubConsole(PeerHub& hub, Clock& clock, const std::string& name, cons
                        uint8_t mac)
     : socket(hub), name(name) {
   namespace fs = std::filesystem;
-  char tmpl[] = "/tmp/ftd_skelvar_peerXXXXXX";
-  root = mkdtemp(tmpl);
+  root = ftdtest::MakeTempFolder("ftd_skelvar_peer");
   for (const char* dir : {"/Save", "/Strandel", "/Fennick"}) fs::create_directories(root + dir);
   adapters.Set({AdapterInfo{"eth0", Mac(mac), address}});
   settings.setHostVariant(1);

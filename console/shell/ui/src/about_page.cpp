@@ -4,11 +4,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QThread>
 
 #include <cstdio>
@@ -62,7 +60,12 @@ void RunOnGui(QObject* object, std::function<void()> fn) {
 
 // ---- small controls ----------------------------------------------------------
 
-ConsolePage::ConsolePage(QWidget* parent) : QFrame(parent) { QFrame::hide(); }
+ConsolePage::ConsolePage(QWidget* parent) : QFrame(parent) {
+  // Pages of the main window may overlap: the one shown last covers the
+  // others whole.
+  setAutoFillBackground(true);
+  QFrame::hide();
+}
 
 void ConsolePage::OnGui(std::function<void()> fn) { RunOnGui(this, std::move(fn)); }
 
@@ -83,17 +86,6 @@ bool ConsolePage::IsVisible() const { return shown_; }
 
 void ConsolePage::Move(int x, int y) {
   OnGui([this, x, y] { QFrame::move(x, y); });
-}
-
-void WrapButton::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QStyleOptionButton option;
-  initStyleOption(&option);
-  const QString text = option.text;
-  option.text.clear();
-  style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
-  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-  p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
@@ -294,8 +286,8 @@ void CAboutUpdata::Build() {
   connect(canRadio_, &QRadioButton::clicked, this, [this] { SelectHostVariant(1); });
   connect(usbRadio_, &QRadioButton::clicked, this, [this] { SelectHostVariant(0); });
 
-  auto* environment = add(new WrapButton(QStringLiteral("Windows enviroment setting"), this), 1079);
-  auto* shortcut = add(new WrapButton(QStringLiteral("Shortcut key setting"), this), 1080);
+  auto* environment = add(new CaptionButton(QStringLiteral("Windows enviroment setting"), this), 1079);
+  auto* shortcut = add(new CaptionButton(QStringLiteral("Shortcut key setting"), this), 1080);
   connect(static_cast<QPushButton*>(environment), &QPushButton::clicked, this, &CAboutUpdata::OnWindowsEnvironment);
   connect(static_cast<QPushButton*>(shortcut), &QPushButton::clicked, this, &CAboutUpdata::OnShortcutKeySetting);
   const struct {

@@ -81,6 +81,8 @@ CreateSimulatorDialog::CreateSimulatorDialog(PeerLinkOps& link, NetworkSetup& se
   name_->setObjectName(QStringLiteral("1022"));
   layout->addWidget(name_);
   AddButtons(*layout, QStringLiteral("Finish"), QStringLiteral("Back"));
+  // Wide enough for the caption in a window manager's title bar.
+  setMinimumWidth(320);
 }
 
 void CreateSimulatorDialog::accept() {
@@ -110,10 +112,15 @@ JoinSimulatorDialog::JoinSimulatorDialog(PeerLink& link, Clock& clock, NetworkSe
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setShowGrid(true);
   list_->verticalHeader()->hide();
-  list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // Each column as wide as its longest name (the last one takes the rest):
+  // names show whole, the list scrolls sideways when they are very long.
+  list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list_->horizontalHeader()->setStretchLastSection(true);
   list_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  list_->setWordWrap(false);
   layout->addWidget(list_);
   AddButtons(*layout, QStringLiteral("Finish"), QStringLiteral("Back"));
+  resize(460, 320);
 
   const PeerLinkFields fields = link_.Snapshot();
   if (fields.role == kHostComputer) address_->setEnabled(false);  // a host invites only listed computers

@@ -378,12 +378,14 @@ void NetworkinfoPage::Cycle() {
 NetworkinfoView NetworkinfoPage::View() const { return model_ ? model_->View() : NetworkinfoView{}; }
 
 void NetworkinfoPage::PostView() {
-  NetworkinfoView view = model_->View();
-  if (posted_.exchange(view.revision) == view.revision) return;
+  const uint64_t revision = model_->View().revision;
+  if (posted_.exchange(revision) == revision) return;
   if (QThread::currentThread() == thread()) {
-    Apply(view);
+    ApplyNow();
   } else {
-    QMetaObject::invokeMethod(this, [this, view] { Apply(view); }, Qt::QueuedConnection);
+    // The view as it is when the GUI thread gets to it: a copy taken here
+    // could arrive after a dialog's follow-up and undo it.
+    QMetaObject::invokeMethod(this, [this] { ApplyNow(); }, Qt::QueuedConnection);
   }
 }
 

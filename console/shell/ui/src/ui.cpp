@@ -187,7 +187,7 @@ void SkelvarWindow::BuildControls() {
       (b.id == kIdAbout ? aboutButton_ : hardwareButton_) = marked;
       button = marked;
     } else {
-      button = new QPushButton(QString::fromUtf8(b.text), this);
+      button = new CaptionButton(QString::fromUtf8(b.text), this);
     }
     button->setObjectName(QString::number(b.id));
     button->setAutoDefault(false);
@@ -228,12 +228,20 @@ void SkelvarWindow::BuildControls() {
   tree_ = new CColorTreeCtrl(this);
   tree_->setObjectName(QString::number(kIdStatusTree));
   tree_->setHeaderHidden(true);
-  // The tree keeps its width: long item texts scroll instead of being cut.
-  tree_->setIndentation(14);
+  // The tree keeps its width of 250. Its names are in the hardware test
+  // window's 8-point text beside a narrow indentation, and a name still too
+  // long for the room takes a second line: every name reads whole without
+  // scrolling sideways. The vertical bar always shows (the expanded tree is
+  // longer than its height), so the room for the names never changes.
+  QFont treeFont = tree_->font();
+  treeFont.setPointSize(8);
+  tree_->setFont(treeFont);
+  tree_->setIndentation(10);
   tree_->setTextElideMode(Qt::ElideNone);
-  tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  tree_->header()->setStretchLastSection(false);
-  tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  tree_->setWordWrap(true);
+  tree_->header()->setSectionResizeMode(QHeaderView::Stretch);
+  tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QPalette palette = tree_->palette();
   palette.setColor(QPalette::Text, QColor(0, 0, 255));
   tree_->setPalette(palette);
@@ -369,10 +377,11 @@ bool SkelvarWindow::Start() {
   network.machineModeChanged = [this](int mode) { pass_->SetMachineMode(mode); };
   networkPage_->Attach(std::move(network));
   started_ = true;
+  // The role table blocks for seconds (host start): the window shows at
+  // once, and the status passes begin once the table's work has ended.
+  worker_->RunFirstJob(QStringLiteral("start by network role"),
+                       [this, link] { StartByNetworkRole(*s_.settings, *link, *hostControl_); });
   worker_->Start();
-  // The role table blocks for seconds (host start): the window shows at once.
-  worker_->RunJob(QStringLiteral("start by network role"),
-                  [this, link] { StartByNetworkRole(*s_.settings, *link, *hostControl_); });
 
   if (settings.autoStart() != 0 && settings.networkRole() != kIosComputer) setWindowState(Qt::WindowMinimized);
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -406,7 +415,7 @@ void SkelvarWindow::Apply(const MainStatus& status) {
                               (!tree_->HasItemColor(w) || tree_->ItemColor(w) != color);
     if (colorChanged) tree_->SetItemColor(w, color);
     const QString text = QString::fromStdString(item.text);
-    if (colorChanged || w->text(0) != text) w->setText(0, text);
+    if (colorChanged || w->text(0) != text) tree_->SetItemText(w, text);
   }
   tree_->setVisible(status.treeVisible);
   controls_[kIdStart]->setEnabled(status.startEnabled);

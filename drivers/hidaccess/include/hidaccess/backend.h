@@ -66,5 +66,8 @@ std::unique_ptr<Backend> MakeHubBackend();
 // The backend FTD_HID_BACKEND names ("hidraw", the default, or "hub"),
 // chosen at its first use.
 Backend& ActiveBackend();
+// Puts `backend` (which outlives its use) in place of that one, for tests
+// that give a backend's code devices of their own; nullptr puts it back.
+void SetActiveBackend(Backend* backend);
 
 }  // namespace hidaccess

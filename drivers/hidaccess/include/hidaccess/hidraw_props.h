@@ -34,4 +34,11 @@ std::optional<Identity> IdentityOf(const Properties& hid, const Properties* usb)
 // and the backend puts the id 0 back in front.
 bool ReportsNumbered(const uint8_t* descriptor, size_t length);
 
+// One report as read from a hidraw node (`n` bytes at `node`; without its
+// id when the reports are unnumbered, and the id 0 then goes back in front)
+// into the caller's buffer of `len` bytes: true with *count, the report's
+// length with its id; false, with nothing in buf, for a report longer than
+// the buffer (it is dropped).
+bool TakeReport(const uint8_t* node, size_t n, bool numbered, uint8_t* buf, uint32_t len, uint32_t* count);
+
 }  // namespace hidaccess::hidraw

@@ -3,7 +3,9 @@
 // upper-case device path (ordered by path, bounded), one active unit copied
 // into the type's slot, one reader thread, and a notification thread that
 // scans on every arrival and handles removals. After the active unit goes,
-// the first remaining unit in path order takes over.
+// the first remaining unit in path order takes over. Notices that end (a hub
+// that went away) count as the removal of every unit, and the notices are
+// asked for again until the backend answers.
 //
 // A unit is held while a reader, query or command uses it: a removal takes it
 // out of the tables at once, but its device record is closed only when the
@@ -46,9 +48,15 @@ struct UnitInfo {
 };
 
 struct UnitTiming {
-  // A reader whose read failed waits this long (or until its unit changes)
-  // before it reads again, so a removed device never makes it spin.
+  // A reader whose device failed waits this long (or until its unit
+  // changes) before it reads again, so a removed device never makes it
+  // spin. A report that was only dropped (longer than the buffer) is
+  // followed by the next read at once.
   uint32_t failPauseMs = 1000;
+  // When the backend's notices end (the hub went away), every unit is
+  // reported removed and the backend is asked for notices again this often;
+  // once it answers, its devices are scanned.
+  uint32_t rewatchMs = 500;
 };
 
 class UnitManager {

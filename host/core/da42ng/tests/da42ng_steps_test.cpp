@@ -21,6 +21,7 @@
 #include "hostcore/da42ng_thread.h"
 #include "hostcore/host_globals.h"
 #include "platform/bytes.h"
+#include "testsupport/wait.h"
 
 namespace hostcore {
 namespace {
@@ -764,15 +765,6 @@ struct FakeHost {
   } linkProxy{this};
 };
 
-bool WaitFor(const std::function<bool()>& f, int ms = 20000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (f()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return f();
-}
-
 TEST(Da42ngThread, OtherModelOrQuitAtStartReturnsWithoutAPass) {
   for (int which = 0; which < 2; ++which) {
     FakeHost host;
@@ -790,7 +782,7 @@ TEST(Da42ngThread, RunsPassesWhileTheModelIsTheDa42ngAndEndsWhenItChanges) {
   Da42ngThreadContext ctx = host.Context();
   std::atomic<int> result{-1};
   std::thread t([&] { result = DA42NGThread(ctx); });
-  ASSERT_TRUE(WaitFor([&] { return host.modelRuns.load() >= 3; }));
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return host.modelRuns.load() >= 3; }));
   {
     std::lock_guard<std::recursive_mutex> hold(host.lock);
     // The digest: SimData bytes 0-51, the status bits 1-4 and the online bytes.
@@ -815,7 +807,7 @@ TEST(Da42ngThread, RunsPassesWhileTheModelIsTheDa42ngAndEndsWhenItChanges) {
   FakeHost second;
   Da42ngThreadContext ctx2 = second.Context();
   std::thread t2([&] { result = DA42NGThread(ctx2); });
-  ASSERT_TRUE(WaitFor([&] { return second.modelRuns.load() >= 1; }));
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return second.modelRuns.load() >= 1; }));
   {
     std::lock_guard<std::recursive_mutex> hold(second.lock);
     second.quit = 1;
@@ -842,7 +834,7 @@ TEST(Da42ngThread, PublishesTheDigestToTheMappingOnChange) {
     host.modelRuns = 0;
     viewPtr = view.data();
     std::thread t([&] { DA42NGThread(ctx); });
-    EXPECT_TRUE(WaitFor([&] { return host.modelRuns.load() >= 3; }));
+    EXPECT_TRUE(ftdtest::WaitUntil([&] { return host.modelRuns.load() >= 3; }));
     {
       std::lock_guard<std::recursive_mutex> hold(host.lock);
       host.model = 0;
@@ -859,7 +851,7 @@ TEST(Da42ngThread, PublishesTheDigestToTheMappingOnChange) {
   host.model = kDa42ngAircraftModel;
   host.modelRuns = 0;
   std::thread t([&] { DA42NGThread(ctx); });
-  EXPECT_TRUE(WaitFor([&] { return host.modelRuns.load() >= 2; }));
+  EXPECT_TRUE(ftdtest::WaitUntil([&] { return host.modelRuns.load() >= 2; }));
   {
     std::lock_guard<std::recursive_mutex> hold(host.lock);
     host.model = 0;

@@ -26,6 +26,8 @@
 #include "hostcore/device_intake.h"
 #include "platform/bytes.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/files.h"
+#include "testsupport/wait.h"
 
 namespace hostcore {
 namespace {
@@ -143,13 +145,6 @@ std::string TempDir() {
   fs::create_directories(dir);
   MadeHere().folders.push_back(dir);
   return dir.string();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -280,7 +275,7 @@ TEST(ElecLoadParams, SaveWritesEveryKeyAndEachModelComesBackWithItsOwn) {
   b.roll.x[models::kRollRudderCoef] = -4.0;
   std::recursive_mutex lock;
   ASSERT_TRUE(SaveElecLoadParams(b, lock, file));
-  const std::string text = ReadFile(file);
+  const std::string text = ftdtest::ReadFile(file);
   EXPECT_NE(text.find("mg=3.500000\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("# tuned"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\nm=1.000000\r\n"), std::string::npos) << text;
@@ -809,7 +804,7 @@ struct ThreadRig {
   ElecLoadLastForces last;
   std::string dir = TempDir();
   std::string log = dir + "/out.txt";
-  std::FILE* logFile = std::fopen(log.c_str(), "w+");
+  std::FILE* logFile = std::fopen(log.c_str(), "w+e");
   ElecLoadThreadContext ctx;
 
   ThreadRig() {
@@ -827,7 +822,7 @@ struct ThreadRig {
   }
   std::string Log() {
     std::fflush(logFile);
-    return ReadFile(log);
+    return ftdtest::ReadFile(log);
   }
 };
 
@@ -880,19 +875,15 @@ TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
   std::thread t([&] { ElecLoadThread(rig.ctx); });
 
   plat::SharedMemory map;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  bool filled = false;
-  while (!filled && std::chrono::steady_clock::now() < deadline) {
-    if (map.IsOpen() || map.Open(kElecLoadMappingName)) {
-      ElecLoadParamBlock b;
-      std::memcpy(&b, map.Data(), sizeof b);
-      filled = b.magic == kElecLoadMagic;
-      if (filled) {
-        EXPECT_EQ(b.pitch.x[models::kPitchConstantForce], 4.0);
-        EXPECT_EQ(b.roll.x[models::kRollConstantForce], 4.0);
-      }
-    }
-    if (!filled) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ElecLoadParamBlock b{};
+  const bool filled = ftdtest::WaitUntil([&] {
+    if (!map.IsOpen() && !map.Open(kElecLoadMappingName)) return false;
+    std::memcpy(&b, map.Data(), sizeof b);
+    return b.magic == kElecLoadMagic;
+  });
+  if (filled) {
+    EXPECT_EQ(b.pitch.x[models::kPitchConstantForce], 4.0);
+    EXPECT_EQ(b.roll.x[models::kRollConstantForce], 4.0);
   }
   {
     std::lock_guard<std::recursive_mutex> hold(rig.lock);
@@ -907,7 +898,7 @@ TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
   EXPECT_EQ(rig.rec.Named("AirspeedStatus").at(0).value, 8000);
   EXPECT_EQ(rig.last.pitch, 4.0f);
   // Nothing changed in the mapping: cfg.ini is as it was.
-  EXPECT_EQ(ReadFile(rig.ctx.configFile), "[ElecLoadPitchData]\r\nconstantforce=4\r\n");
+  EXPECT_EQ(ftdtest::ReadFile(rig.ctx.configFile), "[ElecLoadPitchData]\r\nconstantforce=4\r\n");
 }
 
 }  // namespace

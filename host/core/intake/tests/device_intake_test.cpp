@@ -362,7 +362,7 @@ TEST_P(Handshake, RadiosTakeTheirComPresetsAtTheFirstReport) {
   EXPECT_EQ(r2.comPresets[3], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, Handshake, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Counts, Handshake, ::testing::Values(1, 2), ::testing::PrintToStringParamName());
 
 TEST_F(Intake, StatusMessagesWriteTheHeader) {
   FullReport(0x2007);

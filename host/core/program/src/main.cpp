@@ -28,6 +28,7 @@
 #include "platform/registry.h"
 #include "platform/shared_memory.h"
 #include "platform/single_instance.h"
+#include "platform/stop_signals.h"
 #include "platform/thread_name.h"
 #include "qncanhid/qncanhid.h"
 #include "vantor/vantor.h"
@@ -162,15 +163,6 @@ void Da42ngThread() {
 // as the quit flag does: the loop ends and everything is closed in order.
 extern "C" void OnStopSignal(int) { Host().quitFlag.store(1); }
 
-void InstallStopSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = &OnStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-}
-
 // Whether a process named "Prepar3D.exe" runs. The process found is
 // remembered and the process list is read again only once it is gone, so a
 // pass costs one look at /proc/PID while the simulator runs, whatever the
@@ -193,7 +185,7 @@ int HostMain() {
   HostGlobals& g = Host();
   // After the globals exist: the handler only stores the quit flag.
   static_assert(std::atomic<int32_t>::is_always_lock_free, "the stop signal stores the quit flag");
-  InstallStopSignals();
+  plat::OnStopSignals(&OnStopSignal);
   g.aircraftModel.store(kModelC172G1000);
   std::recursive_mutex& lock = HostStateLock();
 

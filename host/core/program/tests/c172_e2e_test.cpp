@@ -35,6 +35,7 @@
 #include "testsupport/wait.h"
 #include "vantor/vantor.h"
 #include "vcan/bus.h"
+#include <testsupport/temp_folder.h>
 
 namespace hostcore::c172 {
 namespace {
@@ -71,8 +72,7 @@ bool SimRunning() {
 constexpr uint32_t kDa40ng = 0x2026;  // plugged in later
 
 TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
-  char tmpl[] = "/tmp/c172e2eXXXXXX";
-  const std::string root = mkdtemp(tmpl);
+  const std::string root = ftdtest::MakeTempFolder("c172e2e");
   setenv("FTD_RUNTIME_DIR", root.c_str(), 1);
   setenv("FTD_IPC_NAMESPACE", ("c172" + std::to_string(getpid())).c_str(), 1);
   setenv("FTD_SIM_SOCKET", (root + "/sim.sock").c_str(), 1);

@@ -33,26 +33,21 @@
 #include "vantor/vantor.h"
 #include "testsupport/cleanup.h"
 #include "vcan/bus.h"
+#include "testsupport/wait.h"
+#include <testsupport/temp_folder.h>
 
 extern char** environ;
 
 namespace hostcore {
 namespace {
 
-bool WaitUntil(const std::function<bool()>& f, int ms = 30000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (f()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return f();
-}
+using ftdtest::WaitUntil;
 
 class Da42ngEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ftd-da42ng-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string tmpl = ftdtest::TempTemplate("ftd-da42ng-XXXXXX");
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     std::filesystem::create_directories(dir_ + "/run");
     ::setenv("FTD_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);

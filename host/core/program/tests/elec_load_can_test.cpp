@@ -23,6 +23,7 @@
 #include "testsupport/cleanup.h"
 #include "vcan/bus.h"
 #include "vcan/messages.h"
+#include "testsupport/wait.h"
 
 namespace hostcore {
 namespace {
@@ -38,14 +39,7 @@ struct NoSim : ElecLoadSimLink {
   void AutopilotOff() override {}
 };
 
-bool WaitUntil(const std::function<bool()>& f, int ms = 20000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (f()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return f();
-}
+using ftdtest::WaitUntil;
 
 TEST(ElecLoadOverCan, UnitsComeOnlineAndForcesFollowTheAirspeed) {
   ftdtest::ScopedIpcNamespace ipc("elc");

@@ -373,7 +373,7 @@ TEST(DeployTree, RunPathsAreOriginRelative) {
     char magic[4] = {};
     if (!f.read(magic, 4) || std::string(magic, 4) != "\x7f" "ELF") continue;
     const std::string command = "readelf -d '" + e.path().string() + "' 2>/dev/null";
-    std::FILE* p = ::popen(command.c_str(), "r");
+    std::FILE* p = ::popen(command.c_str(), "re");
     ASSERT_NE(p, nullptr);
     std::string out;
     char buf[512];

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "platform/clock.h"
 #include "qncanhid/qncanhid.h"
 #include "vcan/bus.h"
+#include "testsupport/wait.h"
 
 namespace {
 
@@ -96,15 +99,11 @@ class Kx155aEndToEnd : public ::testing::Test {
 
   // Passes of the cockpit reading thread for this radio until `done` holds
   // (checked after each pass) or the time is up.
-  template <typename Pred>
-  bool RunUntil(Pred done, uint32_t timeoutMs = 20000) {
-    const uint32_t start = plat::TickCount();
-    while (plat::TickCount() - start < timeoutMs) {
+  bool RunUntil(const std::function<bool()>& done) {
+    return ftdtest::WaitUntil([&] {
       Pass();
-      if (done()) return true;
-      plat::SleepMs(2);
-    }
-    return false;
+      return done();
+    }, std::chrono::milliseconds(ftdtest::kLongWaitMs), std::chrono::milliseconds(2));
   }
 
   void Pass() {

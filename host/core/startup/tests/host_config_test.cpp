@@ -1,6 +1,7 @@
 #include "hostcore/host_config.h"
 
 #include <gtest/gtest.h>
+#include <testsupport/param_names.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{"AileronTrimPercent=300", 100},  // not its low byte 44
                       PercentCase{"AileronTrimPercent=0", 1}, PercentCase{"AileronTrimPercent=-5", 1},
                       PercentCase{"AileronTrimPercent=99999999999", 100},
-                      PercentCase{"AileronTrimPercent=abc", 1}, PercentCase{"", 0}));
+                      PercentCase{"AileronTrimPercent=abc", 1}, PercentCase{"", 0}),
+    [](const auto& info) { return testsupport::ParamName(info.param.line); });
 
 TEST_F(ConfigFile, TheThreePercentsComeFromTheirOwnKeys) {
   Write("[Console]\nAileronTrimPercent=10\nRudderTrimPercent=20\nRudderValuePercent=30\n"
@@ -210,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Ports, PortRange,
                                            PortCase{"Port=70000", false, 0},  // not 4464
                                            PortCase{"Port=-1", false, 0},
                                            PortCase{"Port=x", false, 0},
-                                           PortCase{"", false, 0}));
+                                           PortCase{"", false, 0}),
+    [](const auto& info) { return testsupport::ParamName(info.param.text); });
 
 TEST_F(ConfigFile, UnreadableFileEndsTheReadWithItsMessage) {
   LogCapture log;
@@ -278,7 +281,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Find the P3D V3 path:C:\\v3\\Prepar3D.exe\n"},
         PathCase{{"C:\\v2\\Prepar3D.exe", ""}, "C:\\v2\\Prepar3D.exe",
                  "Find the P3D V2 path:C:\\v2\\Prepar3D.exe\n"},
-        PathCase{{"", ""}, "", "Not find the P3D path:\n"}));
+        PathCase{{"", ""}, "", "Not find the P3D path:\n"}),
+    [](const auto& info) {
+      return std::string(info.index == 0 ? "BothInstalledTakesV3" : info.index == 1 ? "OnlyV2Installed" : "NoneInstalled");
+    });
 
 TEST(Prepar3dCandidates, ComeFromTheSetupPathsOfBothVersions) {
   const std::string longPath(260, 'x');

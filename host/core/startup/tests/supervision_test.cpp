@@ -19,6 +19,8 @@
 #include "hostcore/host_globals.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
+#include "testsupport/wait.h"
+#include <testsupport/temp_folder.h>
 
 namespace hostcore {
 namespace {
@@ -28,8 +30,7 @@ namespace fs = std::filesystem;
 // A private folder removed at the end.
 struct TempDir {
   TempDir() {
-    char tmpl[] = "/tmp/hostmain_testXXXXXX";
-    path = mkdtemp(tmpl);
+    path = ftdtest::MakeTempFolder("hostmain_test");
   }
   ~TempDir() {
     std::error_code ec;
@@ -94,15 +95,11 @@ struct ThreadWorld {
 };
 
 // Runs supervision passes until `done` or a generous time-out.
-template <typename Pred>
-bool SuperviseUntil(HostThreadSet& set, ThreadWorld& w, Pred done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < until) {
+bool SuperviseUntil(HostThreadSet& set, ThreadWorld& w, const std::function<bool()>& done) {
+  return ftdtest::WaitUntil([&] {
     EXPECT_FALSE(set.Supervise(w.model.load()).has_value());
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
+    return done();
+  }, std::chrono::milliseconds(ftdtest::kLongWaitMs), std::chrono::milliseconds(2));
 }
 
 TEST(HostThreadSet, ModelSwitchZeroThreeZeroRunsOneSetAtATime) {
@@ -175,12 +172,8 @@ TEST(HostThreadSet, SuperviseReportsWhichThreadFailed) {
   w.model = kModelDa42ng;
   fail = true;
   std::optional<ThreadStartFailure> failure;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!failure && std::chrono::steady_clock::now() < until) {
-    failure = set.Supervise(w.model.load());
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(failure.has_value());
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return (failure = set.Supervise(w.model.load())).has_value(); },
+                                 std::chrono::milliseconds(ftdtest::kLongWaitMs), std::chrono::milliseconds(2)));
   EXPECT_EQ(failure->thread, HostThread::Da42ng);
   EXPECT_EQ(failure->error, ENOMEM);
 }

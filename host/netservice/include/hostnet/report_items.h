@@ -8,34 +8,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "codes/report_items.h"
+
 namespace hostnet {
 
-enum class ItemKind : uint8_t {
-  Online,    // 001: bit 0 of byte 48 (Value)
-  Block,     // 002: the whole block (payload), sent when the identity changed
-  Bit,       // Value 0 or 1: bit `bit` of byte `offset`
-  U8,        // Value: the byte at `offset`
-  U16,       // Value: the little-endian word at `offset`
-  R6,        // payload 6: u8 at X, 0, u16 at X+2, u16 at X+4
-  R8,        // payload 8: u16 at X, u8 at X+2, 0, u16 at X+4, u16 at X+6
-  R10,       // payload 10: u8 at X, 0, u16 at X+2 .. X+8
-  R12,       // payload 12: u16 at X, u8 at X+2, 0, u16 at X+4 .. X+10
-  RConsole,  // payload 12: u16 at X, u8 at X+3, 0, u16 at X+4 .. X+10 (the console's record at 156)
-};
+// An item of a group and its source in the block (codes/report_items.h).
+using ReportItem = codes::DeviceReportItem;
+using codes::ReportField;
 
-struct ReportItem {
-  uint16_t item = 0;  // CodeItem of the report
-  ItemKind kind = ItemKind::U8;
-  uint16_t offset = 0;
-  uint8_t bit = 0;
-};
-
-// Payload length of a record kind (0 for Value items and the block).
-std::size_t RecordLength(ItemKind kind);
-// Builds a record item's payload from `block` into `out` (RecordLength bytes,
-// zeroed first). The block must hold offset + RecordLength bytes.
+// Builds a record item's payload from `block` into `out`
+// (codes::ReportRecordLength bytes). The block must hold the record.
 void BuildRecord(const ReportItem& item, const uint8_t* block, uint8_t* out);
-// Value of a Value item (Online, Bit, U8, U16) read from `block`.
+// Value of a Value item (Bit, U8, U16) read from `block`.
 uint32_t ItemValue(const ReportItem& item, const uint8_t* block);
 // True when the item's source differs between the two blocks (Block: the
 // group's whole-block test is separate, see BlockIdentityChanged).

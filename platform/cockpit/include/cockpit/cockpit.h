@@ -31,7 +31,7 @@ struct OutputRecord {
   uint8_t channel = 0;
   uint16_t messageId = 0;
   std::vector<uint8_t> payload;
-  bool calibration = false;  // a calibration point or save step
+  bool calibration = false;  // a calibration step: a point, a fixed step, a save or a store
 };
 
 enum class Fault : uint8_t {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cleanup.h"
+#include "files.h"
 
 namespace ftdtest {
 
@@ -32,7 +33,7 @@ class ChildProgram {
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(folder.c_str()) != 0) _exit(120);
-      const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       if (fd < 0) _exit(121);
       dup2(fd, 1);
       dup2(fd, 2);
@@ -77,12 +78,7 @@ class ChildProgram {
     }
   }
   bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-  std::string Output() const {
-    std::ifstream in(output_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Output() const { return ReadFile(output_); }
 
  private:
   std::string output_;

@@ -31,7 +31,9 @@
 // these headers on their include path.
 #include "child_program.h"
 #include "cleanup.h"
+#include "files.h"
 #include "loopback.h"
+#include "temp_folder.h"
 #include "wait.h"
 
 namespace hostrig {
@@ -48,12 +50,7 @@ inline bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
   return ftdtest::WaitUntil(done, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
 }
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using ftdtest::ReadFile;
 
 // A host started in `folder` with its output in a file.
 class HostProcess : public ftdtest::ChildProgram {
@@ -64,10 +61,10 @@ class HostProcess : public ftdtest::ChildProgram {
 
 class HostRig {
  public:
-  // `tag` names the private folder (/tmp/<tag>XXXXXX) and the IPC namespace.
+  // `tag` names the private folder (<tag>XXXXXX in the temporary folder) and
+  // the IPC namespace.
   explicit HostRig(const std::string& tag) {
-    std::string tmpl = "/tmp/" + tag + "XXXXXX";
-    root_ = mkdtemp(tmpl.data());
+    root_ = ftdtest::MakeTempFolder(tag);
     run_ = root_ + "/run";
     hostDir_ = root_ + "/Strandel";
     fs::create_directories(run_);

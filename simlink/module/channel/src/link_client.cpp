@@ -62,6 +62,11 @@ bool LinkChannelClient::OpenModuleRecord() {
   return moduleMemory_.Create(kModuleDataMappingName, kModuleDataMappingSize) != nullptr;
 }
 
+void LinkChannelClient::CloseIdleModuleMutex() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (moduleMemory_.View() == nullptr) moduleMutex_.Close();
+}
+
 void LinkChannelClient::CloseModuleRecord() {
   std::lock_guard<std::mutex> lock(mu_);
   moduleMemory_.Close();

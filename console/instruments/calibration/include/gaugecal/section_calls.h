@@ -5,7 +5,11 @@
 #include <cstdint>
 
 #include "gaugecal/section_machine.h"
-#include "skelvar/host_client.h"
+
+typedef struct ControlClient ControlClient;
+namespace skelvar {
+class HostClient;
+}  // namespace skelvar
 
 namespace gaugecal {
 

@@ -2,7 +2,10 @@
 // ignored (the pages never show them).
 #pragma once
 #include "instruments/gauge_rows.h"
-#include "skelvar/host_client.h"
+
+namespace skelvar {
+class HostClient;
+}  // namespace skelvar
 
 namespace instruments {
 

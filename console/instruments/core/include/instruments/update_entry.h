@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "helmark/helmark.h"
-#include "skelvar/host_client.h"
 #include "skelvar/peer_link_api.h"
 #include "skelvar/system.h"
+
+typedef struct ControlClient ControlClient;
+namespace skelvar {
+class HostClient;
+}  // namespace skelvar
 
 namespace instruments {
 

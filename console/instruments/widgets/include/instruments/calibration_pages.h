@@ -4,9 +4,11 @@
 //
 // Entering and quitting calibrate mode and every point and save run as jobs
 // of the console's job thread, in order. While one runs for a page the page
-// is busy: its buttons, sliders and edit boxes are disabled and its live
-// values are not sent (the refresh after the job sends what changed), so two
-// handshakes never overlap on one gauge.
+// is busy: its Start buttons are disabled and its live values are not sent
+// (the refresh after the job sends what changed), so two handshakes never
+// overlap on one gauge and a position never goes out in the middle of one.
+// Set is never disabled: it moves the slider, whose position goes out with
+// the first refresh after the call.
 #pragma once
 #include <QScrollArea>
 
@@ -79,6 +81,7 @@ class GaugeCalibrationPage : public Page {
     QLabel* sliderLabel = nullptr;
     QSlider* slider = nullptr;
     int cached = 0;
+    bool startWanted = true;  // the Start button's state once the page is no longer busy
   };
   Section* Find(int startId) const;
   void Build();
@@ -86,6 +89,8 @@ class GaugeCalibrationPage : public Page {
   void OnSet(Section& s);
   void Apply(Section& s, const gaugecal::SectionOutcome& out);
   void ShowView(Section& s);
+  // A Start button's state (kept for later while the page is busy).
+  void EnableStart(Section& s, bool enabled);
   void Finished(Section& s, int rc, uint8_t status);
   void Layout();
   void PlaceGroup(Section& s, int x, int y, int width);

@@ -46,7 +46,8 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   void SetJobRunner(JobRunner jobs) { context_.jobs = std::move(jobs); }
 
   // skelvar::HardwarePages. Called from another thread, each is handed to
-  // the GUI thread (in call order); IsVisible and ButtonMark answer at once.
+  // the GUI thread (in call order); IsVisible and ButtonMark answer at once
+  // (IsVisible: shown and not minimised).
   void RefreshLiveValues() override;
   void LeaveOpenPage() override;
   void Show() override;
@@ -75,11 +76,14 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // visible_ := shown and not minimised.
+  void FollowShownState();
   // True when on the GUI thread; otherwise `fn` is queued to it.
   bool OnGui(std::function<void()> fn);
   void RefreshPass();

@@ -14,8 +14,11 @@
 #include "instruments/gauge_rows.h"
 #include "instruments/hardware_status.h"
 #include "instruments/update_entry.h"
-#include "skelvar/host_client.h"
 #include "skelvar/system.h"
+
+namespace skelvar {
+class HostClient;
+}  // namespace skelvar
 
 class QLabel;
 class QPushButton;

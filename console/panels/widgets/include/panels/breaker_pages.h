@@ -8,10 +8,13 @@
 #include <map>
 
 #include "panels/widgets.h"
-#include "skelvar/host_client.h"
 #include "skelvar/pages.h"
 #include "skelvar/status.h"
 #include "skelvar/ui.h"
+
+namespace skelvar {
+class HostClient;
+}  // namespace skelvar
 
 namespace panels {
 

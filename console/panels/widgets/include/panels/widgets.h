@@ -41,6 +41,7 @@ class StateLabel : public QLabel {
 
  private:
   void FitTextColour();
+  bool HasLongWord() const;
 
   Colour colour_ = Colour::Default;
   bool whiteText_ = false;

@@ -3,9 +3,37 @@
 #include <QPixmap>
 #include <QPushButton>
 
+class QStyleOptionButton;
+
+// A push button whose caption, when it does not fit on one line with a
+// little space on each side, is broken between words onto more lines (the
+// console's buttons have fixed sizes: a long caption stays whole and at the
+// button's text size).
+class CaptionButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  // Pixels kept free on each side of the caption.
+  static constexpr int kCaptionSpace = 3;
+
+  explicit CaptionButton(QWidget* parent = nullptr) : QPushButton(parent) {}
+  CaptionButton(const QString& text, QWidget* parent = nullptr) : QPushButton(text, parent) {}
+
+  // Every line of the caption lies whole inside the button.
+  bool CaptionFits() const;
+  // The caption takes more than one line.
+  bool CaptionWraps() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QRect CaptionArea(const QStyleOptionButton& option) const;
+};
+
 // A push button that can show a 16 x 16 mark in its top-right corner (a newer
 // firmware or console version is available).
-class CMButton : public QPushButton {
+class CMButton : public CaptionButton {
   Q_OBJECT
 
  public:

@@ -9,6 +9,9 @@
 // drawn with weight 700 whatever its font says. A selected (or drop-target)
 // item keeps the default highlight while the tree has the keyboard focus and
 // shows its own colour when the tree has not.
+//
+// With word wrap on (setWordWrap), an item text that does not fit beside its
+// indentation takes more lines, so a narrow tree shows every text whole.
 #pragma once
 #include <QColor>
 #include <QFont>
@@ -28,6 +31,9 @@ class CColorTreeCtrl : public QTreeWidget {
   // Stores the item's colour, keeping a font it has. Does not repaint by
   // itself: the next change of the item or the next paint shows it.
   void SetItemColor(QTreeWidgetItem* item, QRgb color);
+  // Sets the item's text and repaints the item, also when the text is the
+  // one it shows: the owner's step after SetItemColor that shows the colour.
+  void SetItemText(QTreeWidgetItem* item, const QString& text);
   // Stores the item's font (a default QFont: the tree's font).
   void SetItemFont(QTreeWidgetItem* item, const QFont& font, bool useOwnFont = true);
   // The TVIS_BOLD state of the item.
@@ -53,4 +59,7 @@ class CColorTreeCtrl : public QTreeWidget {
     kFontRole,
     kBoldRole,
   };
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 };

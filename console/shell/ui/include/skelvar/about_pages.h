@@ -68,17 +68,6 @@ class ConsolePage : public QFrame {
   std::atomic<bool> shown_{false};
 };
 
-// A push button whose text wraps inside its fixed size.
-class WrapButton : public QPushButton {
-  Q_OBJECT
-
- public:
-  using QPushButton::QPushButton;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-};
-
 // A static control that reports clicks (SS_NOTIFY).
 class ClickLabel : public QLabel {
   Q_OBJECT

@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "skelvar/adapters.h"
-#include "skelvar/host_client.h"
 #include "skelvar/host_control.h"
 #include "skelvar/network_setup.h"
 #include "skelvar/networkinfo.h"
@@ -36,6 +35,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace skelvar {
+
+class HostClient;
 
 // Asks for a program file: `filter` is the dialog's filter text
 // ("Prepar3D(*.exe)"); programs without ".exe" are shown too. Empty: none.

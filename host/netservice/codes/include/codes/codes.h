@@ -6,3 +6,4 @@
 #include "codes/constants.h"
 #include "codes/message_code.h"
 #include "codes/names.h"
+#include "codes/report_items.h"

@@ -25,6 +25,8 @@
 #include "sim_control.h"
 #include "testsupport/cleanup.h"
 #include "testsupport/wait.h"
+#include "testsupport/files.h"
+#include <testsupport/temp_folder.h>
 
 extern char** environ;
 
@@ -32,7 +34,7 @@ namespace simtesting {
 
 // A fresh folder /tmp/<prefix>-XXXXXX; "" when it could not be made.
 inline std::string MakeTempDir(const std::string& prefix) {
-  std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+  std::string tmpl = ftdtest::TempTemplate(prefix + "-XXXXXX");
   return mkdtemp(tmpl.data()) ? tmpl : std::string();
 }
 
@@ -49,17 +51,7 @@ inline void UsePrivateIpc(const std::string& dir, const std::string& prefix) {
 // of this process uses them any more.
 inline void RemovePrivateIpcObjects() { ftdtest::RemoveNamespaceObjects(plat::IpcNamespace()); }
 
-// A whole file's bytes; "" when there is none.
-inline std::string ReadFile(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "r")) {
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) out.append(b, n);
-    std::fclose(f);
-  }
-  return out;
-}
+using ftdtest::ReadFile;
 
 // One stand-in simulator program (SIM_PROGRAM) started by this test.
 class StandInSim {

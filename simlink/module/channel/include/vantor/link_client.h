@@ -63,6 +63,10 @@ class LinkChannelClient {
   bool OpenModuleRecord();
   // Closes the mapping and the mutex (reopened by the next OpenModuleRecord).
   void CloseModuleRecord();
+  // At process end: closes the mutex opened at load unless the record is
+  // open (a link still running keeps both), so its name does not outlive
+  // the process.
+  void CloseIdleModuleMutex();
 
   // Finds the module's window and sends it the connect message with this
   // link's atom, retrying every 100 ms ("VantorInConnect...") until it is

@@ -14,6 +14,7 @@
 
 #include "skelvar/host_control.h"
 #include "skelvar/peer_link.h"
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace skelvar::testing {

@@ -2,11 +2,15 @@
 // host: the device blocks read into the console's record, then the test's
 // refresh, repeated until what the test waits for shows.
 #pragma once
+#include <chrono>
 #include <functional>
 
-#include "skelvar/host_client.h"
 #include "skelvar/status.h"
-#include "testsupport/host_rig.h"
+#include "testsupport/wait.h"
+
+namespace skelvar {
+class HostClient;
+}  // namespace skelvar
 
 namespace skelvar::testing {
 
@@ -18,10 +22,10 @@ inline void ReadDeviceBlocks(HostClient& client, HostStatusRecord& record) {
 
 // Runs `pass` until `done` holds after it; false after `seconds`.
 inline bool PassUntil(const std::function<void()>& pass, const std::function<bool()>& done, int seconds) {
-  return hostrig::WaitFor([&] {
+  return ftdtest::WaitUntil([&] {
     pass();
     return done();
-  }, seconds);
+  }, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
 }
 
 }  // namespace skelvar::testing

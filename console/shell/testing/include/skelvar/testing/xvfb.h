@@ -1,6 +1,12 @@
 // A virtual X display for screenshot tests: Xvfb started by the test on a
 // display number it picks itself (-displayfd), without TCP, ended by its id.
-// Never the machine's own display.
+// Never the machine's own display. XvfbApplication (library skelvar_xvfb) is
+// what a screenshot test program starts with:
+//
+//   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
+//   skelvar::testing::XvfbApplication app("my_screenshot_test");
+//   ASSERT_TRUE(app.Start());
+//   ... skelvar::testing::SaveWindowShot(&window, QString::fromStdString(app.Folder() + "/my.png"));
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
@@ -8,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -15,6 +22,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -36,7 +44,7 @@ class XvfbDisplay {
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
+      const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
       if (null >= 0) {
         dup2(null, 1);
         dup2(null, 2);
@@ -92,14 +100,37 @@ class XvfbDisplay {
   std::string display_;
 };
 
-// What the X server shows of the window, saved as PNG. Xvfb runs no window
-// manager, so the fixture draws a plain frame with the window's caption
-// around it (28 pixels of title bar, a 1-pixel border): the picture then
-// shows the caption as a person would see it.
-inline bool SaveWindowShot(QWidget* window, const QString& path) {
-  QScreen* screen = window->screen();
-  if (screen == nullptr) return false;
-  const QImage client = screen->grabWindow(window->winId()).toImage();
+// The display and the application on it (the X platform), for one test
+// program; the pictures go to the build folder's screenshots/. The library
+// also keeps the leak checker quiet about the one buffer the X platform
+// plug-in's D-Bus library holds for the life of the process.
+class XvfbApplication {
+ public:
+  // `program`: the application's name.
+  explicit XvfbApplication(const char* program);
+  ~XvfbApplication();
+  XvfbApplication(const XvfbApplication&) = delete;
+  XvfbApplication& operator=(const XvfbApplication&) = delete;
+
+  // Starts the display, then the application on it, and makes the pictures'
+  // folder; false when the display did not start.
+  bool Start();
+  // The pictures' folder.
+  static std::string Folder();
+
+ private:
+  XvfbDisplay display_;  // ends last
+  std::string name_;
+  int argc_ = 1;
+  char* argv_[2] = {nullptr, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+// A picture of a window's client area saved as PNG in a plain frame with
+// the window's caption (28 pixels of title bar, a 1-pixel border): Xvfb runs
+// no window manager, and the picture shows the caption as a person would
+// see it.
+inline bool SaveFramed(const QImage& client, const QWidget* window, const QString& path) {
   if (client.isNull()) return false;
   constexpr int kTitle = 28;
   QImage framed(client.width() + 2, client.height() + kTitle + 1, QImage::Format_RGB32);
@@ -113,6 +144,19 @@ inline bool SaveWindowShot(QWidget* window, const QString& path) {
   p.drawText(QRect(10, 0, framed.width() - 20, kTitle), Qt::AlignVCenter | Qt::AlignLeft, window->windowTitle());
   p.end();
   return framed.save(path, "PNG");
+}
+
+// What the X server shows of the window, framed, saved as PNG.
+inline bool SaveWindowShot(QWidget* window, const QString& path) {
+  QScreen* screen = window->screen();
+  if (screen == nullptr) return false;
+  return SaveFramed(screen->grabWindow(window->winId()).toImage(), window, path);
+}
+
+// The window as it draws itself (without waiting for the X server), framed,
+// saved as PNG.
+inline bool SaveRenderedShot(QWidget* window, const QString& path) {
+  return SaveFramed(window->grab().toImage(), window, path);
 }
 
 }  // namespace skelvar::testing

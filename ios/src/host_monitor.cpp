@@ -1,4 +1,4 @@
-#include "ios/station.h"
+#include "ios/station_model.h"
 
 namespace ios {
 
@@ -15,7 +15,7 @@ void HostMonitor::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-void HostMonitor::SetSelected(std::optional<QString> name) {
+void HostMonitor::SetSelected(std::optional<std::u16string> name) {
   std::lock_guard<std::mutex> g(mu_);
   selected_ = std::move(name);
 }
@@ -30,7 +30,7 @@ std::optional<MonitorSnapshot> HostMonitor::Take() {
 
 void HostMonitor::Run() {
   while (!stopEvent_.Wait(10)) {
-    std::optional<QString> selected;
+    std::optional<std::u16string> selected;
     {
       std::lock_guard<std::mutex> g(mu_);
       selected = selected_;
@@ -40,15 +40,15 @@ void HostMonitor::Run() {
       std::lock_guard<std::mutex> hold(lock_);
       snap.hosts.reserve(map_.size());
       for (const auto& [name, entry] : map_) {
-        const bool connected = entry.connection != nullptr && HLMK_GetConnectStatus(entry.connection) != 0;
-        snap.hosts.push_back({name, entry.connection, connected});
+        const bool connected = entry.connection && entry.connection->ConnectStatus() != 0;
+        snap.hosts.push_back({name, entry.connection.get(), connected});
       }
       if (selected) {
         const auto it = map_.find(*selected);
-        if (it != map_.end() && it->second.connection != nullptr) {
+        if (it != map_.end() && it->second.connection) {
           snap.selectedFound = true;
-          snap.selectedConnected = HLMK_GetConnectStatus(it->second.connection) != 0;
-          snap.selectedPaused = HLMK_GetP3DPauseStatus(it->second.connection) != 0;
+          snap.selectedConnected = it->second.connection->ConnectStatus() != 0;
+          snap.selectedPaused = it->second.connection->P3DPauseStatus() != 0;
         }
       }
     }

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "testsupport/report_log.h"
 #include "vcan/bus.h"
+#include <testsupport/temp_folder.h>
 
 extern char** environ;
 
@@ -48,8 +49,8 @@ class HostTest : public ::testing::TestWithParam<Where> {
       ASSERT_NE(bus_, nullptr);
       vc_ = std::make_unique<cockpit::VirtualCockpit>(*bus_, codes_);
     } else {
-      char tmpl[] = "/tmp/vcockpit-test-XXXXXX";
-      ASSERT_NE(::mkdtemp(tmpl), nullptr);
+      std::string tmpl = ftdtest::TempTemplate("vcockpit-test-XXXXXX");
+      ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
       dir_ = tmpl;
       const std::string busPath = dir_ + "/vcan0.sock";
       control_ = dir_ + "/cockpit.sock";

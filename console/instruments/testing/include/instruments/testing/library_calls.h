@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 
 namespace instruments::testing {

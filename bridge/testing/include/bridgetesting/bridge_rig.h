@@ -17,6 +17,7 @@
 // Helmark) and depend on the programs it runs (see bridge/tests).
 #pragma once
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -26,14 +27,14 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "helmark/helmark.h"
 #include "platform/line_control.h"
 #include "platform/process.h"
 #include "platform/textfile.h"
-// Beside this header.
-#include "host_rig.h"
+#include "testsupport/host_rig.h"
 
 namespace bridgerig {
 
@@ -150,6 +151,15 @@ class BridgeRig {
   bool PlugBezel(Bezel bezel, bool plugged) const {
     return Hub((plugged ? "plug " : "unplug ") + std::to_string(bezel)) == "OK";
   }
+  // The hub lost: killed (SIGKILL, by its id) and gone; true once it is.
+  bool KillHub() {
+    if (hubPid_ == 0) return false;
+    const pid_t pid = static_cast<pid_t>(std::exchange(hubPid_, 0));
+    ::kill(pid, SIGKILL);
+    return hostrig::WaitFor([&] { return ::kill(pid, 0) != 0; }, 30);
+  }
+  // A hub started again on the same sockets, with the same bezels.
+  bool RestartHub() { return StartHub(options_.bezelsPlugged); }
   // The output reports the bezel took, oldest first, as hexadecimal text
   // ("00000000000000024D" for backlight level 77).
   std::vector<std::string> BezelOutputs(Bezel bezel) const {

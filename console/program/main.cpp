@@ -18,12 +18,11 @@
 #include <cstdio>
 
 #include "helmark/helmark.h"
+#include "platform/process.h"
 #include "consolecontrols/qt_confirmer.h"
 #include "instruments/hardware_test_window.h"
-#if FTD_CONSOLE_PANELS
 #include "panels/breaker_pages.h"
 #include "panels/factory.h"
-#endif
 #include "skelvar/adapters.h"
 #include "skelvar/host_client.h"
 #include "skelvar/host_control.h"
@@ -32,6 +31,7 @@
 #include "skelvar/udp.h"
 #include "skelvar/startup.h"
 #include "skelvar/ui.h"
+#include "skelvar/helmark_client.h"
 
 namespace {
 
@@ -57,6 +57,12 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  // Last of all, once the window has ended the host server and the bridge
+  // and the single-instance lock is free: a program that ignored its SIGTERM
+  // still gets the SIGKILL that follows it.
+  struct EndsFinished {
+    ~EndsFinished() { plat::WaitForEndedProcesses(plat::kEndGraceMs + 1000); }
+  } endsFinished;
 
   skelvar::ConsoleInstance instance;
   if (!instance.Acquire()) {
@@ -109,23 +115,22 @@ int main(int argc, char** argv) {
     shown->Record()->SetFlightTimes(datagram.data() + 1);
     if (shown->Pass() != nullptr) shown->Pass()->ShowStoredTimes();
   };
-  services.hooks.onPeerPowerCommand = [&shown, &power, peerLink](const std::array<uint8_t, 256>& datagram) {
-    const auto failure = skelvar::HandlePeerPowerCommand(*peerLink, datagram, power);
+  services.hooks.onPeerPowerCommand = [&shown, &power, peerLink](const std::array<uint8_t, 256>& datagram,
+                                                                  const std::string& sender) {
+    const auto failure = skelvar::HandlePeerPowerCommand(*peerLink, datagram, sender, power);
     if (failure && shown != nullptr && shown->Worker() != nullptr) {
       shown->Worker()->PostNotice(QString::fromStdString(*failure), QStringLiteral("error"));
     }
   };
-  // The hardware test window; its refresh pass reads the status pass's record.
-#if FTD_CONSOLE_PANELS
+  // The pages of the console folders join the main window through its
+  // services: the hardware test window with the panel pages (its refresh
+  // pass reads the status pass's record), and the breaker trip pages.
   instruments::HardwareTestWindow hardware(client, confirmer, processes, paths.programDir, nullptr,
                                            panels::MakePanelPage);
+  services.hardware = &hardware;
   services.makeBreakerPage = [&client](int dialog, skelvar::SkelvarWindow& w) {
     return panels::MakeBreakerPage(dialog, w, client);
   };
-#else
-  instruments::HardwareTestWindow hardware(client, confirmer, processes, paths.programDir);
-#endif
-  services.hardware = &hardware;
   skelvar::SkelvarWindow window(paths, std::move(services));
   shown = &window;
   hardware.SetStatusSource([&window]() -> std::shared_ptr<const instruments::HardwareStatus> {
