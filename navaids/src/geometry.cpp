@@ -73,20 +73,32 @@ float BearingDeg(float lon1, float lat1, float lon2, float lat2) {
 }
 
 float BearingDeg(const EarthVector& p1, float lon1, const EarthVector& p2, float lon2) {
-  // A = P2 x P1, the normal of the great circle through both positions.
-  const float ax = p2.y * p1.z - p2.z * p1.y;
-  const float ay = p2.z * p1.x - p2.x * p1.z;
-  const float az = p2.x * p1.y - p2.y * p1.x;
+  return BearingDeg(BearingFrom(p1, lon1), p2, lon2);
+}
+
+BearingOrigin BearingFrom(const EarthVector& p1, float lon1) {
   // B = (-y1, x1, 0), the normal of the meridian plane through position 1.
   const float bx = -p1.y;
   const float by = p1.x;
   const float bz = 0.0f;
+  return {p1, lon1, Sqrt(bx * bx + by * by + bz * bz)};
+}
+
+float BearingDeg(const BearingOrigin& from, const EarthVector& p2, float lon2) {
+  const EarthVector& p1 = from.p;
+  // A = P2 x P1, the normal of the great circle through both positions.
+  const float ax = p2.y * p1.z - p2.z * p1.y;
+  const float ay = p2.z * p1.x - p2.x * p1.z;
+  const float az = p2.x * p1.y - p2.y * p1.x;
+  const float bx = -p1.y;
+  const float by = p1.x;
+  const float bz = 0.0f;
   const float dot = ax * bx + ay * by + az * bz;
-  const float lengths = Sqrt(ax * ax + ay * ay + az * az) * Sqrt(bx * bx + by * by + bz * bz);
+  const float lengths = Sqrt(ax * ax + ay * ay + az * az) * from.meridianLength;
   if (lengths == 0.0f) return 0.0f;
   const float theta = AcosClamped(dot / lengths) * kRadToDeg;
   // East of position 1 the other way round the earth counts as east.
-  float dlon = lon2 - lon1;
+  float dlon = lon2 - from.lon;
   if (dlon > 180.0f || dlon <= -180.0f) {
     dlon = std::fmod(dlon, 360.0f);
     if (dlon > 180.0f) dlon -= 360.0f;

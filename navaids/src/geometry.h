@@ -56,6 +56,16 @@ float BearingDeg(float lon1, float lat1, float lon2, float lat2);
 // The same from the positions' vectors as ToVector gives them.
 float BearingDeg(const EarthVector& p1, float lon1, const EarthVector& p2, float lon2);
 
+// Position 1 of many bearings: its vector, longitude and the length of its
+// meridian plane's normal, which every bearing from it needs.
+struct BearingOrigin {
+  EarthVector p;
+  float lon;
+  float meridianLength;
+};
+BearingOrigin BearingFrom(const EarthVector& p1, float lon1);
+float BearingDeg(const BearingOrigin& from, const EarthVector& p2, float lon2);
+
 // Grid cell of a stored navaid: row from latitude, column from longitude,
 // values beyond the earth clamped to the edge rows and columns.
 struct Cell {

@@ -246,7 +246,8 @@ struct Visited {
 
 // The distance within which every point of the earth lies in the visited
 // cells, less the rounding margin: a VOR not yet met is farther.
-double CoveredNm(double longitude, double latitude, const Visited& v) {
+// `cosLatitude` is the cosine of the latitude's magnitude in radians.
+double CoveredNm(double longitude, double latitude, double cosLatitude, const Visited& v) {
   double degrees = std::numeric_limits<double>::infinity();
   // Beyond the rows: at least the latitude difference away.
   if (v.rowLow > 0) degrees = std::min(degrees, latitude - (v.rowLow * 2.0 - 90.0));
@@ -256,10 +257,9 @@ double CoveredNm(double longitude, double latitude, const Visited& v) {
   // degrees, at the pole).
   if (!v.allColumns) {
     const double delta = std::min(longitude - (v.columnLow * 2.0 - 180.0), (v.columnHigh + 1) * 2.0 - 180.0 - longitude);
-    const double phi = std::fabs(latitude) * (3.14159265358979323846 / 180.0);
     const double toMeridian =
         delta >= 90.0 ? 90.0 - std::fabs(latitude)
-                      : std::asin(std::min(1.0, std::sin(delta * (3.14159265358979323846 / 180.0)) * std::cos(phi))) *
+                      : std::asin(std::min(1.0, std::sin(delta * (3.14159265358979323846 / 180.0)) * cosLatitude)) *
                             (180.0 / 3.14159265358979323846);
     degrees = std::min(degrees, toMeridian);
   }
@@ -287,6 +287,7 @@ void MCNavaidsBox::Search(float longitude, float latitude) {
   const int rowMax = std::min(kGridRows - 1, static_cast<int>(std::floor((lat + kRowReachDeg + 90.0) * 0.5)));
 
   const EarthVector here = ToVector(longitude, latitude);
+  const double cosLatitude = std::cos(std::fabs(lat) * (3.14159265358979323846 / 180.0));
   static const float beyondLimit = RatioBeyond(kSearchLimitNm);
   auto join = [&](Candidate c) {
     c.order = static_cast<uint32_t>(found_.size());
@@ -317,9 +318,10 @@ void MCNavaidsBox::Search(float longitude, float latitude) {
     v.allColumns = 2 * k + 1 >= kGridColumns;
     v.columnLow = ix - k;
     v.columnHigh = ix + k;
-    const double covered = CoveredNm(lon, lat, v);
+    const double covered = CoveredNm(lon, lat, cosLatitude, v);
     const float r = covered >= kSearchLimitNm ? kSearchLimitNm : static_cast<float>(std::max(0.0, covered));
-    const WithinRadius within(r);
+    static const WithinRadius withinLimit(kSearchLimitNm);
+    const WithinRadius within = r == kSearchLimitNm ? withinLimit : WithinRadius(r);
 
     // Pending VORs that the grown radius now reaches join the result, in
     // the order they were met. The radius changes only between rings, so
@@ -374,10 +376,11 @@ void MCNavaidsBox::Search(float longitude, float latitude) {
     std::sort(found_.begin(), found_.end(), nearer);
   }
   const size_t n = std::min(found_.size(), kNearestMax);
+  const BearingOrigin from = BearingFrom(here, longitude);
   for (size_t i = 0; i < n; ++i) {
     const Candidate& c = found_[i];
     const MCNavaids* navaid = c.vor->navaid;
-    nearest_.push_back({navaid, c.distance, BearingDeg(here, longitude, c.vor->v, navaid->Longitude())});
+    nearest_.push_back({navaid, c.distance, BearingDeg(from, c.vor->v, navaid->Longitude())});
   }
 }
 
