@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -109,8 +110,8 @@ TEST(HidrawReports, TakenWithTheirIdOrDroppedWhenTooLong) {
     bool taken;
     std::vector<uint8_t> report;
   };
-  std::vector<uint8_t> keyWithId{0};
-  keyWithId.insert(keyWithId.end(), key.begin(), key.end());
+  std::vector<uint8_t> keyWithId(key.size() + 1, 0);
+  std::copy(key.begin(), key.end(), keyWithId.begin() + 1);
   const Case cases[] = {
       {"unnumbered: the id 0 goes in front", key, false, 13, true, keyWithId},
       {"numbered: as it came", numbered, true, 21, true, numbered},
