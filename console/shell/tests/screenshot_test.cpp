@@ -17,6 +17,7 @@
 #include "skelvar/testing/xvfb.h"
 #include "skelvar/settings.h"
 #include "skelvar/networkinfo_page.h"
+#include "skelvar/testing/console_services.h"
 #include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/host_computer.h"
@@ -51,15 +52,9 @@ TEST(Screenshots, ConsoleWindowsUnderXvfb) {
   skelvar::testing::FakeClock clock;
   skelvar::testing::FakeConfirmer confirmer;
   skelvar::SettingsRecord settings;
-  skelvar::ConsoleServices services;
-  services.client = &client;
-  services.processes = &processes;
-  services.clock = &clock;
-  services.confirmer = &confirmer;
-  services.settings = &settings;
-  services.interfaceVersion = [] { return 0x01030400u; };
-  services.peerLink = skelvar::testing::HostComputerLink();
-  skelvar::SkelvarWindow window(skelvar::ConsolePaths::At(console), std::move(services));
+  skelvar::SkelvarWindow window(skelvar::ConsolePaths::At(console),
+                                skelvar::testing::WindowServices(client, processes, clock, confirmer, settings,
+                                                                 skelvar::testing::HostComputerLink()));
   ASSERT_TRUE(window.Start());
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
