@@ -369,12 +369,10 @@ void MCNavaidsBox::Search(float longitude, float latitude) {
     const float beyond = RatioBeyond(farthest);
     auto rest = std::remove_if(cut, found_.end(), [&](const Candidate& c) { return c.ratio < beyond; });
     found_.erase(rest, found_.end());
-    for (Candidate& c : found_) c.Distance();
-    std::partial_sort(found_.begin(), cut, found_.end(), nearer);
-  } else {
-    for (Candidate& c : found_) c.Distance();
-    std::sort(found_.begin(), found_.end(), nearer);
   }
+  // Few are left: a whole sort is quicker than a partial one.
+  for (Candidate& c : found_) c.Distance();
+  std::sort(found_.begin(), found_.end(), nearer);
   const size_t n = std::min(found_.size(), kNearestMax);
   const BearingOrigin from = BearingFrom(here, longitude);
   for (size_t i = 0; i < n; ++i) {
