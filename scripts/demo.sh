@@ -8,7 +8,7 @@ bash scripts/setup.sh
 # this build folder chose (FTD_COMPONENTS from the environment, as the test
 # command takes it); only the deploy tree is built, not the tests.
 cmake --preset default -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
-echo "demo: building the programs of the deploy tree (about 10 minutes on two cores the first time)"
+echo "demo: building the programs of the deploy tree (about 7 minutes on two cores the first time)"
 cmake --build --preset default -j "$(nproc)" --target deploy
 deploy=build/default/deploy
 echo "Deploy tree: $deploy"
