@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,16 +44,18 @@ struct Packet {
   bool operator==(const Packet&) const = default;
 };
 
+// Plain members only, so that the table of several hundred rows is built
+// without a constructor call each (which took the compiler minutes).
 struct GoldenRow {
   const char* name;
   Shape shape;
-  std::function<int(ControlClient*, uint8_t*)> call;
-  std::vector<Packet> packets;  // sent while connected
-  int online = 0;               // result while connected
-  int offline = 2250;           // result with no connection
-  uint32_t type = 0;            // wait rows: the block they watch
+  int (*call)(ControlClient*, uint8_t*);
+  std::initializer_list<Packet> packets;  // sent while connected
+  int online = 0;                         // result while connected
+  int offline = 2250;                     // result with no connection
+  uint32_t type = 0;                      // wait rows: the block they watch
   uint32_t clearOffset = 0, clearLength = 0;
-  std::function<int(ControlClient*, int)> wait;  // wait rows with a time-out
+  int (*wait)(ControlClient*, int) = nullptr;  // wait rows with a time-out
 };
 
 #define G_SEND(n, code, v) \
@@ -99,8 +102,7 @@ struct GoldenRow {
 #define G_UNSUPPORTED(n) \
   GoldenRow{#n, Shape::Unsupported, [](ControlClient* h, uint8_t*) { return HLMK_##n(h, Sample()); }, {}, 50, 50}
 
-const std::vector<GoldenRow>& Table() {
-  static const std::vector<GoldenRow> table = {
+const GoldenRow kTable[] = {
     // Connection state and simulation start and stop
     G_GET(GetConnectStatus, 1, 0),
     G_GET(GetP3DRunStatus, 0, 0),
@@ -750,7 +752,10 @@ const std::vector<GoldenRow>& Table() {
     G_POINT(CalibrateDA42NGRhThrottle, 0x42A004, 0x42A018, 0xEF),
     G_POINT_CONST(CalibrateDA42NGRhThrottleSave, 0x42A004, 0x42A018, 255),
 
-  };
+};
+
+const std::vector<GoldenRow>& Table() {
+  static const std::vector<GoldenRow> table(std::begin(kTable), std::end(kTable));
   return table;
 }
 
