@@ -50,6 +50,18 @@ endfunction()
 # A GoogleTest program run through CTest. The test sees the build folders as
 # compile definitions: FTD_TEST_BUILD_DIR, FTD_TEST_BIN_DIR (tools and
 # stand-ins), FTD_TEST_DEPLOY_DIR and FTD_TEST_LIB_DIR.
+# ftd_test_pch(): gtest's header, which every test compiles and which costs
+# seconds a file under the sanitizers, compiled once as a precompiled header
+# that each test target reuses. Called once at the top, before the folders.
+function(ftd_test_pch)
+  if(NOT FTD_BUILD_TESTS OR TARGET ftd_test_pch)
+    return()
+  endif()
+  add_library(ftd_test_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(ftd_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(ftd_test_pch PRIVATE <gtest/gtest.h>)
+endfunction()
+
 function(ftd_test name)
   if(NOT FTD_BUILD_TESTS)
     return()
@@ -69,6 +81,10 @@ function(ftd_test name)
     FTD_TEST_DEPLOY_DIR="${FTD_DEPLOY_DIR}"
     FTD_TEST_LIB_DIR="${FTD_LIB_DIR}")
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${FTD_LIB_DIR}")
+  # Position-independent objects, as those using Qt must be, so that every
+  # test matches the precompiled header's options and reuses it.
+  target_compile_options(${name} PRIVATE -fPIC)
+  target_precompile_headers(${name} REUSE_FROM ftd_test_pch)
   set(props TIMEOUT ${A_TIMEOUT})
   if(A_LABELS)
     list(APPEND props LABELS "${A_LABELS}")
