@@ -45,11 +45,11 @@ namespace {
 
 const std::string kFolder = FTD_TEST_BUILD_DIR "/screenshots";
 
-// What the X server shows of `w`.
+// What the X server shows of `w` on the screen, as a person sees it: the
+// screen's own picture at the widget's place, not the window's contents.
 QImage Shown(QWidget* w) {
-  QWidget* window = w->window();
-  const QPoint at = w->mapTo(window, QPoint(0, 0));
-  return window->screen()->grabWindow(window->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
+  const QPoint at = w->mapToGlobal(QPoint(0, 0));
+  return w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
 }
 
 // A text is painted on `w` when the X server shows there a light
