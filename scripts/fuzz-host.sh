@@ -30,19 +30,10 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 10 ]; then
   echo "usage: scripts/fuzz-host.sh [seconds, at least 10] [deploy folder]" >&2
   exit 2
 fi
-if [ -z "${2:-}" ]; then
-  bash scripts/setup.sh >/dev/null
-  cmake --preset default -DFTD_BUILD_BENCHMARKS=ON -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
-  cmake --build --preset default -j "$(nproc)" >/dev/null
-fi
-deploy=$(cd "${2:-build/default/deploy}" && pwd)
-fuzz=$(cd "$deploy/../bin" && pwd)/host_port_fuzz
-for exe in Strandel/Strandel_CAN standins/VirtualCockpit/VirtualCockpit standins/Prepar3D/Prepar3D; do
-  [ -x "$deploy/$exe" ] || { echo "fuzz-host: $deploy/$exe is not built" >&2; exit 1; }
-done
-[ -x "$fuzz" ] || { echo "fuzz-host: $fuzz is not built (FTD_BUILD_BENCHMARKS=ON)" >&2; exit 1; }
-
 source scripts/stand-ins-lib.sh
+stand_ins_bench_deploy fuzz-host host_port_fuzz "${2:-}" \
+  Strandel/Strandel_CAN standins/VirtualCockpit/VirtualCockpit standins/Prepar3D/Prepar3D
+fuzz=$tool
 stand_ins_setup fuzz "$deploy"
 stand_ins_logs="$work/logs"
 mkdir -p "$stand_ins_logs"

@@ -36,20 +36,10 @@ if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -lt 1 ]; then
   echo "usage: scripts/soak.sh [minutes] [deploy folder]" >&2
   exit 2
 fi
-if [ -z "${2:-}" ]; then
-  bash scripts/setup.sh >/dev/null
-  cmake --preset default -DFTD_BUILD_BENCHMARKS=ON -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
-  cmake --build --preset default -j "$(nproc)" >/dev/null
-fi
-deploy=$(cd "${2:-build/default/deploy}" && pwd)
-load=$(cd "$deploy/../bin" && pwd)/hlmk_load
-for exe in Skelvar Strandel/Strandel_CAN Fennick/Fennick IOS/Skelvar_IOS standins/VirtualCockpit/VirtualCockpit \
-  standins/Prepar3D/Prepar3D standins/VirtualHidHub/VirtualHidHub; do
-  [ -x "$deploy/$exe" ] || { echo "soak: $deploy/$exe is not built" >&2; exit 1; }
-done
-[ -x "$load" ] || { echo "soak: $load is not built (FTD_BUILD_BENCHMARKS=ON)" >&2; exit 1; }
-
 source scripts/stand-ins-lib.sh
+stand_ins_bench_deploy soak hlmk_load "${2:-}" Skelvar Strandel/Strandel_CAN Fennick/Fennick IOS/Skelvar_IOS \
+  standins/VirtualCockpit/VirtualCockpit standins/Prepar3D/Prepar3D standins/VirtualHidHub/VirtualHidHub
+load=$tool
 stand_ins_setup soak "$deploy"
 stand_ins_logs="$work/logs"
 mkdir -p "$stand_ins_logs"

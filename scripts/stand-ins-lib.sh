@@ -12,6 +12,27 @@
 # id: its output goes to $stand_ins_logs/NAME.log when stand_ins_logs is set,
 # else to standard output, each line after "NAME: ".
 
+# stand_ins_bench_deploy WHO TOOL [DEPLOY] PROGRAM...: the deploy tree for a
+# script that also needs a benchmark program: with no DEPLOY, builds the
+# default preset with the benchmark programs (build/default/deploy). Sets
+# `deploy` and `tool` (TOOL from the build's bin/ folder) and ends the script
+# when a PROGRAM of the deploy tree or the tool is not built.
+stand_ins_bench_deploy() {
+  local who=$1 name=$2 given=$3 exe
+  shift 3
+  if [ -z "$given" ]; then
+    bash scripts/setup.sh >/dev/null
+    cmake --preset default -DFTD_BUILD_BENCHMARKS=ON -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
+    cmake --build --preset default -j "$(nproc)" >/dev/null
+  fi
+  deploy=$(cd "${given:-build/default/deploy}" && pwd)
+  tool=$(cd "$deploy/../bin" && pwd)/$name
+  for exe in "$@"; do
+    [ -x "$deploy/$exe" ] || { echo "$who: $deploy/$exe is not built" >&2; exit 1; }
+  done
+  [ -x "$tool" ] || { echo "$who: $tool is not built (FTD_BUILD_BENCHMARKS=ON)" >&2; exit 1; }
+}
+
 stand_ins_pids=()
 # Processes the system started itself that are stopped with ours: "pid exe"
 # (stand_ins_adopt), stopped only while their executable is still that one.
