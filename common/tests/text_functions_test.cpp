@@ -26,7 +26,8 @@ struct VersionCase {
 
 TEST(IsVersionNewer, ComparesDottedNumbersPartByPart) {
   const std::string forty(40, '9');
-  const std::string fortyOther = std::string(39, '9') + "0";  // differs only in the 40th digit
+  std::string fortyOther(39, '9');
+  fortyOther.push_back('0');  // differs only in the 40th digit
   const VersionCase cases[] = {
       {"1.06", "1.05", true},
       {"1.05", "1.05", false},

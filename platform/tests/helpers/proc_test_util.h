@@ -26,7 +26,7 @@
 
 namespace proctest {
 
-inline std::string HelperProgram() { return std::string(FTD_TEST_BIN_DIR) + "/ftd_proc_helper"; }
+inline std::string HelperProgram() { return FTD_TEST_BIN_DIR "/ftd_proc_helper"; }
 
 using ftdtest::WaitUntil;
 
@@ -76,11 +76,11 @@ class Sandbox {
 
   // Copies the helper program into the sandbox as `file_name`.
   std::string Install(const std::string& file_name) {
-    std::string to = dir_ + "/" + file_name;
+    const std::filesystem::path to = std::filesystem::path(dir_) / file_name;
     std::filesystem::copy_file(HelperProgram(), to,
                                std::filesystem::copy_options::overwrite_existing);
     ::chmod(to.c_str(), 0755);
-    return to;
+    return to.string();
   }
 
   // Ids of live processes whose executable lies in the sandbox.

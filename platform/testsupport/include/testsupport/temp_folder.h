@@ -22,7 +22,8 @@ inline std::string TempTemplate(std::string_view name) {
 // A fresh folder `prefix` + six random characters in the temporary folder;
 // "" when it cannot be made.
 inline std::string MakeTempFolder(std::string_view prefix) {
-  std::string path = TempTemplate(std::string(prefix) + "XXXXXX");
+  std::string path = TempTemplate(prefix);
+  path.append(6, 'X');
   return ::mkdtemp(path.data()) != nullptr ? path : std::string();
 }
 
