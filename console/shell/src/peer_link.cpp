@@ -65,6 +65,7 @@ bool PeerLink::PollPeerLink() {
   // service's time budget: a flood must not crowd out the peers' datagrams,
   // nor stretch the pass.
   statusDatagrams_.clear();
+  hostStatusDue_ = false;
   PeerDatagram last;
   bool took = false;
   const double start = d_.clock.ProcessMs();
@@ -74,7 +75,9 @@ bool PeerLink::PollPeerLink() {
     last.sender = f_.senderAddress;
     HandleDatagram(last.sender);
     const uint8_t type = last.bytes[0];
-    if (type == kPeerFlightTime || type == kPeerPowerCommand) statusDatagrams_.push_back(last);
+    if ((type == kPeerFlightTime && FlightTimeFrom(last.sender)) || type == kPeerPowerCommand) {
+      statusDatagrams_.push_back(last);
+    }
     if (d_.clock.ProcessMs() - start >= kServiceBudgetMs) break;
   }
   if (took) {
@@ -82,6 +85,9 @@ bool PeerLink::PollPeerLink() {
     f_.senderAddress = last.sender;
     f_.received = true;
   }
+  // One answer to however many of its computers' statuses this service
+  // took, with the state they left.
+  if (hostStatusDue_) SendHostStatus();
   TimeOuts();
   Announce();
   return true;
@@ -162,7 +168,9 @@ void PeerLink::HandleAsHost(const std::string& sender) {
         } else if (f_.g1000Address == sender) {
           f_.g1000Silence = 0;
         }
-        f_.g1000SoftwareKind = m.g1000SoftwareKind;
+        // The G1000 software is the G1000 computer's word (also of the one
+        // this status just adopted), no other sender's.
+        if (f_.g1000Address == sender) f_.g1000SoftwareKind = m.g1000SoftwareKind;
       } else if (m.role == kIosComputer) {
         if (!f_.iosJoined) {
           f_.iosAddress = sender;
@@ -173,24 +181,32 @@ void PeerLink::HandleAsHost(const std::string& sender) {
           f_.iosSilence = 0;
         }
       }
-      PeerHostStatus s;
-      s.g1000Joined = f_.g1000Joined;
-      s.iosJoined = f_.iosJoined;
-      s.g1000Name = f_.g1000Name.str();
-      s.g1000Address = f_.g1000Address.str();
-      s.iosName = f_.iosName.str();
-      s.iosAddress = f_.iosAddress.str();
-      s.hostName = f_.hostName.str();
-      s.simulatorSoftware = f_.simulatorSoftware;
-      s.g1000SoftwareKind = f_.g1000SoftwareKind;
-      s.networkName = f_.networkName.str();
-      const PeerBytes out = EncodeHostStatus(s);
-      SendToPeers(out.data(), out.size());
+      // Only the network's own computers are answered: a stranger's status
+      // makes the host send nothing.
+      const bool fromG1000 = f_.g1000Joined && !f_.ownG1000Computer && f_.g1000Address == sender;
+      const bool fromIos = f_.iosJoined && f_.iosAddress == sender;
+      if (fromG1000 || fromIos) hostStatusDue_ = true;
       return;
     }
     default:
       return;
   }
+}
+
+void PeerLink::SendHostStatus() {
+  PeerHostStatus s;
+  s.g1000Joined = f_.g1000Joined;
+  s.iosJoined = f_.iosJoined;
+  s.g1000Name = f_.g1000Name.str();
+  s.g1000Address = f_.g1000Address.str();
+  s.iosName = f_.iosName.str();
+  s.iosAddress = f_.iosAddress.str();
+  s.hostName = f_.hostName.str();
+  s.simulatorSoftware = f_.simulatorSoftware;
+  s.g1000SoftwareKind = f_.g1000SoftwareKind;
+  s.networkName = f_.networkName.str();
+  const PeerBytes out = EncodeHostStatus(s);
+  SendToPeers(out.data(), out.size());
 }
 
 void PeerLink::HandleAsMember(const std::string& sender) {
@@ -518,6 +534,11 @@ void PeerLink::RemoveDatagramObserver(int id) {
   observers_.erase(id);
 }
 
+bool PeerLink::FlightTimeFrom(const std::string& sender) const {
+  std::lock_guard lock(mu_);
+  return (f_.role == kG1000Computer || f_.role == kIosComputer) && f_.hostAddress == sender;
+}
+
 bool PeerLink::PowerCommandFrom(const std::string& sender) const {
   std::lock_guard lock(mu_);
   if (f_.role == kHostComputer) {
@@ -534,9 +555,8 @@ namespace skelvar {
 
 PeerStatusDatagram HandlePeerStatusDatagram(PeerLink& link, const PeerDatagram& datagram, Power& power) {
   PeerStatusDatagram out;
-  const uint8_t role = link.Snapshot().role;
   const uint8_t type = datagram.bytes[0];
-  if (type == kPeerFlightTime && (role == kG1000Computer || role == kIosComputer)) {
+  if (type == kPeerFlightTime && link.FlightTimeFrom(datagram.sender)) {
     out.flightTimes = ParseFlightTime(datagram.bytes);
   } else if (type == kPeerPowerCommand) {
     out.powerFailure = HandlePeerPowerCommand(link, datagram.bytes, datagram.sender, power);

@@ -158,7 +158,7 @@ TEST_F(PeerLinkTest, HostThatIsItsOwnG1000ComputerNeitherCallsNorDropsIt) {
   EXPECT_EQ(hub_.Count(kPeerInvite, "127.0.1.1"), 0u);
 }
 
-TEST_F(PeerLinkTest, EmptySlotAdoptsAMemberStatusAndATakenSlotOnlyTakesTheKind) {
+TEST_F(PeerLinkTest, EmptySlotAdoptsAMemberStatusAndATakenSlotTakesNothingFromAnotherSender) {
   Console& h = Add("HOST", "127.0.1.1", 1);
   h.link->CreatePeerNetwork("N");
   Run(1);
@@ -172,7 +172,82 @@ TEST_F(PeerLinkTest, EmptySlotAdoptsAMemberStatusAndATakenSlotOnlyTakesTheKind) 
   hub_.Inject("127.0.1.8", "127.0.1.1", EncodeMemberStatus(2, 0x30, "OTHER"));
   Run(1);
   EXPECT_EQ(h.F().g1000Address.str(), "127.0.1.7");
-  EXPECT_EQ(h.F().g1000SoftwareKind, 0x30);
+  EXPECT_EQ(h.F().g1000SoftwareKind, 0x20) << "a stranger chose the G1000 software";
+  EXPECT_EQ(hub_.Count(kPeerStatus, "127.0.1.1"), 1u) << "the stranger's status was answered";
+  // The G1000 computer itself changes it.
+  hub_.Inject("127.0.1.7", "127.0.1.1", EncodeMemberStatus(2, 0x10, "LATE"));
+  Run(1);
+  EXPECT_EQ(h.F().g1000SoftwareKind, 0x10);
+  EXPECT_EQ(hub_.Count(kPeerStatus, "127.0.1.1", "127.0.1.7"), 2u);
+}
+
+// With both slots taken, statuses of any form from an address that is
+// neither member change nothing and get no answer; the members' own are
+// answered once a service, however many of them it takes.
+TEST_F(PeerLinkTest, HostAnswersOnlyItsComputersAndOnceAService) {
+  Console& h = Add("HOST", "127.0.1.1", 1);
+  h.link->CreatePeerNetwork("N");
+  hub_.Inject("127.0.1.2", "127.0.1.1", EncodeJoin(kPeerJoinG1000, "G"));
+  hub_.Inject("127.0.1.3", "127.0.1.1", EncodeJoin(kPeerJoinIos, "I"));
+  hub_.Inject("127.0.1.2", "127.0.1.1", EncodeMemberStatus(2, 0x20, "G"));
+  Run(1);
+  ASSERT_TRUE(h.F().g1000Joined && h.F().iosJoined);
+  hub_.ClearRecord();
+  const PeerLinkFields before = h.F();
+  for (uint8_t byte1 : {0, 1, 2, 3, 7, 0xFF}) {
+    std::vector<uint8_t> junk = EncodeMemberStatus(2, 0x30, "STRANGER");
+    junk[1] = byte1;
+    for (int i = 0; i < 20; ++i) hub_.Inject("127.0.1.66", "127.0.1.1", junk);
+  }
+  Run(1);
+  EXPECT_EQ(hub_.Count(kPeerStatus, "127.0.1.1"), 0u);
+  EXPECT_EQ(h.F().g1000SoftwareKind, 0x20);
+  EXPECT_EQ(h.F().g1000Address.str(), "127.0.1.2");
+  EXPECT_EQ(h.F().iosAddress.str(), "127.0.1.3");
+  EXPECT_EQ(h.F().g1000Name.str(), before.g1000Name.str());
+
+  for (int i = 0; i < 5; ++i) {
+    hub_.Inject("127.0.1.2", "127.0.1.1", EncodeMemberStatus(2, 0x20, "G"));
+    hub_.Inject("127.0.1.3", "127.0.1.1", EncodeMemberStatus(3, 0, "I"));
+  }
+  hub_.Inject("127.0.1.2", "127.0.1.1", EncodeMemberStatus(2, 0x10, "G"));
+  Run(1);
+  EXPECT_EQ(hub_.Count(kPeerStatus, "127.0.1.1", "127.0.1.2"), 1u);
+  EXPECT_EQ(hub_.Count(kPeerStatus, "127.0.1.1", "127.0.1.3"), 1u);
+  // The one answer carries what the last of them said.
+  const std::vector<testing::HubDatagram> sent = hub_.Sent();
+  ASSERT_FALSE(sent.empty());
+  const auto answer = ParseHostStatus(ToPeerBuffer(sent.back().bytes.data(), sent.back().bytes.size()));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->g1000SoftwareKind, 0x10);
+}
+
+// Flight times count only from the host's address, in both member roles.
+TEST_F(PeerLinkTest, MemberTakesFlightTimesOnlyFromItsHost) {
+  Console& g = Add("G", "127.0.1.2", 2);
+  Console& i = Add("I", "127.0.1.3", 3);
+  g.link->JoinAsG1000Computer("HOST", "127.0.1.1", Mac(1), false);
+  i.link->JoinAsIosComputer("HOST", "127.0.1.1", Mac(1));
+  for (Console* c : {&g, &i}) {
+    SCOPED_TRACE(c->name);
+    hub_.Inject("127.0.1.66", c->Address(), EncodeFlightTime(PeerFlightTimes{99999, 99999, 99999, 99999}));
+    hub_.Inject("127.0.1.1", c->Address(), EncodeFlightTime(PeerFlightTimes{10, 20, 5, 1}));
+    hub_.Inject("127.0.1.66", c->Address(), EncodeFlightTime(PeerFlightTimes{77777, 0, 0, 0}));
+    clock_.Advance(100);
+    c->link->PollPeerLink();
+    const std::vector<PeerDatagram> taken = c->link->TakeStatusDatagrams();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].sender, "127.0.1.1");
+    const PeerStatusDatagram part = HandlePeerStatusDatagram(*c->link, taken[0], c->power);
+    ASSERT_TRUE(part.flightTimes.has_value());
+    EXPECT_EQ(part.flightTimes->workTime, 10);
+    // Handed a stranger's datagram directly, the status pass's part takes
+    // nothing from it either.
+    PeerDatagram stranger;
+    stranger.bytes = ToPeerBuffer(EncodeFlightTime(PeerFlightTimes{5, 5, 5, 5}).data(), 33);
+    stranger.sender = "127.0.1.66";
+    EXPECT_FALSE(HandlePeerStatusDatagram(*c->link, stranger, c->power).flightTimes.has_value());
+  }
 }
 
 TEST_F(PeerLinkTest, SecondJoinGetsNoAnswer) {
@@ -367,9 +442,7 @@ TEST_F(PeerLinkTest, PowerCommandOnlyFromAJoinedPeer) {
   hub_.Inject("127.0.1.2", "127.0.1.1", EncodeFlightTime(t));
   clock_.Advance(100);
   h.link->PollPeerLink();
-  const std::vector<PeerStatusDatagram> onHost = StatusPart(h);
-  ASSERT_EQ(onHost.size(), 1u);
-  EXPECT_FALSE(onHost[0].flightTimes.has_value());
+  EXPECT_TRUE(StatusPart(h).empty()) << "a host takes no flight times";
 }
 
 // A burst of a stranger's junk in front of the host's own datagrams: one

@@ -2,7 +2,10 @@
 // every 100 ms as the status cycle does, optionally inside a network
 // namespace (the socket and the adapter look-ups are made there), with
 // recording fakes for the connection and the processes and a private
-// console folder (removed at the end).
+// console folder (removed at the end). With the status pass on, each cycle
+// is the console's whole status pass (its peer service, flight times and
+// work time) over the hardware pages' fakes, and the flight times its hook
+// takes are kept. Every datagram the console sends is recorded.
 #pragma once
 #include <fcntl.h>
 #include <sched.h>
@@ -20,8 +23,10 @@
 #include <thread>
 
 #include "skelvar/join_list.h"
+#include "skelvar/network_config.h"
 #include "skelvar/network_setup.h"
 #include "skelvar/peer_link.h"
+#include "skelvar/status.h"
 #include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/peer_hub.h"
@@ -36,13 +41,52 @@ inline std::unique_ptr<AdapterSource> LoopbackAdapter(const std::string& address
   return a;
 }
 
+// The real socket, with a record of what was sent through it.
+class RecordingUdpSocket final : public UdpSocket {
+ public:
+  struct Sent {
+    std::vector<uint8_t> bytes;
+    std::string to;
+    std::chrono::steady_clock::time_point at;
+  };
+  bool Bind(const std::string& address, uint16_t port) override { return socket_.Bind(address, port); }
+  void Close() override { socket_.Close(); }
+  bool IsOpen() const override { return socket_.IsOpen(); }
+  int SendTo(const uint8_t* data, size_t size, const std::string& address, uint16_t port) override {
+    Note(data, size, address);
+    return socket_.SendTo(data, size, address, port);
+  }
+  bool Receive(std::vector<uint8_t>& data, std::string& sender, size_t max = 256) override {
+    return socket_.Receive(data, sender, max);
+  }
+  int SendBroadcast(const uint8_t* data, size_t size, const std::string& fallback, uint16_t port) override {
+    Note(data, size, "broadcast");
+    return socket_.SendBroadcast(data, size, fallback, port);
+  }
+  std::vector<Sent> Record() const {
+    std::lock_guard lock(mu_);
+    return sent_;
+  }
+
+ private:
+  void Note(const uint8_t* data, size_t size, const std::string& to) {
+    std::lock_guard lock(mu_);
+    sent_.push_back(Sent{std::vector<uint8_t>(data, data + size), to, std::chrono::steady_clock::now()});
+  }
+  SystemUdpSocket socket_;
+  mutable std::mutex mu_;
+  std::vector<Sent> sent_;
+};
+
 class ThreadConsole {
  public:
   // `ns`: the network namespace to live in (empty: this process's);
-  // `adapter`: the adapter the link chooses from `adapters`.
+  // `adapter`: the adapter the link chooses from `adapters`; `statusPass`:
+  // each cycle runs the whole status pass rather than the peer service
+  // alone.
   ThreadConsole(const std::string& ns, const std::string& name, std::unique_ptr<AdapterSource> adapters,
-                const std::string& adapter)
-      : name_(name), adapters_(std::move(adapters)) {
+                const std::string& adapter, bool statusPass = false)
+      : name_(name), adapters_(std::move(adapters)), statusPass_(statusPass) {
     root_ = ftdtest::MakeTempFolder("ftd_skelvar_ns");
     for (const char* dir : {"/Save", "/Strandel", "/Fennick"}) std::filesystem::create_directories(root_ + dir);
     settings_.setHostVariant(1);
@@ -82,6 +126,23 @@ class ThreadConsole {
   }
   void Pause(bool paused) { paused_ = paused; }
   PeerLinkFields Fields() { return link_->Snapshot(); }
+  // The network configuration stored, as the configuration page does after
+  // its dialogs (the status pass reads the role from the settings).
+  void StoreConfiguration() {
+    Do([this] { SaveConfiguration(link_->Fields(), settings_, ConsolePaths::At(root_), confirmer_); });
+  }
+  // The status record's four times (status pass on).
+  PeerFlightTimes Times() {
+    PeerFlightTimes t;
+    Do([&] { t = {record_.workTime, record_.totalFlightTime, record_.lastFlightTime, record_.thisFlightTime}; });
+    return t;
+  }
+  // Every flight-time datagram the status pass's hook took, in order.
+  std::vector<PeerFlightTimes> TakenFlightTimes() {
+    std::lock_guard lock(mu_);
+    return taken_;
+  }
+  std::vector<RecordingUdpSocket::Sent> SentDatagrams() const { return socket_.Record(); }
   PeerLink& Link() { return *link_; }
   NetworkSetup& Setup() { return *setup_; }
   JoinListModel& List() { return *list_; }
@@ -114,9 +175,22 @@ class ThreadConsole {
       control_ = std::make_unique<HostControl>(
           HostControl::Deps{client_, processes_, clock_, confirmer_, settings_,
                             [this] { return link_->Fields().hostAddress.str(); }, ConsolePaths::At(root_)});
-      link_ = std::make_unique<PeerLink>(PeerLink::Deps{socket_, clock_, *adapters_, confirmer_, settings_, client_,
-                                                        *control_, processes_, ConsolePaths::At(root_),
-                                                        [this] { return name_; }});
+      auto link = std::make_unique<PeerLink>(PeerLink::Deps{socket_, clock_, *adapters_, confirmer_, settings_,
+                                                            client_, *control_, processes_, ConsolePaths::At(root_),
+                                                            [this] { return name_; }});
+      link_ = link.get();
+      record_.peerLink = std::move(link);
+      if (statusPass_) {
+        StatusPass::Hooks hooks;
+        hooks.onPeerFlightTime = [this](const std::array<uint8_t, 256>& datagram) {
+          record_.SetFlightTimes(datagram.data() + 1);
+          pass_->ShowStoredTimes();
+          std::lock_guard lock(mu_);
+          taken_.push_back(ParseFlightTime(datagram));
+        };
+        pass_ = std::make_unique<StatusPass>(
+            StatusPass::Deps{client_, settings_, record_, hardware_, c172Breaker_, da42Breaker_}, hooks);
+      }
       link_->InitPeerLink();
       link_->SelectPeerAdapter(adapter);
       setup_ = std::make_unique<NetworkSetup>(NetworkSetup{*link_, *control_, client_, processes_, settings_,
@@ -141,27 +215,39 @@ class ThreadConsole {
       }
       lock.unlock();
       if (!paused_) {
-        link_->PollPeerLink();
+        if (pass_) {
+          pass_->Run();
+        } else {
+          link_->PollPeerLink();
+        }
         if (list_) list_->Pass();
       }
       lock.lock();
       cv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop_ || !tasks_.empty(); });
     }
     lock.unlock();
-    link_.reset();
+    pass_.reset();
+    link_ = nullptr;
+    record_.peerLink.reset();
   }
 
   std::string name_;
   std::string root_;
-  SystemUdpSocket socket_;
+  RecordingUdpSocket socket_;
   SystemClock clock_;
   std::unique_ptr<AdapterSource> adapters_;
+  bool statusPass_ = false;
   FakeConfirmer confirmer_;
   SettingsRecord settings_;
   FakeHostClient client_;
   FakeProcesses processes_;
   std::unique_ptr<HostControl> control_;
-  std::unique_ptr<PeerLink> link_;
+  HostStatusRecord record_;  // owns the link
+  PeerLink* link_ = nullptr;
+  FakeHardwarePages hardware_;
+  FakeBreakerPage c172Breaker_, da42Breaker_;
+  std::unique_ptr<StatusPass> pass_;
+  std::vector<PeerFlightTimes> taken_;  // under mu_
   std::unique_ptr<NetworkSetup> setup_;
   std::unique_ptr<JoinListModel> list_;
 

@@ -6,14 +6,23 @@
 // the configuration dialogs change it through jobs that pause the cycle.
 //
 // Who is listened to:
-// - a joined computer takes a host-form status and a join acceptance only
-//   from its host's address;
+// - a joined computer takes a host-form status, a join acceptance and the
+//   flight times only from its host's address;
+// - a host takes the G1000 software kind only from its G1000 computer (or
+//   the one a member status adopts), and answers a member status with its
+//   own only when it comes from its G1000 or IOS computer, at most once a
+//   service however many come;
 // - an invitation is taken only from an address that called for a G1000
 //   computer, with the same identity, within the last 2 s;
 // - a joined computer follows its host to a new address only after the old
 //   address has fallen silent (not connected any more);
 // - a member status still fills an empty slot of a host: that is how its
 //   computers rejoin a restarted host.
+//
+// The link trusts the simulator's network beyond that: any computer on it
+// can join an empty G1000 or IOS slot (consoles of other computers speak
+// this wire as it is) and, once joined, send power commands. Only the
+// simulator's own computers belong on that network.
 #pragma once
 #include <functional>
 #include <map>
@@ -112,6 +121,9 @@ class PeerLink final : public PeerLinkOps {
   int AddDatagramObserver(DatagramObserver observer);
   void RemoveDatagramObserver(int id);
 
+  // Whether flight times from `sender` are taken: on a G1000 or IOS
+  // computer from its host's address only; never in roles 0 and 1.
+  bool FlightTimeFrom(const std::string& sender) const;
   // Whether a power command from `sender` is taken: on a host from its
   // joined G1000 (not itself) or IOS computer, on a G1000 computer from its
   // host while connected; never in roles 0 and 3.
@@ -122,6 +134,7 @@ class PeerLink final : public PeerLinkOps {
   void HandleAsHost(const std::string& sender);
   void HandleAsMember(const std::string& sender);
   void HandleInvite(const std::string& sender);
+  void SendHostStatus();
   void FollowHost(const std::string& sender);
   void TimeOuts();
   void Announce();
@@ -141,6 +154,7 @@ class PeerLink final : public PeerLinkOps {
   std::map<std::string, Call> g1000Calls_;  // by sender
   std::map<int, DatagramObserver> observers_;
   std::vector<PeerDatagram> statusDatagrams_;  // of the last service
+  bool hostStatusDue_ = false;                 // this service answers its computers
   int nextObserver_ = 1;
 };
 
@@ -149,7 +163,8 @@ class PeerLink final : public PeerLinkOps {
 namespace skelvar {
 
 // The status pass's part of a datagram the service took: a flight-time
-// datagram on a G1000 or IOS computer gives the host's four times; a power
+// datagram from its host (FlightTimeFrom) on a G1000 or IOS computer gives
+// the host's four times; a power
 // command on a host or G1000 computer from a joined peer (PowerCommandFrom)
 // asks the power layer to power off (1) or restart (2).
 struct PeerStatusDatagram {

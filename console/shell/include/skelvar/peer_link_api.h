@@ -103,8 +103,9 @@ class PeerLinkOps {
   // One service; always true. It takes every datagram that is waiting,
   // within a few milliseconds, each handled in turn.
   virtual bool PollPeerLink() = 0;
-  // The flight-time and power-command datagrams the last service took, in
-  // the order they came, for the status pass; each is handed out once.
+  // The flight-time datagrams from the host (roles 2 and 3) and the
+  // power-command datagrams the last service took, in the order they came,
+  // for the status pass; each is handed out once.
   virtual std::vector<PeerDatagram> TakeStatusDatagrams() = 0;
   virtual void CreatePeerNetwork(const std::string& networkName) = 0;
   virtual void JoinAsG1000Computer(const std::string& name, const std::string& address,

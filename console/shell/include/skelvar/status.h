@@ -192,8 +192,8 @@ class StatusPass {
   };
   // Slots later parts of the console fill; unset ones do nothing.
   struct Hooks {
-    // Each PeerFlightTime datagram the service took, on a G1000 or IOS
-    // computer: the 256-byte buffer, type byte first.
+    // Each PeerFlightTime datagram the service took from the host, on a
+    // G1000 or IOS computer: the 256-byte buffer, type byte first.
     std::function<void(const std::array<uint8_t, 256>&)> onPeerFlightTime;
     // Each PeerPowerCommand datagram the service took, on a host or G1000
     // computer, with its dotted sender.
