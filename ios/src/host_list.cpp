@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/text_convert.h"
+#include "netmodule/address_text.h"
 #include "platform/textfile.h"
 
 namespace ios {
@@ -106,7 +107,8 @@ StartPairs PairsForStart(const HostListTokens& tokens) {
   return result;
 }
 
-bool SaveHostList(const std::string& path, const std::vector<HostPair>& hosts, std::string* error) {
+bool SaveHostList(const std::string& path, const std::vector<HostPair>& hosts, std::string* error,
+                  const std::string& loneName) {
   std::string bytes;
   for (const HostPair& h : hosts) {
     bytes += Utf8(h.name);
@@ -114,10 +116,24 @@ bool SaveHostList(const std::string& path, const std::vector<HostPair>& hosts, s
     bytes += Utf8(h.ip);
     bytes += "\r\n";
   }
+  if (!loneName.empty()) {
+    bytes += loneName;
+    bytes += "\r\n";
+  }
   errno = 0;
   if (plat::WriteFileAtomic(path, bytes)) return true;
   if (error != nullptr) *error = errno != 0 ? std::strerror(errno) : "write failed";
   return false;
+}
+
+std::optional<std::string> LoneLastName(const HostListTokens& tokens) {
+  if (tokens.tokens.size() % 2 == 0) return std::nullopt;
+  return tokens.tokens.back().bytes;
+}
+
+bool IsAnyAddress(const std::u16string& ip) {
+  in_addr address{};
+  return kovra::ReadAddressText(Utf8(ip).c_str(), address) && address.s_addr == INADDR_ANY;
 }
 
 std::u16string HostNameFromEntry(std::u16string_view text) {

@@ -13,6 +13,9 @@ StationModel::StationModel(Deps deps) : d_(std::move(deps)), monitor_(hostMap_, 
 
 int StationModel::Open(const std::u16string& ip, HostEntry& entry) {
   entry.ip = ip;
+  // 0.0.0.0 would reach this machine's own services: such a host is listed,
+  // never connected, and stays red.
+  if (IsAnyAddress(ip)) return 0;
   entry.connection = d_.makeConnection();
   const int r = entry.connection->Open(Utf8(ip), skelvar::NetworkHostPort());
   if (r != 0) entry.connection.reset();
@@ -49,6 +52,7 @@ StationModel::Load StationModel::LoadHostList() {
     std::lock_guard<std::mutex> hold(hostMapLock_);
     for (std::size_t i = 0; i < start.pairs.size(); ++i) hostMap_.emplace(start.pairs[i].name, std::move(entries[i]));
   }
+  loneName_ = LoneLastName(tokens);
   out.hosts = std::move(start.pairs);
   return out;
 }
@@ -57,7 +61,7 @@ std::optional<std::string> StationModel::Save() {
   std::vector<HostPair> pairs;
   for (const auto& [name, entry] : hostMap_) pairs.push_back({name, entry.ip});
   std::string why;
-  if (SaveHostList(d_.listPath, pairs, &why)) return std::nullopt;
+  if (SaveHostList(d_.listPath, pairs, &why, loneName_.value_or(std::string()))) return std::nullopt;
   return std::string("Cannot save ") + kHostListFile + ": " + why;
 }
 
@@ -89,6 +93,8 @@ StationModel::Join StationModel::JoinHost(const std::u16string& typedName, const
     std::lock_guard<std::mutex> hold(hostMapLock_);
     hostMap_[out.name] = std::move(entry);
   }
+  // The file's lone last name, now given its address, is that host.
+  if (loneName_ && Wide(*loneName_) == out.name) loneName_.reset();
   out.result = JoinResult::Added;
   out.saveWarning = Save();
   return out;
@@ -109,6 +115,8 @@ StationModel::Delete StationModel::DeleteHost(const std::u16string& name) {
     out.found = true;
     out.ip = entry.ip;
   }
+  // Deleting the lone last name's row (or a host of that name) lets it go.
+  if (loneName_ && Wide(*loneName_) == name) loneName_.reset();
   out.saveWarning = Save();
   return out;
 }

@@ -1,11 +1,16 @@
 // The host list: "IOS.ini" as the station reads and writes it, the join and
 // delete dialogs, the IP field and the selector.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -119,6 +124,77 @@ TEST(HostList, NameWithoutAddressAtTheEndIsListedOnlyInTheDialog) {
   s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
   EXPECT_EQ(s.Rows(), (Rows{{"B", ""}, {"A", "127.0.0.11"}}));
   EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A 127.0.0.11 B");
+}
+
+// "simA 127.0.0.2 simB": the station lists simA only, and no save loses
+// simB: joins and deletes keep it at the end of the file, until a host of
+// that name is added or its row deleted.
+TEST(HostList, LoneLastNameIsKeptThroughJoinsAndDeletes) {
+  iostest::StubHosts port({});
+  Station s("ios_lonekeep");
+  const std::string file = "simA 127.0.0.2 simB";
+  WriteBytes(s.folder.List(), file);
+  ASSERT_EQ(s.Start(), 0);
+  EXPECT_EQ(TreeHosts(*s.window), Texts{"simA:127.0.0.2"});
+  s.window->done(QDialog::Accepted);
+  EXPECT_EQ(s.window->ExitCode(), 0);
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), file) << "nothing was saved";
+
+  ASSERT_EQ(s.Start(), 0);
+  ASSERT_FALSE(s.Join(QStringLiteral("C"), QStringLiteral("127.0.0.3")));
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "C\r\n127.0.0.3\r\nsimA\r\n127.0.0.2\r\nsimB\r\n");
+  // The list dialog opened before the join: simB (no address) is its row 2.
+  ASSERT_EQ(s.Rows(), (Rows{{"C", "127.0.0.3"}, {"simB", ""}, {"simA", "127.0.0.2"}}));
+  s.list->List()->selectRow(2);
+  AnswerNextDialog(true);
+  s.list->OnBnClickedDeleteHost();
+  EXPECT_EQ(s.Rows(), (Rows{{"C", "127.0.0.3"}, {"simB", ""}}));
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "C\r\n127.0.0.3\r\nsimB\r\n");
+  EXPECT_TRUE(s.boxes.Messages().empty());
+
+  // Started again from that file: C listed, simB only in the dialog.
+  s.list.reset();
+  ASSERT_EQ(s.Start(), 0);
+  EXPECT_EQ(TreeHosts(*s.window), Texts{"C:127.0.0.3"});
+  s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
+  EXPECT_EQ(s.Rows(), (Rows{{"simB", ""}, {"C", "127.0.0.3"}}));
+  // simB given its address is a host, once.
+  ASSERT_FALSE(s.Join(QStringLiteral("simB"), QStringLiteral("127.0.0.4")));
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "C\r\n127.0.0.3\r\nsimB\r\n127.0.0.4\r\n");
+}
+
+// An address the library reads as 0.0.0.0, in any of its forms, would reach
+// this machine's own host port: the station never dials it, and the host
+// stays red with its buttons off.
+TEST(HostList, AnyAddressIsNeverDialledAndItsHostStaysRed) {
+  iostest::StubHosts stubs({"127.0.0.1"});
+  ASSERT_TRUE(stubs.Ok());
+  // What a dial of 0.0.0.0 does here: it reaches the listener.
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(stubs.Port());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+    ASSERT_TRUE(iostest::WaitGui([&] { return stubs[0].Connects() == 1; }));
+    ::close(fd);
+  }
+  Station s("ios_any");
+  const std::string file = "Zero 0.0.0.0\r\nShort 0\r\nHex 0x0.0.0.0\r\nOctal 00.0.0.0\r\n";
+  WriteBytes(s.folder.List(), file);
+  ASSERT_EQ(s.Start(), 0);
+  EXPECT_EQ(s.window->Hosts().size(), 4u);
+  EXPECT_FALSE(iostest::WaitGui([&] { return stubs[0].Connects() > 1; }, 3000)) << "the station dialled 0.0.0.0";
+  for (const char* host : {"Zero:0.0.0.0", "Short:0", "Hex:0x0.0.0.0", "Octal:00.0.0.0"}) {
+    EXPECT_EQ(iostest::HostColor(*s.window, QString::fromLatin1(host)), iostest::kRed) << host;
+  }
+  for (int id : {1020, 1021, 1022, 1023, 1024, 1025}) EXPECT_FALSE(s.window->Button(id)->isEnabled()) << id;
+  s.window->OnBnClickedStartAll();
+  s.window->OnBnClickedStart();
+  QTest::qWait(200);
+  EXPECT_EQ(stubs[0].Connects(), 1u);
+  EXPECT_TRUE(s.boxes.Messages().empty());
+  EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), file);
 }
 
 // A host listed with leading zeros is the host the client library

@@ -59,9 +59,20 @@ inline std::u16string TokenText(const RawToken& token) { return Wide(token.bytes
 // last name without one when the file ends there (empty ip).
 std::vector<HostPair> DialogRows(const HostListTokens& tokens);
 
-// Writes the hosts, in the given order. False when the file could not be
-// replaced (the old file is then untouched); `error` says why.
-bool SaveHostList(const std::string& path, const std::vector<HostPair>& hosts, std::string* error = nullptr);
+// Writes the hosts, in the given order, and after them `loneName` (the
+// bytes of a last name without an address, kept as the file had it) when
+// it is not empty. False when the file could not be replaced (the old file
+// is then untouched); `error` says why.
+bool SaveHostList(const std::string& path, const std::vector<HostPair>& hosts, std::string* error = nullptr,
+                  const std::string& loneName = {});
+
+// The last token of a list with an odd number of tokens: a name without an
+// address, which the start leaves out and every save keeps at the end.
+std::optional<std::string> LoneLastName(const HostListTokens& tokens);
+
+// True when the client library would read `ip` as 0.0.0.0, which on this
+// machine reaches its own services: the station never dials it.
+bool IsAnyAddress(const std::u16string& ip);
 
 // The name of a display text "name:ip": the text before the first ':', the
 // whole text without one. Also cuts a name the instructor typed.

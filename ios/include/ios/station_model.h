@@ -37,7 +37,8 @@ struct HostEntry {
   std::u16string ip;
   // The connection state last shown in the tree.
   uint8_t connected = 0;
-  // Open from the host's add until its delete or the station's end.
+  // Open from the host's add until its delete or the station's end; none
+  // for an address that reads as 0.0.0.0 (never dialled, always red).
   std::unique_ptr<skelvar::HostClient> connection;
 };
 
@@ -112,7 +113,8 @@ class StationModel {
   // opened. The hosts in file order; or the message that ends the start
   // (the file cannot be read, a pair or a name the station cannot take, a
   // connection the library refuses), with no host left and the file as it
-  // was.
+  // was. A last name without an address is not listed; every save keeps it
+  // at the end of the file until a host of that name is added or deleted.
   struct Load {
     std::vector<HostPair> hosts;
     std::optional<std::string> error;
@@ -177,6 +179,7 @@ class StationModel {
 
   Deps d_;
   HostMap hostMap_;
+  std::optional<std::string> loneName_;  // the file's bytes
   std::mutex hostMapLock_;
   HostMonitor monitor_;
   bool shutDown_ = false;
