@@ -1,10 +1,13 @@
 #include "ios/controls.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStringList>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include <algorithm>
 
@@ -99,6 +102,11 @@ bool IpAddressField::eventFilter(QObject* watched, QEvent* event) {
 HostSelector::HostSelector(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   setInsertPolicy(QComboBox::NoInsert);
+  // The layout gives the selector its width, whatever its entries.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(16);
+  view()->setTextElideMode(Qt::ElideMiddle);
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
 }
 
 void HostSelector::AddEntry(const QString& text) {
@@ -107,7 +115,33 @@ void HostSelector::AddEntry(const QString& text) {
   // Inserting keeps the current entry current; an empty selector gets none.
   const bool wasEmpty = count() == 0;
   insertItem(at, text);
+  setItemData(at, text, Qt::ToolTipRole);
   if (wasEmpty) setCurrentIndex(-1);
+}
+
+void HostSelector::showPopup() {
+  QComboBox::showPopup();
+  // The list is made as wide as its longest entry; it is held to the
+  // selector's own width or kPopupWidth, and its long entries are cut.
+  QWidget* popup = view()->window();
+  const int most = std::max(width(), kPopupWidth);
+  if (popup != nullptr && popup != window() && popup->width() > most) {
+    const int left = mapToGlobal(QPoint(0, 0)).x();
+    popup->setGeometry(left, popup->y(), most, popup->height());
+  }
+}
+
+void HostSelector::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  int room = field.width() - 2;
+  if (!option.currentIcon.isNull()) room -= option.iconSize.width() + 4;
+  option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, std::max(room, 0));
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 int HostSelector::FindExact(const QString& text) const {

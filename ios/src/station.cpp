@@ -85,6 +85,9 @@ void CIOSDlg::BuildControls() {
   tree_->setObjectName(QStringLiteral("IDC_1015"));
   tree_->setRootIsDecorated(true);
   tree_->setMinimumSize(260, 300);
+  // A long host text is painted cut in the middle (name start, ellipsis,
+  // its end and the address), whole in its tooltip; the tree does not widen.
+  tree_->setTextElideMode(Qt::ElideMiddle);
   left->addWidget(tree_, 1);
   top->addLayout(left, 1);
 
@@ -168,6 +171,7 @@ int CIOSDlg::OnInitDialog() {
 void CIOSDlg::ShowHost(const std::u16string& name, const std::u16string& ip) {
   const QString text = ToQString(DisplayText(name, ip));
   auto* item = new QTreeWidgetItem(treeRoot_, QStringList{text});
+  item->setToolTip(0, text);
   tree_->SetItemColor(item, kHostRed);
   treeItems_[name] = item;
   selector_->AddEntry(text);

@@ -1,9 +1,12 @@
 // The instructor station under a virtual X display, saved as PNG files in
 // the build folder (screenshots/) for a person to look at: the main window
-// with one connected (green) and one unreachable (red) host, and the host
-// list and join dialogs.
+// with one connected (green) and one unreachable (red) host, the host
+// list and join dialogs, and the main window with a host name of 255 bytes,
+// its selector's list open.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
@@ -59,6 +62,37 @@ TEST(Screenshots, StationWindowsUnderXvfb) {
   join.close();
   list.close();
   window.close();
+  EXPECT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 0; }, 5000));
+
+  // A host name of 255 bytes beside a short one: the window as with short
+  // names, the long text cut in the tree, the selector and its open list.
+  std::string name = "Instructor-Room-Simulator-";
+  while (name.size() < 255) name += "C172-G1000-";
+  name.resize(255);
+  iostest::StationFolder longFolder("ios_shot_long");
+  iostest::WriteBytes(longFolder.List(), name + " 127.0.0.12\r\nSim2 127.0.0.13\r\n");
+  ios::CIOSDlg longWindow(longFolder.List(), &boxes);
+  ASSERT_EQ(longWindow.OnInitDialog(), 0);
+  longWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&longWindow, 20000));
+  const QString longText = QString::fromStdString(name) + QStringLiteral(":127.0.0.12");
+  ASSERT_TRUE(iostest::WaitGui([&] {
+    return iostest::HostColor(longWindow, longText) == iostest::kGreen && longWindow.Button(1020)->isEnabled();
+  }));
+  EXPECT_LE(longWindow.frameGeometry().width(), 1280);
+  QTest::qWait(300);
+  ASSERT_TRUE(
+      skelvar::testing::SaveWindowShot(&longWindow, QString::fromStdString(shots + "/ios_main_long_name.png")));
+  longWindow.Selector()->showPopup();
+  QWidget* popup = longWindow.Selector()->view()->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, 20000));
+  QTest::qWait(300);
+  EXPECT_LE(popup->width(), std::max(longWindow.Selector()->width(), ios::HostSelector::kPopupWidth));
+  const QImage screen = longWindow.screen()->grabWindow(0).toImage();
+  const QRect both = longWindow.frameGeometry().united(popup->frameGeometry()).adjusted(-8, -8, 8, 8);
+  ASSERT_TRUE(screen.copy(both).save(QString::fromStdString(shots + "/ios_selector_long_name.png"), "PNG"));
+  longWindow.Selector()->hidePopup();
+  longWindow.close();
   EXPECT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 0; }, 5000));
 }
 

@@ -2,6 +2,7 @@
 // buttons from the monitor, the commands and their confirmations, the pause
 // button, and the one way the window ends.
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,67 @@ TEST_F(StationWindow, JoinedHostIsWatchedAndDeletedHostIsForgotten) {
   EXPECT_TRUE(WaitGui([&] { return extra->ClientCount() == 0; }));
   EXPECT_TRUE(WaitGui([&] { return HostButtonsEnabled(false); }));
   Settle();
+}
+
+// A host name of 255 bytes: the window keeps the size it has with short
+// names (and fits a 1,280 px screen), the tree and the selector paint the
+// text cut with its whole text as tooltip, while the selector's entry and
+// the tree item keep it whole, so start, stop and pause reach that host.
+TEST(StationLongName, WindowKeepsItsSizeAndCommandsReachTheHost) {
+  iostest::StubHosts stubs({"127.0.0.16"});
+  ASSERT_TRUE(stubs.Ok());
+  auto shown = [](const std::string& list, FakeConfirmer& boxes) {
+    auto w = std::make_unique<ios::CIOSDlg>(list, &boxes);
+    EXPECT_EQ(w->OnInitDialog(), 0);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get(), 20000));
+    return w;
+  };
+  FakeConfirmer boxes;
+  iostest::StationFolder shortFolder("ios_short");
+  iostest::WriteBytes(shortFolder.List(), "Sim1 127.0.0.16\r\n");
+  const QSize usual = shown(shortFolder.List(), boxes)->grab().size();
+
+  // 255 bytes: letters and a two-byte character or two, as a person types.
+  std::string name = "Instructor-Room-Simulator-";
+  while (name.size() < 251) name += "C172-G1000-";
+  name.resize(251);
+  name += "\xC3\xA9\xC3\xA9";
+  ASSERT_EQ(name.size(), 255u);
+  iostest::StationFolder folder("ios_long");
+  iostest::WriteBytes(folder.List(), name + " 127.0.0.16\r\n");
+  std::unique_ptr<ios::CIOSDlg> window = shown(folder.List(), boxes);
+  const QString text = QString::fromStdString(name) + QStringLiteral(":127.0.0.16");
+  ASSERT_TRUE(WaitGui([&] { return HostColor(*window, text) == iostest::kGreen && window->Button(1020)->isEnabled(); }));
+
+  const QImage grabbed = window->grab().toImage();
+  EXPECT_LE(grabbed.width(), 1280);
+  EXPECT_EQ(grabbed.size(), usual) << "the long name widened the window";
+  // Whole texts, cut only where painted.
+  ios::HostSelector* selector = window->Selector();
+  ASSERT_EQ(selector->count(), 1);
+  EXPECT_EQ(selector->itemText(0), text);
+  EXPECT_EQ(selector->itemData(0, Qt::ToolTipRole).toString(), text);
+  EXPECT_EQ(selector->toolTip(), text);
+  QTreeWidgetItem* item = iostest::HostItem(*window, text);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->toolTip(0), text);
+  EXPECT_LE(window->Tree()->visualItemRect(item).right(), window->Tree()->viewport()->width());
+  EXPECT_FALSE(window->Tree()->horizontalScrollBar()->isVisible());
+
+  const struct {
+    int id;
+    uint32_t code;
+    uint32_t value;
+  } cases[] = {{1020, 0x100001, 0}, {1021, 0x100002, 0}, {1022, 0x100005, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    stubs[0].ClearPackets();
+    QTest::mouseClick(window->Button(c.id), Qt::LeftButton);
+    EXPECT_TRUE(WaitGui([&] { return Received(stubs[0], c.code, c.value); }));
+  }
+  EXPECT_TRUE(boxes.Messages().empty());
+  EXPECT_EQ(ftdtest::ReadFile(folder.List()), name + " 127.0.0.16\r\n");
 }
 
 // The close box, Enter and Escape all end the window the same way.

@@ -38,10 +38,17 @@ class IpAddressField : public QWidget {
 // The host selector: a drop-down list kept sorted without regard to case
 // (as a sorted Windows combo box is), whose entries are found and removed by
 // their exact text, so Sim:ip and SIM:ip stay two entries.
+//
+// Its width does not follow its entries: a text too long for it is painted
+// cut in the middle with an ellipsis, in the field and in the drop-down list
+// (which is no wider than kPopupWidth, or the selector when that is wider),
+// with the whole text as the tooltip. The entries' texts stay whole.
 class HostSelector : public QComboBox {
   Q_OBJECT
 
  public:
+  static constexpr int kPopupWidth = 480;
+
   explicit HostSelector(QWidget* parent = nullptr);
 
   void AddEntry(const QString& text);
@@ -49,6 +56,11 @@ class HostSelector : public QComboBox {
   // none is current afterwards. False when there is none.
   bool RemoveEntry(const QString& text);
   int FindExact(const QString& text) const;
+
+  void showPopup() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace ios
