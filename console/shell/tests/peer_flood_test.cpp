@@ -252,13 +252,18 @@ class PeerNetwork : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.Ready() && g1000.Ready() && ios.Ready()) << "a console could not bind its loopback address";
-    // What each link takes from the stranger, counted on its own thread.
+    // What each link takes from the stranger, counted on its own thread, and
+    // the members' statuses the host took.
     for (auto* c : {&host, &g1000, &ios}) {
       std::atomic<size_t>* seen = c == &host ? &hostSeen : c == &g1000 ? &g1000Seen : &iosSeen;
       c->Watch([seen](const PeerBuffer&, const std::string& sender) {
         if (sender == kStranger) ++*seen;
       });
     }
+    host.Watch([this](const PeerBuffer& b, const std::string& sender) {
+      if (b[0] == kPeerStatus && sender == kMember) ++hostFromG1000;
+      if (b[0] == kPeerStatus && sender == kIos) ++hostFromIos;
+    });
     host.Do([&] { CreateSimulatorFinish(host.Setup(), "HOSTPC_Simulator"); });
     host.StoreConfiguration();
     const HardwareAddress identity = host.Fields().hardwareAddress;
@@ -286,16 +291,18 @@ class PeerNetwork : public ::testing::Test {
     c.Do([] {});
     return true;
   }
-  // Everything already sent to `c` has been taken: two of its services ran.
-  static void Drained(ThreadConsole& c) {
-    c.Do([] {});
-    c.Do([] {});
+  // The members' statuses sent to the host so far.
+  static size_t MemberStatusesSent(ThreadConsole& member) {
+    size_t n = 0;
+    for (const auto& d : member.SentDatagrams()) n += d.to == kHost && d.bytes[0] == kPeerStatus ? 1 : 0;
+    return n;
   }
 
   ThreadConsole host{"", "HOSTPC", LoopbackAdapter(kHost, 1), "eth0", true};
   ThreadConsole g1000{"", "G1000PC", LoopbackAdapter(kMember, 2), "eth0", true};
   ThreadConsole ios{"", "IOSPC", LoopbackAdapter(kIos, 3), "eth0", true};
   std::atomic<size_t> hostSeen{0}, g1000Seen{0}, iosSeen{0};
+  std::atomic<size_t> hostFromG1000{0}, hostFromIos{0};
   Stranger stranger{{}, {}, kHost};
 };
 
@@ -309,13 +316,16 @@ TEST_F(PeerNetwork, StrangersFlightTimesAndStatusesChangeNothingAndGetNoAnswer) 
     const std::string to = m == &g1000 ? kMember : kIos;
     for (size_t i = 0; i < 5; ++i) ASSERT_TRUE(stranger.Send(StrangerFlightTime(i), to));
     ASSERT_TRUE(Took(*m, seen, before + 5));
+    // Read in this order: whatever was taken or shown was sent before.
+    const std::vector<PeerFlightTimes> takenNow = m->TakenFlightTimes();
     const PeerFlightTimes shown = m->Times();
     const std::vector<PeerFlightTimes> sent = FlightTimesSent(host, to);
-    for (const PeerFlightTimes& t : m->TakenFlightTimes()) EXPECT_TRUE(OneOf(t, sent)) << t.workTime;
+    for (const PeerFlightTimes& t : takenNow) EXPECT_TRUE(OneOf(t, sent)) << t.workTime;
     EXPECT_TRUE(OneOf(shown, sent)) << shown.workTime;
     // The host's own still come.
     EXPECT_TRUE(ftdtest::WaitUntil([&] { return m->TakenFlightTimes().size() > taken; }));
-    EXPECT_TRUE(OneOf(m->TakenFlightTimes().back(), FlightTimesSent(host, to)));
+    const PeerFlightTimes latest = m->TakenFlightTimes().back();
+    EXPECT_TRUE(OneOf(latest, FlightTimesSent(host, to))) << latest.workTime;
   }
 
   // The stranger's G1000 status, while the G1000 slot is taken, leaves the
@@ -326,7 +336,10 @@ TEST_F(PeerNetwork, StrangersFlightTimesAndStatusesChangeNothingAndGetNoAnswer) 
   ios.Pause(true);
   g1000.Do([] {});  // a service under way has ended
   ios.Do([] {});
-  Drained(host);
+  // The host has taken (and answered) every status they sent.
+  const size_t fromG1000 = MemberStatusesSent(g1000), fromIos = MemberStatusesSent(ios);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return hostFromG1000 >= fromG1000 && hostFromIos >= fromIos; }));
+  host.Do([] {});
   const size_t toG1000 = StatusesSent(host, kMember);
   const size_t toIos = StatusesSent(host, kIos);
   const size_t before = hostSeen;
