@@ -49,8 +49,13 @@ int Run(const std::string& path, const std::string& params, int run_type) {
     return kErrorInvalidParameter;
   }
   const std::string name = plat::PathFileName(path);
-  if (run_type == kRunUnlessRunning && !plat::FindProcessesByName(name, 1).empty()) return 0;
   if (run_type == kEndAllThenRun) plat::EndProcessesByName(name);
+  // A copy that this process is ending (the ends just begun, or those of an
+  // earlier end by name) is gone before the program is looked for or
+  // started: the old and the new copy never run together, and a start is
+  // not lost to a copy that was on its way out.
+  plat::WaitForEndsOf(name, plat::kEndOverMs);
+  if (run_type == kRunUnlessRunning && !plat::FindProcessesByName(name, 1).empty()) return 0;
   int err = plat::RunProgram(path, params);
   return err == 0 ? 0 : Win32ErrorFromErrno(err);
 }

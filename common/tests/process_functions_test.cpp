@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/process_functions.h"
 #include "helpers/proc_test_util.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -111,6 +115,93 @@ TEST_F(ProcessFunctionsTest, FindArgumentsAndLimits) {
   procfuncs::EndProcessByPID(0);  // ignored
   for (uint32_t pid : Find(name)) procfuncs::EndProcessByPID(pid);
   EXPECT_TRUE(proctest::WaitUntil([&] { return Find(name).empty(); }));
+}
+
+// The lines a helper's copies wrote to their life file: "start PID" and
+// "end PID", in the order they happened.
+std::vector<std::string> LifeLines(const std::string& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A run right after an end of that name (type 2's own end included) starts
+// the new copy only once the old one is gone, also when the old one takes
+// its time to end or ignores SIGTERM (it is killed about 2 s later): the
+// old copy's end comes before the new copy's start, and exactly the new
+// copy runs afterwards.
+TEST_F(ProcessFunctionsTest, RunAfterAnEndStartsOnceTheOldCopyIsGone) {
+  enum class End { ByName, ById, OwnEnd };
+  struct Case {
+    const char* what;
+    int runType;
+    End end;
+    const char* oldEndsAfterMs;
+  } cases[] = {
+      {"unless running, after a slow end by name", procfuncs::kRunUnlessRunning, End::ByName, "800"},
+      {"run always, after a slow end by id", procfuncs::kRunAlways, End::ById, "800"},
+      {"end all then run, a slow copy", procfuncs::kEndAllThenRun, End::OwnEnd, "800"},
+      {"unless running, after an end the copy ignores", procfuncs::kRunUnlessRunning, End::ByName, "never"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = box.UniqueName(15);
+    const std::string path = box.Install(name);
+    const std::string life = box.dir() + "/" + name + ".life";
+    const std::string params = "--life \"" + life + "\" " + c.oldEndsAfterMs;
+    ASSERT_EQ(procfuncs::RunProcessA(path.c_str(), params.c_str(), procfuncs::kRunAlways, 1), 0);
+    const std::vector<uint32_t> old = Find(name);
+    ASSERT_EQ(old.size(), 1u);
+    ASSERT_TRUE(proctest::WaitUntil([&] { return !LifeLines(life).empty(); }));
+
+    const auto before = std::chrono::steady_clock::now();
+    if (c.end == End::ByName) procfuncs::EndProcessByProcessNameA((name + ".exe").c_str());
+    if (c.end == End::ById) procfuncs::EndProcessByPID(old[0]);
+    const std::string quick = "--life \"" + life + "\" 0";
+    ASSERT_EQ(procfuncs::RunProcessA(path.c_str(), quick.c_str(), c.runType, 1), 0);
+    const auto took = std::chrono::steady_clock::now() - before;
+
+    EXPECT_FALSE(plat::ProcessStillMatches(old[0], name)) << "the old copy still runs";
+    const std::vector<uint32_t> now = Find(name);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now[0], old[0]);
+    const std::string oldId = std::to_string(old[0]);
+    const std::string newId = std::to_string(now[0]);
+    // A copy that ignores SIGTERM is killed: it writes no end.
+    const bool killed = std::string(c.oldEndsAfterMs) == "never";
+    const std::vector<std::string> lines =
+        killed ? std::vector<std::string>{"start " + oldId, "start " + newId}
+               : std::vector<std::string>{"start " + oldId, "end " + oldId, "start " + newId};
+    EXPECT_TRUE(proctest::WaitUntil([&] { return LifeLines(life) == lines; })) << LifeLines(life).size();
+    const int atLeastMs = killed ? static_cast<int>(plat::kEndGraceMs) : std::atoi(c.oldEndsAfterMs);
+    EXPECT_GE(took, std::chrono::milliseconds(atLeastMs - 100));
+    procfuncs::EndProcessByProcessNameA(name.c_str());
+    EXPECT_TRUE(proctest::WaitUntil([&] { return Find(name).empty(); }));
+  }
+}
+
+// A start waits only for the ends of its own name: a copy of another
+// program on its way out holds it up not at all.
+TEST_F(ProcessFunctionsTest, RunWaitsOnlyForEndsOfItsOwnName) {
+  const std::string slow = box.UniqueName(14);
+  const std::string other = box.UniqueName(14);
+  const std::string life = box.dir() + "/" + slow + ".life";
+  ASSERT_EQ(procfuncs::RunProcessA(box.Install(slow).c_str(), ("--life \"" + life + "\" 1500").c_str(),
+                                   procfuncs::kRunAlways, 1),
+            0);
+  const std::vector<uint32_t> ending = Find(slow);
+  ASSERT_EQ(ending.size(), 1u);
+  ASSERT_TRUE(proctest::WaitUntil([&] { return !LifeLines(life).empty(); }));
+  procfuncs::EndProcessByProcessNameA(slow.c_str());
+
+  ASSERT_EQ(procfuncs::RunProcessA(box.Install(other).c_str(), "", procfuncs::kEndAllThenRun, 1), 0);
+  EXPECT_EQ(Find(other).size(), 1u);
+  EXPECT_TRUE(plat::ProcessStillMatches(ending[0], slow)) << "ended before its own time";
+  EXPECT_FALSE(plat::WaitForEndsOf(slow, 0));
+  EXPECT_TRUE(plat::WaitForEndsOf(other, 0));
+  for (const std::string& n : {slow, other}) procfuncs::EndProcessByProcessNameA(n.c_str());
+  EXPECT_TRUE(plat::WaitForEndsOf(slow, plat::kEndOverMs));
 }
 
 TEST(TextConversion, NarrowToWideCapacity) {

@@ -139,10 +139,15 @@ bool NamesMatch(const ProcessNames& names, const std::string& dir, std::string_v
   return false;
 }
 
-bool MatchesProcess(const std::string& dir, std::string_view name) {
+// Everything a lookup by name compares of the process in `dir`, read now.
+ProcessNames ReadProcessNames(const std::string& dir) {
   std::string exe;
   ExeBaseName(dir, exe);
-  return NamesMatch(ReadNames(dir, std::move(exe)), dir, name);
+  return ReadNames(dir, std::move(exe));
+}
+
+bool MatchesProcess(const std::string& dir, std::string_view name) {
+  return NamesMatch(ReadProcessNames(dir), dir, name);
 }
 
 // True when the process runs under this user and was started with the
@@ -344,17 +349,34 @@ void WaitUntilLaidOut(pid_t pid) {
 int OpenPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 int SignalPidfd(int pidfd, int sig) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0)); }
 
-// The ends begun and not yet over. Never destroyed: a watching thread may
-// still run while the program exits.
+// The ends begun and not yet over, each with the names its process answered
+// to when it began (a start by one of them waits for it). Never destroyed: a
+// watching thread may still run while the program exits.
 struct PendingEnds {
   std::mutex mu;
   std::condition_variable done;
-  int count = 0;
+  std::map<uint64_t, ProcessNames> ends;
+  uint64_t lastSerial = 0;
 };
 
 PendingEnds& Pending() {
   static PendingEnds* const pending = new PendingEnds;
   return *pending;
+}
+
+uint64_t AddPendingEnd(ProcessNames names) {
+  PendingEnds& pending = Pending();
+  std::lock_guard<std::mutex> hold(pending.mu);
+  const uint64_t serial = ++pending.lastSerial;
+  pending.ends.emplace(serial, std::move(names));
+  return serial;
+}
+
+void RemovePendingEnd(uint64_t serial) {
+  PendingEnds& pending = Pending();
+  std::lock_guard<std::mutex> hold(pending.mu);
+  pending.ends.erase(serial);
+  pending.done.notify_all();
 }
 
 // Waits up to `ms` for the process behind `pidfd` to end (a pidfd turns
@@ -374,18 +396,15 @@ bool WaitEnded(int pidfd, int ms) {
 // The rest of an end: SIGKILL once the grace period is over, then the
 // process reaped when it is our child (unless its starter's reaper was
 // first).
-void FinishEnd(int pidfd) {
+void FinishEnd(int pidfd, uint64_t serial) {
   if (!WaitEnded(pidfd, static_cast<int>(kEndGraceMs))) {
     SignalPidfd(pidfd, SIGKILL);
-    WaitEnded(pidfd, 5000);
+    WaitEnded(pidfd, static_cast<int>(kEndKillWaitMs));
   }
   siginfo_t info{};
   ::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG);
   ::close(pidfd);
-  PendingEnds& pending = Pending();
-  std::lock_guard<std::mutex> hold(pending.mu);
-  --pending.count;
-  pending.done.notify_all();
+  RemovePendingEnd(serial);
 }
 
 std::string CurrentFolder() {
@@ -438,19 +457,17 @@ void EndProcess(uint32_t pid) {
     if (errno != ESRCH) ::kill(p, SIGKILL);
     return;
   }
+  // Noted before the signal: a start by its name from now on waits for it.
+  const uint64_t serial = AddPendingEnd(ReadProcessNames("/proc/" + std::to_string(pid)));
   if (SignalPidfd(pidfd, SIGTERM) != 0) {
     ::close(pidfd);
+    RemovePendingEnd(serial);
     return;
   }
-  PendingEnds& pending = Pending();
-  {
-    std::lock_guard<std::mutex> hold(pending.mu);
-    ++pending.count;
-  }
   try {
-    std::thread([pidfd] { FinishEnd(pidfd); }).detach();
+    std::thread([pidfd, serial] { FinishEnd(pidfd, serial); }).detach();
   } catch (...) {
-    FinishEnd(pidfd);  // no thread to spare: the caller waits instead
+    FinishEnd(pidfd, serial);  // no thread to spare: the caller waits instead
   }
 }
 
@@ -461,7 +478,17 @@ void EndProcessesByName(std::string_view name) {
 bool WaitForEndedProcesses(uint32_t timeoutMs) {
   PendingEnds& pending = Pending();
   std::unique_lock<std::mutex> hold(pending.mu);
-  return pending.done.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return pending.count == 0; });
+  return pending.done.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return pending.ends.empty(); });
+}
+
+bool WaitForEndsOf(std::string_view name, uint32_t timeoutMs) {
+  if (name.empty()) return true;
+  PendingEnds& pending = Pending();
+  std::unique_lock<std::mutex> hold(pending.mu);
+  return pending.done.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] {
+    return std::none_of(pending.ends.begin(), pending.ends.end(),
+                        [&](const auto& end) { return MayMatch(end.second, name); });
+  });
 }
 
 std::vector<std::string> SplitCommandLine(std::string_view p) {
@@ -523,6 +550,7 @@ std::string PathFileName(std::string_view path) { return std::string(BaseName(pa
 int RunProgram(const std::string& path, std::string_view params, uint32_t* pid_out) {
   if (pid_out) *pid_out = 0;
   if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
+  WaitForEndsOf(PathFileName(path), kEndOverMs);
   std::string prog = path;
   if (EndsWith(prog, kExe) && !FileExists(prog)) {
     std::string bare = prog.substr(0, prog.size() - kExe.size());

@@ -6,6 +6,12 @@
 // empty. The show mode of RunProcessA/W is accepted and ignored on this
 // system. Results are Windows error numbers: 0 success, 87 invalid parameter,
 // 2 file not found, ...
+//
+// Ending asks first: SIGTERM, and SIGKILL about 2 s later for a process that
+// has not ended; the end functions return at once. A run of any type first
+// waits (on the caller's thread) until the copies of that program that this
+// process is ending are gone, so the old and the new copy never run
+// together and "unless it already runs" never finds a copy on its way out.
 #pragma once
 #include <stdint.h>
 

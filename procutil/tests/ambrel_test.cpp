@@ -1,11 +1,16 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ambrel.h"
 #include "helpers/proc_test_util.h"
+#include "programs/record.h"
+#include "sim_control.h"
 
 namespace {
 
@@ -77,6 +82,66 @@ TEST_F(AmbrelProcessTest, EndByPidAndWideNames) {
   const std::u16string wname(name.begin(), name.end());
   EndProcessByProcessNameW(wname.c_str());
   EXPECT_TRUE(Gone(ids[1]));
+}
+
+// "End every copy, then start" with the stand-in simulator: against a
+// simulator that takes 1.5 s to end on SIGTERM, and against one that ends at
+// once, the old copy has ended before the new one starts (the simulators'
+// record says so, and the new one found no other at its start), and exactly
+// the new one runs afterwards.
+TEST_F(AmbrelProcessTest, EndAllThenRunNeverRunsTheOldAndTheNewSimulatorTogether) {
+  const std::string simulator = FTD_TEST_DEPLOY_DIR "/standins/Prepar3D/Prepar3D.exe";
+  const std::string control = box.dir() + "/simctl.sock";
+  const std::string record = box.dir() + "/simulators.record";
+  auto running = [&] {
+    uint32_t ids[8] = {};
+    return std::vector<uint32_t>(ids, ids + FindProcessA("Prepar3D.exe", ids, 8));
+  };
+  // The simulators of this test (its own namespace) end with it, whatever
+  // it found.
+  struct EndSimulators {
+    std::function<std::vector<uint32_t>()> running;
+    ~EndSimulators() {
+      ::unsetenv("FTD_SIM_RECORD");
+      ::unsetenv("FTD_SIM_ADDONS");
+      EndProcessByProcessNameA("Prepar3D.exe");
+      EXPECT_TRUE(proctest::WaitUntil([&] { return running().empty(); }));
+    }
+  } endSimulators{running};
+  ::setenv("FTD_SIM_RECORD", record.c_str(), 1);
+  ::setenv("FTD_SIM_ADDONS", (box.dir() + "/no-addons.xml").c_str(), 1);
+  auto params = [&](int endDelayMs) {
+    return "--socket \"" + box.dir() + "/sim.sock\" --control \"" + control + "\" --end-delay " +
+           std::to_string(endDelayMs);
+  };
+  auto starts = [&] {
+    std::vector<pid_t> pids;
+    for (const ftdprog::ProgramStart& s : ftdprog::ReadStarts(record)) pids.push_back(s.pid);
+    return pids;
+  };
+  // The copy `pid` answers on its control socket (its signal handling is
+  // set up) and is the only one that runs.
+  auto up = [&](pid_t pid) {
+    simstandin::SimControl sim;
+    return sim.Connect(control, 30000) && sim.Ok("ping") &&
+           proctest::WaitUntil([&] { return running() == std::vector<uint32_t>{static_cast<uint32_t>(pid)}; });
+  };
+  auto line = [&](const std::string& kind, pid_t pid) { return ftdprog::LineIndex(record, kind, pid); };
+
+  ASSERT_EQ(RunProcessA(simulator.c_str(), params(1500).c_str(), AMBREL_RUN, 1), 0);
+  ASSERT_TRUE(proctest::WaitUntil([&] { return starts().size() == 1; }));
+  ASSERT_TRUE(up(starts()[0]));
+  for (const int oldEndsAfterMs : {1500, 0}) {
+    SCOPED_TRACE("old simulator ends after " + std::to_string(oldEndsAfterMs) + " ms");
+    const pid_t old = starts().back();
+    ASSERT_EQ(RunProcessA(simulator.c_str(), params(0).c_str(), AMBREL_END_ALL_THEN_RUN, 1), 0);
+    ASSERT_TRUE(proctest::WaitUntil([&] { return starts().size() >= 2 && starts().back() != old; }));
+    const pid_t started = starts().back();
+    EXPECT_GE(line("ended", old), 0);
+    EXPECT_LT(line("ended", old), line("start", started)) << "the old and the new ran together";
+    EXPECT_EQ(line("alongside", started), -1) << "the new one found the old one at its start";
+    EXPECT_TRUE(up(started)) << "not exactly the new simulator runs";
+  }
 }
 
 TEST(AmbrelText, ConversionsRoundTrip) {

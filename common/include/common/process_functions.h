@@ -27,7 +27,11 @@ constexpr int kErrorFileNotFound = 2;
 // path, text that is not valid UTF-8/UTF-16 or an unknown run type; otherwise
 // the Windows error number of the failed start (2 when the file is missing).
 // The program runs in its own folder; `params` (may be null) is split into
-// arguments without a shell.
+// arguments without a shell. Every run type first waits for the ends this
+// process began of programs of that file name (type 2's own included) to be
+// over, at most until their SIGKILL has taken effect: the old and the new
+// copy never run together, and type 1 never finds a copy that is ending.
+// The wait happens on the calling thread.
 int RunProcessA(const char* path, const char* params, int run_type, int show_mode);
 int RunProcessW(const char16_t* path, const char16_t* params, int run_type, int show_mode);
 
@@ -37,9 +41,11 @@ int RunProcessW(const char16_t* path, const char16_t* params, int run_type, int 
 int FindProcessA(const char* name, uint32_t* ids, int capacity);
 int FindProcessW(const char16_t* name, uint32_t* ids, int capacity);
 
-// Kills the process (our own children are reaped too). Id 0 is ignored.
+// Ends the process: SIGTERM, SIGKILL about 2 s later when it has not ended;
+// returns at once (our own children are reaped too). Id 0 is ignored.
 void EndProcessByPID(uint32_t pid);
-// Ends up to 256 processes of that executable name, never the caller.
+// Ends up to 256 processes of that executable name, never the caller, as
+// EndProcessByPID does.
 void EndProcessByProcessNameA(const char* name);
 void EndProcessByProcessNameW(const char16_t* name);
 

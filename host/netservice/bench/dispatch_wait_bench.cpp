@@ -11,7 +11,9 @@
 //   BM_Idle            nothing dispatched (a pass and its 1 ms sleep)
 //   BM_SimulatorStart  simulator start: "cfg.ini" read, the process list
 //                      searched, the program in [Prepar3D] Path started
-//                      (here /bin/true)
+//                      (here /bin/true); it runs on the service's simulator
+//                      thread, the start itself without the lock, and is
+//                      timed until it has run
 //   BM_ConfigSave      a console percent: "cfg.ini" read and written
 //   BM_GuardedToggle   the trim wheel motor on and off: a test-mode command
 //                      to the CAN driver
@@ -56,6 +58,10 @@ class ProcessLink final : public hostnet::SimLink {
     return TVLVANTOR_RunProcess(path, params, runType, showMode);
   }
   int EndProcessByProcessName(const char*) override { return 0; }
+  int FindProcess(const char* name) override {
+    uint32_t ids[256];
+    return TVLVANTOR_FindProcess(name, ids, 256);
+  }
 };
 
 class NoAutopilot final : public hostcore::ElecLoadSimLink {
@@ -176,7 +182,10 @@ void BM_Idle(benchmark::State& state) {
 }
 
 void BM_SimulatorStart(benchmark::State& state) {
-  Each(state, [] { g_rig->Dispatch(0x100001, 0); });
+  Each(state, [] {
+    g_rig->Dispatch(0x100001, 0);
+    g_rig->service->WaitSimulatorCommands(10000);
+  });
 }
 
 void BM_ConfigSave(benchmark::State& state) {

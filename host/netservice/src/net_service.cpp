@@ -15,6 +15,7 @@
 #include "hostnet/flight_plan.h"
 #include "platform/bytes.h"
 #include "platform/power.h"
+#include "platform/process.h"
 #include "platform/thread_name.h"
 
 namespace hostnet {
@@ -27,6 +28,11 @@ constexpr const char kPacketHeader[] = "KOVRA";
 constexpr uint32_t kPacketHeaderLen = 5;
 constexpr uint32_t kMaxPacketLen = 819200;
 constexpr uint32_t kTimeOutSec = 30;
+constexpr const char* kSimulatorProcess = "Prepar3D.exe";
+// How long past its grace period a start still looks for the simulator a
+// stop ended (the SIGKILL takes effect within it), and how often.
+constexpr auto kEndedSimulatorSlack = std::chrono::milliseconds(1000);
+constexpr auto kEndedSimulatorLook = std::chrono::milliseconds(20);
 
 NetService* Self(void* user) { return static_cast<NetService*>(user); }
 
@@ -127,6 +133,10 @@ int NetService::Start(uint16_t port, const char* ip) {
     return rc;
   }
 
+  {
+    std::lock_guard<std::mutex> hold(simMutex_);
+    simClosing_ = false;
+  }
   publisherStop_ = false;
   if (publisher_) {
     try {
@@ -151,6 +161,8 @@ void NetService::Stop() {
   std::lock_guard<std::mutex> stopping(startLock_);
   publisherStop_ = true;
   if (publisherThread_.joinable()) publisherThread_.join();
+  // Before the server closes: the simulator thread broadcasts through it.
+  StopSimulatorCommands();
   KovraServerHandle server = nullptr;
   {
     Lock hold(*ctx_.lock);
@@ -277,12 +289,8 @@ void NetService::SimControl(uint32_t item, uint32_t value) {
   HostShared& s = *ctx_.shared;
   switch (item) {
     case 0x001:
-      StartSimulator();
-      return;
     case 0x002:
-      ctx_.link->EndProcessByProcessName("Prepar3D.exe");
-      s.simStopNotice = 1;
-      Broadcast(0x100004, 0, 0, 0, nullptr, 0);
+      QueueSimulatorCommand(item);
       return;
     case 0x005:
       ctx_.link->SetData(static_cast<int>(codes::kLinkSetPause), value != 0 ? 1.0 : 0.0);
@@ -313,23 +321,138 @@ void NetService::SimControl(uint32_t item, uint32_t value) {
   }
 }
 
-void NetService::StartSimulator() {
-  HostShared& s = *ctx_.shared;
-  IniFile ini;
-  if (ini.Load(ctx_.configFile) != 0) {
-    std::fprintf(ctx_.out, "Can not open cfg.ini file!\n");
-    std::fflush(ctx_.out);
-  } else {
-    std::string path;
-    std::string comment;
-    if (ini.GetValue("Prepar3D", "Path", &path, &comment) == 0) {
-      s.simPath = path;
-      s.simParam = ini.GetValue("Prepar3D", "Param");
+// ---------------------------------------------------------------------------
+// Simulator start and stop.
+//
+// A stop ends the simulator by name and returns at once (SIGTERM, SIGKILL
+// about 2 s later); a start that follows it must not find the simulator on
+// its way out, so the link's run waits for that end to be over. Such a wait
+// must hold up neither a network worker (each serves several clients) nor
+// the host lock, and the broadcasts must keep the order of the commands: the
+// two run one after the other on a thread of their own, the run itself
+// without the host lock.
+
+void NetService::QueueSimulatorCommand(uint32_t item) {
+  std::unique_lock<std::mutex> hold(simMutex_);
+  if (simClosing_) return;
+  if (!simThread_.joinable()) {
+    try {
+      simThread_ = std::thread([this] { SimulatorCommandLoop(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the command runs here, as it comes.
+      hold.unlock();
+      RunSimulatorCommand(item);
+      return;
     }
   }
-  if (s.simPath.empty()) return;
-  ctx_.link->RunProcess(s.simPath.c_str(), s.simParam.c_str(), 1, 1);
+  simQueue_.push_back(item);
+  simChanged_.notify_all();
+}
+
+void NetService::SimulatorCommandLoop() {
+  plat::NameThisThread("simcommands");
+  std::unique_lock<std::mutex> hold(simMutex_);
+  for (;;) {
+    simChanged_.wait(hold, [&] { return simClosing_ || !simQueue_.empty(); });
+    if (simClosing_) break;
+    const uint32_t item = simQueue_.front();
+    simQueue_.pop_front();
+    simBusy_ = true;
+    hold.unlock();
+    RunSimulatorCommand(item);
+    hold.lock();
+    simBusy_ = false;
+    simChanged_.notify_all();
+  }
+  simQueue_.clear();
+}
+
+void NetService::RunSimulatorCommand(uint32_t item) {
+  if (item == 0x002) {
+    StopSimulator();
+  } else {
+    StartSimulator();
+  }
+}
+
+void NetService::StopSimulator() {
+  Lock hold(*ctx_.lock);
+  ctx_.link->EndProcessByProcessName(kSimulatorProcess);
+  ctx_.shared->simStopNotice = 1;
+  Broadcast(0x100004, 0, 0, 0, nullptr, 0);
+  simEndBegun_ = std::chrono::steady_clock::now();
+  simEnding_ = true;
+}
+
+void NetService::StartSimulator() {
+  std::string path;
+  std::string param;
+  SimLink* link = nullptr;
+  {
+    Lock hold(*ctx_.lock);
+    HostShared& s = *ctx_.shared;
+    IniFile ini;
+    if (ini.Load(ctx_.configFile) != 0) {
+      std::fprintf(ctx_.out, "Can not open cfg.ini file!\n");
+      std::fflush(ctx_.out);
+    } else {
+      std::string value;
+      std::string comment;
+      if (ini.GetValue("Prepar3D", "Path", &value, &comment) == 0) {
+        s.simPath = value;
+        s.simParam = ini.GetValue("Prepar3D", "Param");
+      }
+    }
+    if (s.simPath.empty()) return;
+    path = s.simPath;
+    param = s.simParam;
+    link = ctx_.link;
+  }
+  if (!AwaitEndedSimulator(*link, plat::PathFileName(path))) return;
+  link->RunProcess(path.c_str(), param.c_str(), 1, 1);
+  Lock hold(*ctx_.lock);
   Broadcast(0x100003, 0, 0, 0, nullptr, 0);
+}
+
+// After a stop, waits until the simulator it ended is gone (no process of
+// that name is found), at most its grace period and a second more. The
+// link's run waits for the end too, but only this wait gives way to the
+// service's stop: false when the service stops meanwhile (nothing is to be
+// started then).
+bool NetService::AwaitEndedSimulator(SimLink& link, const std::string& name) {
+  if (!simEnding_) return true;
+  const auto until = simEndBegun_ + std::chrono::milliseconds(plat::kEndGraceMs) + kEndedSimulatorSlack;
+  std::unique_lock<std::mutex> hold(simMutex_);
+  while (!simClosing_) {
+    hold.unlock();
+    const bool gone = link.FindProcess(name.c_str()) <= 0;
+    hold.lock();
+    if (gone || std::chrono::steady_clock::now() >= until) {
+      simEnding_ = false;
+      break;
+    }
+    simChanged_.wait_for(hold, kEndedSimulatorLook, [&] { return simClosing_; });
+  }
+  return !simClosing_;
+}
+
+void NetService::StopSimulatorCommands() {
+  {
+    std::lock_guard<std::mutex> hold(simMutex_);
+    simClosing_ = true;
+    simChanged_.notify_all();
+  }
+  if (simThread_.joinable()) simThread_.join();
+  std::lock_guard<std::mutex> hold(simMutex_);
+  simQueue_.clear();
+  simBusy_ = false;
+  simChanged_.notify_all();
+}
+
+bool NetService::WaitSimulatorCommands(uint32_t timeoutMs) {
+  std::unique_lock<std::mutex> hold(simMutex_);
+  return simChanged_.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                              [&] { return simQueue_.empty() && !simBusy_; });
 }
 
 void NetService::StateInput(KovraSocket socket, uint32_t code, uint32_t value, const uint8_t* data,

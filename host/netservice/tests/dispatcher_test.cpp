@@ -4,11 +4,14 @@
 // plans and the relay.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "doubles.h"
 #include "platform/bytes.h"
+#include "platform/process.h"
+#include "testsupport/wait.h"
 
 namespace hostnet_test {
 namespace {
@@ -17,10 +20,18 @@ class Dispatcher : public ServiceFixture {
  protected:
   Dispatcher() { service->SetSender(&sender); }
 
-  std::vector<uint32_t> SentCodes() const {
-    std::vector<uint32_t> codes;
-    for (const SentPacket& p : sender.sent) codes.push_back(p.code);
-    return codes;
+  std::vector<uint32_t> SentCodes() { return sender.Codes(); }
+
+  // A simulator start or stop, and the wait until it has run on the
+  // service's simulator thread.
+  void SendSimulator(uint32_t code) {
+    Send(code);
+    ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  }
+  std::vector<std::string> LinkFunctions() {
+    std::vector<std::string> fns;
+    for (const LinkCall& c : link.Take()) fns.push_back(c.fn);
+    return fns;
   }
 
   std::string Record(uint8_t flags48, std::size_t size = 72) {
@@ -225,7 +236,7 @@ TEST_F(Dispatcher, SubscriptionsFillTheSendersSlot) {
 TEST_F(Dispatcher, StartWithAnEmptyPathStartsAndBroadcastsNothing) {
   WriteText(dir.File("cfg.ini"), "[Prepar3D]\r\nPort=16236\r\nPath=\r\nParam=-x\r\n");
   shared.simPath = "/opt/old/Prepar3D.exe";
-  Send(0x100001);
+  SendSimulator(0x100001);
   EXPECT_TRUE(link.Take().empty());
   EXPECT_TRUE(sender.sent.empty());
   EXPECT_EQ(shared.simPath, "");
@@ -233,7 +244,7 @@ TEST_F(Dispatcher, StartWithAnEmptyPathStartsAndBroadcastsNothing) {
 
 TEST_F(Dispatcher, StartRereadsPathAndParamThenBroadcasts) {
   WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=-fast\n");
-  Send(0x100001);
+  SendSimulator(0x100001);
   std::vector<LinkCall> calls = link.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].fn, "RunProcess");
@@ -244,7 +255,7 @@ TEST_F(Dispatcher, StartRereadsPathAndParamThenBroadcasts) {
 
   // Without the file the held Path and Param are used, with the message.
   std::filesystem::remove(dir.File("cfg.ini"));
-  Send(0x100001);
+  SendSimulator(0x100001);
   calls = link.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text2, "-fast");
@@ -252,14 +263,14 @@ TEST_F(Dispatcher, StartRereadsPathAndParamThenBroadcasts) {
 
   // A file without the Path key keeps the held values too.
   WriteText(dir.File("cfg.ini"), "[Prepar3D]\nParam=-other\n");
-  Send(0x100001);
+  SendSimulator(0x100001);
   calls = link.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text2, "-fast");
 }
 
 TEST_F(Dispatcher, StopPauseAndReset) {
-  Send(0x100002);
+  SendSimulator(0x100002);
   std::vector<LinkCall> calls = link.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].fn, "EndProcessByProcessName");
@@ -277,6 +288,61 @@ TEST_F(Dispatcher, StopPauseAndReset) {
   EXPECT_EQ(calls[1].value, 0.0);
   EXPECT_EQ(calls[2].index, 100334);
   EXPECT_EQ(calls[2].value, 1.0);
+}
+
+// A start right after a stop waits, on the simulator thread, until the
+// simulator the stop ended is gone; the dispatcher takes other commands
+// meanwhile, and the broadcasts keep the order of the commands.
+TEST_F(Dispatcher, StartAfterAStopWaitsForTheEndedSimulatorOffTheDispatcher) {
+  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
+  link.running = 1;
+  Send(0x100002);
+  Send(0x100001);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= 2; }));
+  Send(0x100005, 1);  // pause: taken at once
+  EXPECT_EQ(LinkFunctions(), (std::vector<std::string>{"EndProcessByProcessName", "SetData"}));
+  EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100004});
+
+  link.running = 0;  // the old simulator is gone
+  ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  EXPECT_EQ(LinkFunctions(), std::vector<std::string>{"RunProcess"});
+  EXPECT_EQ(SentCodes(), (std::vector<uint32_t>{0x100004, 0x100003}));
+
+  // Without a stop before it a start looks for nothing.
+  const int finds = link.finds.load();
+  link.running = 1;
+  SendSimulator(0x100001);
+  EXPECT_EQ(link.finds.load(), finds);
+  EXPECT_EQ(LinkFunctions(), std::vector<std::string>{"RunProcess"});
+}
+
+// A simulator that never goes: the start goes on after the end's grace
+// period and a second, and leaves the decision to the link's run.
+TEST_F(Dispatcher, StartAfterAStopGoesOnWhenTheSimulatorNeverEnds) {
+  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
+  link.running = 1;
+  const auto before = std::chrono::steady_clock::now();
+  Send(0x100002);
+  SendSimulator(0x100001);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(plat::kEndGraceMs));
+  EXPECT_EQ(LinkFunctions(), (std::vector<std::string>{"EndProcessByProcessName", "RunProcess"}));
+  EXPECT_EQ(SentCodes(), (std::vector<uint32_t>{0x100004, 0x100003}));
+}
+
+// The service's stop cuts a start's wait short: nothing is started, nothing
+// more is broadcast, and a command queued behind it is dropped.
+TEST_F(Dispatcher, ServiceStopEndsAStartsWaitAtOnce) {
+  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
+  link.running = 1;
+  Send(0x100002);
+  Send(0x100001);
+  Send(0x100002);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= 1; }));
+  const auto before = std::chrono::steady_clock::now();
+  service->Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+  EXPECT_EQ(LinkFunctions(), std::vector<std::string>{"EndProcessByProcessName"});
+  EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100004});
 }
 
 class PowerCommands : public Dispatcher {

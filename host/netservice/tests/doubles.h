@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -70,6 +71,11 @@ class RecordingLink final : public hostnet::SimLink {
     return Add({"RunProcess", runType * 10 + showMode, 0, path, params});
   }
   int EndProcessByProcessName(const char* name) override { return Add({"EndProcessByProcessName", 0, 0, name, ""}); }
+  // Lookups are counted, not recorded: `running` copies of every name run.
+  int FindProcess(const char*) override {
+    ++finds;
+    return running.load();
+  }
 
   int Add(LinkCall c) {
     std::lock_guard<std::mutex> hold(mu);
@@ -84,6 +90,8 @@ class RecordingLink final : public hostnet::SimLink {
   }
   std::mutex mu;
   std::vector<LinkCall> calls;
+  std::atomic<int> running{0};
+  std::atomic<int> finds{0};
 };
 
 struct SentPacket {
@@ -96,10 +104,19 @@ class RecordingSender final : public hostnet::PacketSender {
   void SendToAll(uint32_t code, uint32_t value, uint32_t param1, uint32_t param2, const void* data,
                  uint32_t length) override {
     if (onSend) onSend(code);
+    std::lock_guard<std::mutex> hold(mu);
     sent.push_back({code, value, param1, param2,
                     data ? std::string(static_cast<const char*>(data), length) : std::string()});
   }
+  // The codes sent so far; safe while the simulator thread sends.
+  std::vector<uint32_t> Codes() {
+    std::lock_guard<std::mutex> hold(mu);
+    std::vector<uint32_t> codes;
+    for (const SentPacket& p : sent) codes.push_back(p.code);
+    return codes;
+  }
   std::function<void(uint32_t)> onSend;
+  std::mutex mu;
   std::vector<SentPacket> sent;
 };
 

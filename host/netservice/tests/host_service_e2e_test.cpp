@@ -2,14 +2,21 @@
 // module on 127.0.0.1 commands the host, the host drives the virtual cockpit
 // through the CAN driver and the stand-in simulator through the link; the
 // host's orderly stop when the control-loading thread cannot make its mutex;
-// and two systems on one machine, each stopping only its own simulator.
+// two systems on one machine, each stopping only its own simulator; and the
+// simulation stop and start right after each other.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iterator>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "programs/record.h"
+#include "sim_control.h"
 #include "testsupport/host_rig.h"
 #include "hostcore/host_globals.h"
 #include "netmodule/kovra_client.h"
@@ -49,13 +56,25 @@ class Client {
     return KOVRA_CLIENT_SendData(h_, 0, code, value, p1, 0, nullptr, 0);
   }
   bool Connected() { return KOVRA_CLIENT_IsConnect(h_) != 0; }
+  // The codes of the host's broadcasts of simulator control (class 1) so far.
+  std::vector<uint32_t> SimulatorBroadcasts() {
+    std::lock_guard<std::mutex> hold(mu_);
+    return broadcasts_;
+  }
 
  private:
-  static void OnRecv(KovraClientHandle, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t*, uint32_t,
-                     void*) {}
+  static void OnRecv(KovraClientHandle, uint32_t, uint32_t code, uint32_t, uint32_t, uint32_t, const uint8_t*,
+                     uint32_t, void* user) {
+    if ((code >> 20) != 1) return;
+    auto* self = static_cast<Client*>(user);
+    std::lock_guard<std::mutex> hold(self->mu_);
+    self->broadcasts_.push_back(code);
+  }
   static void OnDisconnect(KovraClientHandle, void*) {}
   KovraClientHandle h_ = nullptr;
   int init_ = -1;
+  std::mutex mu_;
+  std::vector<uint32_t> broadcasts_;
 };
 
 // Airspeed gauge: device 0x2007, command group 0x40D; its pointer message.
@@ -267,6 +286,95 @@ TEST(HostService, SimulationStopEndsOnlyThisSystemsSimulator) {
   EXPECT_TRUE(other.SimulatorUp());
   EXPECT_TRUE(own.rig.HostRunning());
   EXPECT_TRUE(other.rig.HostRunning());
+}
+
+// The record the stand-in simulators of a test write (FTD_SIM_RECORD):
+// one line per start, "alongside" when another one of the system still ran
+// at a start, "ended" just before one ends.
+struct SimulatorRecord {
+  std::string file;
+
+  std::vector<pid_t> Starts() const {
+    std::vector<pid_t> pids;
+    for (const ftdprog::ProgramStart& s : ftdprog::ReadStarts(file)) pids.push_back(s.pid);
+    return pids;
+  }
+  bool Ended(pid_t pid) const { return Line("ended", pid) >= 0; }
+  long Line(const std::string& kind, pid_t pid) const { return ftdprog::LineIndex(file, kind, pid); }
+};
+
+// The host's simulation stop and start sent back to back, and 0.5 s and
+// 1.5 s apart, against a stand-in simulator that takes 1.5 s to end on
+// SIGTERM and against one that ends at once: each time the old simulator
+// has ended before the new one starts (its record says so, and the new one
+// found no other at its start), exactly the new one runs afterwards, and
+// the client gets the stop's broadcast, then the start's.
+TEST(HostService, SimulationStopAndStartLeaveExactlyOneSimulator) {
+  HostRig rig("hsvc_restart");
+  const SimulatorRecord record{rig.Root() + "/simulators.record"};
+  const std::string simulator = std::string(hostrig::kSimProgram) + ".exe";
+  auto useSimulatorEndingAfter = [&](int ms) {
+    rig.WriteConfig("FALSE", simulator, ms > 0 ? "--end-delay " + std::to_string(ms) : std::string());
+  };
+  auto running = [&] {
+    rig.Select();
+    return plat::FindProcessesByName("Prepar3D.exe");
+  };
+  // The simulator `pid` answers on its control socket (its signal handling
+  // is set up) and is the only one of this system that runs.
+  auto up = [&](pid_t pid) {
+    simstandin::SimControl control;
+    return control.Connect(rig.Run() + "/simctl.sock", 30000) && control.Ok("ping") &&
+           WaitFor([&] { return running() == std::vector<uint32_t>{static_cast<uint32_t>(pid)}; }, 30);
+  };
+
+  struct Case {
+    int gapMs;          // between the stop and the start
+    int oldEndsAfterMs; // the stopped simulator's end delay
+  };
+  const Case cases[] = {{0, 1500}, {500, 1500}, {1500, 1500}, {0, 0}, {500, 0}, {1500, 0}};
+
+  ASSERT_TRUE(rig.StartCockpit("2007"));
+  useSimulatorEndingAfter(cases[0].oldEndsAfterMs);
+  setenv("FTD_SIM_RECORD", record.file.c_str(), 1);
+  rig.StartHost();
+  unsetenv("FTD_SIM_RECORD");
+  Client client(rig.Port());
+  ASSERT_TRUE(client.Connect()) << rig.HostOutput();
+  ASSERT_EQ(client.Send(0x100001), 0);
+  ASSERT_TRUE(WaitFor([&] { return record.Starts().size() == 1; }, 60)) << rig.HostOutput();
+  ASSERT_TRUE(up(record.Starts()[0])) << rig.HostOutput();
+  ASSERT_TRUE(WaitFor([&] { return client.SimulatorBroadcasts() == std::vector<uint32_t>{0x100003}; }, 30));
+
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("gap " + std::to_string(c.gapMs) + " ms, old simulator ends after " +
+                 std::to_string(c.oldEndsAfterMs) + " ms");
+    const pid_t old = record.Starts().back();
+    const size_t broadcasts = client.SimulatorBroadcasts().size();
+    useSimulatorEndingAfter(i + 1 < std::size(cases) ? cases[i + 1].oldEndsAfterMs : 0);
+
+    ASSERT_EQ(client.Send(0x100002), 0);
+    if (c.gapMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+    ASSERT_EQ(client.Send(0x100001), 0);
+
+    ASSERT_TRUE(WaitFor([&] { return client.SimulatorBroadcasts().size() == broadcasts + 2; }, 30))
+        << rig.HostOutput();
+    const std::vector<uint32_t> got = client.SimulatorBroadcasts();
+    EXPECT_EQ(std::vector<uint32_t>(got.begin() + static_cast<long>(broadcasts), got.end()),
+              (std::vector<uint32_t>{0x100004, 0x100003}));
+    ASSERT_TRUE(WaitFor([&] { return record.Starts().size() == i + 2; }, 30))
+        << "no new simulator\n" << rig.HostOutput();
+    const pid_t started = record.Starts().back();
+    EXPECT_TRUE(record.Ended(old));
+    EXPECT_LT(record.Line("ended", old), record.Line("start", started)) << "the old and the new ran together";
+    EXPECT_TRUE(up(started)) << "not exactly the new simulator runs";
+    EXPECT_EQ(record.Line("ended", started), -1);
+  }
+  for (const ftdprog::ProgramEvent& e : ftdprog::ReadEvents(record.file, "alongside")) {
+    ADD_FAILURE() << "simulator " << e.pid << " started while " << e.value << " still ran";
+  }
+  EXPECT_TRUE(rig.HostRunning());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "loopback_client.h"
+#include "platform/process.h"
 
 namespace hostnet_test {
 namespace {
@@ -111,6 +112,7 @@ TEST_F(Loopback, EmptyPathStartBroadcastsNothingAndRelaysReachTheSender) {
   ASSERT_EQ(a->Send(0x100001), 0);
   ASSERT_EQ(a->Send(0x610001, 9, 8, 7, "relay"), 0);
   ASSERT_TRUE(WaitFor([&] { return a->Has(0x610000) && b->Has(0x610000); }));
+  ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
   for (Client* c : {a.get(), b.get()}) {
     const std::vector<Received> got = c->Got();
     ASSERT_EQ(got.size(), 1u);
@@ -130,6 +132,36 @@ TEST_F(Loopback, StopCommandBroadcastsToEveryClient) {
   const std::vector<LinkCall> calls = link.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].text, "Prepar3D.exe");
+}
+
+// A start that follows a stop waits until the old simulator is gone. The
+// wait holds up no client: neither the sender, whose later packets are taken
+// on the same network worker, nor the others. Every client then gets the
+// stop's and the start's broadcasts in the order of the commands.
+TEST_F(Loopback, StartWaitingForTheEndedSimulatorHoldsUpNoClient) {
+  WriteText(dir.File("cfg.ini"), "[Prepar3D]\r\nPath=/sim/Prepar3D.exe\r\nParam=\r\n");
+  auto a = Join();
+  auto b = Join();
+  link.running = 1;
+  ASSERT_EQ(a->Send(0x100002), 0);
+  ASSERT_EQ(a->Send(0x100001), 0);
+  ASSERT_TRUE(WaitFor([&] { return link.finds.load() >= 2; }));
+  const auto before = std::chrono::steady_clock::now();
+  Sync(*a);
+  Sync(*b);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(plat::kEndGraceMs));
+  EXPECT_EQ(link.Take().size(), 1u);  // the end only: the start still waits
+
+  link.running = 0;
+  for (Client* c : {a.get(), b.get()}) {
+    ASSERT_TRUE(WaitFor([&] { return c->Has(0x100003); }));
+    std::vector<uint32_t> codes;
+    for (const Received& r : c->Got()) codes.push_back(r.code);
+    EXPECT_EQ(codes, (std::vector<uint32_t>{0x100004, 0x100003}));
+  }
+  const std::vector<LinkCall> calls = link.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].fn, "RunProcess");
 }
 
 }  // namespace

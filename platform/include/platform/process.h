@@ -52,11 +52,17 @@ bool ProcessStillMatches(uint32_t pid, std::string_view name);
 // close what it holds (a program removes its named objects on the way out),
 // and SIGKILL about kEndGraceMs later when it has not ended by then. The
 // call returns at once; a thread of its own watches the process (through a
-// pidfd, so a later process with the same id is never hit) and reaps it
-// when it is a child of this process, so no zombie stays behind. Id 0 and
+// pidfd, so a later process with the same id is never hit), for at most
+// kEndKillWaitMs more after the SIGKILL, and reaps it when it is a child of
+// this process, so no zombie stays behind. Until the process is gone its
+// end is pending: the names it answered to when the end began are kept, and
+// a start by one of them waits for it (WaitForEndsOf, RunProgram). Id 0 and
 // ids that are not a single process id (above INT32_MAX, which kill() would
 // read as a process group) are ignored.
 inline constexpr uint32_t kEndGraceMs = 2000;
+inline constexpr uint32_t kEndKillWaitMs = 5000;
+// The longest an end stays pending.
+inline constexpr uint32_t kEndOverMs = kEndGraceMs + kEndKillWaitMs;
 void EndProcess(uint32_t pid);
 
 // Ends every process FindProcessesByName(name) returns (up to 256 of them),
@@ -68,6 +74,14 @@ void EndProcessesByName(std::string_view name);
 // before it exits, so that the SIGKILL still follows for a process that
 // ignored the SIGTERM. True when none is left.
 bool WaitForEndedProcesses(uint32_t timeoutMs);
+
+// Waits until no end this process began is pending for a process that
+// answered to `name` (its executable or one of its first arguments, as a
+// lookup by name first compares them), at most `timeoutMs`. Ends of
+// processes of other names do not hold it up. True when none is left.
+// Only the ends begun through this copy of the platform library count: a
+// shared library that carries its own copy waits for its own ends.
+bool WaitForEndsOf(std::string_view name, uint32_t timeoutMs);
 
 // Splits a command-line parameter text into arguments the way Windows
 // programs split theirs: blanks separate, double quotes group, backslashes
@@ -83,6 +97,9 @@ std::string PathFileName(std::string_view path);
 // no folder part; a bare name is then taken from the current folder, or else
 // looked up on PATH). When `path` ends in
 // ".exe" and no such file exists, the same path without ".exe" is started.
+// A program of that file name that this process is ending is gone first:
+// the start waits for its pending end (WaitForEndsOf, at most kEndOverMs),
+// so the old and the new program never run at the same time.
 // The child inherits standard input, output and error and no other
 // descriptor. The child is reaped by this library when it exits, so it never stays a
 // zombie. Returns 0 and the child's id in *pid_out, or an errno value.

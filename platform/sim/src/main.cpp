@@ -1,9 +1,10 @@
 // Stand-in for the flight simulator program ("Prepar3D").
 //
-//   Prepar3D [--socket PATH] [--control PATH] [--module PATH]... [--not-running] [-v]
+//   Prepar3D [--socket PATH] [--control PATH] [--module PATH]... [--not-running]
+//            [--end-delay MS] [-v]
 //
 // Settings (README): FTD_SIM_SOCKET, FTD_SIM_CONTROL_SOCKET, FTD_SIM_ADDONS,
-// FTD_SIM_MODULES, FTD_SIM_FRAME_RATE. Modules load in this order: the add-on list, then
+// FTD_SIM_MODULES, FTD_SIM_FRAME_RATE, FTD_SIM_RECORD. Modules load in this order: the add-on list, then
 // FTD_SIM_MODULES, then --module.
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +18,8 @@
 #include <string>
 
 #include "addons.h"
+#include "platform/process.h"
+#include "programs/record.h"
 #include "simulator.h"
 #include "wire.h"
 
@@ -40,6 +43,30 @@ bool InUse(const std::string& path) {
   return used;
 }
 
+// With FTD_SIM_RECORD set, the record of this run in the file it names, in
+// the stand-in programs' form: its start, the simulators of this system that
+// were still running then ("alongside", their ids) and its end ("ended",
+// the exit code).
+const char* RecordFile() { return std::getenv("FTD_SIM_RECORD"); }
+
+void RecordStart(int argc, char** argv) {
+  if (RecordFile() == nullptr || *RecordFile() == '\0') return;
+  const ftdprog::ProgramStart start = ftdprog::ThisStart(argc, argv);
+  ftdprog::AppendRecordLineTo(RecordFile(), ftdprog::FormatStart(start));
+  std::string others;
+  for (uint32_t pid : plat::FindProcessesByName(plat::PathFileName(start.exe))) {
+    others += (others.empty() ? "" : ",") + std::to_string(pid);
+  }
+  if (!others.empty()) {
+    ftdprog::AppendRecordLineTo(RecordFile(), ftdprog::FormatEvent({"alongside", start.pid, others}));
+  }
+}
+
+int RecordEnd(int rc) {
+  ftdprog::AppendRecordLineTo(RecordFile(), ftdprog::FormatEvent({"ended", ::getpid(), std::to_string(rc)}));
+  return rc;
+}
+
 void MakeParent(const std::string& path) {
   std::string dir = path.substr(0, path.rfind('/'));
   if (dir.empty() || dir == path) return;
@@ -52,6 +79,7 @@ void MakeParent(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RecordStart(argc, argv);
   simstandin::Options opt;
   opt.simSocket = simwire::SimSocketPath();
   opt.controlSocket = simwire::ControlSocketPath();
@@ -91,7 +119,7 @@ int main(int argc, char** argv) {
     auto next = [&]() -> std::string {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "%s needs a value\n", a.c_str());
-        std::exit(2);
+        std::exit(RecordEnd(2));
       }
       return argv[++i];
     };
@@ -99,6 +127,16 @@ int main(int argc, char** argv) {
     else if (a == "--control") opt.controlSocket = next();
     else if (a == "--module") opt.modules.push_back(next());
     else if (a == "--not-running") opt.startRunning = false;
+    else if (a == "--end-delay") {
+      const std::string ms = next();
+      char* end = nullptr;
+      const unsigned long v = std::strtoul(ms.c_str(), &end, 10);
+      if (ms.empty() || *end != '\0' || v > 600000) {
+        std::fprintf(stderr, "--end-delay \"%s\" is not 0-600000 milliseconds\n", ms.c_str());
+        return RecordEnd(2);
+      }
+      opt.endDelayMs = static_cast<uint32_t>(v);
+    }
     else if (a == "-v") opt.verbose = true;
     // Anything else is a simulator command-line parameter we do not use.
   }
@@ -106,7 +144,7 @@ int main(int argc, char** argv) {
   MakeParent(opt.controlSocket);
   if (InUse(opt.controlSocket)) {
     std::fprintf(stderr, "A simulator already runs on %s\n", opt.controlSocket.c_str());
-    return 1;
+    return RecordEnd(1);
   }
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGTERM, OnSignal);
@@ -117,5 +155,5 @@ int main(int argc, char** argv) {
   simstandin::Simulator sim(opt);
   int rc = sim.Run();
   std::printf("Simulator stand-in ended\n");
-  return rc;
+  return RecordEnd(rc);
 }

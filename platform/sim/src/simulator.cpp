@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "simulator_impl.h"
 #include "wire.h"
@@ -282,7 +283,16 @@ int Simulator::Run() {
 
   const auto frame = std::chrono::microseconds(1000000 / d.opt.frameRate);
   auto next = std::chrono::steady_clock::now();
-  while (!d.quit && !gTerminate) {
+  // A signal ends the simulator once the end delay has passed: until then it
+  // runs on as a simulator that takes its time to close.
+  std::optional<std::chrono::steady_clock::time_point> endAt;
+  auto signalled = [&] {
+    if (!gTerminate) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!endAt) endAt = now + std::chrono::milliseconds(d.opt.endDelayMs);
+    return now >= *endAt;
+  };
+  while (!d.quit && !signalled()) {
     next += frame;
     std::this_thread::sleep_until(next);
     if (std::chrono::steady_clock::now() > next + std::chrono::seconds(1)) next = std::chrono::steady_clock::now();

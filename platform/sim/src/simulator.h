@@ -21,6 +21,7 @@ struct Options {
   bool startRunning = true;  // accept clients from the start
   bool verbose = false;
   uint32_t frameRate = 30;  // visual frames a second (FTD_SIM_FRAME_RATE)
+  uint32_t endDelayMs = 0;  // runs on this long after SIGTERM or SIGINT (--end-delay)
 };
 
 class Simulator {

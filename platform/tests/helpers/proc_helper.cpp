@@ -10,13 +10,19 @@
 //                             with NAME (at most as long), then sleep on
 //   --on-term FILE            on SIGTERM write "term" to FILE and end
 //   --ignore-term             ignore SIGTERM: only SIGKILL ends it
+//   --life FILE MS            append "start PID" to FILE; on SIGTERM wait MS
+//                             milliseconds, append "end PID" and end ("never"
+//                             for MS: ignore SIGTERM)
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -46,9 +52,37 @@ void OnTerm(int) {
   }
   _exit(0);
 }
+void AppendLine(const char* file, const std::string& line) {
+  const int fd = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  [[maybe_unused]] const ssize_t n = write(fd, line.data(), line.size());
+  close(fd);
+}
+
+// --life: the start and (after the delay) the end of this copy, in FILE.
+int Live(const char* file, const char* delay) {
+  const std::string pid = std::to_string(getpid());
+  if (std::strcmp(delay, "never") == 0) {
+    signal(SIGTERM, SIG_IGN);
+    AppendLine(file, "start " + pid + "\n");
+    for (;;) pause();
+  }
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigprocmask(SIG_BLOCK, &term, nullptr);
+  AppendLine(file, "start " + pid + "\n");
+  int sig = 0;
+  while (sigwait(&term, &sig) != 0 || sig != SIGTERM) {
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay)));
+  AppendLine(file, "end " + pid + "\n");
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--life") == 0) return Live(argv[2], argv[3]);
   if (argc >= 2 && std::strcmp(argv[1], "--exit") == 0) return 0;
   if (argc == 4 && std::strcmp(argv[1], "--exec-on-usr1") == 0) {
     WaitForUsr1();

@@ -27,6 +27,10 @@ class VantorSimLink final : public hostnet::SimLink {
     TVLVANTOR_EndProcessByProcessName(name);
     return 0;
   }
+  int FindProcess(const char* name) override {
+    uint32_t ids[256];
+    return TVLVANTOR_FindProcess(name, ids, 256);
+  }
 };
 
 }  // namespace

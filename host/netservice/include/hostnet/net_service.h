@@ -8,8 +8,11 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -46,6 +49,7 @@ class UnboundSimLink final : public SimLink {
   int FlightPlanLoad(const char*) override { return 2250; }
   int RunProcess(const char*, const char*, int, int) override { return 2250; }
   int EndProcessByProcessName(const char*) override { return 2250; }
+  int FindProcess(const char*) override { return 0; }
 };
 
 // What the service works on. Every pointer must stay valid while the
@@ -76,9 +80,18 @@ class NetService {
   // publisher thread (when one is set). 0, 1056 when a server exists, or the
   // error of the server library or of the thread creation.
   int Start(uint16_t port, const char* ip = "0.0.0.0");
-  // Stops the publisher and closes the server (tests, orderly end). Must not
-  // be called with the host lock held.
+  // Stops the publisher and the simulator commands (those not yet begun are
+  // dropped, a start that waits for the ending simulator gives up) and
+  // closes the server (tests, orderly end). Must not be called with the host
+  // lock held.
   void Stop();
+
+  // Simulator start and stop (0x100001, 0x100002) run in the order they were
+  // taken on a thread of the service's own, so that a start that waits for
+  // the simulator a stop is ending holds up no network worker and no other
+  // client. Waits until every one taken so far has run, at most
+  // `timeoutMs`; true when none is left.
+  bool WaitSimulatorCommands(uint32_t timeoutMs);
 
   void SetAllowList(AllowList list);
   void SetPublisher(PublisherFn publisher);
@@ -104,7 +117,13 @@ class NetService {
   void Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1, uint32_t param2,
                 const uint8_t* data, uint32_t length);
   void SimControl(uint32_t item, uint32_t value);
+  void QueueSimulatorCommand(uint32_t item);
+  void SimulatorCommandLoop();
+  void RunSimulatorCommand(uint32_t item);
+  void StopSimulator();
   void StartSimulator();
+  bool AwaitEndedSimulator(SimLink& link, const std::string& name);
+  void StopSimulatorCommands();
   void StateInput(KovraSocket socket, uint32_t code, uint32_t value, const uint8_t* data, uint32_t length);
   void Subscribe(KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1);
   void DeviceCommandAction(const DeviceCommand& row, uint32_t value, uint32_t param1, const uint8_t* data,
@@ -127,6 +146,19 @@ class NetService {
   std::thread publisherThread_;
   std::atomic<bool> publisherStop_{false};
   std::mutex startLock_;  // serialises Start and Stop
+
+  // The simulator commands' queue and thread (started with the first
+  // command). simMutex_ is taken after the host lock, never before it.
+  std::mutex simMutex_;
+  std::condition_variable simChanged_;
+  std::deque<uint32_t> simQueue_;
+  bool simBusy_ = false;     // a command is running
+  bool simClosing_ = false;  // Stop: drop what is queued, start no thread
+  std::thread simThread_;
+  // The thread's own: when its last stop began ending the simulator, while
+  // a start may still find it on its way out.
+  std::chrono::steady_clock::time_point simEndBegun_{};
+  bool simEnding_ = false;
 };
 
 // Milliseconds since the first call in the process (the first call gives 0).

@@ -1,7 +1,8 @@
 // What the network service uses of the simulator link library: simulator
 // writes (pause and reset go through SetData), add-on variable writes, the
-// flight plan load and the process functions. The host program binds it to
-// the link library; tests use a recording double.
+// flight plan load and the process functions (run, end and find by name).
+// The host program binds it to the link library; tests use a recording
+// double.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ class SimLink {
   // run type 1: start unless a process of that program runs; show 1: normal.
   virtual int RunProcess(const char* path, const char* params, int runType, int showMode) = 0;
   virtual int EndProcessByProcessName(const char* name) = 0;
+  // How many processes of that executable name run (the caller excluded).
+  virtual int FindProcess(const char* name) = 0;
 };
 
 }  // namespace hostnet

@@ -139,11 +139,23 @@ inline std::vector<ProgramEvent> ReadEvents(const std::string& path, const std::
   return events;
 }
 
-// Appends `line` to the record file (nothing when FTD_PROGRAM_RECORD is
-// unset). One write with O_APPEND, so lines of programs starting together
-// never mix.
-inline void AppendRecordLine(const std::string& line) {
-  const char* path = std::getenv("FTD_PROGRAM_RECORD");
+// Where in `path` the first line of that kind ("start", or an event's kind)
+// and process stands: its index among the file's lines, or -1 when there is
+// none. Lines of several programs keep the order they were written in.
+inline long LineIndex(const std::string& path, const std::string& kind, pid_t pid) {
+  std::ifstream in(path);
+  long index = 0;
+  for (std::string line; std::getline(in, line); ++index) {
+    const std::vector<std::string> fields = SplitFields(line);
+    if (fields.size() >= 2 && fields[0] == kind && fields[1] == std::to_string(pid)) return index;
+  }
+  return -1;
+}
+
+// Appends `line` to the record file `path` (nothing when it is null or
+// empty), or to the one FTD_PROGRAM_RECORD names. One write with O_APPEND,
+// so lines of programs starting together never mix.
+inline void AppendRecordLineTo(const char* path, const std::string& line) {
   if (path == nullptr || *path == '\0') return;
   const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return;
@@ -156,6 +168,7 @@ inline void AppendRecordLine(const std::string& line) {
   }
   close(fd);
 }
+inline void AppendRecordLine(const std::string& line) { AppendRecordLineTo(std::getenv("FTD_PROGRAM_RECORD"), line); }
 
 // How this process was started: its id, the name it was started under
 // (argv[0]'s file name), /proc/self/exe, its working folder and arguments.

@@ -108,12 +108,14 @@ class HostRig {
   const std::string& Run() const { return run_; }          // the runtime folder with the sockets
   const std::string& HostDir() const { return hostDir_; }  // the host's own folder
 
-  // The host's cfg.ini, with Prepar3D's AutoRun `autoRun` ("TRUE"/"FALSE").
-  void WriteConfig(const std::string& autoRun) {
+  // The host's cfg.ini, with Prepar3D's AutoRun `autoRun` ("TRUE"/"FALSE"),
+  // Path and Param (the simulator a start command runs).
+  void WriteConfig(const std::string& autoRun, const std::string& simPath = "",
+                   const std::string& simParam = "") {
     std::ofstream(hostDir_ + "/cfg.ini")
         << "[Com]\r\nCom1=12345 \r\nCom2=12170 \r\n[Console]\r\nAileronTrimPercent=50\r\n"
-        << "[Prepar3D]\r\nPort=" << port_ << "\r\nPath=\r\nParam=\r\nAutoRun=" << autoRun
-        << "\r\nUseElecModel=TRUE\r\n[Network]\r\nAllowedClients=127.0.0.1\r\n";
+        << "[Prepar3D]\r\nPort=" << port_ << "\r\nPath=" << simPath << "\r\nParam=" << simParam
+        << "\r\nAutoRun=" << autoRun << "\r\nUseElecModel=TRUE\r\n[Network]\r\nAllowedClients=127.0.0.1\r\n";
   }
 
   // The virtual cockpit with the devices `codes` ("c172", "2007,2008", ...);
@@ -179,15 +181,16 @@ class HostRig {
     return running;
   }
 
-  // Stops the hosts, the simulator, the cockpit and the gauges link programs
-  // the hosts started and left running (found in this rig's namespace, which
-  // it selects); the folder stays.
+  // Stops the hosts, the simulator, the cockpit, and the simulators and
+  // gauges link programs the hosts started and left running (found in this
+  // rig's namespace, which it selects); the folder stays.
   void EndProcesses() {
     Select();
     sim_.Disconnect();
     hosts_.clear();
     if (simPid_ != 0) ftdtest::StopProcess(static_cast<pid_t>(simPid_));
     simPid_ = 0;
+    for (uint32_t pid : plat::FindProcessesByName("Prepar3D.exe")) ftdtest::StopProcess(static_cast<pid_t>(pid));
     if (cockpitPid_ != 0) ftdtest::StopProcess(static_cast<pid_t>(cockpitPid_));
     cockpitPid_ = 0;
     for (const auto& [name, pid] : GaugesPrograms()) ftdtest::StopProcess(static_cast<pid_t>(pid));
