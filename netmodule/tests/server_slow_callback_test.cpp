@@ -123,12 +123,30 @@ TEST(ServerSlowCallback, NewClientIsAcceptedAndAnnouncedAtOnce) {
   }
 }
 
-uint32_t ReadCode(RawPeer& c, int timeoutMs) {
-  std::vector<uint8_t> p;
-  if (!c.ReadPacket(p, timeoutMs)) return 0;
-  kovra::DecodedPacket d;
-  if (!kovra::DecodePacket(p.data(), static_cast<uint32_t>(p.size()), 5, d)) return 0;
-  return d.words.code;
+// The owner may stop the server from inside a connected callback: the stop
+// does not wait for that callback, and the client is closed.
+struct StoppingSide {
+  std::atomic<int> stopResult{-1};
+  static void OnRecv(KovraServerHandle, KovraSocket, const sockaddr_in*, uint32_t, uint32_t, uint32_t, uint32_t,
+                     uint32_t, const uint8_t*, uint32_t, void*) {}
+  static void OnConn(KovraServerHandle h, KovraSocket, const sockaddr_in*, void* user) {
+    static_cast<StoppingSide*>(user)->stopResult = KOVRA_SERVER_Stop(h);
+  }
+  static void OnDisc(KovraServerHandle, KovraSocket, const sockaddr_in*, uint32_t, void*) {}
+};
+
+TEST(ServerSlowCallback, StopFromAConnectedCallback) {
+  StoppingSide side;
+  uint16_t port = 0;
+  KovraServerHandle h = StartServerFor(side, 30, 819200, port);
+  ASSERT_NE(h, nullptr);
+  RawPeer c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(WaitFor([&] { return side.stopResult.load() != -1; }));
+  EXPECT_EQ(side.stopResult.load(), 0);
+  EXPECT_TRUE(c.WaitClosed());
+  EXPECT_EQ(KOVRA_SERVER_GetCurClientNum(h), 0u);
+  KOVRA_SERVER_Close(h);
 }
 
 TEST(ServerSlowCallback, AnswerLeavesWhileTheNextPacketsCallbackRuns) {
@@ -136,8 +154,12 @@ TEST(ServerSlowCallback, AnswerLeavesWhileTheNextPacketsCallbackRuns) {
   // callback takes its time before it answers.
   TestServer s;
   Gate gate;
+  std::atomic<bool> slowDone{false};
   s.rec.onRecv = [&](KovraServerHandle h, KovraSocket sock, const ServerEvent& e) {
-    if (e.words[1] == 1) gate.Hold();
+    if (e.words[1] == 1) {
+      gate.Hold();
+      slowDone = true;
+    }
     EXPECT_EQ(KOVRA_SERVER_SendDataBySocket(h, sock, 0, e.words[1] + 100, 0, 0, 0, nullptr, 0), 0);
   };
   RawPeer c;
@@ -148,7 +170,7 @@ TEST(ServerSlowCallback, AnswerLeavesWhileTheNextPacketsCallbackRuns) {
   segment.insert(segment.end(), slow.begin(), slow.end());
   ASSERT_TRUE(c.Send(segment));
   EXPECT_EQ(ReadCode(c, 1000), 102u);
-  EXPECT_EQ(gate.inside.load(), 1);  // packet 1's callback still runs
+  EXPECT_FALSE(slowDone.load());  // packet 1's callback has not returned
   gate.Open();
   EXPECT_EQ(ReadCode(c, 10000), 101u);
 }

@@ -355,14 +355,6 @@ std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
   return v;
 }
 
-uint32_t ReadCode(RawPeer& c) {
-  std::vector<uint8_t> p;
-  if (!c.ReadPacket(p)) return 0;
-  kovra::DecodedPacket d;
-  if (!kovra::DecodePacket(p.data(), static_cast<uint32_t>(p.size()), 5, d)) return 0;
-  return d.words.code;
-}
-
 TEST(ServerSend, AnswersToOneSegmentGoOutWithoutWaitingForMore) {
   // Packets 1, 2 and 3 and the first bytes of 4 arrive together; the callback
   // answers 1, 2 and 4 but not 3. The two answers go out at once, although
