@@ -101,7 +101,7 @@ struct Worker {
 };
 
 struct Session {
-  // Takes over the place reserved on `w` when the accept was armed.
+  // Takes over the place reserved on `w` when the client was bound to it.
   Session(Worker& w, uint32_t id_, const sockaddr_in& peer_, asio::ip::tcp::socket&& s)
       : id(id_), peer(peer_), worker(w), sock(std::move(s)), ring(kDefaultRingSize) {
     fd = sock.native_handle();
