@@ -92,6 +92,16 @@ TEST(ServerSlowCallback, NewClientIsAcceptedAndAnnouncedAtOnce) {
     uint16_t port = 0;
     KovraServerHandle h = StartServerFor(side, 30, 819200, port);
     ASSERT_NE(h, nullptr);
+    // On every way out, also a failed assertion: the slow callbacks end
+    // before the server and `side` go.
+    struct Closer {
+      Gate& gate;
+      KovraServerHandle h;
+      ~Closer() {
+        gate.Open();
+        KOVRA_SERVER_Close(h);
+      }
+    } closer{side.gate, h};
     std::vector<RawPeer> slow(c.slowOnes);
     for (size_t i = 0; i < slow.size(); ++i) {
       ASSERT_TRUE(slow[i].Connect(port));
@@ -118,8 +128,6 @@ TEST(ServerSlowCallback, NewClientIsAcceptedAndAnnouncedAtOnce) {
     EXPECT_LT(delay, kMostDelay) << std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()
                                  << " ms from dial to connected callback";
     EXPECT_EQ(side.gate.inside.load(), static_cast<int>(c.slowOnes));  // still held up meanwhile
-    side.gate.Open();
-    KOVRA_SERVER_Close(h);
   }
 }
 
@@ -152,9 +160,9 @@ TEST(ServerSlowCallback, StopFromAConnectedCallback) {
 TEST(ServerSlowCallback, AnswerLeavesWhileTheNextPacketsCallbackRuns) {
   // One segment holds packet 2, answered at once, then packet 1, whose
   // callback takes its time before it answers.
-  TestServer s;
   Gate gate;
   std::atomic<bool> slowDone{false};
+  TestServer s;  // closed first: its callbacks end before what they use goes
   s.rec.onRecv = [&](KovraServerHandle h, KovraSocket sock, const ServerEvent& e) {
     if (e.words[1] == 1) {
       gate.Hold();

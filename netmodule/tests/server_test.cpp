@@ -405,9 +405,9 @@ TEST(ServerSend, SendToAPeerThatHasGoneFails) {
   } cases[] = {{"reset", true}, {"closed", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TestServer s;
     std::atomic<bool> inCallback{false}, peerGone{false};
     std::atomic<int> firstFailure{-1};
+    TestServer s;  // closed first: its callbacks end before what they use goes
     s.rec.onRecv = [&](KovraServerHandle h, KovraSocket sock, const ServerEvent& e) {
       if (e.words[1] != 1) return;
       inCallback = true;
