@@ -51,11 +51,6 @@ void ConnectRunner::Stop() {
   // The dropped jobs (and what they hold) go without the lock.
 }
 
-uint32_t ConnectRunner::Threads() {
-  std::lock_guard<std::mutex> g(mu_);
-  return threads_;
-}
-
 void ConnectRunner::Run() {
   plat::NameThisThread("kovra-connect");
   tRunning = this;

@@ -28,8 +28,6 @@ class ConnectRunner {
   // Drops the jobs not begun and waits for the running ones to end (but not
   // for the job that called Stop, whose thread ends when it returns).
   void Stop();
-  // Threads that run or wait for jobs.
-  uint32_t Threads();
 
  private:
   void Run();
