@@ -1,6 +1,10 @@
 // Loopback round trips and throughput: the network module against a plain
 // Asio echo server and client written only for this comparison. Packets of
-// 27 to 1656 bytes (the keep-alive up to the largest report).
+// 27 to 1656 bytes (the keep-alive up to the largest report). At the end it
+// prints each side's median over the repetitions and the ratios module /
+// plain Asio; run it with random interleaving and repetitions (see
+// netmodule/README.md) so that drift in the machine's load falls on both
+// sides.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 
@@ -28,18 +32,29 @@ constexpr int kBatch = 2000;
 struct Figures {
   double p50us = 0, p99us = 0, mbps = 0;
 };
+// Every repetition's figures, by side and packet size.
+struct Runs {
+  std::vector<double> p50us, p99us, mbps;
+};
 std::mutex gMu;
-std::map<std::pair<std::string, int>, Figures> gFigures;
+std::map<std::pair<std::string, int>, Runs> gRuns;
 
 void Record(const std::string& kind, int size, const Figures& f, bool latency) {
   std::lock_guard<std::mutex> g(gMu);
-  Figures& dst = gFigures[{kind, size}];
+  Runs& dst = gRuns[{kind, size}];
   if (latency) {
-    dst.p50us = f.p50us;
-    dst.p99us = f.p99us;
+    dst.p50us.push_back(f.p50us);
+    dst.p99us.push_back(f.p99us);
   } else {
-    dst.mbps = f.mbps;
+    dst.mbps.push_back(f.mbps);
   }
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 uint16_t FreePort() {
@@ -60,7 +75,11 @@ std::vector<uint8_t> Packet(int size) {
 
 class PlainEchoServer {
  public:
-  PlainEchoServer() : acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+  // perPacket: each whole packet of a received chunk is answered with a
+  // write of its own, as the module answers each packet from its callback;
+  // else the chunk goes back in one write.
+  explicit PlainEchoServer(bool perPacket = false)
+      : perPacket_(perPacket), acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
     port = acceptor_.local_endpoint().port();
     Accept();
     thread_ = std::thread([this] { io_.run(); });
@@ -73,28 +92,50 @@ class PlainEchoServer {
 
  private:
   struct Conn : std::enable_shared_from_this<Conn> {
-    explicit Conn(asio::ip::tcp::socket s) : sock(std::move(s)) {}
+    Conn(asio::ip::tcp::socket s, bool perPacket) : sock(std::move(s)), perPacket(perPacket) {}
     void Read() {
       auto self = shared_from_this();
-      sock.async_read_some(asio::buffer(buf), [self](asio::error_code ec, size_t n) {
+      sock.async_read_some(asio::buffer(buf + have, sizeof buf - have), [self](asio::error_code ec, size_t n) {
         if (ec) return;
+        if (self->perPacket) {
+          self->AnswerEach(n);
+          return;
+        }
         asio::async_write(self->sock, asio::buffer(self->buf, n), [self](asio::error_code e, size_t) {
           if (!e) self->Read();
         });
       });
     }
+    void AnswerEach(size_t n) {
+      have += n;
+      size_t at = 0;
+      while (have - at >= 7) {
+        const size_t len = (size_t{buf[at + 5]} << 8) | buf[at + 6];
+        if (len < 7 || have - at < len) break;
+        asio::error_code e;
+        asio::write(sock, asio::buffer(buf + at, len), e);
+        if (e) return;
+        at += len;
+      }
+      std::memmove(buf, buf + at, have - at);
+      have -= at;
+      Read();
+    }
     asio::ip::tcp::socket sock;
+    const bool perPacket;
+    size_t have = 0;
     uint8_t buf[8192];
   };
   void Accept() {
     acceptor_.async_accept([this](asio::error_code ec, asio::ip::tcp::socket s) {
       if (!ec) {
         s.set_option(asio::ip::tcp::no_delay(true));
-        std::make_shared<Conn>(std::move(s))->Read();
+        std::make_shared<Conn>(std::move(s), perPacket_)->Read();
       }
       Accept();
     });
   }
+  const bool perPacket_;
   asio::io_context io_;
   asio::ip::tcp::acceptor acceptor_;
   std::thread thread_;
@@ -224,9 +265,9 @@ void BM_Throughput_Kovra(benchmark::State& state) {
   Record("kovra", size, f, false);
 }
 
-void BM_Throughput_Plain(benchmark::State& state) {
+void PlainThroughput(benchmark::State& state, bool perPacket) {
   const int size = static_cast<int>(state.range(0));
-  PlainEchoServer srv;
+  PlainEchoServer srv(perPacket);
   PlainClient c(srv.port);
   auto pkt = Packet(size);
   std::vector<uint8_t> batch;
@@ -247,8 +288,11 @@ void BM_Throughput_Plain(benchmark::State& state) {
   Figures f;
   f.mbps = static_cast<double>(n) * size / secs / 1e6;
   state.counters["MB_per_s"] = f.mbps;
-  Record("plain", size, f, false);
+  Record(perPacket ? "plain1" : "plain", size, f, false);
 }
+
+void BM_Throughput_Plain(benchmark::State& state) { PlainThroughput(state, false); }
+void BM_Throughput_PlainPerPacket(benchmark::State& state) { PlainThroughput(state, true); }
 
 const std::vector<int64_t> kSizes = {27, 256, 1656};
 
@@ -278,7 +322,8 @@ void Register(int& argc, char** argv) {
   } runs[] = {{"BM_Latency_Kovra", BM_Latency_Kovra, rounds},
               {"BM_Latency_Plain", BM_Latency_Plain, rounds},
               {"BM_Throughput_Kovra", BM_Throughput_Kovra, batches},
-              {"BM_Throughput_Plain", BM_Throughput_Plain, batches}};
+              {"BM_Throughput_Plain", BM_Throughput_Plain, batches},
+              {"BM_Throughput_PlainPerPacket", BM_Throughput_PlainPerPacket, batches}};
   for (const auto& r : runs) {
     benchmark::RegisterBenchmark(r.name, r.fn)->ArgsProduct({kSizes})->Iterations(r.iterations)->UseRealTime();
   }
@@ -293,15 +338,25 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  std::printf("\n%-6s | %-27s | %-27s | %-22s\n", "bytes", "KOVRA p50/p99 us, MB/s", "plain p50/p99 us, MB/s",
-              "ratio thrpt, p99");
+  size_t runs = 0;
+  for (const auto& [key, r] : gRuns) runs = std::max({runs, r.mbps.size(), r.p99us.size()});
+  std::printf("\nMedians of %zu run(s) per figure; ratio = KOVRA / plain Asio.\n", runs);
+  std::printf("%-6s | %-27s | %-27s | %-22s | %-20s\n", "bytes", "KOVRA p50/p99 us, MB/s", "plain p50/p99 us, MB/s",
+              "ratio thrpt, p99", "per-packet MB/s, ratio");
   for (int64_t size : kSizes) {
-    Figures k = gFigures[{"kovra", static_cast<int>(size)}];
-    Figures p = gFigures[{"plain", static_cast<int>(size)}];
-    double thr = p.mbps > 0 ? k.mbps / p.mbps : 0;
-    double lat = p.p99us > 0 ? k.p99us / p.p99us : 0;
-    std::printf("%-6lld | %7.1f %7.1f %10.1f | %7.1f %7.1f %10.1f | %5.2f (>=0.9) %5.2f (<=2)\n",
-                static_cast<long long>(size), k.p50us, k.p99us, k.mbps, p.p50us, p.p99us, p.mbps, thr, lat);
+    const Runs& k = gRuns[{"kovra", static_cast<int>(size)}];
+    const Runs& p = gRuns[{"plain", static_cast<int>(size)}];
+    const Runs& p1 = gRuns[{"plain1", static_cast<int>(size)}];
+    const double kMbps = Median(k.mbps), pMbps = Median(p.mbps), p1Mbps = Median(p1.mbps);
+    const double kP99 = Median(k.p99us), pP99 = Median(p.p99us);
+    const double thr = pMbps > 0 ? kMbps / pMbps : 0;
+    const double lat = pP99 > 0 ? kP99 / pP99 : 0;
+    const double thr1 = p1Mbps > 0 ? kMbps / p1Mbps : 0;
+    std::printf("%-6lld | %7.1f %7.1f %10.1f | %7.1f %7.1f %10.1f | %5.2f (>=0.9) %5.2f (<=2) | %10.1f %5.2f\n",
+                static_cast<long long>(size), Median(k.p50us), kP99, kMbps, Median(p.p50us), pP99, pMbps, thr,
+                lat, p1Mbps, thr1);
   }
+  std::printf("per-packet: plain Asio answering each packet of a chunk with a write of its own, as the module\n"
+              "answers each packet from its receive callback (the plain echo writes a whole chunk at once).\n");
   return 0;
 }

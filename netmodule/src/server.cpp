@@ -1,12 +1,16 @@
 // KOVRASERVER: the network module's TCP server. Each worker thread runs an
 // Asio io_context of its own, and every client is bound to one worker: its
 // receive completes, is cut into packets and delivered on the thread that
-// waited for it, with no hand-off between threads.
+// waited for it, with no hand-off between threads. Clients are accepted on a
+// thread of their own (the listen thread), and their connected callbacks run
+// on threads of their own, so a callback that takes its time holds up no
+// new client, whichever worker that client is bound to.
 #define ASIO_STANDALONE 1
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -23,11 +27,13 @@
 #include <thread>
 #include <vector>
 
+#include "connect_runner.h"
 #include "cycle_buffer.h"
 #include "netlog.h"
 #include "netmodule/kovra_server.h"
 #include "packet.h"
 #include "platform/event.h"
+#include "platform/thread_name.h"
 #include "server_internal.h"
 #include "wsa_error.h"
 
@@ -74,17 +80,28 @@ bool SameAddr(const sockaddr_in& a, const sockaddr_in& b) {
   return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
 
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A worker delivering one received chunk for longer than this is passed over
+// when a new client is bound.
+constexpr int64_t kStalledNs = 20'000'000;
+
 // One worker thread and the io_context it alone runs; `clients` counts the
-// clients bound to it (a new client goes to the worker with the fewest).
+// clients bound to it, `deliveringSince` is when its current delivery began
+// (0 while it waits).
 struct Worker {
   std::atomic<uint32_t> clients{0};
+  std::atomic<int64_t> deliveringSince{0};
   asio::io_context io{1};
   std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work;
   std::thread thread;
 };
 
 struct Session {
-  // Takes over the place reserved on `w` when the accept was armed.
+  // Takes over the place reserved on `w` when the client was bound to it.
   Session(Worker& w, uint32_t id_, const sockaddr_in& peer_, asio::ip::tcp::socket&& s)
       : id(id_), peer(peer_), worker(w), sock(std::move(s)), ring(kDefaultRingSize) {
     fd = sock.native_handle();
@@ -106,23 +123,20 @@ struct Session {
   uint8_t recvBuf[kServerChunk];
   uint8_t packetBuf[kServerChunk];
 
-  // Send side: an ordered queue of bytes that could not be handed to the
-  // socket at once; only one writer drains it at a time.
+  // Send side: every packet goes to the socket when it is sent; only bytes
+  // the socket does not take at once wait here, in order, and only one
+  // writer drains them at a time.
   std::mutex sendMu;
   std::deque<std::vector<uint8_t>> queue;
   size_t frontOffset = 0;
   size_t queued = 0;
   bool waiting = false;  // a wait for writability is armed
   bool dead = false;
-  // Answers held while the client's worker delivers a received chunk (see
-  // tDelivering); they go to the socket ahead of anything sent later.
-  std::vector<uint8_t> held;
 
   void Kill() {
     {
       std::lock_guard<std::mutex> g(sendMu);
       dead = true;
-      held.clear();
       queue.clear();
       queued = 0;
       frontOffset = 0;
@@ -132,18 +146,11 @@ struct Session {
 };
 using SessionPtr = std::shared_ptr<Session>;
 
-// While a worker delivers one received chunk, the answers its callbacks send
-// to the same client are held as long as more of the chunk waits behind the
-// current packet, and go out together with the answer to the chunk's last
-// packet (or when the chunk is done, or when kHoldLimit bytes are held):
-// one send call and one wake-up of the peer for the chunk instead of one per
-// packet. A send from any other thread first sends what is held.
-thread_local const Session* tDelivering = nullptr;
-thread_local bool tMoreToDeliver = false;
-constexpr size_t kHoldLimit = 65536;
-
 // The packet that a send export builds, reused by the calling thread.
 thread_local std::vector<uint8_t> tPacket;
+// The client whose packets the calling worker delivers, if any: its own
+// receive callbacks answer it without a look-up in the client map.
+thread_local const SessionPtr* tDelivering = nullptr;
 
 }  // namespace
 
@@ -177,17 +184,23 @@ class CTcpServer {
     log_.Stop();
     log_.Error(msg, code);
   }
+  // On the listen thread: waits for connections, takes every waiting one
+  // and binds each to a worker.
   void ArmAccept();
-  void OnAccept(Worker& target, const asio::error_code& ec, asio::ip::tcp::socket sock);
+  void OnAcceptReady(const asio::error_code& ec);
+  void RetryAccept();
+  void Accepted(int fd);
+  Worker& PickWorker();
+  // On a connect thread: the connected callback, then the first receive.
+  void RunConnected(const SessionPtr& s);
   void ArmReceive(const SessionPtr& s);
   // A receive completed with n bytes, received into the ring or recvBuf.
   void OnRead(const SessionPtr& s, const asio::error_code& ec, size_t n, bool inRing);
   void Deliver(const SessionPtr& s);
-  void SendHeld(const SessionPtr& s);
   void ArmWritable(const SessionPtr& s);
   void OnWritable(const SessionPtr& s, const asio::error_code& ec);
-  // Hands one packet to the client's socket, its held answers or its send
-  // queue.
+  // Hands one packet to the client's socket (behind the bytes its send queue
+  // holds). 0, 87 when the client is gone, or the send's error.
   int SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt);
   // Under the client's send lock: sends the bytes, queueing what the socket
   // does not take. 0, kErrSendQueueFull, or the send call's error.
@@ -201,10 +214,9 @@ class CTcpServer {
   void ScanTimeOuts();
   void TimerMain();
   SessionPtr Find(uint32_t socket);
-  // Builds the packet into `out`, emptied first unless `fresh` is false (then
-  // it is appended).
-  bool Build(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out, bool fresh = true);
-  bool BuildLocked(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out, bool fresh = true);
+  // Builds the packet into `out`.
+  bool Build(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out);
+  bool BuildLocked(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out);
   uint32_t NextId();
 
   std::recursive_mutex mu_;
@@ -214,8 +226,14 @@ class CTcpServer {
   // Made at the first initialisation and kept for the object's life, so that
   // every socket and timer below is gone before its io_context.
   std::vector<std::unique_ptr<Worker>> workers_;
+  // The listen thread's io_context: the listening socket and its retry timer.
+  std::unique_ptr<asio::io_context> acceptIo_;
+  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> acceptWork_;
+  std::thread acceptThread_;
   std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
   std::unique_ptr<asio::steady_timer> acceptRetry_;
+  // Its queued jobs hold clients, whose sockets belong to the workers.
+  ConnectRunner connectRunner_;
   uint32_t workerCount_ = 0;
   sockaddr_in bound_{};
   uint32_t timeOutSec_ = 0;
@@ -346,9 +364,8 @@ int CTcpServer::Init(const char* ip, uint16_t port, void* recv, void* conn, void
 
   workerCount_ = ServerWorkerCount(std::thread::hardware_concurrency());
   while (workers_.size() < workerCount_) workers_.push_back(std::make_unique<Worker>());
-  // The listening socket and its retry timer live on the first worker.
-  asio::io_context& acceptIo = workers_[0]->io;
-  auto acc = std::make_unique<asio::ip::tcp::acceptor>(acceptIo);
+  if (!acceptIo_) acceptIo_ = std::make_unique<asio::io_context>(1);
+  auto acc = std::make_unique<asio::ip::tcp::acceptor>(*acceptIo_);
   asio::error_code ec;
   acc->open(asio::ip::tcp::v4(), ec);
   if (ec) {
@@ -378,10 +395,13 @@ int CTcpServer::Init(const char* ip, uint16_t port, void* recv, void* conn, void
     return WsaFromErrno(ec.value());
   }
   acceptor_ = std::move(acc);
-  acceptRetry_ = std::make_unique<asio::steady_timer>(acceptIo);
+  acceptRetry_ = std::make_unique<asio::steady_timer>(*acceptIo_);
   for (auto& w : workers_) {
     w->work = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(w->io.get_executor());
   }
+  acceptWork_ =
+      std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(acceptIo_->get_executor());
+  // Connections that arrive before the start wait in the listen queue.
   ArmAccept();
   timerStop_.Reset();
   timer_ = std::thread([this] { TimerMain(); });
@@ -400,8 +420,17 @@ int CTcpServer::Start() {
   if (initialised_) {
     for (auto& w : workers_) {
       w->io.restart();
-      w->thread = std::thread([io = &w->io] { io->run(); });
+      w->thread = std::thread([io = &w->io] {
+        plat::NameThisThread("kovra-worker");
+        io->run();
+      });
     }
+    connectRunner_.Start();
+    acceptIo_->restart();
+    acceptThread_ = std::thread([io = acceptIo_.get()] {
+      plat::NameThisThread("kovra-listen");
+      io->run();
+    });
   }
   log_.Line("StartServer success.");
   return 0;
@@ -409,6 +438,7 @@ int CTcpServer::Start() {
 
 int CTcpServer::Stop() {
   std::vector<std::thread> threads;
+  std::thread listen;
   {
     std::lock_guard<std::recursive_mutex> g(mu_);
     if (!started_) {
@@ -419,10 +449,19 @@ int CTcpServer::Stop() {
     for (auto& w : workers_) {
       if (w->thread.joinable()) threads.push_back(std::move(w->thread));
     }
+    listen = std::move(acceptThread_);
   }
   log_.Stop();
   timerStop_.Set();
   if (timer_.joinable()) timer_.join();
+  // No client is accepted from here on; connected callbacks not begun yet are
+  // dropped, running ones end first.
+  if (acceptIo_) {
+    acceptWork_.reset();
+    acceptIo_->stop();
+  }
+  if (listen.joinable()) listen.join();
+  connectRunner_.Stop();
   for (auto& w : workers_) {
     w->work.reset();
     w->io.stop();
@@ -457,6 +496,10 @@ int CTcpServer::Stop() {
   asio::error_code ec;
   if (acceptor_) acceptor_->close(ec);
   if (acceptRetry_) acceptRetry_->cancel();
+  if (acceptIo_) {
+    acceptIo_->restart();
+    acceptIo_->poll();
+  }
   for (auto& [id, s] : clients) {
     s->Kill();
     s->sock.close(ec);
@@ -479,19 +522,75 @@ void CTcpServer::TimerMain() {
 }
 
 void CTcpServer::ArmAccept() {
-  // The next client goes to the worker with the fewest clients; its place
-  // there is reserved now and handed to the client's session.
-  Worker* target = workers_[0].get();
-  for (auto& w : workers_) {
-    if (w->clients.load() < target->clients.load()) target = w.get();
-  }
-  target->clients.fetch_add(1);
-  acceptor_->async_accept(target->io, [this, target](const asio::error_code& ec, asio::ip::tcp::socket sock) {
-    OnAccept(*target, ec, std::move(sock));
+  acceptor_->async_wait(asio::socket_base::wait_read, [this](const asio::error_code& ec) { OnAcceptReady(ec); });
+}
+
+void CTcpServer::RetryAccept() {
+  // Out of descriptors or similar: try again shortly instead of spinning.
+  acceptRetry_->expires_after(std::chrono::milliseconds(100));
+  acceptRetry_->async_wait([this](const asio::error_code& e) {
+    if (!e) ArmAccept();
   });
 }
 
-void CTcpServer::OnAccept(Worker& target, const asio::error_code& ec, asio::ip::tcp::socket sock) {
+void CTcpServer::OnAcceptReady(const asio::error_code& ec) {
+  if (ec == asio::error::operation_aborted) return;
+  if (ec) {
+    log_.Error("Error! PostAcceptOperation()->AcceptEx failed,incorrect AcceptEx operation.",
+               WsaFromErrno(ec.value()));
+    RetryAccept();
+    return;
+  }
+  // Every connection waiting now is taken, so that a burst is accepted in
+  // one go.
+  for (;;) {
+    const int fd = ::accept4(acceptor_->native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) {
+      Accepted(fd);
+      continue;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+    if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
+    log_.Error("Error! PostAcceptOperation()->AcceptEx failed,incorrect AcceptEx operation.", WsaFromErrno(errno));
+    RetryAccept();
+    return;
+  }
+  ArmAccept();
+}
+
+Worker& CTcpServer::PickWorker() {
+  // The worker with the fewest clients among those not held up in a long
+  // delivery (among all when every one is); its place is reserved now and
+  // handed to the client's session.
+  const int64_t now = NowNs();
+  auto stalled = [now](const Worker& w) {
+    const int64_t since = w.deliveringSince.load(std::memory_order_relaxed);
+    return since != 0 && now - since > kStalledNs;
+  };
+  Worker* best = nullptr;
+  bool bestStalled = true;
+  for (auto& w : workers_) {
+    const bool st = stalled(*w);
+    if (best == nullptr || (bestStalled && !st) ||
+        (st == bestStalled && w->clients.load() < best->clients.load())) {
+      best = w.get();
+      bestStalled = st;
+    }
+  }
+  best->clients.fetch_add(1);
+  return *best;
+}
+
+void CTcpServer::Accepted(int fd) {
+  // A connection reset while it waited in the queue has no peer any more:
+  // it is dropped without a word, never reported as a client at 0.0.0.0.
+  sockaddr_in peer{};
+  socklen_t plen = sizeof peer;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &plen) != 0 || peer.sin_family != AF_INET) {
+    ::close(fd);
+    return;
+  }
+  Worker& target = PickWorker();
   // Without a session the reserved place is given back.
   struct Reservation {
     Worker* w;
@@ -499,28 +598,12 @@ void CTcpServer::OnAccept(Worker& target, const asio::error_code& ec, asio::ip::
       if (w) w->clients.fetch_sub(1);
     }
   } reservation{&target};
-  if (ec == asio::error::operation_aborted) return;
+  asio::ip::tcp::socket sock(target.io);
+  asio::error_code ec;
+  sock.assign(asio::ip::tcp::v4(), fd, ec);
   if (ec) {
-    log_.Error("Error! PostAcceptOperation()->AcceptEx failed,incorrect AcceptEx operation.",
-               WsaFromErrno(ec.value()));
-    // Out of descriptors or similar: try again shortly instead of spinning.
-    acceptRetry_->expires_after(std::chrono::milliseconds(100));
-    acceptRetry_->async_wait([this](const asio::error_code& e) {
-      if (!e) ArmAccept();
-    });
-    return;
-  }
-  ArmAccept();
-  SetCloseOnExec(sock.native_handle());
-
-  // A connection reset while it waited in the queue has no peer any more:
-  // it is dropped without a word, never reported as a client at 0.0.0.0.
-  sockaddr_in peer{};
-  socklen_t plen = sizeof peer;
-  if (::getpeername(sock.native_handle(), reinterpret_cast<sockaddr*>(&peer), &plen) != 0 ||
-      peer.sin_family != AF_INET) {
-    asio::error_code ignored;
-    sock.close(ignored);
+    ::close(fd);
+    log_.Error("Error! PostAcceptOperation()->WSASocket() failed,Invalid socket handle.", WsaFromErrno(ec.value()));
     return;
   }
   char ipText[INET_ADDRSTRLEN] = {0};
@@ -551,6 +634,16 @@ void CTcpServer::OnAccept(Worker& target, const asio::error_code& ec, asio::ip::
   }
   ::setsockopt(s->fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 
+  if (!connectRunner_.Submit([this, s] { RunConnected(s); })) {
+    log_.Error("Error! CreateThread failed,Invalid connect thread handle.", kErrNoThread);
+    if (Remove(s)) s->Kill();
+  }
+}
+
+void CTcpServer::RunConnected(const SessionPtr& s) {
+  // A client dropped before its turn (kicked, or the server stopping) is
+  // not announced after its drop.
+  if (!s->alive) return;
   if (ex_) {
     if (connEx_) connEx_(this, s->id, &s->peer, user_);
   } else if (conn_) {
@@ -603,7 +696,9 @@ void CTcpServer::OnRead(const SessionPtr& s, const asio::error_code& ec, size_t 
     DropWithReason(s, KOVRA_DISCONNECT_ERROR, kErrNoBuffers);
     return;
   }
+  s->worker.deliveringSince.store(NowNs(), std::memory_order_relaxed);
   Deliver(s);
+  s->worker.deliveringSince.store(0, std::memory_order_relaxed);
   ArmReceive(s);
 }
 
@@ -619,8 +714,7 @@ void CTcpServer::Deliver(const SessionPtr& s) {
     if (r != PacketOut) continue;
     DecodedPacket p;
     if (!DecodePacket(s->packetBuf, len, markerLen, p)) continue;
-    tDelivering = s.get();
-    tMoreToDeliver = s->ring.Unread() != 0;
+    tDelivering = &s;
     if (ex_) {
       recvEx_(this, s->id, &s->peer, p.words.reserved, p.words.code, p.words.value, p.words.param1, p.words.param2,
               p.data, p.dataLen, user_);
@@ -629,18 +723,6 @@ void CTcpServer::Deliver(const SessionPtr& s) {
             p.data, p.dataLen);
     }
     tDelivering = nullptr;
-  }
-  SendHeld(s);
-}
-
-void CTcpServer::SendHeld(const SessionPtr& s) {
-  std::unique_lock<std::mutex> g(s->sendMu);
-  if (s->held.empty() || s->dead) return;
-  int e = WriteLocked(s, s->held.data(), s->held.size());
-  s->held.clear();
-  if (e != 0) {
-    g.unlock();
-    SendFailed(s, e);
   }
 }
 
@@ -708,14 +790,13 @@ SessionPtr CTcpServer::Find(uint32_t socket) {
   return it == clients_.end() ? nullptr : it->second;
 }
 
-bool CTcpServer::Build(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out, bool fresh) {
+bool CTcpServer::Build(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out) {
   std::lock_guard<std::recursive_mutex> g(mu_);
-  return BuildLocked(w, data, len, out, fresh);
+  return BuildLocked(w, data, len, out);
 }
 
-bool CTcpServer::BuildLocked(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out,
-                             bool fresh) {
-  if (fresh) out.clear();
+bool CTcpServer::BuildLocked(const PacketWords& w, const void* data, uint32_t len, std::vector<uint8_t>& out) {
+  out.clear();
   if (header_.empty()) return false;
   if (!BuildPacket(header_.data(), static_cast<uint32_t>(header_.size()), w, data, len, out)) {
     log_.Error("Error! Send Data failed,Packet is too long.", kErrInvalidParam);
@@ -736,17 +817,13 @@ void CTcpServer::FailSend(const SessionPtr& s, int code) {
 
 int CTcpServer::SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt) {
   std::unique_lock<std::mutex> g(s->sendMu);
-  if (s->dead || !s->alive) return kErrInvalidParam;
-  const bool hold = tDelivering == s.get() && tMoreToDeliver;
-  int e;
-  if (hold || !s->held.empty()) {
-    s->held.insert(s->held.end(), pkt.begin(), pkt.end());
-    if (hold && s->held.size() < kHoldLimit) return 0;
-    e = WriteLocked(s, s->held.data(), s->held.size());
-    s->held.clear();
-  } else {
-    e = WriteLocked(s, pkt.data(), pkt.size());
+  if (s->dead || !s->alive) {
+    // Dropped since it was looked up.
+    g.unlock();
+    log_.Error("Error! SendData failed,Invalid socket handle or this socket disconnected.", kErrInvalidParam);
+    return kErrInvalidParam;
   }
+  const int e = WriteLocked(s, pkt.data(), pkt.size());
   if (e == 0) return 0;
   g.unlock();
   SendFailed(s, e);
@@ -846,6 +923,14 @@ int CTcpServer::SendBySocket(uint32_t socket, const PacketWords& w, const void* 
     log_.Error("Error! Send Data failed,Invalid pSendDataBuff.", kErrInvalidParam);
     return kErrInvalidParam;
   }
+  if (tDelivering != nullptr && (*tDelivering)->id == socket) {
+    // An answer from the client's own receive callback. The marker cannot
+    // change meanwhile: the server is stopped only after its workers ended
+    // (or from this very callback). A client dropped since is refused by
+    // SendTo.
+    if (!BuildLocked(w, data, len, tPacket)) return kErrInvalidParam;
+    return SendTo(*tDelivering, tPacket);
+  }
   SessionPtr s;
   {
     std::lock_guard<std::recursive_mutex> g(mu_);
@@ -855,13 +940,6 @@ int CTcpServer::SendBySocket(uint32_t socket, const PacketWords& w, const void* 
       return kErrInvalidParam;
     }
     s = it->second;
-    if (tDelivering == s.get() && tMoreToDeliver) {
-      // An answer from the client's own receive callback with more of the
-      // chunk to come: built straight into the held answers.
-      std::lock_guard<std::mutex> sg(s->sendMu);
-      if (s->dead || !s->alive) return kErrInvalidParam;
-      if (s->held.size() < kHoldLimit) return BuildLocked(w, data, len, s->held, false) ? 0 : kErrInvalidParam;
-    }
     if (!BuildLocked(w, data, len, tPacket)) return kErrInvalidParam;
   }
   return SendTo(s, tPacket);

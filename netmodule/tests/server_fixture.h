@@ -121,6 +121,15 @@ class ServerRecorder {
   }
 };
 
+// The code word of the next packet `c` reads; 0 when none comes in time.
+inline uint32_t ReadCode(RawPeer& c, int timeoutMs = 10000) {
+  std::vector<uint8_t> p;
+  if (!c.ReadPacket(p, timeoutMs)) return 0;
+  kovra::DecodedPacket d;
+  if (!kovra::DecodePacket(p.data(), static_cast<uint32_t>(p.size()), 5, d)) return 0;
+  return d.words.code;
+}
+
 // The server's last error line.
 inline std::string ServerLastLine(KovraServerHandle h) {
   char buf[1024] = {0};

@@ -355,14 +355,6 @@ std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
   return v;
 }
 
-uint32_t ReadCode(RawPeer& c) {
-  std::vector<uint8_t> p;
-  if (!c.ReadPacket(p)) return 0;
-  kovra::DecodedPacket d;
-  if (!kovra::DecodePacket(p.data(), static_cast<uint32_t>(p.size()), 5, d)) return 0;
-  return d.words.code;
-}
-
 TEST(ServerSend, AnswersToOneSegmentGoOutWithoutWaitingForMore) {
   // Packets 1, 2 and 3 and the first bytes of 4 arrive together; the callback
   // answers 1, 2 and 4 but not 3. The two answers go out at once, although
@@ -400,6 +392,51 @@ TEST(ServerSend, SendFromAnotherThreadKeepsItsPlaceAmongAnswers) {
   EXPECT_EQ(ReadCode(c), 101u);
   EXPECT_EQ(ReadCode(c), 500u);
   EXPECT_EQ(ReadCode(c), 102u);
+}
+
+TEST(ServerSend, SendToAPeerThatHasGoneFails) {
+  // While the callback for packet 1 runs (and packet 2 of the same segment
+  // waits), the peer goes; the callback's sends fail with the send's own
+  // error from the first one the kernel refuses. Once the drop was seen, a
+  // send returns 87.
+  const struct {
+    const char* name;
+    bool reset;  // else closed in order
+  } cases[] = {{"reset", true}, {"closed", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> inCallback{false}, peerGone{false};
+    std::atomic<int> firstFailure{-1};
+    TestServer s;  // closed first: its callbacks end before what they use goes
+    s.rec.onRecv = [&](KovraServerHandle h, KovraSocket sock, const ServerEvent& e) {
+      if (e.words[1] != 1) return;
+      inCallback = true;
+      if (!WaitFor([&] { return peerGone.load(); })) return;
+      int rc = 0;
+      WaitFor([&] {
+        rc = KOVRA_SERVER_SendDataBySocket(h, sock, 0, 7, 0, 0, 0, "answer", 6);
+        return rc != 0;
+      });
+      firstFailure = rc;
+    };
+    RawPeer peer;
+    KovraSocket sock = 0;
+    ASSERT_NO_FATAL_FAILURE(s.ConnectFirst(peer, sock));
+    ASSERT_TRUE(peer.Send(Joined({PacketBytes(1, 0, 0, 0), PacketBytes(2, 0, 0, 0)})));
+    ASSERT_TRUE(WaitFor([&] { return inCallback.load(); }));
+    if (c.reset) {
+      const linger hard{1, 0};
+      ASSERT_EQ(::setsockopt(peer.fd(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
+    }
+    peer.Close();
+    peerGone = true;
+    ASSERT_TRUE(WaitFor([&] { return firstFailure.load() != -1; }));
+    EXPECT_EQ(firstFailure.load(), 10054);
+    ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Disconnected) == 1; }));
+    EXPECT_EQ(s.rec.Of(Ev::Disconnected)[0].reason, 1u);
+    EXPECT_NE(s.LastLine().find(",Non-normal exit,Disconnected,ErrorCode:10054"), std::string::npos);
+    EXPECT_EQ(KOVRA_SERVER_SendDataBySocket(s.h, sock, 0, 7, 0, 0, 0, "answer", 6), 87);
+  }
 }
 
 TEST(ServerSend, ClientThatNeverReadsIsDroppedWhenItsQueueOverflows) {

@@ -1,0 +1,82 @@
+#include "connect_runner.h"
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "platform/thread_name.h"
+
+namespace kovra {
+namespace {
+// The runner whose job the calling thread runs, if any.
+thread_local const ConnectRunner* tRunning = nullptr;
+}  // namespace
+
+void ConnectRunner::Start() {
+  std::lock_guard<std::mutex> g(mu_);
+  stopping_ = false;
+}
+
+bool ConnectRunner::Submit(std::function<void()> job) {
+  std::lock_guard<std::mutex> g(mu_);
+  if (stopping_) return false;
+  jobs_.push_back(std::move(job));
+  if (jobs_.size() > idle_) {
+    // Every free thread has a job already: one more thread for this one.
+    try {
+      std::thread([this] { Run(); }).detach();
+      ++threads_;
+      ++idle_;
+    } catch (const std::system_error&) {
+      if (threads_ == 0) {
+        jobs_.pop_back();
+        return false;
+      }
+      // It starts when a running job ends.
+    }
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void ConnectRunner::Stop() {
+  std::deque<std::function<void()>> dropped;
+  std::unique_lock<std::mutex> g(mu_);
+  stopping_ = true;
+  dropped.swap(jobs_);
+  wake_.notify_all();
+  const uint32_t self = tRunning == this ? 1 : 0;
+  ended_.wait(g, [&] { return threads_ <= self; });
+  g.unlock();
+  // The dropped jobs (and what they hold) go without the lock.
+}
+
+void ConnectRunner::Run() {
+  plat::NameThisThread("kovra-connect");
+  tRunning = this;
+  std::unique_lock<std::mutex> g(mu_);
+  for (;;) {
+    const bool woken =
+        wake_.wait_for(g, std::chrono::milliseconds(kLingerMs), [&] { return stopping_ || !jobs_.empty(); });
+    if (stopping_) break;
+    if (!woken) {
+      if (threads_ > 1) break;
+      continue;
+    }
+    std::function<void()> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    --idle_;
+    g.unlock();
+    job();
+    job = nullptr;
+    g.lock();
+    ++idle_;
+  }
+  --idle_;
+  --threads_;
+  tRunning = nullptr;
+  // Stop may return (and the runner go) once this thread has ended.
+  std::notify_all_at_thread_exit(ended_, std::move(g));
+}
+
+}  // namespace kovra

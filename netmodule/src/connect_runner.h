@@ -1,0 +1,44 @@
+// Runs the server's connected callbacks. Every job starts at once on a thread
+// that runs nothing else at the time: a thread that is free takes it, and
+// when none is free a new one is made. So one owner's slow connected callback
+// never holds up another client's. A thread left without work for
+// kLingerMs ends, except the last one.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace kovra {
+
+class ConnectRunner {
+ public:
+  static constexpr uint32_t kLingerMs = 2000;
+
+  ConnectRunner() = default;
+  ~ConnectRunner() { Stop(); }
+  ConnectRunner(const ConnectRunner&) = delete;
+  ConnectRunner& operator=(const ConnectRunner&) = delete;
+
+  // Takes jobs again after a Stop.
+  void Start();
+  // False when the runner is stopped or no thread could take the job.
+  bool Submit(std::function<void()> job);
+  // Drops the jobs not begun and waits for the running ones to end (but not
+  // for the job that called Stop, whose thread ends when it returns).
+  void Stop();
+
+ private:
+  void Run();
+
+  std::mutex mu_;
+  std::condition_variable wake_;
+  std::condition_variable ended_;
+  std::deque<std::function<void()>> jobs_;
+  uint32_t threads_ = 0;
+  uint32_t idle_ = 0;  // threads waiting for a job, and made but not yet waiting
+  bool stopping_ = false;
+};
+
+}  // namespace kovra
