@@ -78,7 +78,7 @@ TEST(StationRig, RealHostAndTwoStandInsAreWatchedAndCommanded) {
     HLMK_SetP3DPauseStatus(other, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return paused(1);
-  }, 90)) << rig.Sim().Command("state") << rig.HostOutput();
+  }, 90000)) << rig.Sim().Command("state") << rig.HostOutput();
   EXPECT_TRUE(WaitGui([&] { return window->PauseButton()->text() == QStringLiteral("PLAY"); }, 60000));
   window->Button(1022)->click();
   EXPECT_TRUE(WaitGui([&] { return paused(0); }, 60000)) << rig.Sim().Command("state");

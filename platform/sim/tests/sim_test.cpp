@@ -51,7 +51,8 @@ class Client {
   HANDLE h() const { return h_; }
 
   // Dispatches until `pred` holds for a received message or the time-out.
-  bool WaitFor(const std::function<bool(Msg&)>& pred, std::chrono::milliseconds timeout = 10s) {
+  bool WaitFor(const std::function<bool(Msg&)>& pred,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(ftdtest::kLongWaitMs)) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       for (size_t i = checked_; i < msgs.size(); ++i) {
