@@ -28,7 +28,7 @@ class HelmarkWithHost : public ::testing::Test {
 };
 
 TEST_F(HelmarkWithHost, CalibrationPointReturnsTheStatusTheGaugeAnswered) {
-  if (!env.BlockReported(kAirspeedBlock, 30000)) GTEST_SKIP() << "this host program publishes no reports";
+  ASSERT_TRUE(env.BlockReported(kAirspeedBlock)) << "the host published no airspeed gauge report\n" << rig.HostOutput();
   // Each status the gauge answers comes back as the point's response.
   for (const int status : {1, 2, 3}) {
     ASSERT_EQ(rig.Cockpit("answer 2007 " + std::to_string(status)).value_or(""), "OK");
@@ -39,7 +39,7 @@ TEST_F(HelmarkWithHost, CalibrationPointReturnsTheStatusTheGaugeAnswered) {
 }
 
 TEST_F(HelmarkWithHost, GaugeThatDoesNotAnswerGives258AndClosedHostGives2250) {
-  env.BlockReported(kAirspeedBlock, 10000);
+  ASSERT_TRUE(env.BlockReported(kAirspeedBlock)) << "the host published no airspeed gauge report\n" << rig.HostOutput();
   ASSERT_EQ(rig.Cockpit("answer 2007 none").value_or(""), "OK");
   uint8_t response = 0xEE;
   EXPECT_EQ(HLMK_AirspeedGaugeCalibratePointer(h, 1500, &response, 1), 258);
