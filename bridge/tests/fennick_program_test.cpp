@@ -49,7 +49,7 @@ class BridgeFolder {
       saved_.emplace_back(name, was != nullptr ? std::optional<std::string>(was) : std::nullopt);
     }
     setenv("FTD_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", ("fennick" + std::to_string(getpid())).c_str(), 1);
+    setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("fennick").c_str(), 1);
     setenv("FTD_REGISTRY_FILE", (root_ + "/registry.ini").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
   }
@@ -59,7 +59,7 @@ class BridgeFolder {
     // The settings come back, so later tests of this program make their
     // named objects elsewhere, not in a folder that is gone (which would
     // bring it back).
-    ftdtest::RemoveNamespaceObjects("fennick" + std::to_string(getpid()));
+    ftdtest::RemoveNamespaceObjects(ftdtest::TestNamespace("fennick"));
     for (const auto& [name, was] : saved_) {
       if (was) setenv(name, was->c_str(), 1);
       else unsetenv(name);

@@ -138,7 +138,7 @@ struct InstanceScope {
   explicit InstanceScope(const std::string& tag) : folder(tag) {
     std::filesystem::create_directories(folder.Root() + "/run");
     setenv("FTD_RUNTIME_DIR", (folder.Root() + "/run").c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", (tag + std::to_string(getpid())).c_str(), 1);
+    setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace(tag).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   iostest::StationFolder folder;

@@ -64,14 +64,14 @@ class HostProcess : public ftdtest::ChildProgram {
 class HostRig {
  public:
   // `tag` names the private folder (<tag>XXXXXX in the temporary folder) and
-  // the IPC namespace.
+  // the IPC namespace (ftdtest::TestNamespace).
   explicit HostRig(const std::string& tag) {
     root_ = ftdtest::MakeTempFolder(tag);
     run_ = root_ + "/run";
     hostDir_ = root_ + "/Strandel";
     fs::create_directories(run_);
     fs::create_directories(hostDir_);
-    namespace_ = tag + std::to_string(getpid());
+    namespace_ = ftdtest::TestNamespace(tag);
     Select();
     port_ = ftdtest::FreePort();
     WriteConfig("FALSE");
