@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "codes/catalogue.h"
+#include "codes/constants.h"
 #include "common/ini_file.h"
 #include "hostcore/host_state.h"
 #include "hostnet/flight_plan.h"
@@ -275,40 +276,41 @@ void NetService::Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uin
 
 void NetService::SimControl(uint32_t item, uint32_t value) {
   HostShared& s = *ctx_.shared;
-  switch (item) {
-    case 0x001:
+  // The item alone decides, whatever the group field says.
+  switch (codes::MakeCode(codes::CodeClass::SimControl, 0, item)) {
+    case codes::SYS_SIM_001:
       StartSimulator();
       return;
-    case 0x002:
+    case codes::SYS_SIM_002:
       ctx_.link->EndProcessByProcessName("Prepar3D.exe");
       s.simStopNotice = 1;
-      Broadcast(0x100004, 0, 0, 0, nullptr, 0);
+      Broadcast(codes::SYS_SIM_004, 0, 0, 0, nullptr, 0);
       return;
-    case 0x005:
+    case codes::SYS_SIM_005:
       ctx_.link->SetData(static_cast<int>(codes::kLinkSetPause), value != 0 ? 1.0 : 0.0);
       return;
-    case 0x006:
+    case codes::SYS_SIM_006:
       ctx_.link->SetData(static_cast<int>(codes::kLinkSetSituationReset), value != 0 ? 1.0 : 0.0);
       return;
-    case 0x007:
+    case codes::SYS_SIM_007:
       // Every client first, so that each bezel bridge shuts its own computer down too.
-      Broadcast(0x100007, 0, 0, 0, nullptr, 0);
+      Broadcast(codes::SYS_SIM_007, 0, 0, 0, nullptr, 0);
       if (!plat::RequestPowerOff()) {
         std::fprintf(ctx_.out, "Shut down.Failed\n");
         std::fflush(ctx_.out);
       }
       return;
-    case 0x008:
-      Broadcast(0x100008, 0, 0, 0, nullptr, 0);
+    case codes::SYS_SIM_008:
+      Broadcast(codes::SYS_SIM_008, 0, 0, 0, nullptr, 0);
       if (!plat::RequestRestart()) {
         std::fprintf(ctx_.out, "Restart.Failed\n");
         std::fflush(ctx_.out);
       }
       return;
-    case 0x009:
+    case codes::SYS_SIM_009:
       s.aircraftModel = static_cast<uint8_t>(value & 0xFF);
       return;
-    default:  // 0x100003, 0x100004: the host's own broadcasts, ignored
+    default:  // SYS_SIM_003, SYS_SIM_004: the host's own broadcasts, ignored
       return;
   }
 }
@@ -329,7 +331,7 @@ void NetService::StartSimulator() {
   }
   if (s.simPath.empty()) return;
   ctx_.link->RunProcess(s.simPath.c_str(), s.simParam.c_str(), 1, 1);
-  Broadcast(0x100003, 0, 0, 0, nullptr, 0);
+  Broadcast(codes::SYS_SIM_003, 0, 0, 0, nullptr, 0);
 }
 
 void NetService::StateInput(KovraSocket socket, uint32_t code, uint32_t value, const uint8_t* data,
@@ -337,7 +339,7 @@ void NetService::StateInput(KovraSocket socket, uint32_t code, uint32_t value, c
   HostShared& s = *ctx_.shared;
   const uint32_t group = codes::ClassGroupOf(code);
   const uint32_t item = codes::CodeItemOf(code);
-  if (group == 0x304) {
+  if (group == codes::ClassGroupOf(codes::INP_FAULT_001)) {
     if (item == codes::kFaultItemClearAll) {
       s.faultWord = 0;
     } else if (const int bit = codes::FaultBitOfItem(item); bit >= 0) {
@@ -347,11 +349,11 @@ void NetService::StateInput(KovraSocket socket, uint32_t code, uint32_t value, c
     }
     return;
   }
-  if (group == 0x305) {
+  if (group == codes::ClassGroupOf(codes::INP_ELEC_MODEL_001)) {
     s.useElecModel = value != 0 ? 1 : 0;
     return;
   }
-  const int unit = static_cast<int>(group) - 0x301;
+  const int unit = static_cast<int>(group) - static_cast<int>(codes::ClassGroupOf(codes::INP_G1K_PFD_001));
   if (unit < 0 || unit > 2) return;
   const codes::BezelUnitInfo& info = codes::kBezelUnits[static_cast<std::size_t>(unit)];
   uint8_t* record = s.BezelBytes(unit);
@@ -393,7 +395,7 @@ void NetService::Subscribe(KovraSocket socket, uint32_t code, uint32_t value, ui
   SubscriptionSlot& s = it->second->slots[static_cast<std::size_t>(slot)];
   s.mode = static_cast<uint8_t>(value & 0xFF);
   s.sent = 0;
-  if (code == 0x50F001) {
+  if (code == codes::SUB_G1K_SIM_DATA_001) {
     s.clockOffset = param1 != 0 ? static_cast<int32_t>(static_cast<uint32_t>(ElapsedTicks()) - param1) : 0;
   }
 }
