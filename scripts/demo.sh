@@ -4,6 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# The ports are checked before the build too, so that a taken one is known
+# at once rather than after it.
+source scripts/stand-ins-lib.sh
+console_planned=
+[[ -z "${FTD_COMPONENTS:-}" || ";$FTD_COMPONENTS;" == *";console/program;"* ]] && console_planned=planned
+stand_ins_demo_ports build/default/deploy "$console_planned"
+stand_ins_check_ports
 # Every folder is configured, whatever subset an earlier configuration of
 # this build folder chose (FTD_COMPONENTS from the environment, as the test
 # command takes it); only the deploy tree is built, not the tests.

@@ -13,7 +13,11 @@
 #
 #   scripts/run-stand-ins.sh [deploy folder]    (default build/default/deploy)
 #
-# FTD_DEMO_SECONDS (default 25) is how long the demo watches. Everything runs
+# FTD_DEMO_SECONDS (default 25) is how long the demo watches. FTD_PORT_BASE
+# (default 16235) chooses the ports: with a display the console's peer link
+# (UDP) on the base and the host on base + 2, without one the host on
+# base + 1 (TCP); the demo starts nothing when one of them is taken, and ends
+# with exit code 1 when the host's digest does not appear. Everything runs
 # with a private runtime folder and IPC namespace; every process started here
 # is stopped by its id at the end (SIGTERM, SIGKILL after a grace period) and
 # the folder and the namespace's named objects are removed.
@@ -23,6 +27,8 @@ deploy=$(cd "${1:-build/default/deploy}" && pwd)
 seconds=${FTD_DEMO_SECONDS:-25}
 
 source scripts/stand-ins-lib.sh
+stand_ins_demo_ports "$deploy"
+stand_ins_check_ports
 stand_ins_setup demo "$deploy"
 
 echo "demo: each program's own lines start with its name (cockpit:, simulator:, hub:, host: or console:," \
@@ -55,20 +61,16 @@ fi
 # beside the cockpit and the simulator, and its status tree shows the C172
 # devices coming online; without one the host is started here.
 console="$work/console"
-port_base=${FTD_PORT_BASE:-16235}
-if [ -n "${DISPLAY:-}" ] && [ -x "$deploy/Skelvar" ] && [ -z "${FTD_DEMO_NO_CONSOLE:-}" ]; then
-  echo "== console (host computer on lo, CAN host variant, first run done)"
-  echo "demo: the console Skelvar starts the host Strandel_CAN itself; its lines show as 'console:'"
+if [ -n "$with_console" ]; then
+  echo "== console (host computer on lo, CAN host variant, first run done, peer link on UDP port $port_base)"
+  echo "demo: the console Skelvar starts the host Strandel_CAN itself on port $port; its lines show as 'console:'"
   stand_ins_console_folder "$deploy" "$console"
   stand_ins_run console "$deploy/Skelvar" --folder "$console"
-  # The host of a networked simulator listens two above the port base.
-  port=$((port_base + 2))
 else
   echo "== host"
-  # The host's own copy of "cfg.ini": it writes the simulator's path there.
-  stand_ins_host_folder "$deploy" "$work/Strandel"
-  port=$(sed -n 's/^Port=\([0-9]*\).*/\1/p' "$work/Strandel/cfg.ini" | head -n 1)
-  port=${port:-$((port_base + 1))}
+  # The host's own copy of "cfg.ini" with the port of a single computer: it
+  # writes the simulator's path there.
+  stand_ins_host_folder "$deploy" "$work/Strandel" "$port"
   echo "demo: the host Strandel_CAN starts on port $port; it prints where it found the simulator" \
     "(the stand-in's folder, from the demo's registry store)"
   stand_ins_run host env -C "$work/Strandel" ./Strandel_CAN
@@ -77,6 +79,8 @@ else
       "for example: xvfb-run -a scripts/demo.sh (or DISPLAY=:0 scripts/run-stand-ins.sh $deploy)"
   fi
 fi
+# The console or the host: the program the digest depends on.
+starter=${stand_ins_pids[-1]}
 
 g1000_config=
 if [ -x "$deploy/Fennick/Fennick" ] && [ -x "$hub" ]; then
@@ -94,8 +98,18 @@ viewer=$!
 stand_ins_pids+=($viewer)
 started=$SECONDS
 # The devices are plugged in once the host publishes, so they are seen
-# coming online.
-for _ in $(seq 1 100); do grep -q '^digest:' "$digest" 2>/dev/null && break; sleep 0.1; done
+# coming online. Without the digest nothing of the demo can follow.
+digest_wait=30
+for ((i = 0; i < digest_wait * 10; i++)); do
+  grep -q '^digest:' "$digest" 2>/dev/null && break
+  kill -0 "$starter" 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q '^digest:' "$digest" 2>/dev/null; then
+  echo "demo: failed: the host published no digest within $digest_wait s (it did not start or ended;" \
+    "the lines above say why)" >&2
+  exit 1
+fi
 if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
   echo "demo: the cockpit's devices plugged in"
   "$cockpitctl" plug all >/dev/null || true

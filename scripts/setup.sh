@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, when they are missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config iproute2
   libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev libtinyxml2-dev libudev-dev libhidapi-dev
   clang libclang-rt-14-dev

@@ -33,6 +33,68 @@ stand_ins_bench_deploy() {
   [ -x "$tool" ] || { echo "$who: $tool is not built (FTD_BUILD_BENCHMARKS=ON)" >&2; exit 1; }
 }
 
+# stand_ins_demo_ports DEPLOY [planned]: the ports the demo will use. Sets
+# `port_base` (FTD_PORT_BASE, default 16235, exported as checked), the host's
+# `port`, `with_console` (non-empty when the console of a host computer runs:
+# a display, FTD_DEMO_NO_CONSOLE unset and the console built, or "planned"
+# when the build is still to come) and `demo_ports` ("PORT/PROTOCOL WHO"
+# each): with the console its peer link's UDP port (the base) and the port of
+# a networked simulator's host (base + 2); without it the single computer's
+# host port (base + 1). Ends the script when FTD_PORT_BASE is not a base.
+stand_ins_demo_ports() {
+  port_base=${FTD_PORT_BASE:-16235}
+  if ! [[ "$port_base" =~ ^[0-9]{1,5}$ ]] || [ $((10#$port_base)) -lt 1 ] || [ $((10#$port_base)) -gt 65533 ]; then
+    echo "demo: FTD_PORT_BASE=$port_base is not a port from 1 to 65533" >&2
+    exit 2
+  fi
+  port_base=$((10#$port_base))
+  export FTD_PORT_BASE=$port_base
+  with_console=
+  if [ -n "${DISPLAY:-}" ] && [ -z "${FTD_DEMO_NO_CONSOLE:-}" ] && { [ -x "$1/Skelvar" ] || [ "${2:-}" = planned ]; }
+  then
+    with_console=1
+    port=$((port_base + 2))
+    demo_ports=("$port_base/udp the console's peer link" "$port/tcp the host")
+  else
+    port=$((port_base + 1))
+    demo_ports=("$port/tcp the host")
+  fi
+}
+
+# stand_ins_port_taken PORT PROTOCOL: true when a socket of this machine holds
+# the port (a TCP listener, a bound UDP socket).
+stand_ins_port_taken() {
+  [ -n "$(ss -Hn -l "--$2" "sport = :$1" 2>/dev/null)" ]
+}
+
+# stand_ins_check_ports: ends the script when a port of `demo_ports` is
+# taken, in one line that names them and how to choose others (a base whose
+# ports are all free, when one is found).
+stand_ins_check_ports() {
+  if ! command -v ss >/dev/null; then
+    echo "demo: ss (iproute2) is not installed, so the demo's ports are not checked"
+    return 0
+  fi
+  local entry p who taken= base spare=
+  for entry in "${demo_ports[@]}"; do
+    read -r p who <<<"$entry"
+    stand_ins_port_taken "${p%/*}" "${p#*/}" && taken+="${taken:+, }$p ($who)"
+  done
+  [ -z "$taken" ] && return 0
+  for ((base = port_base + 10; base <= port_base + 1000 && base <= 65533; base += 10)); do
+    if ! stand_ins_port_taken "$base" udp && ! stand_ins_port_taken "$((base + 1))" tcp &&
+       ! stand_ins_port_taken "$((base + 2))" tcp; then
+      spare=$base
+      break
+    fi
+  done
+  local example=
+  [ -n "$spare" ] && example=", for example FTD_PORT_BASE=$spare scripts/demo.sh"
+  echo "demo: port taken, nothing started: $taken; FTD_PORT_BASE chooses the ports (the console's peer link" \
+    "on the base, the host one above it alone or two above it with the console)$example" >&2
+  exit 1
+}
+
 stand_ins_pids=()
 # Processes the system started itself that are stopped with ours: "pid exe"
 # (stand_ins_adopt), stopped only while their executable is still that one.

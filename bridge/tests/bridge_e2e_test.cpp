@@ -82,7 +82,7 @@ TEST_F(BridgeEndToEnd, BezelsAtTheHostCommandsAtTheBezelsAndTheDimmer) {
 
   // Plugged bezels show connected at the host.
   for (int type : {kPfdData, kMfdData, kAudioData}) {
-    EXPECT_TRUE(WaitFor([&] { return UnitConnectedAtHost(rig, type); }, 60)) << type << Why(rig);
+    EXPECT_TRUE(WaitFor([&] { return UnitConnectedAtHost(rig, type); }, 60000)) << type << Why(rig);
   }
 
   // A PFD key (SK1, input bit 40: record byte 49 bit 1).
@@ -90,12 +90,12 @@ TEST_F(BridgeEndToEnd, BezelsAtTheHostCommandsAtTheBezelsAndTheDimmer) {
   EXPECT_TRUE(WaitFor([&] {
     const auto r = rig.HardwareData(kPfdData, kRecordBytes);
     return r.size() == kRecordBytes && (r[49] & 0x02) != 0;
-  }, 30));
+  }, 30000));
   ASSERT_TRUE(rig.SetBezelBit(bridgerig::kPfd, 40, false));
   EXPECT_TRUE(WaitFor([&] {
     const auto r = rig.HardwareData(kPfdData, kRecordBytes);
     return r.size() == kRecordBytes && (r[49] & 0x02) == 0;
-  }, 30));
+  }, 30000));
 
   // The console's test page: mode 2, then its backlight and the swap reach
   // the PFD as their reports. The backlight counts only once the bridge has
@@ -105,13 +105,13 @@ TEST_F(BridgeEndToEnd, BezelsAtTheHostCommandsAtTheBezelsAndTheDimmer) {
   EXPECT_TRUE(WaitFor([&] {
     const auto r = rig.HardwareData(kPfdData, kRecordBytes);
     return r.size() == kRecordBytes && r[44] == 2;
-  }, 30));
+  }, 30000));
   EXPECT_TRUE(WaitFor([&] {
     HLMK_SetG1KPFDBacklight(client, 77);
     return LastOutputIs(rig, bridgerig::kPfd, BacklightReport(77));
-  }, 30)) << Why(rig);
+  }, 30000)) << Why(rig);
   ASSERT_EQ(HLMK_PFD2MFD(client), 0);
-  EXPECT_TRUE(WaitFor([&] { return LastOutputIs(rig, bridgerig::kPfd, kPfdToMfdReport); }, 30));
+  EXPECT_TRUE(WaitFor([&] { return LastOutputIs(rig, bridgerig::kPfd, kPfdToMfdReport); }, 30000));
   ASSERT_EQ(HLMK_SetG1KPFDMode(client, 1), 0);
 
   // Avionics powered (battery and avionics switches on the virtual switch
@@ -123,7 +123,7 @@ TEST_F(BridgeEndToEnd, BezelsAtTheHostCommandsAtTheBezelsAndTheDimmer) {
     SCOPED_TRACE(dimmer);
     ASSERT_EQ(rig.Host().Cockpit("point 2001 2D02 0 " + std::to_string(dimmer)), "OK");
     for (const auto bezel : {bridgerig::kPfd, bridgerig::kMfd, bridgerig::kAudio}) {
-      EXPECT_TRUE(WaitFor([&] { return LastBacklight(rig, bezel) == BacklightReport(level); }, 30))
+      EXPECT_TRUE(WaitFor([&] { return LastBacklight(rig, bezel) == BacklightReport(level); }, 30000))
           << bezel << " " << LastBacklight(rig, bezel) << Why(rig);
     }
   }
@@ -135,15 +135,15 @@ TEST_F(BridgeEndToEnd, BezelsAtTheHostCommandsAtTheBezelsAndTheDimmer) {
 // kill and connected within 2 s of the restart, and a key then reaches it.
 TEST_F(BridgeEndToEnd, ALostHubIsSeenAtTheHostAndARestartedOneIsUsed) {
   BridgeRig& rig = *rig_;
-  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 60)) << Why(rig);
+  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 60000)) << Why(rig);
   const auto killed = std::chrono::steady_clock::now();
   ASSERT_TRUE(rig.KillHub());
-  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, false); }, 10)) << Why(rig);
+  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, false); }, 10000)) << Why(rig);
   EXPECT_LE(std::chrono::steady_clock::now() - killed, std::chrono::seconds(1));
 
   const auto restarted = std::chrono::steady_clock::now();
   ASSERT_TRUE(rig.RestartHub());
-  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 10)) << Why(rig);
+  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 10000)) << Why(rig);
   EXPECT_LE(std::chrono::steady_clock::now() - restarted, std::chrono::seconds(2));
 
   // SK2 (input bit 41: record byte 49 bit 2).
@@ -151,7 +151,7 @@ TEST_F(BridgeEndToEnd, ALostHubIsSeenAtTheHostAndARestartedOneIsUsed) {
   EXPECT_TRUE(WaitFor([&] {
     const auto r = rig.HardwareData(kPfdData, kRecordBytes);
     return r.size() == kRecordBytes && (r[49] & 0x04) != 0;
-  }, 30)) << Why(rig);
+  }, 30000)) << Why(rig);
   ASSERT_TRUE(rig.SetBezelBit(bridgerig::kPfd, 41, false));
   EXPECT_TRUE(rig.BridgeRunning()) << Why(rig);
 }
@@ -165,19 +165,19 @@ TEST(BridgeAutoStart, AutoStartSimulationStopAndAHostRestart) {
   ControlClient* client = rig.Client();
 
   // The G1000 stand-in starts 5 s after the simulator link is up.
-  ASSERT_TRUE(WaitFor([&] { return HLMK_GetSimConnectStatus(client) != 0; }, 60)) << Why(rig);
+  ASSERT_TRUE(WaitFor([&] { return HLMK_GetSimConnectStatus(client) != 0; }, 60000)) << Why(rig);
   const auto linkUp = std::chrono::steady_clock::now();
   std::vector<ftdprog::ProgramStart> starts;
   ASSERT_TRUE(WaitFor([&] {
     starts = ftdprog::ReadStarts(rig.ProgramRecord());
     return !starts.empty();
-  }, 60)) << Why(rig);
+  }, 60000)) << Why(rig);
   const auto after = std::chrono::steady_clock::now() - linkUp;
   EXPECT_GE(after, std::chrono::milliseconds(4000));
   EXPECT_LE(after, std::chrono::milliseconds(15000));
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].name, "G1000.exe");
-  EXPECT_TRUE(WaitFor([&] { return HLMK_GetF1G1000RunStatus(client) == 1; }, 30)) << Why(rig);
+  EXPECT_TRUE(WaitFor([&] { return HLMK_GetF1G1000RunStatus(client) == 1; }, 30000)) << Why(rig);
   // The program holds no descriptor of the bridge: no socket, and nothing of
   // the rig's folders (its log) beyond the standard streams it was given.
   std::error_code ec;
@@ -193,7 +193,7 @@ TEST(BridgeAutoStart, AutoStartSimulationStopAndAHostRestart) {
 
   // A simulation stop ends it; the bridge reports it gone.
   ASSERT_EQ(HLMK_SimulatorStop(client), 0);
-  EXPECT_TRUE(WaitFor([&] { return HLMK_GetF1G1000RunStatus(client) == 0; }, 30)) << Why(rig);
+  EXPECT_TRUE(WaitFor([&] { return HLMK_GetF1G1000RunStatus(client) == 0; }, 30000)) << Why(rig);
   EXPECT_TRUE(plat::FindProcessesByName("G1000.exe").empty());
   EXPECT_EQ(ftdprog::ReadStarts(rig.ProgramRecord()).size(), 1u) << "not started again before the next start";
 
@@ -201,7 +201,7 @@ TEST(BridgeAutoStart, AutoStartSimulationStopAndAHostRestart) {
   // records (units connected) and the subscriptions (the mode report that
   // lets a backlight through).
   rig.RestartHost();
-  ASSERT_TRUE(WaitFor([&] { return rig.ClientConnected() && UnitConnectedAtHost(rig, kPfdData); }, 60)) << Why(rig);
+  ASSERT_TRUE(WaitFor([&] { return rig.ClientConnected() && UnitConnectedAtHost(rig, kPfdData); }, 60000)) << Why(rig);
   EXPECT_TRUE(UnitConnectedAtHost(rig, kMfdData));
   EXPECT_TRUE(UnitConnectedAtHost(rig, kAudioData));
   EXPECT_EQ(HLMK_GetF1G1000RunStatus(client), 0);
@@ -209,7 +209,7 @@ TEST(BridgeAutoStart, AutoStartSimulationStopAndAHostRestart) {
   EXPECT_TRUE(WaitFor([&] {
     HLMK_SetG1KMFDBacklight(client, 99);
     return LastOutputIs(rig, bridgerig::kMfd, BacklightReport(99));
-  }, 30)) << Why(rig);
+  }, 30000)) << Why(rig);
   EXPECT_NE(rig.BridgeLog().find("Disconnect the host!Reconnecting...\r\n"), std::string::npos);
   EXPECT_TRUE(rig.BridgeRunning()) << Why(rig);
 }

@@ -19,6 +19,7 @@
 #include "platform/process.h"
 #include "programs/record.h"
 #include "recording_bezel.h"
+#include "testsupport/cleanup.h"
 #include "testsupport/wait.h"
 #include <testsupport/temp_folder.h>
 
@@ -234,7 +235,7 @@ TEST(BridgeAutoStart, TheG1000StandInRunsInItsOwnFolder) {
   const std::string dir = ftdtest::MakeTempFolder("fennick-run-");
   const std::string record = dir + "/record.txt";
   setenv("FTD_PROGRAM_RECORD", record.c_str(), 1);
-  setenv("FTD_IPC_NAMESPACE", ("fennickrun" + std::to_string(getpid())).c_str(), 1);
+  ftdtest::ScopedIpcNamespace ns("fennickrun");
   const std::string folder = FTD_TEST_DEPLOY_DIR "/standins/Flight1/Student";
 
   uint32_t now = 0;
@@ -263,7 +264,6 @@ TEST(BridgeAutoStart, TheG1000StandInRunsInItsOwnFolder) {
   EXPECT_TRUE(starts[0].args.empty());
   plat::EndProcess(static_cast<uint32_t>(starts[0].pid));
   unsetenv("FTD_PROGRAM_RECORD");
-  unsetenv("FTD_IPC_NAMESPACE");
   std::filesystem::remove_all(dir);
 }
 

@@ -49,7 +49,7 @@ class BridgeFolder {
       saved_.emplace_back(name, was != nullptr ? std::optional<std::string>(was) : std::nullopt);
     }
     setenv("FTD_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", ("fennick" + std::to_string(getpid())).c_str(), 1);
+    setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("fennick").c_str(), 1);
     setenv("FTD_REGISTRY_FILE", (root_ + "/registry.ini").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
   }
@@ -59,7 +59,7 @@ class BridgeFolder {
     // The settings come back, so later tests of this program make their
     // named objects elsewhere, not in a folder that is gone (which would
     // bring it back).
-    ftdtest::RemoveNamespaceObjects("fennick" + std::to_string(getpid()));
+    ftdtest::RemoveNamespaceObjects(ftdtest::TestNamespace("fennick"));
     for (const auto& [name, was] : saved_) {
       if (was) setenv(name, was->c_str(), 1);
       else unsetenv(name);
@@ -139,7 +139,7 @@ TEST(FennickProgram, OneInstanceAtATime) {
   ChildProgram& first = folder.Start();
   // The first holds the lock once it gets to the Flight1 settings (none
   // here): a second started before that could take the lock first.
-  ASSERT_TRUE(WaitFor([&] { return first.Output().find("Can't automatic configuration") != std::string::npos; }))
+  ASSERT_TRUE(WaitFor([&] { return first.Output().find("Can't automatic configuration") != std::string::npos; }, 60000))
       << first.Output();
   ChildProgram& second = folder.Start();
   EXPECT_EQ(second.Wait(60), 255);
@@ -170,8 +170,8 @@ TEST(FennickProgram, WritesThePathAndFillsTheFlight1Settings) {
 
   ChildProgram& p = folder.Start();
   const std::string cfg = folder.Dir() + "/F1_CFG.ini";
-  ASSERT_TRUE(WaitFor([&] { return ftdtest::ReadFile(cfg).find("Path=") != std::string::npos; }, 60)) << p.Output();
-  ASSERT_TRUE(WaitFor([&] { return ftdtest::ReadFile(settings).find("MFD_Border") != std::string::npos; }, 60));
+  ASSERT_TRUE(WaitFor([&] { return ftdtest::ReadFile(cfg).find("Path=") != std::string::npos; }, 60000)) << p.Output();
+  ASSERT_TRUE(WaitFor([&] { return ftdtest::ReadFile(settings).find("MFD_Border") != std::string::npos; }, 60000));
   const std::string written = ftdtest::ReadFile(cfg);
   EXPECT_NE(written.find("Path=" + flight1 + "/StudentPro/G1000Pro.exe\r\n"), std::string::npos) << written;
   EXPECT_NE(written.find("HostIp=127.0.0.1\r\n"), std::string::npos);
@@ -221,7 +221,7 @@ TEST(FennickProgram, StopSignalsEndItInOrder) {
   for (const int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     ChildProgram& p = folder.Start();
-    ASSERT_TRUE(WaitFor([&] { return p.Output().find(connected) != std::string::npos; }, 60)) << p.Output();
+    ASSERT_TRUE(WaitFor([&] { return p.Output().find(connected) != std::string::npos; }, 60000)) << p.Output();
     EXPECT_NE(entries(), "");  // its lock
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(p.Pid(), sig), 0);
@@ -252,7 +252,7 @@ class RecordReader {
       if (KOVRA_CLIENT_Connect(h_) == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       return false;
-    }, 90);
+    }, 90000);
   }
   // The host's PFD record as it answers now.
   std::vector<uint8_t> Pfd() {
@@ -266,7 +266,7 @@ class RecordReader {
       std::lock_guard lk(mu_);
       got = record_;
       return !got.empty();
-    }, 10);
+    }, 10000);
     return got;
   }
 
@@ -312,7 +312,7 @@ TEST(FennickProgram, BezelsReachTheRealHost) {
   ASSERT_TRUE(WaitFor([&] {
     r = pfdRecord();
     return r.size() == 72 && (r[48] & 1) != 0;
-  }, 90)) << bridge.Output() << rig.HostOutput();
+  }, 90000)) << bridge.Output() << rig.HostOutput();
   EXPECT_EQ(r[44], 0);
   EXPECT_EQ(r[45], 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + 4)), "PFD07");
@@ -322,18 +322,18 @@ TEST(FennickProgram, BezelsReachTheRealHost) {
   EXPECT_TRUE(WaitFor([&] {
     r = pfdRecord();
     return r.size() == 72 && r[49] == 0x02;
-  }, 30));
+  }, 30000));
   hub->SetInputBit(pfd, 40, false);
   EXPECT_TRUE(WaitFor([&] {
     r = pfdRecord();
     return r.size() == 72 && r[49] == 0x00 && (r[48] & 1) != 0;
-  }, 30));
+  }, 30000));
 
   ASSERT_TRUE(hub->Unplug(pfd));
   EXPECT_TRUE(WaitFor([&] {
     r = pfdRecord();
     return r == std::vector<uint8_t>(72, 0);
-  }, 30));
+  }, 30000));
   EXPECT_TRUE(bridge.Running()) << bridge.Output();
   EXPECT_TRUE(rig.HostRunning());
 }

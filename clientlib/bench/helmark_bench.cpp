@@ -53,7 +53,7 @@ struct Setup {
   bool Start() {
     if (!env.Start("2007")) return Fail(env.error);
     h = env.h;
-    if (!env.BlockReported(helmarkhost::kAirspeedBlock, 90)) {
+    if (!env.BlockReported(helmarkhost::kAirspeedBlock, 90000)) {
       return Fail("the host reports no airspeed gauge:\n" + env.rig.HostOutput());
     }
     control = std::make_unique<ControlLine>(env.rig.Root() + "/run/cockpit.sock");
@@ -110,7 +110,7 @@ void PointerToBus(benchmark::State& state) {
   ControlLine& control = *g_setup->control;
   std::vector<double> ms;
   ms.reserve(static_cast<std::size_t>(state.max_iterations));
-  if (!g_setup->env.AirspeedTestMode(1, 90)) {
+  if (!g_setup->env.AirspeedTestMode(1, 90000)) {
     state.SkipWithError("the gauge's pointer does not follow the pointer command");
     return;
   }

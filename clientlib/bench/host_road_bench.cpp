@@ -154,7 +154,7 @@ bool BatteryOn(hostrig::HostRig& rig) {
 }
 
 bool WaitSimReady(helmarkhost::HelmarkHost& env) {
-  return env.BlockReported(helmarkhost::kAirspeedBlock, 90);
+  return env.BlockReported(helmarkhost::kAirspeedBlock, 90000);
 }
 
 int Cpu(double seconds) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "codes/constants.h"
 #include "codes/message_code.h"
 #include "netmodule/address_text.h"
 #include "platform/clock.h"
@@ -15,34 +16,50 @@
 namespace helmark {
 
 const uint32_t kSubscriptions[49] = {
-    0x501001,                                                              // host
-    0x502001, 0x502004, 0x502005, 0x502006, 0x502007, 0x502008,            // simulator status
-    0x503002, 0x504002, 0x505002,                                          // G1000 PFD, MFD, audio
-    0x506002, 0x507002, 0x508002, 0x509002, 0x50A002, 0x50B002,            // panels, yoke, rudder, trim
-    0x511002, 0x512002, 0x513002, 0x514002,                                // airspeed .. compass
-    0x516002, 0x517002, 0x518002, 0x519002, 0x51A002, 0x51B002, 0x51C002,  // clock .. heading
-    0x51E002, 0x51F002, 0x520002, 0x521002, 0x522002, 0x523002,            // VOR 1 .. KMA26
-    0x524002, 0x525002, 0x526002, 0x527002, 0x528002, 0x529002,            // KX155A .. KN62A
-    0x52B002, 0x52C002, 0x52D002, 0x52E002, 0x52F002,                      // Bell 206, DA40NG, DA42NG
-    0x52A002,                                                              // warning panel
-    0x515002,                                                              // C172 console
-    0x50C001, 0x50D001, 0x50E001,                                          // faults, power, electrical model
+    // host; simulator status
+    codes::SUB_HOST_001,
+    codes::SUB_SIM_001, codes::SUB_SIM_004, codes::SUB_SIM_005, codes::SUB_SIM_006, codes::SUB_SIM_007,
+    codes::SUB_SIM_008,
+    // G1000 PFD, MFD, audio
+    codes::SUB_G1K_PFD_002, codes::SUB_G1K_MFD_002, codes::SUB_G1K_AUDIO_002,
+    // panels, yoke, rudder, trim
+    codes::SUB_SWITCH_PANEL_002, codes::SUB_THROTTLE_PANEL_002, codes::SUB_BREAKER_PANEL_002, codes::SUB_YOKE_002,
+    codes::SUB_RUDDER_002, codes::SUB_TRIM_002,
+    // airspeed .. compass
+    codes::SUB_AIRSPEED_GAUGE_002, codes::SUB_ALTIMETER_GAUGE_002, codes::SUB_ATTITUDE_GAUGE_002,
+    codes::SUB_COMPASS_GAUGE_002,
+    // clock .. heading
+    codes::SUB_DIGITAL_CLOCK_002, codes::SUB_FUEL_GAUGE_002, codes::SUB_FUEL_FLOW_GAUGE_002,
+    codes::SUB_TEMP_PRESSURE_GAUGE_002, codes::SUB_PULL_AMMETER_GAUGE_002, codes::SUB_TURN_COORDINATOR_GAUGE_002,
+    codes::SUB_HEADING_INDICATOR_GAUGE_002,
+    // VOR 1 .. KMA26
+    codes::SUB_VOR1_INDICATOR_GAUGE_002, codes::SUB_VOR2_INDICATOR_GAUGE_002, codes::SUB_ADF_INDICATOR_GAUGE_002,
+    codes::SUB_VERTICAL_SPEED_GAUGE_002, codes::SUB_TACHMETER_GAUGE_002, codes::SUB_KMA26_RADIO_002,
+    // KX155A .. KN62A
+    codes::SUB_KX155A_RADIO_002, codes::SUB_KX155A_RADIO2_002, codes::SUB_KR87_RADIO_002, codes::SUB_KT76C_RADIO_002,
+    codes::SUB_KAP140_RADIO_002, codes::SUB_KN62A_RADIO_002,
+    // Bell 206, DA40NG, DA42NG
+    codes::SUB_BELL206_YOKE_002, codes::SUB_BELL206_RUDDER_002, codes::SUB_BELL206_PITCH_LEVER_002,
+    codes::SUB_DA40NG_002, codes::SUB_DA42NG_002,
+    // warning panel; C172 console
+    codes::SUB_WARN_PANEL_002,
+    codes::SUB_CONSOLE_002,
+    // faults, power, electrical model
+    codes::SUB_FAULT_001, codes::SUB_POWER_001, codes::SUB_ELEC_MODEL_001,
 };
 
 const uint32_t kEltHobbsCodes[7][2] = {
-    {0x404008, 0x404009},  // switch panel
-    {0x40500C, 0x40500D},  // throttle panel
-    {0x406008, 0x406009},  // breaker panel
-    {0x407007, 0x407008},  // yoke
-    {0x408008, 0x408009},  // rudder
-    {0x40900E, 0x40900F},  // trim
-    {0x411015, 0x411016},  // C172 console
+    {codes::DEV_SWITCH_PANEL_008, codes::DEV_SWITCH_PANEL_009},
+    {codes::DEV_THROTTLE_PANEL_00C, codes::DEV_THROTTLE_PANEL_00D},
+    {codes::DEV_BREAKER_PANEL_008, codes::DEV_BREAKER_PANEL_009},
+    {codes::DEV_YOKE_007, codes::DEV_YOKE_008},
+    {codes::DEV_RUDDER_008, codes::DEV_RUDDER_009},
+    {codes::DEV_TRIM_00E, codes::DEV_TRIM_00F},
+    {codes::DEV_CONSOLE_015, codes::DEV_CONSOLE_016},  // C172 console
 };
 
 namespace {
 
-constexpr uint32_t kSubVersion = 0x500001;
-constexpr uint32_t kBreakerTripCode = 0x406007;
 constexpr uint32_t kBreakerPanelType = 1003;
 constexpr uint32_t kDa42ngType = 1039;
 constexpr char kPacketMarker[] = "KOVRA";
@@ -242,7 +259,7 @@ void ControlClient::ReconnectThread() {
 }
 
 void ControlClient::SendSubscriptions() {
-  KOVRA_CLIENT_SendData(netClient_, 0, kSubVersion, 1, 0, 0, nullptr, 0);
+  KOVRA_CLIENT_SendData(netClient_, 0, codes::SUB_VERSION_001, 1, 0, 0, nullptr, 0);
   for (uint32_t code : kSubscriptions) {
     KOVRA_CLIENT_SendData(netClient_, 0, code, static_cast<uint32_t>(codes::SubscriptionMode::SubscribeOnChange), 0,
                           0, nullptr, 0);
@@ -374,7 +391,7 @@ int ControlClient::TripBreaker(int breakerId) {
   std::lock_guard<std::recursive_mutex> g(lock_);
   if (!connected_) return kErrNotConnected;
   if ((state_.Block(panel)[kFlagsByte] & kOnlineBit) == 0) return kErrDeviceNotOnline;
-  return SendLocked(kBreakerTripCode, input);
+  return SendLocked(codes::DEV_BREAKER_PANEL_007, input);
 }
 
 int ControlClient::ClearBytes(uint32_t type, uint32_t offset, uint32_t length) {

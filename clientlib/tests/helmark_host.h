@@ -42,25 +42,25 @@ class HelmarkHost {
 
   // True once the host's reports have filled the block `type` (its serial
   // text): the host publishes reports and the device is online.
-  bool BlockReported(int type, int seconds) {
+  bool BlockReported(int type, uint32_t timeoutMs = ftdtest::kLongWaitMs) {
     return hostrig::WaitFor([&] {
       uint8_t block[256] = {};
       if (HLMK_GetHardwareData(h, type, block, sizeof block) != 0) return false;
       return std::any_of(std::begin(block), std::end(block), [](uint8_t b) { return b != 0; });
-    }, seconds);
+    }, timeoutMs);
   }
 
   // Puts the airspeed gauge in test mode (DeviceMode 2), in which the host
   // passes its pointer commands on, and has its pointer at `position`. Both
   // are sent again until the virtual gauge has the position (the gauge's block
   // at the host may come a moment after its first report).
-  bool AirspeedTestMode(uint16_t position, int seconds) {
+  bool AirspeedTestMode(uint16_t position, uint32_t timeoutMs) {
     const std::string expected = "OK " + std::to_string(position);
     return hostrig::WaitFor([&] {
       if (HLMK_SetAirspeedGaugeMode(h, 2) != 0 || HLMK_SetAirspeedGaugePointer(h, position) != 0) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       return rig.Cockpit(kAirspeedPointerQuery).value_or("") == expected;
-    }, seconds);
+    }, timeoutMs);
   }
 
   hostrig::HostRig rig;

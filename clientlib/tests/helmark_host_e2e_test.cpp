@@ -28,7 +28,7 @@ class HelmarkWithHost : public ::testing::Test {
 };
 
 TEST_F(HelmarkWithHost, CalibrationPointReturnsTheStatusTheGaugeAnswered) {
-  if (!env.BlockReported(kAirspeedBlock, 30)) GTEST_SKIP() << "this host program publishes no reports";
+  ASSERT_TRUE(env.BlockReported(kAirspeedBlock)) << "the host published no airspeed gauge report\n" << rig.HostOutput();
   // Each status the gauge answers comes back as the point's response.
   for (const int status : {1, 2, 3}) {
     ASSERT_EQ(rig.Cockpit("answer 2007 " + std::to_string(status)).value_or(""), "OK");
@@ -39,26 +39,26 @@ TEST_F(HelmarkWithHost, CalibrationPointReturnsTheStatusTheGaugeAnswered) {
 }
 
 TEST_F(HelmarkWithHost, GaugeThatDoesNotAnswerGives258AndClosedHostGives2250) {
-  env.BlockReported(kAirspeedBlock, 10);
+  ASSERT_TRUE(env.BlockReported(kAirspeedBlock)) << "the host published no airspeed gauge report\n" << rig.HostOutput();
   ASSERT_EQ(rig.Cockpit("answer 2007 none").value_or(""), "OK");
   uint8_t response = 0xEE;
   EXPECT_EQ(HLMK_AirspeedGaugeCalibratePointer(h, 1500, &response, 1), 258);
 
   // The host goes away: nothing is sent any more.
   rig.EndHost();
-  ASSERT_TRUE(WaitFor([&] { return HLMK_GetConnectStatus(h) == 0; }, 60));
+  ASSERT_TRUE(WaitFor([&] { return HLMK_GetConnectStatus(h) == 0; }, 60000));
   EXPECT_EQ(HLMK_AirspeedGaugeCalibratePointer(h, 1500, &response, 1), 2250);
 }
 
 TEST_F(HelmarkWithHost, GaugePointerExportMovesTheVirtualGaugeInTestMode) {
-  ASSERT_TRUE(env.BlockReported(kAirspeedBlock, 90)) << rig.HostOutput();
+  ASSERT_TRUE(env.BlockReported(kAirspeedBlock, 90000)) << rig.HostOutput();
   // DeviceMode 2 through its export makes the host pass pointer commands on.
-  ASSERT_TRUE(env.AirspeedTestMode(1234, 90)) << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit") << "\n"
-                                              << rig.HostOutput();
+  ASSERT_TRUE(env.AirspeedTestMode(1234, 90000))
+      << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit") << "\n" << rig.HostOutput();
 
   // The next position moves the recorded pointer again.
   ASSERT_EQ(HLMK_SetAirspeedGaugePointer(h, 65535), 0);
-  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit(kAirspeedPointerQuery).value_or("") == "OK 65535"; }, 30))
+  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit(kAirspeedPointerQuery).value_or("") == "OK 65535"; }, 30000))
       << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit");
 }
 
@@ -86,10 +86,11 @@ TEST_F(HelmarkWithHost, BreakerTripPopsTheBreakerOfTheVirtualBreakerPanel) {
     ASSERT_EQ(input(c), c.pushedIn) << c.id;  // breakers start pushed in
     // The trip is refused (1167) until the host reports the carrying panel online.
     int result = -1;
-    ASSERT_TRUE(WaitFor([&] { return (result = HLMK_BreakerTrip(h, c.id)) != 1167; }, 90)) << c.id << rig.HostOutput();
+    ASSERT_TRUE(WaitFor([&] { return (result = HLMK_BreakerTrip(h, c.id)) != 1167; }, 90000))
+        << c.id << rig.HostOutput();
     ASSERT_EQ(result, 0) << c.id;
     // The breaker pops out, and the panel took the trip.
-    EXPECT_TRUE(WaitFor([&] { return input(c) == c.pulled; }, 30)) << "breaker " << c.id << ": " << input(c);
+    EXPECT_TRUE(WaitFor([&] { return input(c) == c.pulled; }, 30000)) << "breaker " << c.id << ": " << input(c);
     EXPECT_EQ(rig.Cockpit(std::string("last ") + c.panel + " " + c.input).value_or(""), "OK 01") << c.id;
   }
   // Ids outside the map are refused before anything is sent.

@@ -78,7 +78,7 @@ TEST(StationRig, RealHostAndTwoStandInsAreWatchedAndCommanded) {
     HLMK_SetP3DPauseStatus(other, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return paused(1);
-  }, 90)) << rig.Sim().Command("state") << rig.HostOutput();
+  }, 90000)) << rig.Sim().Command("state") << rig.HostOutput();
   EXPECT_TRUE(WaitGui([&] { return window->PauseButton()->text() == QStringLiteral("PLAY"); }, 60000));
   window->Button(1022)->click();
   EXPECT_TRUE(WaitGui([&] { return paused(0); }, 60000)) << rig.Sim().Command("state");
@@ -138,7 +138,7 @@ struct InstanceScope {
   explicit InstanceScope(const std::string& tag) : folder(tag) {
     std::filesystem::create_directories(folder.Root() + "/run");
     setenv("FTD_RUNTIME_DIR", (folder.Root() + "/run").c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", (tag + std::to_string(getpid())).c_str(), 1);
+    setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace(tag).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   iostest::StationFolder folder;

@@ -32,10 +32,10 @@ TEST(BridgeEndToEnd, KindorAsPathStartsTwoDisplays) {
     roles.clear();
     for (const auto& e : ftdprog::ReadEvents(rig.ProgramRecord(), "role")) roles.push_back(e.value);
     return roles.size() >= 2;
-  }, 60)) << Why(rig);
+  }, 60000)) << Why(rig);
   EXPECT_EQ(roles, (std::vector<std::string>{"0", "1"}));
-  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName("TVLG1000.exe").size() == 2; }, 30));
-  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName("Kindor").empty(); }, 30)) << "both answered";
+  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName("TVLG1000.exe").size() == 2; }, 30000));
+  EXPECT_TRUE(WaitFor([&] { return plat::FindProcessesByName("Kindor").empty(); }, 30000)) << "both answered";
   EXPECT_NE(rig.BridgeOutput().find("Run:" + std::string(bridgerig::kKindor)), std::string::npos) << Why(rig);
 }
 

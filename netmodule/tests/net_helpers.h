@@ -30,10 +30,7 @@ std::vector<uint8_t> PacketBytes(uint32_t code, uint32_t value, uint32_t p1, uin
 // Marker, a chosen length field and `body` filler bytes.
 std::vector<uint8_t> RawFrame(uint16_t len, size_t body);
 
-// Polls `cond` every 5 ms until it is true or `ms` pass.
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
-  return ftdtest::WaitUntil(cond, static_cast<uint32_t>(ms));
-}
+using ftdtest::WaitFor;
 
 // A blocking TCP socket to 127.0.0.1 (or one accepted by RawListener).
 class RawPeer {

@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <testsupport/cleanup.h>
 #include <testsupport/temp_folder.h>
 
 namespace ftdtest {
@@ -78,7 +79,7 @@ class IsolatedIpcTest : public ::testing::Test {
   void SetUp() override {
     static std::atomic<int> counter{0};
     dir_ = MakeTempDir();
-    ns_ = "t" + std::to_string(getpid()) + "x" + std::to_string(counter++);
+    ns_ = ftdtest::TestNamespace("t", "x" + std::to_string(counter++));
     env_.Set("FTD_RUNTIME_DIR", dir_ + "/run");
     env_.Set("FTD_IPC_NAMESPACE", ns_);
   }

@@ -90,7 +90,7 @@ TEST_F(InstrumentsRigTest, UpdateEntryStartsTheStandInToolInItsOwnFolder) {
   UpdateDeps deps{client, confirmer_, processes_, rig_->Root()};
   const UpdateButton& button = *FindUpdateButton(1076, false);
   ASSERT_EQ(RunUpdateEntry(deps, button, 3, false), UpdateOutcome::Started);
-  ASSERT_TRUE(hostrig::WaitFor([&] { return !rig_->Starts().empty(); }, 30));
+  ASSERT_TRUE(hostrig::WaitFor([&] { return !rig_->Starts().empty(); }, 30000));
   const auto start = rig_->Starts().back();
   EXPECT_EQ(start.name, kUpdateToolFile);
   EXPECT_EQ(fs::path(start.folder), folder);
@@ -98,7 +98,7 @@ TEST_F(InstrumentsRigTest, UpdateEntryStartsTheStandInToolInItsOwnFolder) {
   // Running now: found by its whole executable name (longer than 15 characters).
   EXPECT_EQ(RunUpdateEntry(deps, button, 3, false), UpdateOutcome::AlreadyRunning);
   processes_.EndByName(kUpdateToolFile);
-  EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName(kUpdateToolFile).empty(); }, 30));
+  EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName(kUpdateToolFile).empty(); }, 30000));
   // Missing: the error names the program.
   fs::remove(folder / kUpdateToolFile);
   EXPECT_EQ(RunUpdateEntry(deps, button, 3, false), UpdateOutcome::StartFailed);

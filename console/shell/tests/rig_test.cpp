@@ -127,7 +127,7 @@ TEST_F(ConsoleRigTest, EmptyOrUnsetHostAddressConnectsToLoopbackAndWritesItForTh
     EXPECT_EQ(IniValue(rig_->File("Fennick/F1_CFG.ini"), "Flight1", "HostIp"), "127.0.0.1") << address;
     EXPECT_EQ(IniValue(rig_->File("Fennick/F1_CFG.ini"), "Flight1", "Port"),
               std::to_string(SingleComputerHostPort()));
-    ASSERT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Fennick.exe").size() == 1; }, 30));
+    ASSERT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Fennick.exe").size() == 1; }, 30000));
   }
   // The bridge was started in its own folder, from the console folder (its
   // process shows before it has written down how it was started).
@@ -135,7 +135,7 @@ TEST_F(ConsoleRigTest, EmptyOrUnsetHostAddressConnectsToLoopbackAndWritesItForTh
   ASSERT_TRUE(hostrig::WaitFor([&] {
     starts = rig_->Starts();
     return !starts.empty();
-  }, 30));
+  }, 30000));
   EXPECT_EQ(starts.back().name, "Fennick");
   EXPECT_EQ(starts.back().folder, rig_->Root() + "/Fennick");
   // The second start ended the first bridge.
@@ -152,7 +152,7 @@ TEST_F(ConsoleRigTest, BothHostVariantsRunningAreEndedAndANeverConnectingHostNam
   ASSERT_EQ(plat::RunProgram(rig_->Root() + "/old/Strandel_CAN", "", &oldCan), 0);
   ASSERT_TRUE(hostrig::WaitFor([&] {
     return processes_.FindByName("Strandel_USB.exe").size() == 1 && processes_.FindByName("Strandel_CAN.exe").size() == 1;
-  }, 30));
+  }, 30000));
 
   settings_.setHostVariant(0);  // the USB stand-in: it never connects
   FakeClock clock;
@@ -218,7 +218,7 @@ TEST_F(ConsoleRigTest, StartHostServerStartsTheDeployTreesHostBesideTheCockpitAn
   EXPECT_TRUE(hostrig::WaitFor([&] {
     uint8_t block[80] = {};
     return client_.GetHardwareData(1007, block, sizeof block) == 0 && block[4] != 0;
-  }, 60)) << "the airspeed gauge's serial number never came";
+  }, 60000)) << "the airspeed gauge's serial number never came";
 }
 
 // The real process layer (this test's own children), counting the programs
@@ -347,7 +347,7 @@ class HostEndScene {
   // did not).
   std::vector<uint32_t> RunningGauges() {
     std::vector<uint32_t> pids;
-    if (!hostrig::WaitFor([&] { return rig_.rig.GaugesPrograms().size() == 2; }, 120)) return pids;
+    if (!hostrig::WaitFor([&] { return rig_.rig.GaugesPrograms().size() == 2; }, 120000)) return pids;
     for (const auto& [name, pid] : rig_.rig.GaugesPrograms()) pids.push_back(pid);
     return pids;
   }
@@ -359,14 +359,14 @@ class HostEndScene {
   }
   // Nothing of the host in /dev/shm and no gauges program left.
   void ExpectNothingLeft() {
-    EXPECT_TRUE(hostrig::WaitFor([&] { return rig_.rig.GaugesPrograms().empty(); }, 30))
+    EXPECT_TRUE(hostrig::WaitFor([&] { return rig_.rig.GaugesPrograms().empty(); }, 30000))
         << rig_.rig.GaugesPrograms().size() << " gauges programs still run";
     std::vector<std::string> left;
     hostrig::WaitFor([&] {
       left = ftdtest::NamespaceObjects(rig_.rig.Namespace());
       std::sort(left.begin(), left.end());
       return left == before_;
-    }, 30);
+    }, 30000);
     std::vector<std::string> added;
     std::set_difference(left.begin(), left.end(), before_.begin(), before_.end(), std::back_inserter(added));
     EXPECT_TRUE(added.empty()) << added.size() << " named objects left, the first " << added[0];
@@ -428,7 +428,7 @@ TEST_F(ConsoleRigTest, ClearDialogEndsTheHostWithItsGaugesPrograms) {
     EXPECT_TRUE(confirmer_.Messages().empty()) << confirmer_.Texts()[0];
     EXPECT_FALSE(plat::ProcessStillMatches(firstHost[0], "Strandel_CAN.exe"));
     EXPECT_EQ(processes_.FindByName("Strandel_CAN.exe").size(), 1u) << "the host runs again";
-    EXPECT_TRUE(hostrig::WaitFor([&] { return HostEndScene::AllGone(gauges); }, 30))
+    EXPECT_TRUE(hostrig::WaitFor([&] { return HostEndScene::AllGone(gauges); }, 30000))
         << "the first host's gauges programs run on";
 
     QSignalSpy ended(&window, &SkelvarWindow::ended);
@@ -436,7 +436,7 @@ TEST_F(ConsoleRigTest, ClearDialogEndsTheHostWithItsGaugesPrograms) {
     ASSERT_TRUE(ended.wait(30000));
   }
   client.Close();
-  EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Strandel_CAN.exe").empty(); }, 30));
+  EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Strandel_CAN.exe").empty(); }, 30000));
   scene.ExpectNothingLeft();
 }
 
@@ -552,7 +552,7 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
     ASSERT_TRUE(ended.wait(30000));
   }
   // At exit the console ended the host server it started.
-  EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Strandel_CAN.exe").empty(); }, 30));
+  EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Strandel_CAN.exe").empty(); }, 30000));
   setenv("FTD_PORT_BASE", std::to_string(rig_->rig.Port() - 1).c_str(), 1);
   std::ofstream(rig_->File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -35,12 +36,11 @@ class StartupTest : public ::testing::Test {
     root_ = ftdtest::MakeTempFolder("ftd_skelvar_start");
     fs::create_directories(root_ + "/Save");
     fs::create_directories(root_ + "/Strandel");
-    setenv("FTD_IPC_NAMESPACE", ("skst" + std::to_string(getpid())).c_str(), 1);
+    ns_.emplace("skst");
   }
   void TearDown() override {
     fs::remove_all(root_);
-    ftdtest::RemoveNamespaceObjects("skst" + std::to_string(getpid()));
-    unsetenv("FTD_IPC_NAMESPACE");
+    ns_.reset();
   }
   std::string File(const std::string& rel) const { return root_ + "/" + rel; }
   std::string AutoRun() const {
@@ -57,6 +57,7 @@ class StartupTest : public ::testing::Test {
   }
 
   std::string root_;
+  std::optional<ftdtest::ScopedIpcNamespace> ns_;
 };
 
 TEST(InterfaceVersion, PrintedFormMustStartWith1340) {

@@ -44,7 +44,7 @@ class WindowTest : public ::testing::Test {
     fs::create_directories(root_ + "/Save");
     fs::create_directories(root_ + "/Strandel");
     fs::create_directories(root_ + "/Fennick");
-    setenv("FTD_IPC_NAMESPACE", ("skwin" + std::to_string(getpid())).c_str(), 1);
+    ns_.emplace("skwin");
     // The ports the expectations name, whatever the environment says.
     if (const char* base = getenv("FTD_PORT_BASE")) portBase_ = base;
     setenv("FTD_PORT_BASE", "16235", 1);
@@ -52,8 +52,7 @@ class WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     fs::remove_all(root_);
-    ftdtest::RemoveNamespaceObjects("skwin" + std::to_string(getpid()));
-    unsetenv("FTD_IPC_NAMESPACE");
+    ns_.reset();
     if (portBase_) {
       setenv("FTD_PORT_BASE", portBase_->c_str(), 1);
     } else {
@@ -88,6 +87,7 @@ class WindowTest : public ::testing::Test {
 
   std::string root_;
   std::optional<std::string> portBase_;
+  std::optional<ftdtest::ScopedIpcNamespace> ns_;
   FakeHostClient client_;
   FakeProcesses processes_;
   FakeClock clock_;

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "testsupport/report_log.h"
 #include "vcan/bus.h"
+#include <testsupport/cleanup.h>
 #include <testsupport/temp_folder.h>
 
 extern char** environ;
@@ -56,7 +57,7 @@ class HostTest : public ::testing::TestWithParam<Where> {
       control_ = dir_ + "/cockpit.sock";
       ::setenv("FTD_CAN_BUS", busPath.c_str(), 1);
       // The program runs in a namespace of this test's own.
-      ::setenv("FTD_IPC_NAMESPACE", ("vckh" + std::to_string(::getpid())).c_str(), 1);
+      ::setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("vckh").c_str(), 1);
       const std::string program = FTD_TEST_DEPLOY_DIR "/standins/VirtualCockpit/VirtualCockpit";
       std::vector<std::string> args{program, "--cockpit", "c172", "--bus", busPath, "--control", control_};
       std::vector<char*> argv;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "codes/catalogue.h"
+#include "codes/constants.h"
 #include "common/ini_file.h"
 #include "hostcore/host_state.h"
 #include "hostnet/flight_plan.h"
@@ -287,36 +288,37 @@ void NetService::Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uin
 
 void NetService::SimControl(uint32_t item, uint32_t value) {
   HostShared& s = *ctx_.shared;
-  switch (item) {
-    case 0x001:
-    case 0x002:
+  // The item alone decides, whatever the group field says.
+  switch (codes::MakeCode(codes::CodeClass::SimControl, 0, item)) {
+    case codes::SYS_SIM_001:
+    case codes::SYS_SIM_002:
       QueueSimulatorCommand(item);
       return;
-    case 0x005:
+    case codes::SYS_SIM_005:
       ctx_.link->SetData(static_cast<int>(codes::kLinkSetPause), value != 0 ? 1.0 : 0.0);
       return;
-    case 0x006:
+    case codes::SYS_SIM_006:
       ctx_.link->SetData(static_cast<int>(codes::kLinkSetSituationReset), value != 0 ? 1.0 : 0.0);
       return;
-    case 0x007:
+    case codes::SYS_SIM_007:
       // Every client first, so that each bezel bridge shuts its own computer down too.
-      Broadcast(0x100007, 0, 0, 0, nullptr, 0);
+      Broadcast(codes::SYS_SIM_007, 0, 0, 0, nullptr, 0);
       if (!plat::RequestPowerOff()) {
         std::fprintf(ctx_.out, "Shut down.Failed\n");
         std::fflush(ctx_.out);
       }
       return;
-    case 0x008:
-      Broadcast(0x100008, 0, 0, 0, nullptr, 0);
+    case codes::SYS_SIM_008:
+      Broadcast(codes::SYS_SIM_008, 0, 0, 0, nullptr, 0);
       if (!plat::RequestRestart()) {
         std::fprintf(ctx_.out, "Restart.Failed\n");
         std::fflush(ctx_.out);
       }
       return;
-    case 0x009:
+    case codes::SYS_SIM_009:
       s.aircraftModel = static_cast<uint8_t>(value & 0xFF);
       return;
-    default:  // 0x100003, 0x100004: the host's own broadcasts, ignored
+    default:  // SYS_SIM_003, SYS_SIM_004: the host's own broadcasts, ignored
       return;
   }
 }
@@ -368,7 +370,7 @@ void NetService::SimulatorCommandLoop() {
 }
 
 void NetService::RunSimulatorCommand(uint32_t item) {
-  if (item == 0x002) {
+  if (codes::MakeCode(codes::CodeClass::SimControl, 0, item) == codes::SYS_SIM_002) {
     StopSimulator();
   } else {
     StartSimulator();
@@ -379,7 +381,7 @@ void NetService::StopSimulator() {
   Lock hold(*ctx_.lock);
   ctx_.link->EndProcessByProcessName(kSimulatorProcess);
   ctx_.shared->simStopNotice = 1;
-  Broadcast(0x100004, 0, 0, 0, nullptr, 0);
+  Broadcast(codes::SYS_SIM_004, 0, 0, 0, nullptr, 0);
   simEndBegun_ = std::chrono::steady_clock::now();
   simEnding_ = true;
 }
@@ -411,7 +413,7 @@ void NetService::StartSimulator() {
   if (!AwaitEndedSimulator(*link, plat::PathFileName(path))) return;
   link->RunProcess(path.c_str(), param.c_str(), 1, 1);
   Lock hold(*ctx_.lock);
-  Broadcast(0x100003, 0, 0, 0, nullptr, 0);
+  Broadcast(codes::SYS_SIM_003, 0, 0, 0, nullptr, 0);
 }
 
 // After a stop, waits until the simulator it ended is gone (no process of
@@ -460,7 +462,7 @@ void NetService::StateInput(KovraSocket socket, uint32_t code, uint32_t value, c
   HostShared& s = *ctx_.shared;
   const uint32_t group = codes::ClassGroupOf(code);
   const uint32_t item = codes::CodeItemOf(code);
-  if (group == 0x304) {
+  if (group == codes::ClassGroupOf(codes::INP_FAULT_001)) {
     if (item == codes::kFaultItemClearAll) {
       s.faultWord = 0;
     } else if (const int bit = codes::FaultBitOfItem(item); bit >= 0) {
@@ -470,11 +472,11 @@ void NetService::StateInput(KovraSocket socket, uint32_t code, uint32_t value, c
     }
     return;
   }
-  if (group == 0x305) {
+  if (group == codes::ClassGroupOf(codes::INP_ELEC_MODEL_001)) {
     s.useElecModel = value != 0 ? 1 : 0;
     return;
   }
-  const int unit = static_cast<int>(group) - 0x301;
+  const int unit = static_cast<int>(group) - static_cast<int>(codes::ClassGroupOf(codes::INP_G1K_PFD_001));
   if (unit < 0 || unit > 2) return;
   const codes::BezelUnitInfo& info = codes::kBezelUnits[static_cast<std::size_t>(unit)];
   uint8_t* record = s.BezelBytes(unit);
@@ -516,7 +518,7 @@ void NetService::Subscribe(KovraSocket socket, uint32_t code, uint32_t value, ui
   SubscriptionSlot& s = it->second->slots[static_cast<std::size_t>(slot)];
   s.mode = static_cast<uint8_t>(value & 0xFF);
   s.sent = 0;
-  if (code == 0x50F001) {
+  if (code == codes::SUB_G1K_SIM_DATA_001) {
     s.clockOffset = param1 != 0 ? static_cast<int32_t>(static_cast<uint32_t>(ElapsedTicks()) - param1) : 0;
   }
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "codes/catalogue.h"
+#include "codes/constants.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 
@@ -12,15 +13,9 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-constexpr uint32_t kVersionSub = 0x500001;
-constexpr uint32_t kHostSub = 0x501001;
-constexpr uint32_t kSimGroupSub = 0x502;
-constexpr uint32_t kFaultSub = 0x50C001;
-constexpr uint32_t kPowerSub = 0x50D001;
-constexpr uint32_t kElecSub = 0x50E001;
-constexpr uint32_t kSimDataSub = 0x50F001;
-constexpr uint32_t kAddOnSub = 0x510001;
-constexpr uint32_t kAddOnGpsSub = 0x510002;
+// The simulator status group: its subscriptions and its reports.
+constexpr uint32_t kSimGroupSub = codes::ClassGroupOf(codes::SUB_SIM_001);
+constexpr uint32_t kSimGroupReport = codes::ClassGroupOf(codes::RPT_SIM_001);
 
 constexpr uint32_t kNoServer = 1062;
 constexpr std::size_t kFaultBits = 10;
@@ -137,9 +132,9 @@ void ReportPublisher::ClientPass() {
   Lock hold(*ctx.lock);
   ClientTable& clients = service_.GetClientTable();
   // A stop notice is owed to every client that is to receive the G1000
-  // simulator data: it goes out with each one's next 0x60F001.
+  // simulator data: it goes out with each one's next RPT_G1K_SIM_DATA_001.
   if (ctx.shared->simStopNotice != 0) {
-    const auto slot = static_cast<std::size_t>(ClientSlotIndex(kSimDataSub));
+    const auto slot = static_cast<std::size_t>(ClientSlotIndex(codes::SUB_G1K_SIM_DATA_001));
     for (auto& entry : clients) {
       const SubscriptionSlot& s = entry.second->slots[slot];
       if (s.mode == 2 || (s.mode == 1 && s.sent == 0)) entry.second->reports.stopNoticeOwed = 1;
@@ -178,7 +173,7 @@ bool ReportPublisher::SendSimData(ClientRecord& client, const SubscriptionSlot& 
   plat::StoreLE<int32_t>(g + kG1000ClockOffset, slot.clockOffset);
   plat::StoreLE<int32_t>(g + kG1000Elapsed, ElapsedTicks());
   g[kG1000StopNotice] = client.reports.stopNoticeOwed;
-  const bool ok = Send(client.socket, 0x60F001, 0, g, kG1000DataBytes);
+  const bool ok = Send(client.socket, codes::RPT_G1K_SIM_DATA_001, 0, g, kG1000DataBytes);
   if (ok) client.reports.stopNoticeOwed = 0;
   return ok;
 }
@@ -188,19 +183,22 @@ bool ReportPublisher::FirstAnswer(ClientRecord& client, SubscriptionSlot& slot, 
   const uint32_t group = codes::ClassGroupOf(code);
   const uint32_t item = codes::CodeItemOf(code);
   switch (code) {
-    case kVersionSub: return Send(socket, 0x601003, codes::kProtocolVersion);
-    case kHostSub: return Send(socket, 0x601001, snap_.digest.bytes[57]);
-    case kFaultSub: {
+    case codes::SUB_VERSION_001: return Send(socket, codes::RPT_HOST_003, codes::kProtocolVersion);
+    case codes::SUB_HOST_001: return Send(socket, codes::RPT_HOST_001, snap_.digest.bytes[57]);
+    case codes::SUB_FAULT_001: {
       uint8_t word[2];
       plat::StoreLE<uint16_t>(word, snap_.faultWord);
-      return Send(socket, 0x60C001, 0, word, sizeof word);
+      return Send(socket, codes::RPT_FAULT_001, 0, word, sizeof word);
     }
-    case kPowerSub:
-      return Send(socket, 0x60D001, 0, snap_.powerStateBits.data(), static_cast<uint32_t>(snap_.powerStateBits.size()));
-    case kElecSub: return Send(socket, 0x60E001, snap_.useElecModel);
-    case kSimDataSub: return SendSimData(client, slot);
-    case kAddOnSub: return Send(socket, 0x611001, 0, snap_.a2a.data(), kA2AAndGPSDataBytes);
-    case kAddOnGpsSub: return Send(socket, 0x611002, 0, snap_.addOnGps.data(), kAddOnGpsRecordBytes);
+    case codes::SUB_POWER_001:
+      return Send(socket, codes::RPT_POWER_001, 0, snap_.powerStateBits.data(),
+                  static_cast<uint32_t>(snap_.powerStateBits.size()));
+    case codes::SUB_ELEC_MODEL_001: return Send(socket, codes::RPT_ELEC_MODEL_001, snap_.useElecModel);
+    case codes::SUB_G1K_SIM_DATA_001: return SendSimData(client, slot);
+    case codes::SUB_ADDON_DATA_001:
+      return Send(socket, codes::RPT_ADDON_DATA_001, 0, snap_.a2a.data(), kA2AAndGPSDataBytes);
+    case codes::SUB_ADDON_DATA_002:
+      return Send(socket, codes::RPT_ADDON_DATA_002, 0, snap_.addOnGps.data(), kAddOnGpsRecordBytes);
     default: break;
   }
   if (group == kSimGroupSub) return SimGroupFirst(socket, item);
@@ -216,28 +214,32 @@ bool ReportPublisher::ChangeReports(ClientRecord& client, SubscriptionSlot& slot
   const uint32_t item = codes::CodeItemOf(code);
   bool ok = true;
   switch (code) {
-    case kVersionSub: return true;
-    case kHostSub:
-      if (snap_.digest.bytes[57] != prev_.digest.bytes[57]) ok = Send(socket, 0x601001, snap_.digest.bytes[57]);
-      return ok;
-    case kFaultSub:
-      for (std::size_t n = 0; n < kFaultBits; ++n) {
-        const uint32_t bit = (snap_.faultWord >> n) & 1u;
-        if (bit != ((prev_.faultWord >> n) & 1u)) ok &= Send(socket, 0x60C002 + static_cast<uint32_t>(n), bit);
+    case codes::SUB_VERSION_001: return true;
+    case codes::SUB_HOST_001:
+      if (snap_.digest.bytes[57] != prev_.digest.bytes[57]) {
+        ok = Send(socket, codes::RPT_HOST_001, snap_.digest.bytes[57]);
       }
       return ok;
-    case kPowerSub:
-      for (std::size_t n = 0; n < kPowerBits; ++n) {
-        const bool bit = BitOf(snap_.powerStateBits.data(), n);
-        if (bit != BitOf(prev_.powerStateBits.data(), n)) {
-          ok &= Send(socket, 0x60D002 + static_cast<uint32_t>(n), bit ? 1u : 0u);
+    case codes::SUB_FAULT_001:
+      for (std::size_t n = 0; n < kFaultBits; ++n) {
+        const uint32_t bit = (snap_.faultWord >> n) & 1u;
+        if (bit != ((prev_.faultWord >> n) & 1u)) {
+          ok &= Send(socket, codes::RPT_FAULT_002 + static_cast<uint32_t>(n), bit);
         }
       }
       return ok;
-    case kElecSub:
-      if (snap_.useElecModel != prev_.useElecModel) ok = Send(socket, 0x60E001, snap_.useElecModel);
+    case codes::SUB_POWER_001:
+      for (std::size_t n = 0; n < kPowerBits; ++n) {
+        const bool bit = BitOf(snap_.powerStateBits.data(), n);
+        if (bit != BitOf(prev_.powerStateBits.data(), n)) {
+          ok &= Send(socket, codes::RPT_POWER_002 + static_cast<uint32_t>(n), bit ? 1u : 0u);
+        }
+      }
       return ok;
-    case kSimDataSub: {
+    case codes::SUB_ELEC_MODEL_001:
+      if (snap_.useElecModel != prev_.useElecModel) ok = Send(socket, codes::RPT_ELEC_MODEL_001, snap_.useElecModel);
+      return ok;
+    case codes::SUB_G1K_SIM_DATA_001: {
       // Timed per client: at least 20 ms since this client's last repeated report.
       ClientReportState& r = client.reports;
       const uint32_t now = plat::TickCount();
@@ -249,8 +251,10 @@ bool ReportPublisher::ChangeReports(ClientRecord& client, SubscriptionSlot& slot
       }
       return ok;
     }
-    case kAddOnSub: return Send(socket, 0x611001, 0, snap_.a2a.data(), kA2AAndGPSDataBytes);
-    case kAddOnGpsSub: return Send(socket, 0x611002, 0, snap_.addOnGps.data(), kAddOnGpsRecordBytes);
+    case codes::SUB_ADDON_DATA_001:
+      return Send(socket, codes::RPT_ADDON_DATA_001, 0, snap_.a2a.data(), kA2AAndGPSDataBytes);
+    case codes::SUB_ADDON_DATA_002:
+      return Send(socket, codes::RPT_ADDON_DATA_002, 0, snap_.addOnGps.data(), kAddOnGpsRecordBytes);
     default: break;
   }
   if (group == kSimGroupSub) return SimGroupChanges(socket, item);
@@ -262,12 +266,14 @@ bool ReportPublisher::ChangeReports(ClientRecord& client, SubscriptionSlot& slot
 
 bool ReportPublisher::SimGroupFirst(uint32_t socket, uint32_t item) {
   const uint8_t* d = snap_.digest.bytes;
-  switch (item) {
-    case 0x001: return Send(socket, 0x602001, d[52]);
-    case 0x004: case 0x005: case 0x006: case 0x007: return Send(socket, Code(0x602, item), d[49 + item]);
-    case 0x008: return Send(socket, 0x602008, AudioFlags(snap_.simData.data()));
-    case 0x009: return Send(socket, 0x602009, 0, snap_.simData.data() + kEngineRpmOffset, 8);
-    case 0x00A: return Send(socket, 0x60200A, 0, snap_.simData.data(), kSimDataBytes);
+  const uint32_t code = Code(kSimGroupReport, item);
+  switch (code) {
+    case codes::RPT_SIM_001: return Send(socket, code, d[52]);
+    case codes::RPT_SIM_004: case codes::RPT_SIM_005: case codes::RPT_SIM_006: case codes::RPT_SIM_007:
+      return Send(socket, code, d[49 + item]);
+    case codes::RPT_SIM_008: return Send(socket, code, AudioFlags(snap_.simData.data()));
+    case codes::RPT_SIM_009: return Send(socket, code, 0, snap_.simData.data() + kEngineRpmOffset, 8);
+    case codes::RPT_SIM_00A: return Send(socket, code, 0, snap_.simData.data(), kSimDataBytes);
     default: return true;  // 002 and 003 never report
   }
 }
@@ -275,23 +281,24 @@ bool ReportPublisher::SimGroupFirst(uint32_t socket, uint32_t item) {
 bool ReportPublisher::SimGroupChanges(uint32_t socket, uint32_t item) {
   const uint8_t* d = snap_.digest.bytes;
   const uint8_t* p = prev_.digest.bytes;
-  switch (item) {
-    case 0x001: return d[52] == p[52] || Send(socket, 0x602001, d[52]);
-    case 0x004: case 0x005: case 0x006: case 0x007: {
+  const uint32_t code = Code(kSimGroupReport, item);
+  switch (code) {
+    case codes::RPT_SIM_001: return d[52] == p[52] || Send(socket, code, d[52]);
+    case codes::RPT_SIM_004: case codes::RPT_SIM_005: case codes::RPT_SIM_006: case codes::RPT_SIM_007: {
       const std::size_t at = 49 + item;
-      return d[at] == p[at] || Send(socket, Code(0x602, item), d[at]);
+      return d[at] == p[at] || Send(socket, code, d[at]);
     }
-    case 0x008: {
+    case codes::RPT_SIM_008: {
       const uint32_t v = AudioFlags(snap_.simData.data());
-      return v == AudioFlags(prev_.simData.data()) || Send(socket, 0x602008, v);
+      return v == AudioFlags(prev_.simData.data()) || Send(socket, code, v);
     }
-    case 0x009: {
+    case codes::RPT_SIM_009: {
       // A NaN never equals anything, so it always counts as changed.
       const bool same = EngineRpm(snap_.simData.data()) == EngineRpm(prev_.simData.data());
-      return same || Send(socket, 0x602009, 0, snap_.simData.data() + kEngineRpmOffset, 8);
+      return same || Send(socket, code, 0, snap_.simData.data() + kEngineRpmOffset, 8);
     }
-    case 0x00A:
-      return snap_.simData == prev_.simData || Send(socket, 0x60200A, 0, snap_.simData.data(), kSimDataBytes);
+    case codes::RPT_SIM_00A:
+      return snap_.simData == prev_.simData || Send(socket, code, 0, snap_.simData.data(), kSimDataBytes);
     default: return true;
   }
 }

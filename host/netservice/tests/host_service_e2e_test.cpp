@@ -43,14 +43,14 @@ class Client {
   Client& operator=(const Client&) = delete;
 
   // Connects, retrying while the host is starting.
-  bool Connect(int seconds = 90) {
+  bool Connect(uint32_t timeoutMs = 90000) {
     if (init_ != 0) return false;
     return WaitFor([&] {
       if (KOVRA_CLIENT_IsConnect(h_) != 0) return true;
       if (KOVRA_CLIENT_Connect(h_) == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       return false;
-    }, seconds);
+    }, timeoutMs);
   }
   int Send(uint32_t code, uint32_t value = 0, uint32_t p1 = 0) {
     return KOVRA_CLIENT_SendData(h_, 0, code, value, p1, 0, nullptr, 0);
@@ -100,7 +100,7 @@ TEST(HostService, ClientPutsAGaugeInTestModeAndItsPointerCommandReachesTheVirtua
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto answer = rig.Cockpit(kAirspeedPointerQuery);
     return answer && *answer == "OK 1234";
-  }, 90);
+  }, 90000);
   ASSERT_TRUE(reached) << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit") << "\n" << rig.HostOutput();
   EXPECT_EQ(rig.HostOutput().find("Network initialization failed"), std::string::npos) << rig.HostOutput();
 
@@ -110,10 +110,10 @@ TEST(HostService, ClientPutsAGaugeInTestModeAndItsPointerCommandReachesTheVirtua
   ASSERT_EQ(client.Send(kAirspeedMode, 1), 0);
   ASSERT_EQ(client.Send(kAirspeedPointer, 4321), 0);
   ASSERT_EQ(client.Send(kAirspeedCalibrateMode, 1), 0);
-  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit("calmode 2007").value_or("") == "OK 1"; }, 60));
+  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit("calmode 2007").value_or("") == "OK 1"; }, 60000));
   EXPECT_NE(rig.Cockpit(kAirspeedPointerQuery).value_or(""), "OK 4321");
   ASSERT_EQ(client.Send(kAirspeedCalibrateMode, 0), 0);
-  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit("calmode 2007").value_or("") == "OK 0"; }, 60));
+  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit("calmode 2007").value_or("") == "OK 0"; }, 60000));
   EXPECT_NE(rig.Cockpit(kAirspeedPointerQuery).value_or(""), "OK 4321");
   EXPECT_TRUE(rig.HostRunning());
 }
@@ -135,9 +135,9 @@ TEST(HostService, PauseCommandReachesTheSimulator) {
     client.Send(0x100005, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return paused(1);
-  }, 90)) << rig.Sim().Command("state") << rig.HostOutput();
+  }, 90000)) << rig.Sim().Command("state") << rig.HostOutput();
   ASSERT_EQ(client.Send(0x100005, 0), 0);
-  EXPECT_TRUE(WaitFor([&] { return paused(0); }, 30)) << rig.Sim().Command("state");
+  EXPECT_TRUE(WaitFor([&] { return paused(0); }, 30000)) << rig.Sim().Command("state");
   EXPECT_TRUE(rig.HostRunning());
 }
 
@@ -154,19 +154,19 @@ TEST(HostService, C172CockpitSwitchReachesTheSimulatorAndAirspeedMovesTheGauge) 
   rig.StartHost();
 
   ASSERT_TRUE(rig.Cockpit("set 2001 2102 1").value_or("") == "OK");
-  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 120))
+  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 120000))
       << rig.Sim().Command(kSimBattery) << "\n" << rig.HostOutput();
 
   ASSERT_TRUE(rig.Sim().Ok("set \"AIRSPEED INDICATED\" knots 100"));
-  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit(kAirspeedPointerQuery).value_or("") == "OK 10000"; }, 60))
+  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit(kAirspeedPointerQuery).value_or("") == "OK 10000"; }, 60000))
       << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit") << "\n" << rig.HostOutput();
   ASSERT_TRUE(rig.Sim().Ok("set \"AIRSPEED INDICATED\" knots 60"));
-  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit(kAirspeedPointerQuery).value_or("") == "OK 6000"; }, 60))
+  EXPECT_TRUE(WaitFor([&] { return rig.Cockpit(kAirspeedPointerQuery).value_or("") == "OK 6000"; }, 60000))
       << rig.Cockpit(kAirspeedPointerQuery).value_or("no cockpit");
 
   // The battery off again: the simulator follows.
   ASSERT_TRUE(rig.Cockpit("set 2001 2102 0").value_or("") == "OK");
-  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 0.0; }, 60)) << rig.HostOutput();
+  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 0.0; }, 60000)) << rig.HostOutput();
   EXPECT_TRUE(rig.HostRunning());
 }
 
@@ -184,9 +184,9 @@ TEST(HostService, AircraftModel3RunsTheDa42ngThreadInsteadOfTheC172Set) {
 
   // The C172R set runs: the switch panel's battery reaches the simulator.
   ASSERT_TRUE(rig.Cockpit("set 2001 2102 1").value_or("") == "OK");
-  ASSERT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 120)) << rig.HostOutput();
+  ASSERT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 120000)) << rig.HostOutput();
   ASSERT_TRUE(rig.Cockpit("set 2001 2102 0").value_or("") == "OK");
-  ASSERT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 0.0; }, 60)) << rig.HostOutput();
+  ASSERT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 0.0; }, 60000)) << rig.HostOutput();
 
   // No DA42NG thread yet: the DA42NG panel's switch goes nowhere.
   ASSERT_TRUE(rig.Cockpit("set 2027 214F 1").value_or("") == "OK");
@@ -195,7 +195,7 @@ TEST(HostService, AircraftModel3RunsTheDa42ngThreadInsteadOfTheC172Set) {
 
   // Model 3: the DA42NG thread writes the panel's switches in its first pass.
   ASSERT_EQ(client.Send(0x100009, 3), 0);
-  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 60)) << rig.HostOutput();
+  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 60000)) << rig.HostOutput();
   // The C172R set has ended: its panel's battery changes reach nothing.
   ASSERT_TRUE(rig.Cockpit("set 2001 2102 1").value_or("") == "OK");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -204,7 +204,7 @@ TEST(HostService, AircraftModel3RunsTheDa42ngThreadInsteadOfTheC172Set) {
   EXPECT_EQ(rig.Sim().Number(kSimBattery), 1.0);
   // The DA42NG panel's own switch still does.
   ASSERT_TRUE(rig.Cockpit("set 2027 214F 0").value_or("") == "OK");
-  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 0.0; }, 60)) << rig.HostOutput();
+  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 0.0; }, 60000)) << rig.HostOutput();
 
   // Back to the C172R: its set runs again, the DA42NG thread has ended.
   ASSERT_EQ(client.Send(0x100009, 0), 0);
@@ -213,7 +213,7 @@ TEST(HostService, AircraftModel3RunsTheDa42ngThreadInsteadOfTheC172Set) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_EQ(rig.Sim().Number(kSimBattery), 0.0);
   ASSERT_TRUE(rig.Cockpit("set 2001 2102 1").value_or("") == "OK");
-  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 60)) << rig.HostOutput();
+  EXPECT_TRUE(WaitFor([&] { return rig.Sim().Number(kSimBattery) == 1.0; }, 60000)) << rig.HostOutput();
   EXPECT_TRUE(rig.HostRunning());
 }
 
@@ -231,7 +231,7 @@ TEST(HostService, HostStopsInOrderWhenTheControlLoadingMutexCannotBeMade) {
   EXPECT_NE(rig.HostOutput().find("Could not create mutex object("), std::string::npos) << rig.HostOutput();
   // The service was closed with the host: nobody takes a connection.
   Client client(rig.Port());
-  EXPECT_FALSE(client.Connect(2));
+  EXPECT_FALSE(client.Connect(2000));
 }
 
 // Two systems on one machine, each with its own IPC namespace: a client's
@@ -246,7 +246,7 @@ TEST(HostService, SimulationStopEndsOnlyThisSystemsSimulator) {
     // The host's digest, opened in the system's namespace.
     bool OpenDigest() {
       rig.Select();
-      return WaitFor([&] { return digest.Open(hostcore::kSimDigestMappingName, hostcore::kSimDigestSize); }, 60);
+      return WaitFor([&] { return digest.Open(hostcore::kSimDigestMappingName, hostcore::kSimDigestSize); }, 60000);
     }
     uint8_t Digest(std::size_t i) const { return reinterpret_cast<volatile const uint8_t*>(digest.Bytes())[i]; }
     bool SimulatorUp() const {
@@ -268,7 +268,7 @@ TEST(HostService, SimulationStopEndsOnlyThisSystemsSimulator) {
     ASSERT_TRUE(s->OpenDigest()) << s->rig.HostOutput();
   }
   for (System* s : {&other, &own}) {
-    EXPECT_TRUE(WaitFor([&] { return s->SimulatorUp(); }, 90)) << s->rig.HostOutput();
+    EXPECT_TRUE(WaitFor([&] { return s->SimulatorUp(); }, 90000)) << s->rig.HostOutput();
     EXPECT_EQ(s->Simulators().size(), 1u);
   }
 
@@ -276,8 +276,8 @@ TEST(HostService, SimulationStopEndsOnlyThisSystemsSimulator) {
   Client client(own.rig.Port());
   ASSERT_TRUE(client.Connect()) << own.rig.HostOutput();
   ASSERT_EQ(client.Send(kStopSimulation), 0);
-  EXPECT_TRUE(WaitFor([&] { return own.Simulators().empty(); }, 30));
-  EXPECT_TRUE(WaitFor([&] { return own.Digest(hostcore::kDigestPrepar3dRunning) == 0; }, 30))
+  EXPECT_TRUE(WaitFor([&] { return own.Simulators().empty(); }, 30000));
+  EXPECT_TRUE(WaitFor([&] { return own.Digest(hostcore::kDigestPrepar3dRunning) == 0; }, 30000))
       << own.rig.HostOutput();
 
   // The other system's simulator runs on, and its host still sees it.
@@ -325,7 +325,7 @@ TEST(HostService, SimulationStopAndStartLeaveExactlyOneSimulator) {
   auto up = [&](pid_t pid) {
     simstandin::SimControl control;
     return control.Connect(rig.Run() + "/simctl.sock", 30000) && control.Ok("ping") &&
-           WaitFor([&] { return running() == std::vector<uint32_t>{static_cast<uint32_t>(pid)}; }, 30);
+           WaitFor([&] { return running() == std::vector<uint32_t>{static_cast<uint32_t>(pid)}; }, 30000);
   };
 
   struct Case {
@@ -342,9 +342,9 @@ TEST(HostService, SimulationStopAndStartLeaveExactlyOneSimulator) {
   Client client(rig.Port());
   ASSERT_TRUE(client.Connect()) << rig.HostOutput();
   ASSERT_EQ(client.Send(0x100001), 0);
-  ASSERT_TRUE(WaitFor([&] { return record.Starts().size() == 1; }, 60)) << rig.HostOutput();
+  ASSERT_TRUE(WaitFor([&] { return record.Starts().size() == 1; }, 60000)) << rig.HostOutput();
   ASSERT_TRUE(up(record.Starts()[0])) << rig.HostOutput();
-  ASSERT_TRUE(WaitFor([&] { return client.SimulatorBroadcasts() == std::vector<uint32_t>{0x100003}; }, 30));
+  ASSERT_TRUE(WaitFor([&] { return client.SimulatorBroadcasts() == std::vector<uint32_t>{0x100003}; }, 30000));
 
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
@@ -358,12 +358,12 @@ TEST(HostService, SimulationStopAndStartLeaveExactlyOneSimulator) {
     if (c.gapMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
     ASSERT_EQ(client.Send(0x100001), 0);
 
-    ASSERT_TRUE(WaitFor([&] { return client.SimulatorBroadcasts().size() == broadcasts + 2; }, 30))
+    ASSERT_TRUE(WaitFor([&] { return client.SimulatorBroadcasts().size() == broadcasts + 2; }, 30000))
         << rig.HostOutput();
     const std::vector<uint32_t> got = client.SimulatorBroadcasts();
     EXPECT_EQ(std::vector<uint32_t>(got.begin() + static_cast<long>(broadcasts), got.end()),
               (std::vector<uint32_t>{0x100004, 0x100003}));
-    ASSERT_TRUE(WaitFor([&] { return record.Starts().size() == i + 2; }, 30))
+    ASSERT_TRUE(WaitFor([&] { return record.Starts().size() == i + 2; }, 30000))
         << "no new simulator\n" << rig.HostOutput();
     const pid_t started = record.Starts().back();
     EXPECT_TRUE(record.Ended(old));

@@ -19,10 +19,7 @@ namespace hostnet_test {
 
 inline constexpr uint8_t kMarker[] = {'K', 'O', 'V', 'R', 'A'};
 
-// Polls `cond` every 5 ms until it holds or `ms` pass.
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 15000) {
-  return ftdtest::WaitUntil(cond, static_cast<uint32_t>(ms));
-}
+using ftdtest::WaitFor;
 
 using ftdtest::FreePort;
 

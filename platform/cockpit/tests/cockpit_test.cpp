@@ -194,7 +194,7 @@ class HostSide {
            static_cast<int32_t>(out.size());
   }
   // Waits for a one-frame message (id, payload) from the devices on channel 0.
-  bool WaitFor(uint32_t id, const std::vector<uint8_t>& payload, uint32_t timeoutMs = 10000) {
+  bool WaitFor(uint32_t id, const std::vector<uint8_t>& payload, uint32_t timeoutMs = ftdtest::kLongWaitMs) {
     return WaitUntil([&] { return Seen(id, payload); }, timeoutMs);
   }
   bool Seen(uint32_t id, const std::vector<uint8_t>& payload) {

@@ -51,7 +51,8 @@ class Client {
   HANDLE h() const { return h_; }
 
   // Dispatches until `pred` holds for a received message or the time-out.
-  bool WaitFor(const std::function<bool(Msg&)>& pred, std::chrono::milliseconds timeout = 10s) {
+  bool WaitFor(const std::function<bool(Msg&)>& pred,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(ftdtest::kLongWaitMs)) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       for (size_t i = checked_; i < msgs.size(); ++i) {
@@ -532,7 +533,7 @@ TEST_F(SimTest, ModuleIsStartedCalledEveryFrameAndStopped) {
   ASSERT_TRUE(control.Ok("set \"PLANE ALTITUDE\" feet 1000"));
   auto modules = control.List("modules");
   ASSERT_EQ(modules.size(), 1u);
-  EXPECT_EQ(modules[0], std::string(SIM_TEST_MODULE) + "|started");
+  EXPECT_EQ(modules[0], SIM_TEST_MODULE "|started");
   // The module's per-frame dispatch counts frames in a named variable.
   ASSERT_TRUE(WaitUntil([&] { return control.Number("lvar-get TestFrames") >= 10; }));
   double before = control.Number("lvar-get TestFrames");
@@ -548,7 +549,8 @@ TEST_F(SimTest, ModuleIsStartedCalledEveryFrameAndStopped) {
   ASSERT_TRUE(control.Ok("modules-stop"));
   ASSERT_TRUE(WaitUntil([&] { return control.Number("lvar-get TestStopped") == 1; }));
   // The simulator marks the module stopped once its stop function returned.
-  EXPECT_TRUE(WaitUntil([&] { return control.List("modules")[0] == std::string(SIM_TEST_MODULE) + "|stopped"; }))
+  const std::string stopped = SIM_TEST_MODULE "|stopped";
+  EXPECT_TRUE(WaitUntil([&] { return control.List("modules")[0] == stopped; }))
       << control.List("modules")[0];
   double frames = control.Number("lvar-get TestFrames");
   std::this_thread::sleep_for(300ms);

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/cleanup.h"
 #include "testsupport/wait.h"
 
 namespace proctest {
@@ -49,7 +50,7 @@ class Sandbox {
     if (::mkdtemp(tmpl.data())) dir_ = tmpl;
     static int count = 0;
     if (const char* old = std::getenv("FTD_IPC_NAMESPACE")) oldNamespace_ = old;
-    namespace_ = "fp" + std::to_string(::getpid()) + "s" + std::to_string(count++);
+    namespace_ = ftdtest::TestNamespace("fp", "s" + std::to_string(count++));
     ::setenv("FTD_IPC_NAMESPACE", namespace_.c_str(), 1);
   }
   ~Sandbox() {

@@ -25,6 +25,7 @@
 #include "vantor/channel.h"
 #include "vantor/endpoint.h"
 #include "vantor/link_client.h"
+#include <testsupport/cleanup.h>
 #include <testsupport/temp_folder.h>
 
 namespace {
@@ -40,7 +41,7 @@ class ChannelEnv : public ::testing::Test {
     dir_ = tmpl;
     setenv("FTD_RUNTIME_DIR", dir_.c_str(), 1);
     static int seq = 0;
-    std::string ns = "vchan" + std::to_string(getpid()) + "x" + std::to_string(seq++);
+    std::string ns = ftdtest::TestNamespace("vchan", "x" + std::to_string(seq++));
     setenv("FTD_IPC_NAMESPACE", ns.c_str(), 1);
   }
   void TearDown() override {

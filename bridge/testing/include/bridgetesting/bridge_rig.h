@@ -156,7 +156,7 @@ class BridgeRig {
     if (hubPid_ == 0) return false;
     const pid_t pid = static_cast<pid_t>(std::exchange(hubPid_, 0));
     ::kill(pid, SIGKILL);
-    return hostrig::WaitFor([&] { return ::kill(pid, 0) != 0; }, 30);
+    return hostrig::WaitFor([&] { return ::kill(pid, 0) != 0; }, 30000);
   }
   // A hub started again on the same sockets, with the same bezels.
   bool RestartHub() { return StartHub(options_.bezelsPlugged); }
@@ -229,7 +229,7 @@ class BridgeRig {
     std::string args = "--devices bezels --hub \"" + HubSocket() + "\" --control \"" + HubControl() + "\"";
     if (!plugged) args += " --unplugged";
     if (plat::RunProgram(kHubProgram, args, &hubPid_) != 0) return false;
-    return hostrig::WaitFor([&] { return Hub("devices").has_value(); }, 30);
+    return hostrig::WaitFor([&] { return Hub("devices").has_value(); }, 30000);
   }
 
   void WriteBridgeConfig() const {
@@ -241,7 +241,7 @@ class BridgeRig {
 
   bool OpenClient() {
     if (client_ == nullptr && HLMK_Open(&client_, "127.0.0.1", host_.Port(), HLMK_NO_EVENT) != 0) return false;
-    return hostrig::WaitFor([&] { return ClientConnected(); }, 60);
+    return hostrig::WaitFor([&] { return ClientConnected(); }, 60000);
   }
   void CloseClient() {
     if (client_ != nullptr) HLMK_Close(&client_);

@@ -28,10 +28,7 @@ struct Received {
   uint32_t tick;  // plat::TickCount() on arrival
 };
 
-// Calls fn until it is true or ms pass (polls every 5 ms).
-inline bool WaitFor(const std::function<bool()>& fn, int ms = 15000) {
-  return ftdtest::WaitUntil(fn, static_cast<uint32_t>(ms));
-}
+using ftdtest::WaitFor;
 
 class HostStub {
  public:

@@ -130,7 +130,7 @@ struct LeftOvers {
   ~LeftOvers() {
     std::error_code ec;
     for (const fs::path& f : folders) fs::remove_all(f, ec);
-    ftdtest::RemoveNamespaceObjects("elt" + std::to_string(getpid()));
+    ftdtest::RemoveNamespaceObjects(ftdtest::TestNamespace("elt"));
   }
 };
 LeftOvers& MadeHere() {
@@ -155,7 +155,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 // Keeps the named objects of this test run apart from every other user.
 void UseOwnIpcNamespace() {
   MadeHere();
-  setenv("FTD_IPC_NAMESPACE", ("elt" + std::to_string(getpid())).c_str(), 1);
+  setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("elt").c_str(), 1);
 }
 
 size_t OffsetIn(ElecLoadParamBlock& b, const ElecLoadCoefficient& c) {

@@ -74,7 +74,7 @@ constexpr uint32_t kDa40ng = 0x2026;  // plugged in later
 TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
   const std::string root = ftdtest::MakeTempFolder("c172e2e");
   setenv("FTD_RUNTIME_DIR", root.c_str(), 1);
-  setenv("FTD_IPC_NAMESPACE", ("c172" + std::to_string(getpid())).c_str(), 1);
+  setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("c172").c_str(), 1);
   setenv("FTD_SIM_SOCKET", (root + "/sim.sock").c_str(), 1);
   setenv("FTD_SIM_CONTROL_SOCKET", (root + "/simctl.sock").c_str(), 1);
 

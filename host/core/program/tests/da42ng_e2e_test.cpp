@@ -51,7 +51,7 @@ class Da42ngEndToEnd : public ::testing::Test {
     dir_ = tmpl;
     std::filesystem::create_directories(dir_ + "/run");
     ::setenv("FTD_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
-    ::setenv("FTD_IPC_NAMESPACE", ("da42" + std::to_string(::getpid())).c_str(), 1);
+    ::setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("da42").c_str(), 1);
     ::setenv("FTD_SIM_SOCKET", (dir_ + "/sim.sock").c_str(), 1);
     ::setenv("FTD_SIM_CONTROL_SOCKET", (dir_ + "/ctl.sock").c_str(), 1);
     ::setenv("FTD_SIM_ADDONS", (dir_ + "/no-addons.xml").c_str(), 1);

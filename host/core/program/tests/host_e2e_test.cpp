@@ -67,7 +67,7 @@ class HostEndToEnd : public ::testing::Test {
 
   // The digest mapping as the host publishes it (opened once it exists).
   bool OpenDigest() {
-    return WaitFor([&] { return digest_.Open(kSimDigestMappingName, kSimDigestSize); }, 60);
+    return WaitFor([&] { return digest_.Open(kSimDigestMappingName, kSimDigestSize); }, 60000);
   }
   uint8_t Digest(std::size_t i) const {
     return reinterpret_cast<volatile const uint8_t*>(digest_.Bytes())[i];
@@ -92,12 +92,12 @@ TEST_F(HostEndToEnd, DigestMappingFollowsSimulatorAndDevices) {
   ASSERT_TRUE(WaitFor([&] {
     return Digest(kDigestPrepar3dRunning) == 1 && Digest(kDigestSimReady) == 1 &&
            Digest(kDigestSimRunning) == 1;
-  })) << host.Output();
+  }, 60000)) << host.Output();
 
   ASSERT_TRUE(sim_.Ok("sim stop"));
-  EXPECT_TRUE(WaitFor([&] { return Digest(kDigestSimRunning) == 0; })) << host.Output();
+  EXPECT_TRUE(WaitFor([&] { return Digest(kDigestSimRunning) == 0; }, 60000)) << host.Output();
   ASSERT_TRUE(sim_.Ok("sim start"));
-  EXPECT_TRUE(WaitFor([&] { return Digest(kDigestSimRunning) == 1; })) << host.Output();
+  EXPECT_TRUE(WaitFor([&] { return Digest(kDigestSimRunning) == 1; }, 60000)) << host.Output();
 
   // An airspeed gauge announces itself on the bus and keeps doing so.
   vcan::MessagePort port(*bus_);
@@ -114,18 +114,18 @@ TEST_F(HostEndToEnd, DigestMappingFollowsSimulatorAndDevices) {
     }
   });
   const std::size_t airspeed = DigestOnlineByte(0x2007);
-  EXPECT_TRUE(WaitFor([&] { return Digest(airspeed) == 1; })) << host.Output();
+  EXPECT_TRUE(WaitFor([&] { return Digest(airspeed) == 1; }, 60000)) << host.Output();
   stop = true;
   device.join();
   port.SetHandler(nullptr);
   // Silent, it goes offline again at the driver's next watch passes.
-  EXPECT_TRUE(WaitFor([&] { return Digest(airspeed) == 0; })) << host.Output();
+  EXPECT_TRUE(WaitFor([&] { return Digest(airspeed) == 0; }, 60000)) << host.Output();
 
   // The simulator goes away.
   sim_.Command("quit");
   EXPECT_TRUE(WaitFor([&] {
     return Digest(kDigestPrepar3dRunning) == 0 && Digest(kDigestSimReady) == 0;
-  })) << "Prepar3D " << int{Digest(kDigestPrepar3dRunning)} << ", ready " << int{Digest(kDigestSimReady)} << "\n"
+  }, 60000)) << "Prepar3D " << int{Digest(kDigestPrepar3dRunning)} << ", ready " << int{Digest(kDigestSimReady)} << "\n"
       << host.Output();
   EXPECT_TRUE(host.Running());
 }
@@ -146,7 +146,7 @@ TEST_F(HostEndToEnd, VirtualC172CockpitComesOnlineInTheDigest) {
       if (Digest(DigestOnlineByte(c)) != 1) return false;
     }
     return Digest(kDigestSimReady) == 1 && Digest(kDigestPrepar3dRunning) == 1;
-  }, 90);
+  }, 90000);
   std::string missing;
   for (uint16_t c : c172) {
     if (Digest(DigestOnlineByte(c)) != 1) missing += " " + std::to_string(c);
@@ -155,7 +155,7 @@ TEST_F(HostEndToEnd, VirtualC172CockpitComesOnlineInTheDigest) {
   EXPECT_EQ(Digest(DigestOnlineByte(0x2000)), 0);  // the console's byte stays 0
   EXPECT_EQ(Digest(DigestOnlineByte(0x2026)), 0);  // no DA40NG on this cockpit
   ASSERT_TRUE(sim_.Ok("sim stop"));
-  EXPECT_TRUE(WaitFor([&] { return Digest(kDigestSimRunning) == 0; })) << host.Output();
+  EXPECT_TRUE(WaitFor([&] { return Digest(kDigestSimRunning) == 0; }, 60000)) << host.Output();
 }
 
 TEST_F(HostEndToEnd, SecondHostIsRefusedEvenWhenTheLockCannotBeMade) {
@@ -279,7 +279,7 @@ TEST_F(HostEndToEnd, SigtermStopsEveryProgramInOrder) {
   ASSERT_TRUE(OpenDigest()) << host.Output();
   ASSERT_TRUE(WaitFor([&] {
     return Digest(DigestOnlineByte(0x2007)) == 1 && Digest(kDigestSimReady) == 1;
-  })) << host.Output();
+  }, 60000)) << host.Output();
   digest_.Close();
   EXPECT_FALSE(ftdtest::NamespaceObjects(rig_.Namespace()).empty());
 
@@ -304,7 +304,7 @@ TEST_F(HostEndToEnd, HostKilledWhileItsProgramsRunIsReplacedAtOnce) {
   ListenBus();
   StartSimulator();
   HostProcess& host = StartHost();
-  ASSERT_TRUE(WaitFor([&] { return rig_.GaugesPrograms().size() == 2; }, 120)) << host.Output();
+  ASSERT_TRUE(WaitFor([&] { return rig_.GaugesPrograms().size() == 2; }, 120000)) << host.Output();
   for (const auto& [name, pid] : rig_.GaugesPrograms()) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
@@ -330,9 +330,9 @@ TEST_F(HostEndToEnd, HostKilledWhileItsProgramsRunIsReplacedAtOnce) {
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   const bool connected = WaitFor([&] {
     return ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 || errno == EISCONN;
-  }, 10);
+  }, 10000);
   EXPECT_TRUE(connected);
-  EXPECT_TRUE(WaitFor([&] { return again.Output().find(", connected.\n") != std::string::npos; }, 10))
+  EXPECT_TRUE(WaitFor([&] { return again.Output().find(", connected.\n") != std::string::npos; }, 10000))
       << again.Output();
   EXPECT_EQ(again.Output().find("Network initialization failed"), std::string::npos) << again.Output();
   ::close(fd);
@@ -348,7 +348,7 @@ TEST_F(HostEndToEnd, GaugesProgramsRunWhileTheSimulatorIsReady) {
     const std::string text = ReadFile(log);
     return text.find("running Dialcrest1") != std::string::npos &&
            text.find("running Dialcrest2") != std::string::npos;
-  }, 120)) << host.Output() << ReadFile(log);
+  }, 120000)) << host.Output() << ReadFile(log);
   EXPECT_NE(host.Output().find("Run Dialcrest1.exe...  finished!\nRun Dialcrest2.exe...  finished!\n"),
             std::string::npos) << host.Output();
 
@@ -357,10 +357,10 @@ TEST_F(HostEndToEnd, GaugesProgramsRunWhileTheSimulatorIsReady) {
     const std::string text = ReadFile(log);
     return text.find("StopDialcrest1") != std::string::npos &&
            text.find("StopDialcrest2") != std::string::npos;
-  })) << host.Output();
+  }, 60000)) << host.Output();
   EXPECT_TRUE(WaitFor([&] {
     return host.Output().find("Stop Dialcrest1.exe!\nStop Dialcrest2.exe!\n") != std::string::npos;
-  })) << host.Output();
+  }, 60000)) << host.Output();
 }
 
 // The deploy tree is relocatable: no program or library of it names a

@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,12 +113,40 @@ inline void RemoveNamespaceObjects(const std::string& ns) {
   }
 }
 
+namespace detail {
+
+// The IPC namespace this program was started in, read before any test sets
+// its own: the test run's (scripts/test.sh gives every run one), empty when
+// none.
+inline const std::string kStartNamespace = plat::IpcNamespace();
+
+}  // namespace detail
+
+// An IPC namespace for a test's own named objects and programs:
+// "<run>-<tag><pid><after>" under the run's namespace (only "<tag><pid>
+// <after>" outside a run), so the run's check for leftovers (the named
+// objects of "<run>" and of every "<run>-...") sees what a crashed test left.
+// The tag is shortened to keep the whole within what a namespace keeps;
+// std::length_error when even the rest does not fit.
+inline std::string TestNamespace(const std::string& tag, const std::string& after = "") {
+  static const std::size_t kMax = plat::SanitizeIpcNamespace(std::string(256, 'n')).size();
+  const std::string& run = detail::kStartNamespace;
+  const std::string head = run.empty() ? std::string() : run + "-";
+  const std::string tail = std::to_string(::getpid()) + after;
+  if (head.size() + tail.size() > kMax) {
+    throw std::length_error("the IPC namespace " + head + tag + tail + " is longer than " + std::to_string(kMax));
+  }
+  std::string ns = head + tag.substr(0, kMax - head.size() - tail.size()) + tail;
+  if (plat::SanitizeIpcNamespace(ns) != ns) throw std::invalid_argument("not an IPC namespace: " + ns);
+  return ns;
+}
+
 // For a test that makes named objects without a rig: an IPC namespace of its
-// own while it lives; at its end the objects made in it are removed and the
-// old setting comes back.
+// own (TestNamespace) while it lives; at its end the objects made in it are
+// removed and the old setting comes back.
 class ScopedIpcNamespace {
  public:
-  explicit ScopedIpcNamespace(const std::string& tag) : ns_(tag + std::to_string(::getpid())) {
+  explicit ScopedIpcNamespace(const std::string& tag) : ns_(TestNamespace(tag)) {
     if (const char* was = ::getenv("FTD_IPC_NAMESPACE")) {
       had_ = true;
       was_ = was;

@@ -45,9 +45,11 @@ inline constexpr const char* kHostProgram = FTD_TEST_DEPLOY_DIR "/Strandel/Stran
 inline constexpr const char* kSimProgram = FTD_TEST_DEPLOY_DIR "/standins/Prepar3D/Prepar3D";
 inline constexpr const char* kCockpitProgram = FTD_TEST_DEPLOY_DIR "/standins/VirtualCockpit/VirtualCockpit";
 
-// Polls `done` every 20 ms until it holds or `seconds` pass.
-inline bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
-  return ftdtest::WaitUntil(done, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
+// Polls `done` every 20 ms (what a rig test polls mostly asks one of its
+// programs) until it holds or `timeoutMs` milliseconds pass, the long wait
+// unless told.
+inline bool WaitFor(const std::function<bool()>& done, uint32_t timeoutMs = ftdtest::kLongWaitMs) {
+  return ftdtest::WaitFor(done, timeoutMs, 20);
 }
 
 using ftdtest::ReadFile;
@@ -62,14 +64,14 @@ class HostProcess : public ftdtest::ChildProgram {
 class HostRig {
  public:
   // `tag` names the private folder (<tag>XXXXXX in the temporary folder) and
-  // the IPC namespace.
+  // the IPC namespace (ftdtest::TestNamespace).
   explicit HostRig(const std::string& tag) {
     root_ = ftdtest::MakeTempFolder(tag);
     run_ = root_ + "/run";
     hostDir_ = root_ + "/Strandel";
     fs::create_directories(run_);
     fs::create_directories(hostDir_);
-    namespace_ = tag + std::to_string(getpid());
+    namespace_ = ftdtest::TestNamespace(tag);
     Select();
     port_ = ftdtest::FreePort();
     WriteConfig("FALSE");
@@ -120,17 +122,17 @@ class HostRig {
 
   // The virtual cockpit with the devices `codes` ("c172", "2007,2008", ...);
   // true once its bus socket is there.
-  bool LaunchCockpit(const std::string& codes, int seconds = 30) {
+  bool LaunchCockpit(const std::string& codes, uint32_t timeoutMs = 30000) {
     if (plat::RunProgram(kCockpitProgram, "--cockpit " + codes + " --bus \"" + run_ + "/vcan0.sock\" --control \"" +
                                               run_ + "/cockpit.sock\"",
                          &cockpitPid_) != 0) {
       return false;
     }
-    return WaitFor([&] { return fs::exists(run_ + "/vcan0.sock"); }, seconds);
+    return WaitFor([&] { return fs::exists(run_ + "/vcan0.sock"); }, timeoutMs);
   }
   // ... and once it answers on its control socket.
   bool StartCockpit(const std::string& codes) {
-    return LaunchCockpit(codes, 60) && WaitFor([&] { return Cockpit("devices").has_value(); }, 60);
+    return LaunchCockpit(codes, 60000) && WaitFor([&] { return Cockpit("devices").has_value(); }, 60000);
   }
   std::optional<std::string> Cockpit(const std::string& line) {
     return cockpit::SendControl(run_ + "/cockpit.sock", line, 10000);

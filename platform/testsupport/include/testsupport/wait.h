@@ -28,4 +28,12 @@ inline bool WaitUntil(const std::function<bool()>& cond, uint32_t timeoutMs) {
   return WaitUntil(cond, std::chrono::milliseconds(timeoutMs));
 }
 
+// The tests' WaitFor (the network module's, the client library's and the
+// host service's are this one; the host rig's polls every 20 ms): polls
+// `cond` every `stepMs` until it holds or `timeoutMs` milliseconds pass, the
+// long wait unless told.
+inline bool WaitFor(const std::function<bool()>& cond, uint32_t timeoutMs = kLongWaitMs, uint32_t stepMs = 5) {
+  return WaitUntil(cond, std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(stepMs));
+}
+
 }  // namespace ftdtest

@@ -43,7 +43,7 @@ inline std::string MakeTempDir(const std::string& prefix) {
 inline void UsePrivateIpc(const std::string& dir, const std::string& prefix) {
   static std::atomic<int> seq{0};
   setenv("FTD_RUNTIME_DIR", (dir + "/run").c_str(), 1);
-  setenv("FTD_IPC_NAMESPACE", (prefix + std::to_string(getpid()) + "x" + std::to_string(seq++)).c_str(), 1);
+  setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace(prefix, "x" + std::to_string(seq++)).c_str(), 1);
 }
 
 // Removes the named objects of the current IPC namespace (the one
