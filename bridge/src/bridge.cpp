@@ -445,6 +445,22 @@ void Bridge::OnHostData(uint32_t code, uint32_t value, const uint8_t* data, uint
     case codes::RPT_G1K_PFD_003: units_.SetPfdHostByte(value); return;
     case codes::RPT_G1K_MFD_003: units_.SetMfdHostByte(value); return;
     case codes::RPT_G1K_AUDIO_003: units_.SetAudioHostByte(value); return;
+    case codes::RPT_G1K_PFD_002:
+    case codes::RPT_G1K_MFD_002:
+    case codes::RPT_G1K_AUDIO_002: {
+      // The whole record is the first answer to the unit's subscription. Its
+      // DeviceMode is taken as the mode report's value: a mode the host got
+      // after our records and before our subscriptions (a console test page
+      // that set it just then) is reported no other way, and the unit would
+      // never follow the host's backlight.
+      const auto unit = static_cast<BezelUnit>(((code >> 12) & 0xF) - 3);
+      if (data == nullptr || length < codes::kBezelUnits[static_cast<size_t>(unit)].recordBytes) return;
+      const uint8_t mode = data[codes::kBezelModeByte];
+      if (unit == BezelUnit::Pfd) units_.SetPfdHostByte(mode);
+      if (unit == BezelUnit::Mfd) units_.SetMfdHostByte(mode);
+      if (unit == BezelUnit::Audio) units_.SetAudioHostByte(mode);
+      return;
+    }
     case codes::RPT_SWITCH_PANEL_001: SetBit(state_.switchPanel[kPanelOnlineByte], 0, value != 0); return;
     case codes::RPT_SWITCH_PANEL_019:
       plat::StoreLE<uint16_t>(state_.switchPanel.data() + kDimmerByte, static_cast<uint16_t>(value));

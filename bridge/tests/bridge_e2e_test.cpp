@@ -3,9 +3,14 @@
 // Fennick from the deploy tree and a client through libHelmark.so.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "programs/record.h"
@@ -17,6 +22,7 @@ using bridgerig::BridgeOptions;
 using bridgerig::BridgeRig;
 using hostrig::WaitFor;
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kPfdData = 1035, kMfdData = 1036, kAudioData = 1037;
 constexpr size_t kRecordBytes = 72;
@@ -156,6 +162,113 @@ TEST_F(BridgeEndToEnd, ALostHubIsSeenAtTheHostAndARestartedOneIsUsed) {
   EXPECT_TRUE(rig.BridgeRunning()) << Why(rig);
 }
 
+// SIGTERM and SIGINT stop the bridge in order within a second while its
+// three bezels are open on the hub: connected to the host, after several
+// hub restarts, and while it is still starting. It ends with 0 and leaves
+// neither its lock file nor a named object.
+TEST_F(BridgeEndToEnd, StopsInOrderWithinASecondOnSigtermAndSigint) {
+  BridgeRig& rig = *rig_;
+  enum class Scene { Connected, AfterHubRestarts, Starting };
+  const struct {
+    const char* what;
+    int signal;
+    Scene scene;
+    int afterStartMs;  // Starting: when the signal comes (once the bridge holds its lock)
+  } rows[] = {
+      {"SIGTERM, connected", SIGTERM, Scene::Connected, 0},
+      {"SIGINT, connected", SIGINT, Scene::Connected, 0},
+      {"SIGTERM, after hub restarts", SIGTERM, Scene::AfterHubRestarts, 0},
+      {"SIGINT, after hub restarts", SIGINT, Scene::AfterHubRestarts, 0},
+      {"SIGTERM as its lock is taken", SIGTERM, Scene::Starting, 0},
+      {"SIGINT as its lock is taken", SIGINT, Scene::Starting, 0},
+      {"SIGTERM 50 ms after the start", SIGTERM, Scene::Starting, 50},
+      {"SIGINT 50 ms after the start", SIGINT, Scene::Starting, 50},
+      {"SIGTERM 120 ms after the start", SIGTERM, Scene::Starting, 120},
+      {"SIGINT 120 ms after the start", SIGINT, Scene::Starting, 120},
+      {"SIGTERM 200 ms after the start", SIGTERM, Scene::Starting, 200},
+      {"SIGINT 200 ms after the start", SIGINT, Scene::Starting, 200},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    rig.EndBridge();
+    // The host has let the ended bridge's bezels go, so that what it shows
+    // next is the new bridge's.
+    ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, false); }, 30000)) << Why(rig);
+    std::vector<std::string> before = ftdtest::NamespaceObjects(rig.Host().Namespace());
+    std::sort(before.begin(), before.end());
+    ASSERT_TRUE(rig.StartBridge());
+    const auto started = Clock::now();
+    switch (row.scene) {
+      case Scene::Connected:
+        ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 30000)) << Why(rig);
+        break;
+      case Scene::AfterHubRestarts:
+        ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 30000)) << Why(rig);
+        for (int restart = 0; restart < 3; ++restart) {
+          ASSERT_TRUE(rig.KillHub());
+          ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, false); }, 30000)) << Why(rig);
+          ASSERT_TRUE(rig.RestartHub());
+          ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 30000)) << Why(rig);
+        }
+        break;
+      case Scene::Starting:
+        // Its handlers are in place before it takes its lock; a signal
+        // before its program has begun to run ends any program.
+        ASSERT_TRUE(ftdtest::WaitUntil([&] { return fs::exists(rig.BridgeLockFile()); }, std::chrono::seconds(10),
+                                       std::chrono::milliseconds(1)))
+            << Why(rig);
+        std::this_thread::sleep_until(started + std::chrono::milliseconds(row.afterStartMs));
+        break;
+    }
+    ASSERT_EQ(::kill(rig.BridgePid(), row.signal), 0);
+    const auto signalled = Clock::now();
+    const int exitCode = rig.WaitBridge(10);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+    std::printf("%s: ended with %d after %lld ms\n", row.what, exitCode, static_cast<long long>(took.count()));
+    EXPECT_EQ(exitCode, 0) << Why(rig);
+    EXPECT_LT(took, std::chrono::seconds(1)) << Why(rig);
+    EXPECT_FALSE(fs::exists(rig.BridgeLockFile()));
+    std::vector<std::string> after = ftdtest::NamespaceObjects(rig.Host().Namespace());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+  }
+  // The rig as the other tests find it.
+  ASSERT_TRUE(rig.StartBridge());
+  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 30000)) << Why(rig);
+}
+
+// After every host restart the bridge connects again and follows the
+// backlight that a client sets at the host for its MFD under test, within
+// 2 s of its bezels being back at the host. The mode goes to the host as
+// soon as the client sees the bezels, so it may reach the host between the
+// bridge's records and its subscriptions.
+TEST_F(BridgeEndToEnd, FollowsTheHostsBacklightAfterEachOf50HostRestarts) {
+  BridgeRig& rig = *rig_;
+  ControlClient* client = rig.Client();
+  std::vector<long long> followMs;
+  for (int restart = 0; restart < 50; ++restart) {
+    SCOPED_TRACE(restart);
+    rig.RestartHost();
+    ASSERT_TRUE(WaitFor([&] { return rig.ClientConnected() && EveryUnitAtHost(rig, true); }, 30000)) << Why(rig);
+    const auto back = Clock::now();
+    const auto level = static_cast<uint8_t>(100 + restart);
+    ASSERT_EQ(HLMK_SetG1KMFDMode(client, 2), 0);
+    const bool followed = ftdtest::WaitUntil(
+        [&] {
+          HLMK_SetG1KMFDBacklight(client, level);
+          return LastOutputIs(rig, bridgerig::kMfd, BacklightReport(level));
+        },
+        std::chrono::seconds(2), std::chrono::milliseconds(20));
+    followMs.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back).count());
+    ASSERT_TRUE(followed) << "the MFD shows " << LastBacklight(rig, bridgerig::kMfd) << Why(rig);
+    // Out of test mode again, so that the next connect starts from there.
+    ASSERT_EQ(HLMK_SetG1KMFDMode(client, 1), 0);
+  }
+  std::printf("backlight followed within %lld ms at most after the bezels were back (%zu restarts)\n",
+              *std::max_element(followMs.begin(), followMs.end()), followMs.size());
+  EXPECT_TRUE(rig.BridgeRunning()) << Why(rig);
+}
+
 TEST(BridgeAutoStart, AutoStartSimulationStopAndAHostRestart) {
   BridgeRig rig("bridge_auto");
   BridgeOptions options;
@@ -201,9 +314,7 @@ TEST(BridgeAutoStart, AutoStartSimulationStopAndAHostRestart) {
   // records (units connected) and the subscriptions (the mode report that
   // lets a backlight through).
   rig.RestartHost();
-  ASSERT_TRUE(WaitFor([&] { return rig.ClientConnected() && UnitConnectedAtHost(rig, kPfdData); }, 60000)) << Why(rig);
-  EXPECT_TRUE(UnitConnectedAtHost(rig, kMfdData));
-  EXPECT_TRUE(UnitConnectedAtHost(rig, kAudioData));
+  ASSERT_TRUE(WaitFor([&] { return rig.ClientConnected() && EveryUnitAtHost(rig, true); }, 60000)) << Why(rig);
   EXPECT_EQ(HLMK_GetF1G1000RunStatus(client), 0);
   ASSERT_EQ(HLMK_SetG1KMFDMode(client, 2), 0);
   EXPECT_TRUE(WaitFor([&] {

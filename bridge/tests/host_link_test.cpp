@@ -314,6 +314,46 @@ TEST_F(HostMessages, BacklightAndLedsOnlyWhileTheUnitIsUnderTest) {
                                              {BezelOp::SetBackLight, BezelUnit::Audio, 12, {}}}));
 }
 
+// The host's whole record of a unit (the first answer to the unit's
+// subscription) carries the DeviceMode the host keeps: the bridge takes it,
+// so a mode set at the host before the subscription came is followed. Only
+// a complete record counts.
+TEST_F(HostMessages, TheModeInTheHostsWholeRecordIsTaken) {
+  using codes::BezelUnit;
+  const auto record = [](size_t size, uint8_t mode) {
+    std::vector<uint8_t> r(size, 0);
+    r[codes::kBezelModeByte] = mode;
+    r[codes::kBezelFlagsByte] = 1;
+    return r;
+  };
+  const struct {
+    const char* what;
+    uint32_t code;
+    std::vector<uint8_t> record;
+    uint32_t backlight;  // the unit's backlight command
+    bool follows;
+  } rows[] = {
+      {"MFD record, mode 2", 0x604002, record(72, 2), 0x402001, true},
+      {"MFD record, mode 1", 0x604002, record(72, 1), 0x402001, false},
+      {"MFD record one byte short", 0x604002, record(71, 2), 0x402001, false},
+      {"PFD record, mode 2", 0x603002, record(72, 2), 0x401001, true},
+      {"audio panel record, mode 2", 0x605002, record(54, 2), 0x403001, true},
+      {"audio panel record one byte short", 0x605002, record(53, 2), 0x403001, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Each unit starts out of test mode.
+    for (uint32_t modeReport : {0x603003u, 0x604003u, 0x605003u}) ASSERT_TRUE(Send(modeReport, 0));
+    Calls();
+    ASSERT_TRUE(Send(row.code, 0, row.record));
+    ASSERT_TRUE(Send(row.backlight, 40));
+    const auto unit = static_cast<BezelUnit>(((row.backlight >> 12) & 0xF) - 1);
+    std::vector<BezelCall> want;
+    if (row.follows) want.push_back({BezelOp::SetBackLight, unit, 40, {}});
+    EXPECT_EQ(Calls(), want);
+  }
+}
+
 TEST_F(HostMessages, PanelBlocksPowerBitsAndSimulatorBits) {
   std::vector<uint8_t> block(60);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i + 1);

@@ -2,6 +2,7 @@
 // 127.0.0.11 through FTD_HOST_BIND_ADDRESS, with the virtual cockpit and the
 // stand-in simulator) and two host stand-ins on 127.0.0.12 and 127.0.0.13,
 // all on the station's port; and the program's single instance.
+#include <signal.h>
 #include <stdlib.h>
 
 #include <QSignalSpy>
@@ -170,6 +171,53 @@ TEST(StationInstance, SecondProgramEndsAndTheFirstRunsOn) {
   EXPECT_TRUE(first.Running());
   EXPECT_EQ(stubs[0].Connects(), 1u);
   first.End();
+}
+
+
+// SIGTERM and SIGINT close the program as its close box does, within a
+// second: watching a host, while it starts, and with a box open (the error
+// box of a host list it cannot take, which is cancelled). Its connections
+// close, and its lock and socket files go with it.
+TEST(StationProgram, SigtermAndSigintCloseItWithinASecondLeavingNothing) {
+  const struct {
+    const char* what;
+    int signal;
+    const char* list;
+    bool waitForHost;  // else: once its lock is taken
+    int afterLockMs;
+    int exitCode;
+  } rows[] = {
+      {"SIGTERM, watching a host", SIGTERM, "A 127.0.0.12\r\n", true, 0, 0},
+      {"SIGINT, watching a host", SIGINT, "A 127.0.0.12\r\n", true, 0, 0},
+      {"SIGTERM as its lock is taken", SIGTERM, "A 127.0.0.12\r\n", false, 0, 0},
+      {"SIGINT with its error box open", SIGINT, "A:B 127.0.0.12\r\n", false, 300, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    InstanceScope scope("ios_stop");
+    const std::string run = scope.folder.Root() + "/run";
+    iostest::StubHosts stubs({"127.0.0.12"});
+    ASSERT_TRUE(stubs.Ok());
+    iostest::WriteBytes(scope.folder.List(), row.list);
+    ftdtest::ChildProgram station(kProgram, scope.folder.Root(), scope.folder.Root() + "/station.out");
+    const std::string lock = plat::SingleInstanceLock::LockFilePath("Skelvar_IOS");
+    if (row.waitForHost) {
+      ASSERT_TRUE(WaitGui([&] { return stubs[0].ClientCount() == 1; }, 60000)) << station.Output();
+    } else {
+      ASSERT_TRUE(ftdtest::WaitUntil([&] { return std::filesystem::exists(lock); }, std::chrono::seconds(30),
+                                     std::chrono::milliseconds(1)))
+          << station.Output();
+      std::this_thread::sleep_for(std::chrono::milliseconds(row.afterLockMs));
+    }
+    ASSERT_EQ(::kill(station.Pid(), row.signal), 0);
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(station.Wait(10), row.exitCode) << station.Output();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+    std::printf("%s: ended after %lld ms\n", row.what, static_cast<long long>(took.count()));
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_TRUE(std::filesystem::is_empty(run)) << std::filesystem::directory_iterator(run)->path();
+    EXPECT_TRUE(hostrig::WaitFor([&] { return stubs[0].ClientCount() == 0; }, 10000));
+  }
 }
 
 }  // namespace

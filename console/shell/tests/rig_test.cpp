@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,8 @@
 #include "common/ini_file.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/runtime.h"
+#include "platform/single_instance.h"
 #include "skelvar/adapters.h"
 #include "skelvar/host_client.h"
 #include "skelvar/host_control.h"
@@ -555,6 +558,129 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
   EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Strandel_CAN.exe").empty(); }, 30000));
   setenv("FTD_PORT_BASE", std::to_string(rig_->rig.Port() - 1).c_str(), 1);
   std::ofstream(rig_->File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped;
+}
+
+
+// The console program on a host computer that is its own G1000 computer,
+// ended with SIGTERM: the host server and the bridge it started (the deploy
+// tree's, the bridge with its bezels open on the virtual HID hub and
+// connected to the host) end on their own within a second, before the
+// SIGKILL that would follow them 2 s after their SIGTERM, and the console
+// within about 2 s; nothing of them is left in the runtime folder or in
+// /dev/shm.
+TEST_F(ConsoleRigTest, ConsoleOnItsOwnG1000ComputerEndedWithSigtermLeavesNothingOfItsHostAndBridge) {
+  ASSERT_TRUE(EnsureCockpit());
+  hostrig::HostRig& rig = rig_->rig;
+  const std::string shipped = ftdtest::ReadFile(rig_->File("Save/Data"));
+  const std::string standIn = rig_->File("Fennick/Fennick");
+  const std::string standInCopy = rig_->File("Fennick/Fennick.standin");
+  struct Restore {
+    std::function<void()> undo;
+    ~Restore() { undo(); }
+  };
+  uint32_t hubPid = 0;
+  ControlClient* host = nullptr;
+  Restore restore{[&] {
+    if (host != nullptr) HLMK_Close(&host);
+    if (hubPid != 0) ftdtest::StopProcess(static_cast<pid_t>(hubPid));
+    unsetenv("FTD_HID_BACKEND");
+    unsetenv("FTD_HID_HUB");
+    std::error_code ec;
+    if (fs::exists(standInCopy, ec)) {
+      fs::remove(standIn, ec);
+      fs::rename(standInCopy, standIn, ec);
+    }
+    setenv("FTD_PORT_BASE", std::to_string(rig_->rig.Port() - 1).c_str(), 1);
+    std::ofstream(rig_->File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped;
+  }};
+
+  SettingsRecord record;
+  record.setNetworkRole(kHostComputer);
+  record.setOwnG1000Computer(1);
+  record.setHostVariant(1);
+  record.setFirstRunDone(1);
+  record.setNetworkName("rigsim");
+  ASSERT_TRUE(SaveSettings(record, rig_->File("Save/Data")));
+  setenv("FTD_PORT_BASE", std::to_string(rig.Port() - 2).c_str(), 1);
+  // The deploy tree's bridge in place of the recording stand-in, its bezels
+  // on a hub of the rig's.
+  fs::rename(standIn, standInCopy);
+  fs::create_symlink(FTD_TEST_DEPLOY_DIR "/Fennick/Fennick", standIn);
+  const std::string hubSocket = rig.Run() + "/hidhub.sock";
+  const std::string hubControl = rig.Run() + "/hidhub-control.sock";
+  ASSERT_EQ(plat::RunProgram(FTD_TEST_DEPLOY_DIR "/standins/VirtualHidHub/VirtualHidHub",
+                             "--devices bezels --hub \"" + hubSocket + "\" --control \"" + hubControl + "\"", &hubPid),
+            0);
+  ASSERT_TRUE(hostrig::WaitFor([&] { return fs::exists(hubControl); }, 30000));
+  setenv("FTD_HID_BACKEND", "hub", 1);
+  setenv("FTD_HID_HUB", hubSocket.c_str(), 1);
+
+  // The runtime folder's files but the guard of named-object creation,
+  // which every program of the system shares and which holds no state (it
+  // stays, as removing a lock file others may take would not be safe).
+  const std::string guard = plat::RuntimeFileName("guard", "ipc", ".lock");
+  const auto listRun = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(rig.Run())) {
+      if (e.path().filename() != guard) names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> runBefore = listRun();
+  std::vector<std::string> shmBefore = ftdtest::NamespaceObjects(rig.Namespace());
+  std::sort(shmBefore.begin(), shmBefore.end());
+
+  ftdtest::ChildProgram console(FTD_TEST_DEPLOY_DIR "/Skelvar", rig_->Root(), rig_->Root() + "/skelvar-g1000.out",
+                                {"--folder", rig_->Root()});
+  // Both run, and the bridge's three bezels show connected at the host.
+  ASSERT_EQ(HLMK_Open(&host, "127.0.0.1", rig.Port(), HLMK_NO_EVENT), 0);
+  const auto bezelsAtHost = [&] {
+    for (int type : {1035, 1036, 1037}) {
+      uint8_t block[72] = {};
+      if (HLMK_GetHardwareData(host, type, block, sizeof block) != 0 || (block[48] & 1) == 0) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(hostrig::WaitFor([&] { return HLMK_GetConnectStatus(host) != 0 && bezelsAtHost(); }, 120000))
+      << console.Output();
+  const std::vector<uint32_t> hosts = plat::FindProcessesByName("Strandel_CAN.exe");
+  const std::vector<uint32_t> bridges = plat::FindProcessesByName("Fennick.exe");
+  ASSERT_EQ(hosts.size(), 1u);
+  ASSERT_EQ(bridges.size(), 1u);
+  const std::string hostLock = plat::SingleInstanceLock::LockFilePath("__StrandelMutex_");
+  const std::string bridgeLock = plat::SingleInstanceLock::LockFilePath("__FennickMutex_");
+  ASSERT_TRUE(fs::exists(hostLock));
+  ASSERT_TRUE(fs::exists(bridgeLock));
+
+  ASSERT_EQ(::kill(console.Pid(), SIGTERM), 0);
+  const auto signalled = std::chrono::steady_clock::now();
+  const auto gone = [&](uint32_t pid, const char* name) {
+    EXPECT_TRUE(ftdtest::WaitUntil([&] { return !plat::ProcessStillMatches(pid, name); }, std::chrono::seconds(10),
+                                   std::chrono::milliseconds(2)))
+        << name;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  };
+  const auto hostGone = gone(hosts[0], "Strandel_CAN.exe");
+  const auto bridgeGone = gone(bridges[0], "Fennick.exe");
+  const int exitCode = console.Wait(30);
+  const auto consoleGone =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  std::printf("after the console's SIGTERM: host gone after %lld ms, bridge after %lld ms, console after %lld ms\n",
+              static_cast<long long>(hostGone.count()), static_cast<long long>(bridgeGone.count()),
+              static_cast<long long>(consoleGone.count()));
+  EXPECT_EQ(exitCode, 0) << console.Output();
+  // Gone within a second, long before their SIGKILL, and their locks
+  // removed, which only their own orderly end does.
+  EXPECT_LT(hostGone, std::chrono::seconds(1));
+  EXPECT_LT(bridgeGone, std::chrono::seconds(1));
+  EXPECT_LT(consoleGone, std::chrono::milliseconds(2500));
+  EXPECT_FALSE(fs::exists(hostLock));
+  EXPECT_FALSE(fs::exists(bridgeLock));
+  EXPECT_EQ(listRun(), runBefore);
+  std::vector<std::string> shmAfter = ftdtest::NamespaceObjects(rig.Namespace());
+  std::sort(shmAfter.begin(), shmAfter.end());
+  EXPECT_EQ(shmAfter, shmBefore);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,7 +66,36 @@ struct TypeState {
   uint32_t count = 0;
   uint64_t generation = 0;  // changes whenever the active unit does
   std::thread reader;
+  // Readable while the reader is to look again (its unit changed, or the
+  // manager stops): its wait for a report ends at once.
+  int wake = -1;
 };
+
+void Wake(const TypeState& t) {
+  if (t.wake < 0) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t w = ::write(t.wake, &one, sizeof one);
+}
+
+// Waits until the channel `fd` has a report (or has failed, which the read
+// then tells), or until `wake` is signalled: false then, with the signal
+// taken. A read started after a true answer finds its report at once, so no
+// read sits in the library's own wait while the unit is closed.
+bool WaitForReport(int fd, int wake) {
+  if (fd < 0) return true;  // the read fails at once
+  pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+  for (;;) {
+    const int r = ::poll(p, 2, -1);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return true;
+    if (p[1].revents) {
+      uint64_t n = 0;
+      [[maybe_unused]] ssize_t got = ::read(wake, &n, sizeof n);
+      return false;
+    }
+    return true;
+  }
+}
 
 }  // namespace
 
@@ -90,6 +120,7 @@ struct UnitManager::Impl {
     t.slot.connected = true;
     ++t.generation;
     cv.notify_all();
+    Wake(t);
     if (onUnit) onUnit(index, t.slot);
   }
 
@@ -101,6 +132,7 @@ struct UnitManager::Impl {
         t.active.reset();
         t.slot = UnitInfo{};
         ++t.generation;
+        Wake(t);
       }
     }
     for (size_t k = 0; k < types.size(); ++k) {
@@ -149,6 +181,7 @@ struct UnitManager::Impl {
         t.units.erase(it);
         t.slot.connected = false;
         ++t.generation;
+        Wake(t);
         if (onUnit) onUnit(k, t.slot);
         t.active.reset();  // closed here unless a reader or command still holds it
         t.slot = UnitInfo{};
@@ -173,6 +206,13 @@ struct UnitManager::Impl {
       std::shared_ptr<Unit> unit = t.active;
       const uint64_t generation = t.generation;
       lk.unlock();
+      if (!WaitForReport(unit->handle->readHandle, t.wake)) {
+        // Woken: the unit changed or the manager stops. Its record is let
+        // go outside the lock (the last holder closes it).
+        unit.reset();
+        lk.lock();
+        continue;
+      }
       uint32_t count = 0;
       const int32_t ok = calls.readData(unit->handle, buf.data(), len, &count);
       lk.lock();
@@ -259,6 +299,7 @@ struct UnitManager::Impl {
       std::lock_guard lk(mu);
       stop = true;
       cv.notify_all();
+      for (const auto& t : types) Wake(t);
     }
     for (auto& t : types)
       if (t.reader.joinable()) t.reader.join();
@@ -266,6 +307,10 @@ struct UnitManager::Impl {
       ::close(stopPipe[0]);
       ::close(stopPipe[1]);
       stopPipe[0] = stopPipe[1] = -1;
+    }
+    for (auto& t : types) {
+      if (t.wake >= 0) ::close(t.wake);
+      t.wake = -1;
     }
   }
 };
@@ -289,6 +334,14 @@ uint32_t UnitManager::Open(Backend* backend) {
   if (!backend) backend = &ActiveBackend();
   m.stop = false;
   if (::pipe2(m.stopPipe, O_CLOEXEC) != 0) return static_cast<uint32_t>(errno);
+  for (auto& t : m.types) {
+    t.wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (t.wake < 0) {
+      const auto error = static_cast<uint32_t>(errno);
+      m.StopThreads();
+      return error;
+    }
+  }
   for (size_t k = 0; k < m.types.size(); ++k) m.types[k].reader = std::thread([&m, k] { m.Read(k); });
   plat::Event ready(true);
   uint32_t result = 0;

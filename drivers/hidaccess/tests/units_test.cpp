@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "hidaccess/units.h"
+#include "hidraw_node.h"
 #include "hub_env.h"
 #include "testsupport/threads.h"
 #include "testsupport/wait.h"
@@ -18,6 +21,7 @@ using hidaccess::UnitInfo;
 using hidaccess::UnitManager;
 using hidaccess::UnitType;
 using hidtest::Device;
+using hidtest::TestNode;
 using ftdtest::WaitUntil;
 
 std::atomic<int> g_reads{0};
@@ -240,6 +244,65 @@ TEST_F(UnitsTest, ALostHubIsReportedAndARestartedOneIsUsed) {
   hub_->Unplug(2);
   ASSERT_TRUE(WaitUntil([&] { return Events().size() == 7; }));
   EXPECT_FALSE(Events()[6].connected);
+}
+
+std::atomic<int> g_closes{0};
+int32_t CountedClose(HidDeviceHandle** h) {
+  ++g_closes;
+  return pellham::CloseDevice(h);
+}
+
+// A reader waiting for the next report of a silent unit lets go of it at
+// once when the unit is closed (taken out by a removal) and when the manager
+// closes, however long the library's read wait is: on the hub's channels and
+// on a hidraw node alike.
+TEST_F(UnitsTest, ClosingWakesAWaitingReaderAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  pellham::SetWaitMs(5000);
+  types_.resize(1);  // the PFD bezel: 13-byte reports with id 0
+  struct Row {
+    const char* what;
+    bool hidraw;
+    bool all;  // Close, else the active unit's removal
+  };
+  for (const Row row : {Row{"hub, one unit", false, false}, Row{"hub, all", false, true},
+                        Row{"hidraw, one unit", true, false}, Row{"hidraw, all", true, true}}) {
+    SCOPED_TRACE(row.what);
+    hub_.reset();
+    hub_ = hidtest::StartHub();
+    ASSERT_NE(hub_, nullptr);
+    hub_->Add(Device("Q.N1000 PFD"));
+    TestNode node;
+    ASSERT_TRUE(node.Ok());
+    if (row.hidraw) hidaccess::SetActiveBackend(&node);
+    auto calls = Calls();
+    calls.closeDevice = CountedClose;
+    std::atomic<int> reports{0};
+    UnitManager units(types_, calls, nullptr,
+                      [&](size_t, const UnitInfo&, const uint8_t*, uint32_t) { ++reports; });
+    ASSERT_EQ(units.Open(row.hidraw ? &node : nullptr), 0u);
+    ASSERT_TRUE(units.Slot(0).connected);
+    // One report read, so that the reader is back waiting for the next.
+    if (row.hidraw) {
+      node.Send(std::vector<uint8_t>(12, 0));
+    } else {
+      ASSERT_TRUE(WaitUntil([&] { return hub_->Device(0)->readers == 1; }));
+      hub_->SetInput(0, std::vector<uint8_t>(13, 0));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return reports == 1; }));
+    const int closesBefore = g_closes;
+    const auto begun = Clock::now();
+    if (row.all) {
+      units.Close();
+    } else {
+      units.Removed(units.Slot(0).path);
+    }
+    // The record closes only when the reader has let go of it.
+    ASSERT_TRUE(WaitUntil([&] { return g_closes == closesBefore + 1; }, 6000));
+    EXPECT_LT(Clock::now() - begun, std::chrono::milliseconds(500));
+    units.Close();
+    hidaccess::SetActiveBackend(nullptr);
+  }
 }
 
 TEST_F(UnitsTest, OpenWithoutNoticesFailsAndLeavesNoThread) {

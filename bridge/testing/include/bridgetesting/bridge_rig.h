@@ -33,6 +33,7 @@
 #include "helmark/helmark.h"
 #include "platform/line_control.h"
 #include "platform/process.h"
+#include "platform/single_instance.h"
 #include "platform/textfile.h"
 #include "testsupport/host_rig.h"
 
@@ -136,10 +137,13 @@ class BridgeRig {
   // The host side (cockpit, simulator, host program) and its port.
   hostrig::HostRig& Host() { return host_; }
   uint16_t HostPort() const { return host_.Port(); }
-  // Ends the host and starts it again in its folder.
+  // Ends the host and starts it again in its folder. The client has seen
+  // the old host go before the new one starts, so that nothing it shows
+  // afterwards is left from the old one.
   void RestartHost() {
     Select();
     host_.EndHost();
+    if (client_ != nullptr) hostrig::WaitFor([&] { return !ClientConnected(); }, 30000);
     host_.StartHost();
   }
 
@@ -196,6 +200,14 @@ class BridgeRig {
     if (bridge_) bridge_->End();
   }
   bool BridgeRunning() const { return bridge_ && bridge_->Running(); }
+  // Waits for the bridge's own end: its exit code, 1000 + the signal that
+  // ended it, or -1000 when it still runs after `seconds`.
+  int WaitBridge(int seconds) { return bridge_ ? bridge_->Wait(seconds) : -1000; }
+  // The bridge's single-instance lock file in the rig's runtime folder.
+  std::string BridgeLockFile() const {
+    Select();
+    return plat::SingleInstanceLock::LockFilePath("__FennickMutex_");
+  }
   pid_t BridgePid() const { return bridge_ ? bridge_->Pid() : 0; }
   std::string BridgeOutput() const { return bridge_ ? bridge_->Output() : std::string(); }
   const std::string& BridgeDir() const { return bridgeDir_; }

@@ -10,6 +10,11 @@
 // A unit is held while a reader, query or command uses it: a removal takes it
 // out of the tables at once, but its device record is closed only when the
 // last user lets it go, so no handle is freed in use.
+//
+// A reader waits for its unit's next report itself and reads only once one
+// is there, so that a change of its unit (a removal, a takeover, the hub
+// lost) and Close wake it at once, whatever the library's read wait is
+// (hidraw and hub channels alike).
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -79,8 +84,9 @@ class UnitManager {
   // when notices cannot be had, the system error, after ending every thread
   // it started.
   uint32_t Open(Backend* backend = nullptr);
-  // Stops the notification thread and the readers, waits for them and closes
-  // every unit. Safe to call twice.
+  // Stops the notification thread and the readers (a reader waiting for a
+  // report is woken at once), waits for them and closes every unit. Safe to
+  // call twice.
   void Close();
 
   size_t TypeCount() const;
