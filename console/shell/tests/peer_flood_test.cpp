@@ -42,6 +42,48 @@ constexpr const char* kStranger = "127.46.0.9";
 constexpr int kJunkPerSecond = 10000;  // to each console
 constexpr auto kFlood = std::chrono::seconds(10);
 
+// The consoles' peer port: one that is free on every address this program
+// binds, so that its tests (separate processes under ctest) and other test
+// programs run side by side. Taken before any console is made.
+uint16_t FreePeerPortOnEveryAddress() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::vector<int> held;
+    uint16_t port = 0;
+    bool ok = true;
+    for (const char* address : {kHost, kMember, kIos, kStranger}) {
+      const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(port);
+      ::inet_pton(AF_INET, address, &a.sin_addr);
+      if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (fd >= 0) ::close(fd);
+        ok = false;
+        break;
+      }
+      held.push_back(fd);
+      if (port == 0) {
+        socklen_t l = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
+        port = ntohs(a.sin_port);
+      }
+    }
+    for (int fd : held) ::close(fd);
+    if (ok && port != 0 && port <= 65533) return port;
+  }
+  return 0;
+}
+
+class PeerPortEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const uint16_t port = FreePeerPortOnEveryAddress();
+    ASSERT_NE(port, 0) << "no UDP port free on every test address";
+    ::setenv("FTD_PORT_BASE", std::to_string(port).c_str(), 1);
+  }
+};
+const ::testing::Environment* const kPeerPort = ::testing::AddGlobalTestEnvironment(new PeerPortEnvironment);
+
 int64_t Ms(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
