@@ -256,6 +256,7 @@ TEST_F(BridgeEndToEnd, StopsInOrderWithinASecondOnSigtermAndSigint) {
 TEST_F(BridgeEndToEnd, StopsInOrderWithinASecondWhileItsHostDoesNotAnswer) {
   BridgeRig& rig = *rig_;
   ftdtest::UnansweringHost silent("127.0.0.54");
+  ASSERT_TRUE(silent.Listening());
   if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
   const struct {
     const char* what;

@@ -395,6 +395,7 @@ TEST(HelmarkContexts, CloseWhileNoHostAnswersIsPrompt) {
 // connect waits.
 TEST(HelmarkContexts, CloseWhileTheHostDoesNotAnswerEndsAtOnce) {
   ftdtest::UnansweringHost silent("127.0.0.56");
+  ASSERT_TRUE(silent.Listening());
   if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
   const struct {
     const char* what;

@@ -297,6 +297,7 @@ TEST(ClientConnect, UnansweredConnectTimesOutWith10035) {
   // A listener whose accept queue is full drops further connection requests,
   // so the connect is never answered.
   ftdtest::UnansweringHost silent("127.0.0.1");
+  ASSERT_TRUE(silent.Listening());
   if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
   TestClient t(silent.Port());
   auto t0 = std::chrono::steady_clock::now();
@@ -316,6 +317,7 @@ TEST(ClientConnect, UnansweredConnectTimesOutWith10035) {
 // left it.
 TEST(ClientConnect, DisconnectOrCloseFromAnotherThreadCutsAnUnansweredConnectShort) {
   ftdtest::UnansweringHost silent("127.0.0.55");
+  ASSERT_TRUE(silent.Listening());
   if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
   ClientRecorder rec;
   KovraClientHandle h = KOVRA_CLIENT_Create();
@@ -409,6 +411,7 @@ namespace {
 // ended.
 TEST(ClientConnect, AStopCutsAConnectThatBeginsAfterIt) {
   ftdtest::UnansweringHost silent("127.0.0.55");
+  ASSERT_TRUE(silent.Listening());
   if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
   TestClient t(silent.Port(), nullptr, silent.Address().c_str());
   plat::Event begin(true, false), ended(true, false);

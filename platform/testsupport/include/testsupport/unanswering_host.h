@@ -4,6 +4,7 @@
 // a connect to it stays pending until the connecting side gives up.
 //
 //   ftdtest::UnansweringHost silent("127.0.0.54");
+//   ASSERT_TRUE(silent.Listening());
 //   if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
 //   ... a program connects to silent.Address():silent.Port() ...
 //   WaitFor([&] { return silent.ConnectPendingFrom(pid); });
@@ -53,6 +54,8 @@ class UnansweringHost {
   UnansweringHost(const UnansweringHost&) = delete;
   UnansweringHost& operator=(const UnansweringHost&) = delete;
 
+  // Listening, its queue filled (false: the address or port was not free).
+  bool Listening() const { return ok_; }
   const std::string& Address() const { return address_; }
   uint16_t Port() const { return ntohs(to_.sin_port); }
 
