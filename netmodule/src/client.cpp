@@ -360,8 +360,7 @@ int CTcpClient::WaitConnected(const Conn& c, pollfd (&p)[2]) {
   p[1] = pollfd{c.wake, POLLIN, 0};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectWaitMs);
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     const int pr = ::poll(p, 2, static_cast<int>(left < 0 ? 0 : left));
     if (pr < 0 && errno == EINTR) continue;
     return pr;
