@@ -14,6 +14,7 @@
 #include "bridge/bridge_log.h"
 #include "codes/constants.h"
 #include "common/ini_file.h"
+#include "netmodule/connect_cut.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/power.h"
@@ -588,6 +589,24 @@ int BridgeMain() {
     return -1;
   }
 
+  // The reconnect thread waits for the network client before it runs.
+  plat::Event startReconnect(true, false);
+  plat::Event reconnectEnded(true, false);
+  std::thread reconnect;
+  std::thread monitor;
+  std::thread report;
+  // After the stop: a connect attempt of the reconnect thread, which waits up
+  // to 5000 ms for a host that does not answer, is cut short.
+  auto joinReconnect = [&] {
+    if (!reconnect.joinable()) return;
+    KovraClientHandle client = nullptr;
+    {
+      std::lock_guard lock(bridge.Lock());
+      client = state.netClient;
+    }
+    kovra::CutConnectsUntilEnded(client, reconnectEnded);
+    reconnect.join();
+  };
   auto failAfterOpen = [&](std::initializer_list<std::thread*> threads) {
     {
       std::lock_guard lock(bridge.Lock());
@@ -595,21 +614,21 @@ int BridgeMain() {
     }
     bridge.RequestStop();
     for (std::thread* t : threads) {
-      if (t->joinable()) t->join();
+      if (t == &reconnect) {
+        joinReconnect();
+      } else if (t->joinable()) {
+        t->join();
+      }
     }
     CloseAllQN1KDevice();
     return -1;
   };
 
-  // The reconnect thread waits for the network client before it runs.
-  plat::Event startReconnect(true, false);
-  std::thread reconnect;
-  std::thread monitor;
-  std::thread report;
   try {
-    reconnect = std::thread([&bridge, &startReconnect] {
+    reconnect = std::thread([&bridge, &startReconnect, &reconnectEnded] {
       startReconnect.Wait();
       bridge.ReconnectThread();
+      reconnectEnded.Set();
     });
   } catch (const std::system_error& e) {
     LogAndPrint("Create reconnect thread error!Error code:%d,exit now!\n", e.code().value());
@@ -656,10 +675,11 @@ int BridgeMain() {
   if (!ec) CopyJoystickMap(g1000Path, here);
 
   bridge.RunMainLoop(&g_stopSignal);
-  // Only a stop signal ends the loop. Every wait is woken: the threads end,
-  // then the bezel driver and the network client close (their threads call
-  // into the bridge), then the bridge and the lock go.
-  reconnect.join();
+  // Only a stop signal ends the loop. Every wait is woken (a connect to the
+  // host cut short): the threads end, then the bezel driver and the network
+  // client close (their threads call into the bridge), then the bridge and
+  // the lock go.
+  joinReconnect();
   monitor.join();
   report.join();
   CloseAllQN1KDevice();

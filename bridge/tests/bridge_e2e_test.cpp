@@ -15,6 +15,7 @@
 
 #include "programs/record.h"
 #include "bridgetesting/bridge_rig.h"
+#include "testsupport/unanswering_host.h"
 
 namespace {
 
@@ -58,6 +59,28 @@ bool EveryUnitAtHost(const BridgeRig& rig, bool connected) {
     if (UnitConnectedAtHost(rig, type) != connected) return false;
   }
   return true;
+}
+
+// The rig's named objects, sorted.
+std::vector<std::string> NamedObjects(BridgeRig& rig) {
+  std::vector<std::string> objects = ftdtest::NamespaceObjects(rig.Host().Namespace());
+  std::sort(objects.begin(), objects.end());
+  return objects;
+}
+
+// Sends the running bridge `signal`: it ends with 0 within a second, and
+// neither its lock file nor a named object it made (beside `before`) is left.
+void StopAndExpectItGoneInOrder(BridgeRig& rig, int signal, const std::vector<std::string>& before,
+                                const char* what) {
+  ASSERT_EQ(::kill(rig.BridgePid(), signal), 0);
+  const auto signalled = Clock::now();
+  const int exitCode = rig.WaitBridge(10);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+  std::printf("%s: ended with %d after %lld ms\n", what, exitCode, static_cast<long long>(took.count()));
+  EXPECT_EQ(exitCode, 0) << Why(rig);
+  EXPECT_LT(took, std::chrono::seconds(1)) << Why(rig);
+  EXPECT_FALSE(fs::exists(rig.BridgeLockFile()));
+  EXPECT_EQ(NamedObjects(rig), before);
 }
 
 // One rig for the tests of a bridge that does not start the G1000 program.
@@ -194,8 +217,7 @@ TEST_F(BridgeEndToEnd, StopsInOrderWithinASecondOnSigtermAndSigint) {
     // The host has let the ended bridge's bezels go, so that what it shows
     // next is the new bridge's.
     ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, false); }, 30000)) << Why(rig);
-    std::vector<std::string> before = ftdtest::NamespaceObjects(rig.Host().Namespace());
-    std::sort(before.begin(), before.end());
+    const std::vector<std::string> before = NamedObjects(rig);
     ASSERT_TRUE(rig.StartBridge());
     const auto started = Clock::now();
     switch (row.scene) {
@@ -220,19 +242,46 @@ TEST_F(BridgeEndToEnd, StopsInOrderWithinASecondOnSigtermAndSigint) {
         std::this_thread::sleep_until(started + std::chrono::milliseconds(row.afterStartMs));
         break;
     }
-    ASSERT_EQ(::kill(rig.BridgePid(), row.signal), 0);
-    const auto signalled = Clock::now();
-    const int exitCode = rig.WaitBridge(10);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-    std::printf("%s: ended with %d after %lld ms\n", row.what, exitCode, static_cast<long long>(took.count()));
-    EXPECT_EQ(exitCode, 0) << Why(rig);
-    EXPECT_LT(took, std::chrono::seconds(1)) << Why(rig);
-    EXPECT_FALSE(fs::exists(rig.BridgeLockFile()));
-    std::vector<std::string> after = ftdtest::NamespaceObjects(rig.Host().Namespace());
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, before);
+    StopAndExpectItGoneInOrder(rig, row.signal, before, row.what);
   }
   // The rig as the other tests find it.
+  ASSERT_TRUE(rig.StartBridge());
+  ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 30000)) << Why(rig);
+}
+
+// The same with a host that does not answer at all (a switched-off host
+// computer): the bridge's connect waits up to 5000 ms for it, and a stop
+// while it waits, or while the bridge is still starting, ends it within a
+// second all the same.
+TEST_F(BridgeEndToEnd, StopsInOrderWithinASecondWhileItsHostDoesNotAnswer) {
+  BridgeRig& rig = *rig_;
+  ftdtest::UnansweringHost silent("127.0.0.54");
+  ASSERT_TRUE(silent.Listening());
+  if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
+  const struct {
+    const char* what;
+    int signal;
+    bool connectWaits;  // else: as its lock is taken
+  } rows[] = {
+      {"SIGTERM while its connect waits", SIGTERM, true},
+      {"SIGINT while its connect waits", SIGINT, true},
+      {"SIGTERM as its lock is taken", SIGTERM, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    rig.EndBridge();
+    ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, false); }, 30000)) << Why(rig);
+    const std::vector<std::string> before = NamedObjects(rig);
+    ASSERT_TRUE(rig.StartBridgeFor(silent.Address(), silent.Port()));
+    if (row.connectWaits) {
+      ASSERT_TRUE(WaitFor([&] { return silent.ConnectPendingFrom(rig.BridgePid()); }, 30000)) << Why(rig);
+    } else {
+      ASSERT_TRUE(ftdtest::WaitUntil([&] { return fs::exists(rig.BridgeLockFile()); }, std::chrono::seconds(10),
+                                     std::chrono::milliseconds(1)))
+          << Why(rig);
+    }
+    StopAndExpectItGoneInOrder(rig, row.signal, before, row.what);
+  }
   ASSERT_TRUE(rig.StartBridge());
   ASSERT_TRUE(WaitFor([&] { return EveryUnitAtHost(rig, true); }, 30000)) << Why(rig);
 }

@@ -10,6 +10,7 @@
 #include "codes/constants.h"
 #include "codes/message_code.h"
 #include "netmodule/address_text.h"
+#include "netmodule/connect_cut.h"
 #include "platform/clock.h"
 #include "report_stores.h"
 
@@ -157,6 +158,7 @@ int ControlClient::Open(const char* hostIp, int port, HLMK_EVENT connectEvent) {
     reconnectThread_ = std::thread([this] {
       startGate_.Wait();
       ReconnectThread();
+      threadEnded_.Set();
     });
   } catch (const std::system_error&) {
     stopRequested_ = 1;
@@ -207,8 +209,12 @@ void ControlClient::Close() {
   stopEvent_.Set();
   startGate_.Set();
   if (netClient_ != nullptr) KOVRA_CLIENT_Disconnect(netClient_);
-  // The thread ends within one connect attempt; the context outlives it.
-  if (reconnectThread_.joinable()) reconnectThread_.join();
+  // The thread ends at once: its connect attempt, which waits up to 5000 ms
+  // for a host that does not answer, is cut short. The context outlives it.
+  if (reconnectThread_.joinable()) {
+    kovra::CutConnectsUntilEnded(netClient_, threadEnded_);
+    reconnectThread_.join();
+  }
   // Closing joins the receive threads, so no callback runs afterwards.
   if (netClient_ != nullptr) KOVRA_CLIENT_Close(netClient_);
   std::lock_guard<std::recursive_mutex> g(lock_);

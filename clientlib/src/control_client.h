@@ -103,6 +103,7 @@ struct ControlClient {
   std::thread reconnectThread_;
   plat::Event startGate_{true, false};
   plat::Event stopEvent_{true, false};
+  plat::Event threadEnded_{true, false};  // the reconnect thread's last step
   int32_t connected_ = 0;
   int32_t stopRequested_ = 0;
   HLMK_EVENT connectEvent_ = nullptr;

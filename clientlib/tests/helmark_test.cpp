@@ -1,7 +1,10 @@
 // The library through its exports against a host stand-in on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "library_fixture.h"
 #include "platform/clock.h"
 #include "platform/event.h"
+#include "testsupport/unanswering_host.h"
 
 using hlmktest::HostStub;
 using hlmktest::Received;
@@ -383,4 +387,42 @@ TEST(HelmarkContexts, CloseWhileNoHostAnswersIsPrompt) {
   HLMK_Close(&h);
   EXPECT_LT(plat::TicksSince(start), 6000u);
   EXPECT_EQ(h, nullptr);
+}
+
+// A host that does not answer at all (a switched-off computer): the reconnect
+// thread's connect waits up to 5000 ms for it, and a close cuts it short, at
+// once after the open (the thread may be just about to connect) and while the
+// connect waits.
+TEST(HelmarkContexts, CloseWhileTheHostDoesNotAnswerEndsAtOnce) {
+  ftdtest::UnansweringHost silent("127.0.0.56");
+  ASSERT_TRUE(silent.Listening());
+  if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
+  const struct {
+    const char* what;
+    bool waitForConnect;
+    int times;
+  } rows[] = {
+      {"closed right after the open", false, 20},
+      {"closed while its connect waits", true, 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    uint32_t longest = 0;
+    for (int i = 0; i < row.times; ++i) {
+      plat::Event ev(true, true);
+      ControlClient* h = nullptr;
+      ASSERT_EQ(HLMK_Open(&h, silent.Address().c_str(), silent.Port(), &ev), 0);
+      if (row.waitForConnect) {
+        ASSERT_TRUE(WaitFor([&] { return silent.ConnectPendingFrom(::getpid()); }, 4000));
+      }
+      const uint32_t start = plat::TickCount();
+      HLMK_Close(&h);
+      longest = std::max(longest, plat::TicksSince(start));
+      EXPECT_EQ(h, nullptr);
+      EXPECT_FALSE(ev.IsSet());
+      ASSERT_TRUE(WaitFor([&] { return !silent.ConnectPendingFrom(::getpid()); }));
+    }
+    std::printf("%s: the longest close took %u ms\n", row.what, longest);
+    EXPECT_LT(longest, 300u);
+  }
 }

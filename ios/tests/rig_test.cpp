@@ -18,6 +18,7 @@
 #include "skelvar/testing/shown_colors.h"
 #include "station_fixture.h"
 #include "testsupport/host_rig.h"
+#include "testsupport/unanswering_host.h"
 
 namespace {
 
@@ -174,6 +175,19 @@ TEST(StationInstance, SecondProgramEndsAndTheFirstRunsOn) {
 }
 
 
+// Sends the running station `signal`: it ends with `exitCode` within a
+// second, and its runtime folder `run` is left empty.
+void StopAndExpectNothingLeft(ftdtest::ChildProgram& station, int signal, int exitCode, const std::string& run,
+                              const char* what) {
+  ASSERT_EQ(::kill(station.Pid(), signal), 0);
+  const auto signalled = std::chrono::steady_clock::now();
+  EXPECT_EQ(station.Wait(10), exitCode) << station.Output();
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  std::printf("%s: ended after %lld ms\n", what, static_cast<long long>(took.count()));
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_TRUE(std::filesystem::is_empty(run)) << std::filesystem::directory_iterator(run)->path();
+}
+
 // SIGTERM and SIGINT close the program as its close box does, within a
 // second: watching a host, while it starts, and with a box open (the error
 // box of a host list it cannot take, which is cancelled). Its connections
@@ -209,13 +223,46 @@ TEST(StationProgram, SigtermAndSigintCloseItWithinASecondLeavingNothing) {
           << station.Output();
       std::this_thread::sleep_for(std::chrono::milliseconds(row.afterLockMs));
     }
-    ASSERT_EQ(::kill(station.Pid(), row.signal), 0);
-    const auto signalled = std::chrono::steady_clock::now();
-    EXPECT_EQ(station.Wait(10), row.exitCode) << station.Output();
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
-    std::printf("%s: ended after %lld ms\n", row.what, static_cast<long long>(took.count()));
-    EXPECT_LT(took, std::chrono::seconds(1));
-    EXPECT_TRUE(std::filesystem::is_empty(run)) << std::filesystem::directory_iterator(run)->path();
+    StopAndExpectNothingLeft(station, row.signal, row.exitCode, run, row.what);
+    EXPECT_TRUE(hostrig::WaitFor([&] { return stubs[0].ClientCount() == 0; }, 10000));
+  }
+}
+
+// The same while one host of its list does not answer at all (a switched-off
+// computer), whose connect waits up to 5000 ms: watching the other host with
+// that connect waiting, and while it starts.
+TEST(StationProgram, SigtermAndSigintCloseItWithinASecondWhileAHostDoesNotAnswer) {
+  const struct {
+    const char* what;
+    int signal;
+    bool connectWaits;  // else: once its lock is taken
+  } rows[] = {
+      {"SIGTERM while a connect waits", SIGTERM, true},
+      {"SIGINT while a connect waits", SIGINT, true},
+      {"SIGTERM as its lock is taken", SIGTERM, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    InstanceScope scope("ios_stop_silent");
+    const std::string run = scope.folder.Root() + "/run";
+    iostest::StubHosts stubs({"127.0.0.12"});
+    ASSERT_TRUE(stubs.Ok());
+    ftdtest::UnansweringHost silent("127.0.0.14", stubs.Port());
+    ASSERT_TRUE(silent.Listening());
+    if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
+    iostest::WriteBytes(scope.folder.List(), "A 127.0.0.12\r\nB 127.0.0.14\r\n");
+    ftdtest::ChildProgram station(kProgram, scope.folder.Root(), scope.folder.Root() + "/station.out");
+    if (row.connectWaits) {
+      ASSERT_TRUE(WaitGui([&] {
+        return stubs[0].ClientCount() == 1 && silent.ConnectPendingFrom(station.Pid());
+      }, 30000)) << station.Output();
+    } else {
+      const std::string lock = plat::SingleInstanceLock::LockFilePath("Skelvar_IOS");
+      ASSERT_TRUE(ftdtest::WaitUntil([&] { return std::filesystem::exists(lock); }, std::chrono::seconds(30),
+                                     std::chrono::milliseconds(1)))
+          << station.Output();
+    }
+    StopAndExpectNothingLeft(station, row.signal, 0, run, row.what);
     EXPECT_TRUE(hostrig::WaitFor([&] { return stubs[0].ClientCount() == 0; }, 10000));
   }
 }

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstring>
 #include <list>
@@ -113,13 +115,23 @@ class CTcpClient {
   void Lost(const ConnPtr& c, bool fromSend);
   void DropLocked(const ConnPtr& c);
   void WaitReceiveThread(const ConnPtr& c);
+  // Waits for a connect's socket until it is writable, the time-out passes
+  // or the connect is cut: poll's result (errno kept on -1).
+  static int WaitConnected(const Conn& c, pollfd (&p)[2]);
+  // Under mu_: a connect waiting on another thread ends at once.
+  void CutPendingLocked();
   void Reap();
   void CallDisconnect();
 
   std::recursive_mutex mu_;
   NetLog log_;
   bool initialised_ = false;
+  // A connect is waiting for its socket (without mu_); pending_ is its
+  // connection, which a disconnect or a close cuts short, and connectDone_
+  // tells a close that waits when it has left the object.
   bool connecting_ = false;
+  ConnPtr pending_;
+  std::condition_variable_any connectDone_;
   std::atomic<bool> connected_{false};
   std::string ip_;
   uint16_t port_ = 0;
@@ -144,6 +156,12 @@ class CTcpClient {
 };
 
 CTcpClient::~CTcpClient() {
+  {
+    // A connect on another thread ends before the object goes.
+    std::unique_lock<std::recursive_mutex> g(mu_);
+    CutPendingLocked();
+    connectDone_.wait(g, [this] { return !connecting_; });
+  }
   if (connected_) Disconnect();
   log_.Stop();
   std::list<Worker> workers;
@@ -269,17 +287,20 @@ int CTcpClient::Connect() {
   }
 
   connecting_ = true;
+  pending_ = c;
   g.unlock();
-  pollfd p{c->fd, POLLOUT, 0};
-  int pr;
-  do {
-    pr = ::poll(&p, 1, static_cast<int>(kConnectWaitMs));
-  } while (pr < 0 && errno == EINTR);
-  int pollErr = errno;
+  pollfd p[2];
+  const int pr = WaitConnected(*c, p);
+  const int pollErr = errno;
   g.lock();
   connecting_ = false;
-  if (pr <= 0) {
-    int e = pr == 0 ? kWsaWouldBlock : WsaFromErrno(pollErr);
+  pending_.reset();
+  connectDone_.notify_all();
+  // A disconnect or close from another thread ended the wait (even when the
+  // socket connected meanwhile): the wait ended without the connect, as a
+  // time-out does.
+  if (pr <= 0 || c->closed) {
+    int e = pr < 0 && !c->closed ? WsaFromErrno(pollErr) : kWsaWouldBlock;
     log_.Error("Error! Connect failed,WaitForSingleObject connect failed.", e);
     return e;
   }
@@ -294,7 +315,7 @@ int CTcpClient::Connect() {
     log_.Error(Fmt("Connect server:%s:%d failure.", ip_.c_str(), static_cast<int>(port_)), e);
     return e;
   }
-  if (!(p.revents & POLLOUT)) {
+  if (!(p[0].revents & POLLOUT)) {
     log_.Error("Error! Connect failed,WSAEnumNetworkEvents failed.", 0);
     return kErrNoConnectEvent;
   }
@@ -321,7 +342,10 @@ int CTcpClient::Disconnect() {
   ConnPtr c;
   {
     std::lock_guard<std::recursive_mutex> g(mu_);
-    if (!connected_ || !conn_) return kErrNotConnected;
+    if (!connected_ || !conn_) {
+      CutPendingLocked();
+      return kErrNotConnected;
+    }
     c = conn_;
     DropLocked(c);
   }
@@ -329,6 +353,24 @@ int CTcpClient::Disconnect() {
   std::lock_guard<std::recursive_mutex> g(mu_);
   Reap();
   return 0;
+}
+
+int CTcpClient::WaitConnected(const Conn& c, pollfd (&p)[2]) {
+  p[0] = pollfd{c.fd, POLLOUT, 0};
+  p[1] = pollfd{c.wake, POLLIN, 0};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectWaitMs);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const int pr = ::poll(p, 2, static_cast<int>(left < 0 ? 0 : left));
+    if (pr < 0 && errno == EINTR) continue;
+    return pr;
+  }
+}
+
+void CTcpClient::CutPendingLocked() {
+  if (!pending_) return;
+  pending_->closed = true;
+  pending_->Wake();
 }
 
 void CTcpClient::CallDisconnect() {

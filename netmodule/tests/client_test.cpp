@@ -7,9 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "netmodule/connect_cut.h"
 #include "netmodule/kovra_client.h"
+#include "platform/event.h"
 #include "server_fixture.h"
 #include "testsupport/files.h"
+#include "testsupport/unanswering_host.h"
 
 namespace {
 
@@ -293,36 +296,10 @@ namespace {
 TEST(ClientConnect, UnansweredConnectTimesOutWith10035) {
   // A listener whose accept queue is full drops further connection requests,
   // so the connect is never answered.
-  int lfd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(lfd, 0), 0);
-  socklen_t l = sizeof a;
-  ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &l);
-  uint16_t port = ntohs(a.sin_port);
-  std::vector<int> fillers;
-  for (int i = 0; i < 4; ++i) {
-    int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    fillers.push_back(f);
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  int pfd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-  ::connect(pfd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  pollfd p{pfd, POLLOUT, 0};
-  bool queueFull = ::poll(&p, 1, 1500) == 0;
-  ::close(pfd);
-  auto closeAll = [&] {
-    for (int f : fillers) ::close(f);
-    ::close(lfd);
-  };
-  if (!queueFull) {
-    closeAll();
-    GTEST_SKIP() << "this kernel answers connects beyond the accept queue";
-  }
-  TestClient t(port);
+  ftdtest::UnansweringHost silent("127.0.0.1");
+  ASSERT_TRUE(silent.Listening());
+  if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
+  TestClient t(silent.Port());
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(KOVRA_CLIENT_Connect(t.h), 10035);
   auto took = std::chrono::steady_clock::now() - t0;
@@ -331,7 +308,74 @@ TEST(ClientConnect, UnansweredConnectTimesOutWith10035) {
   EXPECT_NE(t.LastLine().find("Error! Connect failed,WaitForSingleObject connect failed., ErrorCode: 10035."),
             std::string::npos);
   EXPECT_EQ(KOVRA_CLIENT_IsConnect(t.h), 0);
-  closeAll();
+}
+
+// A connect that waits for a host that does not answer (a switched-off
+// computer) ends at once when another thread disconnects or closes the
+// object, failing as an unanswered connect does (10035). After a disconnect
+// the object connects afresh, and a close frees it only once the connect has
+// left it.
+TEST(ClientConnect, DisconnectOrCloseFromAnotherThreadCutsAnUnansweredConnectShort) {
+  ftdtest::UnansweringHost silent("127.0.0.55");
+  ASSERT_TRUE(silent.Listening());
+  if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
+  ClientRecorder rec;
+  KovraClientHandle h = KOVRA_CLIENT_Create();
+  ASSERT_EQ(KOVRA_CLIENT_Init_ExA(h, silent.Address().c_str(), silent.Port(), &ClientRecorder::OnRecv,
+                                  &ClientRecorder::OnDisc, nullptr, kMarker, 5, 8192, &rec),
+            0);
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+  };
+  constexpr long long kPromptMs = 300;
+  struct Attempt {
+    std::atomic<int> result{-1};
+    Clock::time_point ended;
+    std::thread thread;
+    ~Attempt() {
+      if (thread.joinable()) thread.join();
+    }
+  };
+  // The connect runs on its own thread; its caller touches nothing after it.
+  const auto connectOn = [&](Attempt& a) {
+    a.thread = std::thread([&a, h] {
+      a.result = KOVRA_CLIENT_Connect(h);
+      a.ended = Clock::now();
+    });
+    return WaitFor([&] { return silent.ConnectPendingFrom(::getpid()); }, 4000);
+  };
+
+  Attempt first;
+  ASSERT_TRUE(connectOn(first));
+  const auto disconnected = Clock::now();
+  EXPECT_EQ(KOVRA_CLIENT_Disconnect(h), 2250);
+  first.thread.join();
+  EXPECT_EQ(first.result.load(), 10035);
+  EXPECT_LT(ms(first.ended - disconnected), kPromptMs);
+  std::printf("connect cut by a disconnect after %lld ms\n", ms(first.ended - disconnected));
+  EXPECT_NE(ClientLastLine(h).find("Error! Connect failed,WaitForSingleObject connect failed., ErrorCode: 10035."),
+            std::string::npos);
+  EXPECT_EQ(KOVRA_CLIENT_IsConnect(h), 0);
+  EXPECT_EQ(KOVRA_CLIENT_SendData(h, 0, 0, 0, 0, 0, nullptr, 0), 2250);
+  EXPECT_EQ(KOVRA_CLIENT_Disconnect(h), 2250);
+  EXPECT_EQ(rec.disconnects.load(), 0);
+  // The cut socket is gone, and the next connect waits again: nothing of the
+  // cut is left over to end it.
+  ASSERT_TRUE(WaitFor([&] { return !silent.ConnectPendingFrom(::getpid()); }));
+  Attempt second;
+  ASSERT_TRUE(connectOn(second));
+  const auto closing = Clock::now();
+  KOVRA_CLIENT_Close(h);
+  const auto closed = Clock::now();
+  second.thread.join();
+  EXPECT_EQ(second.result.load(), 10035);
+  EXPECT_LT(ms(closed - closing), kPromptMs);
+  EXPECT_LT(ms(second.ended - closing), kPromptMs);
+  std::printf("close during a connect returned after %lld ms, the connect after %lld ms\n", ms(closed - closing),
+              ms(second.ended - closing));
+  EXPECT_EQ(rec.disconnects.load(), 0);
+  EXPECT_FALSE(silent.ConnectPendingFrom(::getpid()));
 }
 
 }  // namespace
@@ -356,6 +400,38 @@ TEST(ClientReceive, RingThatCannotTakeAChunkEndsTheConnection) {
   EXPECT_EQ(rec.Received(), 0u);
   EXPECT_TRUE(srv.WaitClosed());
   KOVRA_CLIENT_Close(h);
+}
+
+}  // namespace
+
+namespace {
+
+// A thread that passed its own stop check just before the stop may begin its
+// connect after the stop's first cut: the stop cuts on until the thread has
+// ended.
+TEST(ClientConnect, AStopCutsAConnectThatBeginsAfterIt) {
+  ftdtest::UnansweringHost silent("127.0.0.55");
+  ASSERT_TRUE(silent.Listening());
+  if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
+  TestClient t(silent.Port(), nullptr, silent.Address().c_str());
+  plat::Event begin(true, false), ended(true, false);
+  std::atomic<int> result{-1};
+  std::chrono::steady_clock::time_point began;
+  std::thread connector([&] {
+    begin.Wait();
+    began = std::chrono::steady_clock::now();
+    result = KOVRA_CLIENT_Connect(t.h);
+    ended.Set();
+  });
+  std::thread stopper([&] { kovra::CutConnectsUntilEnded(t.h, ended); });
+  // The stop has been cutting for a while, with nothing to cut yet.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  begin.Set();
+  stopper.join();
+  const auto took = std::chrono::steady_clock::now() - began;
+  connector.join();
+  EXPECT_EQ(result.load(), 10035);
+  EXPECT_LT(took, std::chrono::milliseconds(300));
 }
 
 }  // namespace

@@ -187,10 +187,13 @@ class BridgeRig {
     return !out.empty() && out.back() == hex;
   }
 
-  // The bridge: Fennick in <root>/Fennick, its output in <root>/fennick<n>.out.
-  bool StartBridge() {
+  // The bridge: Fennick in <root>/Fennick, its output in <root>/fennick<n>.out,
+  // with the rig's host as its host.
+  bool StartBridge() { return StartBridgeFor("127.0.0.1", host_.Port()); }
+  // The same with another host ("HostIp" and "Port" of its F1_CFG.ini).
+  bool StartBridgeFor(const std::string& hostIp, uint16_t port) {
     Select();
-    WriteBridgeConfig();
+    WriteBridgeConfig(hostIp, port);
     EndBridge();
     bridge_ = std::make_unique<ftdtest::ChildProgram>(
         kFennickProgram, bridgeDir_, host_.Root() + "/fennick" + std::to_string(bridgeStarts_++) + ".out");
@@ -244,9 +247,9 @@ class BridgeRig {
     return hostrig::WaitFor([&] { return Hub("devices").has_value(); }, 30000);
   }
 
-  void WriteBridgeConfig() const {
+  void WriteBridgeConfig(const std::string& hostIp, uint16_t port) const {
     plat::WriteTextFileCrlf(bridgeDir_ + "/F1_CFG.ini",
-                            "[Flight1]\nHostIp=127.0.0.1\nPort=" + std::to_string(host_.Port()) +
+                            "[Flight1]\nHostIp=" + hostIp + "\nPort=" + std::to_string(port) +
                                 "\nPath=" + options_.g1000Path + "\nAutoRun=" + (options_.autoRun ? "TRUE" : "FALSE") +
                                 "\n");
   }
