@@ -1,8 +1,10 @@
 // Ports, autostart links, the UDP socket and the host client's guard.
+#include <arpa/inet.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +88,27 @@ TEST(SystemUdpSocket, LoopbackDatagramsTravelWithTheirSender) {
   EXPECT_EQ(data.size(), 256u) << "a longer datagram is cut to the buffer";
 }
 
+// Whether the system holds no datagram for the UDP socket bound to
+// address:port (its line in /proc/net/udp shows an empty receive queue).
+bool SystemQueueEmpty(const char* address, uint16_t port) {
+  in_addr a{};
+  if (::inet_pton(AF_INET, address, &a) != 1) return false;
+  char local[32];
+  std::snprintf(local, sizeof local, "%08X:%04X", a.s_addr, static_cast<unsigned>(port));
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, own, remote, state, queues;
+    if (!(fields >> slot >> own >> remote >> state >> queues)) continue;
+    if (own != local) continue;
+    const size_t colon = queues.find(':');
+    return colon != std::string::npos && std::strtoul(queues.c_str() + colon + 1, nullptr, 16) == 0;
+  }
+  return false;
+}
+
 // A flooding sender fills only its own share of the waiting datagrams: what
 // another sender sends after the flood is still taken.
 TEST(SystemUdpSocket, FloodingSenderKeepsOnlyItsShare) {
@@ -101,6 +124,10 @@ TEST(SystemUdpSocket, FloodingSenderKeepsOnlyItsShare) {
   }
   const uint8_t status[] = {0x08, 0x01};
   ASSERT_EQ(other.SendTo(status, sizeof status, "127.46.1.1", port), 2);
+  // Nothing is taken out before the reader has read everything that came
+  // (the system's queue is empty): a datagram taken out earlier would make
+  // room in the flooder's share for one more.
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return SystemQueueEmpty("127.46.1.1", port); }, 5000));
   size_t flooded = 0;
   bool otherTaken = false;
   std::vector<uint8_t> data;
