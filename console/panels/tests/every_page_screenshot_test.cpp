@@ -5,7 +5,12 @@
 // configuration page. Each picture goes to the build folder
 // (screenshots/pages/) for a person to look at, and each is checked for what
 // a technician would call broken: a text its control cuts, a control outside
-// its page, two controls drawn over each other.
+// its page (on a page that scrolls: one its scroll bars cannot bring whole
+// into view), two controls drawn over each other. A page that scrolls is
+// also pictured where its bars' end commands take it (<name>_end); a page on
+// a canvas of fixed size keeps that canvas, holds every control inside it,
+// and is pictured whole in a window large enough for it (<name>_canvas).
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -115,6 +120,77 @@ std::vector<QPushButton*> MenuButtons(QWidget* menu) {
   return buttons;
 }
 
+// The scroll bars that move a page's content (not those of its lists).
+std::vector<QScrollBar*> ContentBars(QWidget* page) {
+  std::vector<QScrollBar*> bars;
+  for (QScrollBar* bar : page->findChildren<QScrollBar*>()) {
+    bool inList = false;
+    for (QWidget* p = bar->parentWidget(); p != nullptr && p != page; p = p->parentWidget()) {
+      inList = inList || qobject_cast<QAbstractItemView*>(p) != nullptr;
+    }
+    if (!inList && bar->isVisible()) bars.push_back(bar);
+  }
+  return bars;
+}
+
+// A page whose content scrolls, also where its bars' end commands take it
+// (right and bottom, as a technician's End would): pictured as <name>_end,
+// checked, and back at the start.
+void TakeScrolledToTheEnd(Album& album, QWidget* window, QWidget* page, const std::string& name) {
+  const std::vector<QScrollBar*> bars = ContentBars(page);
+  if (bars.empty()) return;
+  for (QScrollBar* bar : bars) bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  album.Take(window, name + "_end");
+  for (QScrollBar* bar : bars) bar->triggerAction(QAbstractSlider::SliderToMinimum);
+}
+
+// The pages drawn on a canvas of a fixed size that their scroll bars move
+// (0: the page does not scroll that way).
+struct Canvas {
+  const char* page;
+  QSize extent;
+};
+const Canvas kCanvases[] = {
+    {instruments::page::kDa40Test, QSize(850, 650)},
+    {instruments::page::kDa42Test, QSize(1100, 750)},
+    {instruments::page::kDa40Cal, QSize(0, 1250)},
+    {instruments::page::kDa42Cal, QSize(0, 1250)},
+};
+
+// A canvas page keeps its canvas: its bars reach exactly its ends, and every
+// control of it lies inside it (looked at with the page scrolled to its
+// start). Then the page is pictured whole, in a window large enough for the
+// canvas, as <name>_canvas.
+void CheckCanvas(Album& album, QWidget* window, QWidget* page, const std::string& name) {
+  for (const Canvas& c : kCanvases) {
+    if (page->objectName() != c.page) continue;
+    using namespace skelvar::testing::layout_detail;
+    const OwnBars bars = OwnScrollBars(page);
+    const QRect reach = ReachOf(page, bars);
+    if (c.extent.width() > 0) {
+      ASSERT_NE(bars.horizontal, nullptr) << name << ": wider than its place, it scrolls sideways";
+      EXPECT_EQ(reach.width(), c.extent.width()) << name;
+    } else {
+      EXPECT_EQ(bars.horizontal, nullptr) << name;
+    }
+    if (bars.vertical != nullptr) {
+      EXPECT_EQ(reach.height(), c.extent.height()) << name;
+    }
+    const QRect canvas(0, 0, c.extent.width() > 0 ? c.extent.width() : reach.width(), c.extent.height());
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !IsControl(w)) continue;
+      const QRect at = InContent(w, bars).translated(w->parentWidget()->mapTo(page, QPoint(0, 0)));
+      EXPECT_TRUE(canvas.contains(at)) << name << ": " << NameOf(w).toStdString() << " at " << at.x() << ","
+                                       << at.y() << " " << at.width() << " x " << at.height()
+                                       << ", beyond the canvas";
+    }
+    const QSize before = window->size();
+    window->resize(before + (c.extent - page->size()).expandedTo(QSize(0, 0)) + QSize(20, 20));
+    album.Take(window, name + "_canvas");
+    window->resize(before);
+  }
+}
+
 // The pixels of `page` inside `window` are the page's own: it is drawn
 // whole on top of whatever else the window shows there.
 bool DrawnWholeOnTop(QWidget* window, QWidget* page) {
@@ -144,6 +220,7 @@ TEST(EveryPage, AtTheDefaultSize) {
     window.ButtonById(row.button)->click();
     window.Refresh(status);
     album.Take(&window, std::string("hardware_") + row.page);
+    TakeScrolledToTheEnd(album, &window, window.PageByName(row.page), std::string("hardware_") + row.page);
     ExpectEveryPromptFits(&window);
     window.Back();
   }
@@ -164,12 +241,16 @@ TEST(EveryPage, AtTheDefaultSize) {
       }
     }
     album.Take(&window, std::string("hardware_") + row.page);
+    TakeScrolledToTheEnd(album, &window, page, std::string("hardware_") + row.page);
+    CheckCanvas(album, &window, page, std::string("hardware_") + row.page);
     ExpectEveryPromptFits(&window);
     if (qobject_cast<instruments::SubContainer*>(page) != nullptr) {
       for (QPushButton* b : MenuButtons(page)) {
         b->click();
         window.Refresh(status);
-        album.Take(&window, std::string("hardware_") + row.page + "_" + b->objectName().toStdString());
+        const std::string name = std::string("hardware_") + row.page + "_" + b->objectName().toStdString();
+        album.Take(&window, name);
+        TakeScrolledToTheEnd(album, &window, page, name);
         ExpectEveryPromptFits(&window);
         window.Back();
       }
