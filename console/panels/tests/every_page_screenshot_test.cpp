@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -329,11 +330,41 @@ TEST(EveryPage, AtTheDefaultSize) {
   album.Take(&main, "main_da42_breaker");
   main.OnBreakerControl();
 
-  // The hardware test window as the console opens it.
+  // The hardware test window as the console opens it: centred on the main
+  // window (frames, title bars included, in integer halves).
   main.OnHardwareTest();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
   album.Take(&window, "main_hardware_test");
-  main.OnHardwareTest();
+  const QRect mainFrame = main.frameGeometry();
+  const QSize testFrame = window.frameGeometry().size();
+  EXPECT_EQ(window.frameGeometry().topLeft(),
+            mainFrame.topLeft() + QPoint((mainFrame.width() - testFrame.width()) / 2,
+                                         (mainFrame.height() - testFrame.height()) / 2))
+      << "main window at " << main.frameGeometry().x() << "," << main.frameGeometry().y() << ", test window at "
+      << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  // No window manager runs here, so the test window has no close box and
+  // covers "Hardware Test&Set", the way to close it: a press on what shows
+  // of the main window brings that to the front, and the button closes the
+  // test window.
+  QWidget* hardwareButton = main.Control(skelvar::kIdHardwareTest);
+  const QPoint buttonAt = hardwareButton->mapToGlobal(hardwareButton->rect().center());
+  EXPECT_NE(QApplication::widgetAt(buttonAt), hardwareButton) << "the test window lies over the button";
+  std::optional<QPoint> shows;
+  for (int y = 0; y < main.height() && !shows; y += 4) {
+    const QPoint p = main.mapToGlobal(QPoint(main.width() / 2, y));
+    if (!window.frameGeometry().contains(p)) shows = p;
+  }
+  ASSERT_TRUE(shows.has_value()) << "the test window covers the whole main window";
+  QWidget* uncovered = QApplication::widgetAt(*shows);
+  ASSERT_NE(uncovered, nullptr);
+  ASSERT_EQ(uncovered->window(), &main);
+  // A click as the display delivers it, to the main window's surface.
+  QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, main.mapFromGlobal(*shows));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::widgetAt(buttonAt) == hardwareButton; }, 5000))
+      << "the button stays covered";
+  QTest::mouseClick(hardwareButton, Qt::LeftButton);
+  EXPECT_FALSE(window.IsVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
 
   // ---- the dialogs of the configuration page, on a peer link of their own ----
   skelvar::testing::PeerHub hub;
