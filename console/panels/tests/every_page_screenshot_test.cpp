@@ -365,6 +365,21 @@ TEST(EveryPage, AtTheDefaultSize) {
   QTest::mouseClick(hardwareButton, Qt::LeftButton);
   EXPECT_FALSE(window.IsVisible());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+  // The main window's own page windows stay over it when it comes forward.
+  main.OnModuleControl();
+  QWidget* instructor = main.InstructorPage();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(instructor, 20000));
+  const QPoint onInstructor = instructor->mapToGlobal(instructor->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QWidget* at = QApplication::widgetAt(onInstructor);
+    return at != nullptr && at->window() == instructor;
+  }, 5000));
+  QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, main.mapFromGlobal(*shows));
+  // (The display takes the stacking requests in order, before it answers
+  // the look at what lies where.)
+  QWidget* stillOnTop = QApplication::widgetAt(onInstructor);
+  EXPECT_TRUE(stillOnTop != nullptr && stillOnTop->window() == instructor) << "the instructor page went under";
+  main.OnModuleControl();
 
   // ---- the dialogs of the configuration page, on a peer link of their own ----
   skelvar::testing::PeerHub hub;

@@ -573,6 +573,11 @@ bool SkelvarWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     raise();
+    // The window's own pages that are windows of their own (the instructor
+    // page) stay over it, as a window manager keeps them.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w->isWindow() && w->isVisible()) w->raise();
+    }
   }
   return QDialog::eventFilter(watched, event);
 }
