@@ -46,21 +46,23 @@ class NetworkinfoPageTest : public ::testing::Test {
   // Attaches the page to this console (the page's initialisation); its
   // jobs and pauses go to `worker` (the fixture's, whose cycle does
   // nothing, when null).
-  void Attach(NetworkinfoPage& page, StatusWorker* worker = nullptr) {
+  void Attach(NetworkinfoPage& page, StatusWorker* worker = nullptr) { Attach(page, me_, clock_, worker); }
+  // ... to `console`, on `clock`.
+  void Attach(NetworkinfoPage& page, HubConsole& console, Clock& clock, StatusWorker* worker = nullptr) {
     NetworkinfoServices s;
-    s.link = me_.link.get();
-    s.peerLink = me_.link.get();
-    s.settings = &me_.settings;
-    s.adapters = &me_.adapters;
-    s.confirmer = &me_.confirmer;
-    s.client = &me_.client;
-    s.clock = &clock_;
+    s.link = console.link.get();
+    s.peerLink = console.link.get();
+    s.settings = &console.settings;
+    s.adapters = &console.adapters;
+    s.confirmer = &console.confirmer;
+    s.client = &console.client;
+    s.clock = &clock;
     s.registry = &registry_;
-    s.processes = &me_.processes;
-    s.hostControl = me_.control.get();
+    s.processes = &console.processes;
+    s.hostControl = console.control.get();
     s.worker = worker != nullptr ? worker : &worker_;
-    s.paths = ConsolePaths::At(me_.root);
-    s.addonList = me_.root + "/dll.xml";
+    s.paths = ConsolePaths::At(console.root);
+    s.addonList = console.root + "/dll.xml";
     s.clearFlightTimes = [this] { ++cleared_; };
     s.machineModeChanged = [this](int mode) { mode_ = mode; };
     s.choose = [](QWidget*, const QString&) { return QString(); };
@@ -225,19 +227,7 @@ TEST_F(NetworkinfoPageTest, RestartedG1000ComputerKeepsSimulatorSoftwareUntilIts
     if (hostUpAfterPasses == 0) hostUp();
 
     NetworkinfoPage page(nullptr);
-    NetworkinfoServices s;
-    s.link = s.peerLink = me.link.get();
-    s.settings = &me.settings;
-    s.adapters = &me.adapters;
-    s.confirmer = &me.confirmer;
-    s.client = &me.client;
-    s.clock = &clock;
-    s.registry = &registry_;
-    s.processes = &me.processes;
-    s.hostControl = me.control.get();
-    s.worker = &worker_;
-    s.paths = ConsolePaths::At(me.root);
-    page.Attach(std::move(s));
+    Attach(page, me, clock);
     // The start re-enters the saved role (the join), then the status passes.
     StartByNetworkRole(me.settings, *me.link, *me.control);
     auto simulatorSoftware = [&] { return C(page, kIdSimulatorSoftwareButton)->isEnabled(); };
