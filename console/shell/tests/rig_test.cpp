@@ -553,8 +553,9 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return plat::FindProcessesByName("Prepar3D.exe").empty(); }, 10000));
     for (const char* delay : {"0.15", "0.3", "0.6"}) {
       uint32_t pid = 0;
-      const std::string launch = std::string("-c \"sleep ") + delay + "; exec " + hostrig::kSimProgram + ".exe --socket " +
-                                 rig_->rig.Run() + "/sim.sock --control " + rig_->rig.Run() + "/simctl.sock\"";
+      const std::string launch = std::string("-c \"sleep ") + delay + "; exec " + hostrig::kSimProgram +
+                                 ".exe --socket " + rig_->rig.Run() + "/sim.sock --control " + rig_->rig.Run() +
+                                 "/simctl.sock\"";
       ASSERT_EQ(plat::RunProgram("/bin/sh", launch, &pid), 0);
       ASSERT_TRUE(QTest::qWaitFor([&] { return plat::ProcessStillMatches(pid, "Prepar3D.exe"); }, 10000)) << delay;
       EXPECT_TRUE(QTest::qWaitFor([&] { return shown("") == Ink::Green; }, 500))

@@ -214,8 +214,10 @@ Da42TestPage::Da42TestPage(instruments::PageContext& context, QWidget* parent)
     if (b.group != group) {
       group = b.group;
       // The group's caption over its buttons.
-      const auto members = std::count_if(leds.begin(), leds.end(), [&](const Da42LedButton& o) { return o.group == group; });
-      AddCaption(0, groupCaption[static_cast<int>(group)], QRect(bx, ledTop, 90 * static_cast<int>(members) - 10, 18));
+      const auto members =
+          std::count_if(leds.begin(), leds.end(), [&](const Da42LedButton& o) { return o.group == group; });
+      AddCaption(0, groupCaption[static_cast<int>(group)],
+                 QRect(bx, ledTop, 90 * static_cast<int>(members) - 10, 18));
     }
     AddButton(b.control, "Off", QRect(bx, ledTop + 20, 80, 26), [this, &b] { OnLed(b); });
     AddCaption(0, b.caption, QRect(bx, ledTop + 48, 80, 36))->setAlignment(Qt::AlignHCenter);
