@@ -321,7 +321,11 @@ class HostEndScene {
  public:
   explicit HostEndScene(ConsoleRig& rig) : rig_(rig) {}
   ~HostEndScene() {
+    const uint32_t simulator = rig_.rig.SimulatorPid();
     rig_.rig.Sim().Command("quit");
+    // Gone before the next scene starts its own: a simulator still running
+    // would keep the new one from starting, then leave with the quit.
+    EXPECT_TRUE(hostrig::WaitFor([&] { return !plat::ProcessStillMatches(simulator, "Prepar3D"); }, 30));
     if (!shipped_.empty()) std::ofstream(rig_.File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped_;
   }
 
