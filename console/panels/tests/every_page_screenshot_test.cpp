@@ -22,8 +22,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +335,9 @@ TEST(EveryPage, AtTheDefaultSize) {
   main.OnHardwareTest();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
   album.Take(&window, "main_hardware_test");
+  // What the screen shows at the main window's place: the test window over it.
+  EXPECT_TRUE(skelvar::testing::SaveWindowShot(
+      &main, QString::fromStdString(bench.Folder() + "/pages/main_hardware_test_screen.png")));
   const QRect mainFrame = main.frameGeometry();
   const QSize testFrame = window.frameGeometry().size();
   EXPECT_EQ(window.frameGeometry().topLeft(),
