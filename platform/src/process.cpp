@@ -196,9 +196,12 @@ long LastProcessId() {
 // as reading it in full; what this saves is reading every process at every
 // lookup. A process is read in full when it is first seen, at every lookup
 // during the tenth of a second after that (a forked child execs its
-// program then) and, for one that execs later or rewrites its own
-// arguments, again within two seconds (each process at its own pace, so
-// that the reads spread over the lookups). /proc is listed again only when
+// program then), during its first second again as soon as it runs
+// another program (a launcher or a shell execs it a moment later, later
+// still on a busy machine: the look at which program runs is one cheap
+// read), and, for one that execs later or rewrites its own arguments,
+// again within two seconds (each process at its own pace, so that the
+// reads spread over the lookups). /proc is listed again only when
 // a process or thread has been started since (the kernel's newest id has
 // moved) or a second has passed. Whether a process that answers to the
 // name is alive, its kernel name (for a script) and its namespace are read
@@ -210,6 +213,7 @@ class LookupCache {
  private:
   using Clock = std::chrono::steady_clock;
   static constexpr auto kYoung = std::chrono::milliseconds(100);
+  static constexpr auto kExecWatch = std::chrono::seconds(1);
   static constexpr auto kReread = std::chrono::seconds(2);
   static constexpr auto kRelist = std::chrono::seconds(1);
 
@@ -222,6 +226,9 @@ class LookupCache {
 
   bool List(Clock::time_point now);
   static void Read(pid_t pid, Entry& e, const std::string& ns, Clock::time_point now);
+  // The process runs another program than when it was read, or its
+  // arguments were not laid out yet then.
+  static bool Execed(pid_t pid, const Entry& e);
 
   std::mutex mutex_;
   std::map<pid_t, Entry> entries_;
@@ -274,6 +281,13 @@ void LookupCache::Read(pid_t pid, Entry& e, const std::string& ns, Clock::time_p
   e.names = e.unread || error == ENOENT ? ProcessNames{} : ReadNames(dir, std::move(exe));
 }
 
+bool LookupCache::Execed(pid_t pid, const Entry& e) {
+  if (e.unread) return false;
+  std::string exe;
+  ExeBaseName("/proc/" + std::to_string(pid), exe);
+  return exe != e.names.exe || e.names.args.empty();
+}
+
 std::vector<uint32_t> LookupCache::Find(std::string_view name, size_t max) {
   std::vector<uint32_t> found;
   const pid_t self = ::getpid();
@@ -290,7 +304,8 @@ std::vector<uint32_t> LookupCache::Find(std::string_view name, size_t max) {
     if (found.size() >= max) break;
     if (pid == self) continue;
     const auto pace = kReread - std::chrono::milliseconds(pid % 1000);
-    if (e.read == Clock::time_point() || now - e.seen < kYoung || now - e.read >= pace || (e.unread && ns.empty())) {
+    if (e.read == Clock::time_point() || now - e.seen < kYoung || now - e.read >= pace || (e.unread && ns.empty()) ||
+        (now - e.seen < kExecWatch && Execed(pid, e))) {
       Read(pid, e, ns, now);
     }
     if (!MayMatch(e.names, name)) continue;

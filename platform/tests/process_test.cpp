@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <grp.h>
 #include <set>
 #include <sstream>
@@ -450,6 +451,12 @@ std::string FirstArgBaseName(uint32_t pid) {
   return arg.substr(arg.rfind('/') + 1);
 }
 
+// The file name of the program a process runs now.
+std::string ExeFileName(uint32_t pid) {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename().string();
+}
+
 // A process that takes another name after lookups have seen it (an exec of
 // another file, an exec of its own file under another first argument, its
 // first argument rewritten in place) is found under the new name within two
@@ -488,6 +495,51 @@ TEST_F(ProcessTest, NameTakenAfterBeingSeenIsFoundWithinTwoSeconds) {
       EXPECT_TRUE(WaitUntil([&] { return plat::FindProcessesByName(before).empty(); }, 2500));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - changed, std::chrono::milliseconds(2500));
+    plat::EndProcess(pid);
+  }
+}
+
+// A program that a launcher starts (a shell, a wrapper, a busy machine: it
+// execs its own file a moment after the process began) is found by its
+// name at the lookup after the exec, as one started directly is. Lookups
+// every 50 ms, as the host's supervision and the bridge's watch make them.
+TEST_F(ProcessTest, ProgramExecedByItsLauncherIsFoundAtTheNextLookup) {
+  using Clock = std::chrono::steady_clock;
+  for (const int execAfterMs : {300, 800}) {
+    SCOPED_TRACE(execAfterMs);
+    const std::string launcher = box.UniqueName(14);
+    const std::string program = box.UniqueName(13);
+    const std::string path = box.Install(launcher);
+    const std::string file = box.Install(program);
+    // The launcher names the program only through a link of another name,
+    // as a shell's command text does not name it either.
+    const std::string link = box.dir() + "/" + box.UniqueName(12);
+    std::filesystem::create_symlink(file, link);
+    uint32_t pid = 0;
+    ASSERT_EQ(plat::RunProgram(path, "--exec-on-usr1 " + link + " " + file, &pid), 0);
+    const Clock::time_point started = Clock::now();
+    bool signalled = false;
+    std::optional<Clock::time_point> execed, found;
+    while (!found && Clock::now() - started < std::chrono::milliseconds(execAfterMs + 3000)) {
+      if (!signalled && Clock::now() - started >= std::chrono::milliseconds(execAfterMs)) {
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGUSR1), 0);
+        signalled = true;
+      }
+      if (signalled && !execed && (FirstArgBaseName(pid) == program || ExeFileName(pid) == program)) {
+        execed = Clock::now();
+      }
+      if (Contains(plat::FindProcessesByName(program), pid)) {
+        found = Clock::now();
+        if (!execed) execed = found;  // it execed during this very lookup
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(execed.has_value()) << "the launcher never ran the program";
+    ASSERT_TRUE(found.has_value()) << "not found within 3 s of its exec";
+    EXPECT_LE(*found - *execed, std::chrono::milliseconds(150))
+        << "found "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(*found - *execed).count()
+        << " ms after its exec";
     plat::EndProcess(pid);
   }
 }

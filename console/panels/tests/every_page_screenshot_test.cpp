@@ -5,7 +5,12 @@
 // configuration page. Each picture goes to the build folder
 // (screenshots/pages/) for a person to look at, and each is checked for what
 // a technician would call broken: a text its control cuts, a control outside
-// its page, two controls drawn over each other.
+// its page (on a page that scrolls: one its scroll bars cannot bring whole
+// into view), two controls drawn over each other. A page that scrolls is
+// also pictured where its bars' end commands take it (<name>_end); a page on
+// a canvas of fixed size keeps that canvas, holds every control inside it,
+// and is pictured whole in a window large enough for it (<name>_canvas).
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +121,77 @@ std::vector<QPushButton*> MenuButtons(QWidget* menu) {
   return buttons;
 }
 
+// The scroll bars that move a page's content (not those of its lists).
+std::vector<QScrollBar*> ContentBars(QWidget* page) {
+  std::vector<QScrollBar*> bars;
+  for (QScrollBar* bar : page->findChildren<QScrollBar*>()) {
+    bool inList = false;
+    for (QWidget* p = bar->parentWidget(); p != nullptr && p != page; p = p->parentWidget()) {
+      inList = inList || qobject_cast<QAbstractItemView*>(p) != nullptr;
+    }
+    if (!inList && bar->isVisible()) bars.push_back(bar);
+  }
+  return bars;
+}
+
+// A page whose content scrolls, also where its bars' end commands take it
+// (right and bottom, as a technician's End would): pictured as <name>_end,
+// checked, and back at the start.
+void TakeScrolledToTheEnd(Album& album, QWidget* window, QWidget* page, const std::string& name) {
+  const std::vector<QScrollBar*> bars = ContentBars(page);
+  if (bars.empty()) return;
+  for (QScrollBar* bar : bars) bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  album.Take(window, name + "_end");
+  for (QScrollBar* bar : bars) bar->triggerAction(QAbstractSlider::SliderToMinimum);
+}
+
+// The pages drawn on a canvas of a fixed size that their scroll bars move
+// (0: the page does not scroll that way).
+struct Canvas {
+  const char* page;
+  QSize extent;
+};
+const Canvas kCanvases[] = {
+    {instruments::page::kDa40Test, QSize(850, 650)},
+    {instruments::page::kDa42Test, QSize(1100, 750)},
+    {instruments::page::kDa40Cal, QSize(0, 1250)},
+    {instruments::page::kDa42Cal, QSize(0, 1250)},
+};
+
+// A canvas page keeps its canvas: its bars reach exactly its ends, and every
+// control of it lies inside it (looked at with the page scrolled to its
+// start). Then the page is pictured whole, in a window large enough for the
+// canvas, as <name>_canvas.
+void CheckCanvas(Album& album, QWidget* window, QWidget* page, const std::string& name) {
+  for (const Canvas& c : kCanvases) {
+    if (page->objectName() != c.page) continue;
+    using namespace skelvar::testing::layout_detail;
+    const OwnBars bars = OwnScrollBars(page);
+    const QRect reach = ReachOf(page, bars);
+    if (c.extent.width() > 0) {
+      ASSERT_NE(bars.horizontal, nullptr) << name << ": wider than its place, it scrolls sideways";
+      EXPECT_EQ(reach.width(), c.extent.width()) << name;
+    } else {
+      EXPECT_EQ(bars.horizontal, nullptr) << name;
+    }
+    if (bars.vertical != nullptr) {
+      EXPECT_EQ(reach.height(), c.extent.height()) << name;
+    }
+    const QRect canvas(0, 0, c.extent.width() > 0 ? c.extent.width() : reach.width(), c.extent.height());
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !IsControl(w)) continue;
+      const QRect at = InContent(w, bars).translated(w->parentWidget()->mapTo(page, QPoint(0, 0)));
+      EXPECT_TRUE(canvas.contains(at)) << name << ": " << NameOf(w).toStdString() << " at " << at.x() << ","
+                                       << at.y() << " " << at.width() << " x " << at.height()
+                                       << ", beyond the canvas";
+    }
+    const QSize before = window->size();
+    window->resize(before + (c.extent - page->size()).expandedTo(QSize(0, 0)) + QSize(20, 20));
+    album.Take(window, name + "_canvas");
+    window->resize(before);
+  }
+}
+
 // The pixels of `page` inside `window` are the page's own: it is drawn
 // whole on top of whatever else the window shows there.
 bool DrawnWholeOnTop(QWidget* window, QWidget* page) {
@@ -144,6 +221,7 @@ TEST(EveryPage, AtTheDefaultSize) {
     window.ButtonById(row.button)->click();
     window.Refresh(status);
     album.Take(&window, std::string("hardware_") + row.page);
+    TakeScrolledToTheEnd(album, &window, window.PageByName(row.page), std::string("hardware_") + row.page);
     ExpectEveryPromptFits(&window);
     window.Back();
   }
@@ -164,12 +242,16 @@ TEST(EveryPage, AtTheDefaultSize) {
       }
     }
     album.Take(&window, std::string("hardware_") + row.page);
+    TakeScrolledToTheEnd(album, &window, page, std::string("hardware_") + row.page);
+    CheckCanvas(album, &window, page, std::string("hardware_") + row.page);
     ExpectEveryPromptFits(&window);
     if (qobject_cast<instruments::SubContainer*>(page) != nullptr) {
       for (QPushButton* b : MenuButtons(page)) {
         b->click();
         window.Refresh(status);
-        album.Take(&window, std::string("hardware_") + row.page + "_" + b->objectName().toStdString());
+        const std::string name = std::string("hardware_") + row.page + "_" + b->objectName().toStdString();
+        album.Take(&window, name);
+        TakeScrolledToTheEnd(album, &window, page, name);
         ExpectEveryPromptFits(&window);
         window.Back();
       }
@@ -248,11 +330,59 @@ TEST(EveryPage, AtTheDefaultSize) {
   album.Take(&main, "main_da42_breaker");
   main.OnBreakerControl();
 
-  // The hardware test window as the console opens it.
+  // The hardware test window as the console opens it: centred on the main
+  // window (frames, title bars included, in integer halves).
   main.OnHardwareTest();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
   album.Take(&window, "main_hardware_test");
-  main.OnHardwareTest();
+  // What the screen shows at the main window's place: the test window over it.
+  EXPECT_TRUE(skelvar::testing::SaveWindowShot(
+      &main, QString::fromStdString(bench.Folder() + "/pages/main_hardware_test_screen.png")));
+  const QRect mainFrame = main.frameGeometry();
+  const QSize testFrame = window.frameGeometry().size();
+  EXPECT_EQ(window.frameGeometry().topLeft(),
+            mainFrame.topLeft() + QPoint((mainFrame.width() - testFrame.width()) / 2,
+                                         (mainFrame.height() - testFrame.height()) / 2))
+      << "main window at " << main.frameGeometry().x() << "," << main.frameGeometry().y() << ", test window at "
+      << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  // No window manager runs here, so the test window has no close box and
+  // covers "Hardware Test&Set", the way to close it: a press on what shows
+  // of the main window brings that to the front, and the button closes the
+  // test window.
+  QWidget* hardwareButton = main.Control(skelvar::kIdHardwareTest);
+  const QPoint buttonAt = hardwareButton->mapToGlobal(hardwareButton->rect().center());
+  EXPECT_NE(QApplication::widgetAt(buttonAt), hardwareButton) << "the test window lies over the button";
+  std::optional<QPoint> shows;
+  for (int y = 0; y < main.height() && !shows; y += 4) {
+    const QPoint p = main.mapToGlobal(QPoint(main.width() / 2, y));
+    if (!window.frameGeometry().contains(p)) shows = p;
+  }
+  ASSERT_TRUE(shows.has_value()) << "the test window covers the whole main window";
+  QWidget* uncovered = QApplication::widgetAt(*shows);
+  ASSERT_NE(uncovered, nullptr);
+  ASSERT_EQ(uncovered->window(), &main);
+  // A click as the display delivers it, to the main window's surface.
+  QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, main.mapFromGlobal(*shows));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::widgetAt(buttonAt) == hardwareButton; }, 5000))
+      << "the button stays covered";
+  QTest::mouseClick(hardwareButton, Qt::LeftButton);
+  EXPECT_FALSE(window.IsVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+  // The main window's own page windows stay over it when it comes forward.
+  main.OnModuleControl();
+  QWidget* instructor = main.InstructorPage();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(instructor, 20000));
+  const QPoint onInstructor = instructor->mapToGlobal(instructor->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QWidget* at = QApplication::widgetAt(onInstructor);
+    return at != nullptr && at->window() == instructor;
+  }, 5000));
+  QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, main.mapFromGlobal(*shows));
+  // (The display takes the stacking requests in order, before it answers
+  // the look at what lies where.)
+  QWidget* stillOnTop = QApplication::widgetAt(onInstructor);
+  EXPECT_TRUE(stillOnTop != nullptr && stillOnTop->window() == instructor) << "the instructor page went under";
+  main.OnModuleControl();
 
   // ---- the dialogs of the configuration page, on a peer link of their own ----
   skelvar::testing::PeerHub hub;

@@ -196,11 +196,12 @@ void NetworkinfoModel::Refresh(const PeerPageChanges& changes) {
   if (f.connected != connectedShown_) {
     connectedShown_ = f.connected;
     ShowHost(f);
-    if (f.connected) {
-      if (role == kG1000Computer) Enable(kIdSimulatorSoftwareButton, false);
-    } else if (role == kG1000Computer) {
+    // A G1000 computer's "Simulator Software" does not follow `connected`:
+    // the join sets it (the start's in a saved role 2 too) before anything
+    // came from the host; the host's own status says it is reached (below).
+    if (!f.connected && role == kG1000Computer) {
       f.simulatorSoftware = 0;
-    } else if (role == kIosComputer) {
+    } else if (!f.connected && role == kIosComputer) {
       f.simulatorSoftware = 0;
       f.g1000SoftwareKind = 0;
     }
@@ -239,6 +240,11 @@ void NetworkinfoModel::Refresh(const PeerPageChanges& changes) {
     Enable(kIdCreateButton, false);
     Enable(kIdJoinG1000Button, false);
     Enable(kIdJoinIosButton, false);
+  }
+  // A G1000 computer that has reached its host no longer sets up a
+  // simulator (until Reset All).
+  if (role == kG1000Computer && (changes.hostHeard || changes.inviteAccepted)) {
+    Enable(kIdSimulatorSoftwareButton, false);
   }
   if (changes.g1000Dropped) Enable(kIdJoinG1000Button, true);
 }

@@ -226,6 +226,7 @@ void PeerLink::HandleAsMember(const std::string& sender) {
     if (const auto s = ParseHostStatus(b)) {
       f_.connected = true;
       f_.hostSilence = 0;
+      changes_.hostHeard = true;
       if (g1000) {
         f_.iosJoined = s->iosJoined;
         if (s->iosJoined) {

@@ -19,6 +19,7 @@
 #include "common/ini_file.h"
 #include "skelvar/network_dialogs.h"
 #include "skelvar/networkinfo_page.h"
+#include "skelvar/startup.h"
 #include "skelvar/testing/peer_hub.h"
 #include <testsupport/temp_folder.h>
 
@@ -45,21 +46,23 @@ class NetworkinfoPageTest : public ::testing::Test {
   // Attaches the page to this console (the page's initialisation); its
   // jobs and pauses go to `worker` (the fixture's, whose cycle does
   // nothing, when null).
-  void Attach(NetworkinfoPage& page, StatusWorker* worker = nullptr) {
+  void Attach(NetworkinfoPage& page, StatusWorker* worker = nullptr) { Attach(page, me_, clock_, worker); }
+  // ... to `console`, on `clock`.
+  void Attach(NetworkinfoPage& page, HubConsole& console, Clock& clock, StatusWorker* worker = nullptr) {
     NetworkinfoServices s;
-    s.link = me_.link.get();
-    s.peerLink = me_.link.get();
-    s.settings = &me_.settings;
-    s.adapters = &me_.adapters;
-    s.confirmer = &me_.confirmer;
-    s.client = &me_.client;
-    s.clock = &clock_;
+    s.link = console.link.get();
+    s.peerLink = console.link.get();
+    s.settings = &console.settings;
+    s.adapters = &console.adapters;
+    s.confirmer = &console.confirmer;
+    s.client = &console.client;
+    s.clock = &clock;
     s.registry = &registry_;
-    s.processes = &me_.processes;
-    s.hostControl = me_.control.get();
+    s.processes = &console.processes;
+    s.hostControl = console.control.get();
     s.worker = worker != nullptr ? worker : &worker_;
-    s.paths = ConsolePaths::At(me_.root);
-    s.addonList = me_.root + "/dll.xml";
+    s.paths = ConsolePaths::At(console.root);
+    s.addonList = console.root + "/dll.xml";
     s.clearFlightTimes = [this] { ++cleared_; };
     s.machineModeChanged = [this](int mode) { mode_ = mode; };
     s.choose = [](QWidget*, const QString&) { return QString(); };
@@ -170,10 +173,13 @@ TEST_F(NetworkinfoPageTest, ButtonsFollowTheRoleTable) {
     EXPECT_EQ(C(page, kIdNetworkCards)->isEnabled(), c.role == kSingleComputer) << c.what;
     EXPECT_EQ(Text(page, kIdLocalId), "PC004");
     if (c.role == kG1000Computer) {
-      // The host reached: no simulator software here any more.
-      me_.F().connected = true;
-      me_.F().hostName = "HOST";
+      // The host reached (its status from its address): no simulator
+      // software here any more.
       me_.F().hostAddress = "127.0.3.7";
+      PeerHostStatus host;
+      host.hostName = "HOST";
+      hub_.Inject("127.0.3.7", me_.Address(), EncodeHostStatus(host));
+      me_.link->PollPeerLink();
       page.Cycle();
       EXPECT_FALSE(C(page, kIdSimulatorSoftwareButton)->isEnabled());
       EXPECT_EQ(Text(page, kIdHostName), "HOST");
@@ -196,6 +202,57 @@ TEST_F(NetworkinfoPageTest, ButtonsFollowTheRoleTable) {
     }
   }
   EXPECT_TRUE(me_.confirmer.Messages().empty());
+}
+
+// A G1000 computer restarted in its saved role: "Simulator Software" stays
+// enabled through the start's join and its host's silence, and is disabled
+// once the host has answered, whether the host was up before the start or
+// comes later.
+TEST_F(NetworkinfoPageTest, RestartedG1000ComputerKeepsSimulatorSoftwareUntilItsHostAnswers) {
+  for (const int hostUpAfterPasses : {0, 50}) {
+    const std::string what = "the host up after " + std::to_string(hostUpAfterPasses * 100) + " ms";
+    PeerHub hub;
+    FakeClock clock;
+    HubConsole me(hub, clock, "PC004", "127.0.3.1", 1);
+    me.settings.setNetworkRole(kG1000Computer);
+    me.settings.setAdapterAddress(Mac(1));
+    me.settings.setHostName("HOST");
+    me.settings.setHostAddress("127.0.3.7");
+    me.settings.setHostIdentity(Mac(7));
+    std::unique_ptr<HubConsole> host;
+    auto hostUp = [&] {
+      host = std::make_unique<HubConsole>(hub, clock, "HOST", "127.0.3.7", 7);
+      host->link->CreatePeerNetwork("N");
+    };
+    if (hostUpAfterPasses == 0) hostUp();
+
+    NetworkinfoPage page(nullptr);
+    Attach(page, me, clock);
+    // The start re-enters the saved role (the join), then the status passes.
+    StartByNetworkRole(me.settings, *me.link, *me.control);
+    auto simulatorSoftware = [&] { return C(page, kIdSimulatorSoftwareButton)->isEnabled(); };
+    int pass = 0;
+    auto statusPass = [&] {
+      clock.Advance(100);
+      if (++pass == hostUpAfterPasses) hostUp();
+      if (host) host->link->PollPeerLink();
+      me.link->PollPeerLink();
+      page.Cycle();
+    };
+    while (pass < hostUpAfterPasses) {
+      // A host status from another computer does not reach the host.
+      if (pass == 10) hub.Inject("127.0.3.9", me.Address(), EncodeHostStatus(PeerHostStatus{}));
+      statusPass();
+      ASSERT_TRUE(simulatorSoftware()) << what << ": disabled after " << pass * 100 << " ms without the host";
+    }
+    if (hostUpAfterPasses > 0) {
+      EXPECT_EQ(Text(page, kIdHostState), "Not Connected") << what;
+    }
+    while (simulatorSoftware() && pass < hostUpAfterPasses + 50) statusPass();
+    EXPECT_FALSE(simulatorSoftware()) << what;
+    EXPECT_EQ(Text(page, kIdHostState), "Connected") << what;
+    EXPECT_TRUE(me.F().connected) << what;
+  }
 }
 
 TEST_F(NetworkinfoPageTest, CreateThenResetThroughTheDialogs) {

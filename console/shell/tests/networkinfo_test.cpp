@@ -216,6 +216,10 @@ TEST_F(NetworkinfoTest, RefreshRulesForTheGroups) {
   f.iosName = "IOS1";
   f.iosAddress = "127.0.5.3";
   m.Refresh({});
+  EXPECT_TRUE(m.View().enabled[kIdSimulatorSoftwareButton]) << "role 2 joined, nothing from the host yet";
+  PeerPageChanges heard;  // the host's status came
+  heard.hostHeard = true;
+  m.Refresh(heard);
   NetworkinfoView v = m.View();
   EXPECT_EQ(v.texts[kIdHostName], "HOST1");
   EXPECT_EQ(v.texts[kIdHostAddress], "127.0.5.9");

@@ -324,7 +324,11 @@ class HostEndScene {
  public:
   explicit HostEndScene(ConsoleRig& rig) : rig_(rig) {}
   ~HostEndScene() {
+    const uint32_t simulator = rig_.rig.SimulatorPid();
     rig_.rig.Sim().Command("quit");
+    // Gone before the next scene starts its own: a simulator still running
+    // would keep the new one from starting, then leave with the quit.
+    EXPECT_TRUE(hostrig::WaitFor([&] { return !plat::ProcessStillMatches(simulator, "Prepar3D"); }, 30));
     if (!shipped_.empty()) std::ofstream(rig_.File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped_;
   }
 
@@ -548,6 +552,27 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return colorOf("") == model; }, 120000));
       EXPECT_TRUE(QTest::qWaitFor([&] { return shown("") == ink; }, 1000))
           << "\"Prepar 3D\" shows " << InkName(shown("")) << ", not " << InkName(ink);
+    }
+    // Three starts and ends of the simulator on the host computer, each
+    // start through a launcher (a shell that runs it a moment later, whose
+    // own command line does not name it): the row on screen follows each
+    // change within half a second, as the device rows follow theirs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plat::FindProcessesByName("Prepar3D.exe").empty(); }, 10000));
+    for (const char* delay : {"0.15", "0.3", "0.6"}) {
+      uint32_t pid = 0;
+      const std::string launch = std::string("-c \"sleep ") + delay + "; exec " + hostrig::kSimProgram +
+                                 ".exe --socket " + rig_->rig.Run() + "/sim.sock --control " + rig_->rig.Run() +
+                                 "/simctl.sock\"";
+      ASSERT_EQ(plat::RunProgram("/bin/sh", launch, &pid), 0);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return plat::ProcessStillMatches(pid, "Prepar3D.exe"); }, 10000)) << delay;
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shown("") == Ink::Green; }, 500))
+          << "started after " << delay << " s: \"Prepar 3D\" still shows " << InkName(shown(""));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return shown("") == Ink::Green; }, 10000)) << delay;
+      plat::EndProcess(pid);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !plat::ProcessStillMatches(pid, "Prepar3D.exe"); }, 10000)) << delay;
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shown("") == Ink::Blue; }, 500))
+          << "ended: \"Prepar 3D\" still shows " << InkName(shown(""));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return shown("") == Ink::Blue; }, 10000)) << delay;
     }
 
     QSignalSpy ended(&window, &SkelvarWindow::ended);

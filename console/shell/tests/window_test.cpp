@@ -210,6 +210,33 @@ TEST_F(WindowTest, Refusals) {
   EXPECT_TRUE(link_->Has("SendToPeer  1 type 13"));
 }
 
+// "Hardware Test&&Set" opens the test window centred on the main window's
+// frame, wherever that stands, after closing the pages it would cover.
+TEST_F(WindowTest, HardwareTestOpensCentredOnTheWindowFrame) {
+  WriteSettings(kSingleComputer);
+  auto w = Window();
+  ASSERT_TRUE(w->Start());
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), 10000));
+  for (const QPoint at : {QPoint(40, 30), QPoint(300, 120)}) {
+    w->move(at);
+    hardware_.Clear();
+    c172_.Clear();
+    da42_.Clear();
+    w->OnHardwareTest();
+    const QRect frame = w->frameGeometry();
+    const std::vector<std::string> expected = {"CentreOn " + std::to_string(frame.x()) + " " +
+                                                   std::to_string(frame.y()) + " " + std::to_string(frame.width()) +
+                                                   " " + std::to_string(frame.height()),
+                                               "Show"};
+    EXPECT_EQ(hardware_.Calls(), expected);
+    EXPECT_TRUE(c172_.Has("Hide"));
+    EXPECT_TRUE(da42_.Has("Hide"));
+    w->OnHardwareTest();
+    EXPECT_FALSE(hardware_.IsVisible());
+  }
+}
+
 TEST_F(WindowTest, ReturnAndEscapeDoNothingAndAPausedWorkerDelaysTheClose) {
   WriteSettings(kSingleComputer);
   auto w = Window();

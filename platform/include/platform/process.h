@@ -11,9 +11,11 @@
 // comparison is exact and case-sensitive.
 //
 // A lookup remembers what it read of each process and reads a process
-// again in full during the tenth of a second after it appeared and then
+// again in full during the tenth of a second after it appeared, during its
+// first second whenever it runs another program (a launcher's or a shell's
+// exec a moment after the start answers at the next lookup), and then
 // every two seconds: a process that takes another name later (an exec after
-// that tenth of a second, its arguments rewritten) answers to it within two
+// its first second, its arguments rewritten) answers to it within two
 // seconds. Whether a process that answers is alive, and its namespace, are
 // read at every lookup.
 //

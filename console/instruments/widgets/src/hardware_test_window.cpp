@@ -240,6 +240,13 @@ void HardwareTestWindow::Move(int x, int y) {
   move(x, y);
 }
 
+void HardwareTestWindow::CentreOn(int x, int y, int width, int height) {
+  if (!OnGui([this, x, y, width, height] { CentreOn(x, y, width, height); })) return;
+  // The frames' centres meet (a window's position is that of its frame).
+  const QSize frame = frameGeometry().size();
+  move(x + (width - frame.width()) / 2, y + (height - frame.height()) / 2);
+}
+
 void HardwareTestWindow::LeaveOpenPage() {
   if (!OnGui([this] { Back(); })) return;
   Back();

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "instruments/window_tables.h"
@@ -207,11 +208,16 @@ Da42TestPage::Da42TestPage(instruments::PageContext& context, QWidget* parent)
   int i = 0;
   const char* groupCaption[] = {"ELT", "DE_ICE", "LANDING GEAR", "FLAPS", "HOBBS"};
   Da42Led group = Da42Led::Hobbs;
-  for (const Da42LedButton& b : Da42LedButtons()) {
+  const std::vector<Da42LedButton>& leds = Da42LedButtons();
+  for (const Da42LedButton& b : leds) {
     const int bx = 10 + 90 * i++;
     if (b.group != group) {
       group = b.group;
-      AddCaption(0, groupCaption[static_cast<int>(group)], QRect(bx, ledTop, 120, 18));
+      // The group's caption over its buttons.
+      const auto members =
+          std::count_if(leds.begin(), leds.end(), [&](const Da42LedButton& o) { return o.group == group; });
+      AddCaption(0, groupCaption[static_cast<int>(group)],
+                 QRect(bx, ledTop, 90 * static_cast<int>(members) - 10, 18));
     }
     AddButton(b.control, "Off", QRect(bx, ledTop + 20, 80, 26), [this, &b] { OnLed(b); });
     AddCaption(0, b.caption, QRect(bx, ledTop + 48, 80, 36))->setAlignment(Qt::AlignHCenter);

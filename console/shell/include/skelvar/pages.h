@@ -37,6 +37,9 @@ class HardwarePages {
   virtual void Hide() = 0;
   virtual bool IsVisible() const = 0;
   virtual void Move(int x, int y) = 0;
+  // Centres the window on the main window, whose frame (title bar and
+  // borders included) is given in screen coordinates.
+  virtual void CentreOn(int x, int y, int width, int height) = 0;
   virtual void SetButtonEnabled(int control, bool enabled) = 0;
   // `control` one of the firmware buttons, or kConsoleMark.
   virtual void SetButtonMark(int control, bool mark) = 0;

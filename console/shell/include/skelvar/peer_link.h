@@ -54,8 +54,12 @@ struct PeerPageChanges {
   bool inviteAccepted = false;
   // The host's G1000 computer fell silent: its join button is enabled.
   bool g1000Dropped = false;
+  // A joined computer took a status from its host: the host is reached (a
+  // G1000 computer's "Simulator Software" is disabled). The join alone, at
+  // the start in a saved role too, does not reach it.
+  bool hostHeard = false;
 
-  bool Any() const { return ownAddress || inviteAccepted || g1000Dropped; }
+  bool Any() const { return ownAddress || inviteAccepted || g1000Dropped || hostHeard; }
 };
 
 class PeerLink final : public PeerLinkOps {

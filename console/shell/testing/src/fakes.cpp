@@ -614,6 +614,10 @@ void FakePeerLink::UpdateBroadcastAddress() { Add("UpdateBroadcastAddress"); }
 
 void FakeHardwarePages::RefreshLiveValues() { Add("RefreshLiveValues"); }
 void FakeHardwarePages::LeaveOpenPage() { Add("LeaveOpenPage"); }
+void FakeHardwarePages::CentreOn(int x, int y, int width, int height) {
+  Add("CentreOn " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+      std::to_string(height));
+}
 
 void FakeHardwarePages::SetButtonEnabled(int control, bool enabled) {
   Add("SetButtonEnabled " + std::to_string(control) + " " + (enabled ? "1" : "0"));

@@ -74,6 +74,13 @@ HardwareTestPage::HardwareTestPage(QWidget* parent)
   }
 }
 
+void HardwareTestPage::CentreOn(int, int, int, int) {
+  OnGui([this] {
+    const QWidget* main = parentWidget();
+    move((main->width() - width()) / 2, (main->height() - height()) / 2);
+  });
+}
+
 void HardwareTestPage::SetButtonEnabled(int control, bool enabled) {
   OnGui([this, control, enabled] {
     if (CMButton* b = Button(control)) b->setEnabled(enabled);
@@ -133,6 +140,8 @@ SkelvarWindow::SkelvarWindow(const ConsolePaths& paths, ConsoleServices services
   resize(1025, 769);
   layoutReady_ = true;
   LayoutControls();
+  // Every press on the window or a control of it (see eventFilter).
+  qApp->installEventFilter(this);
 }
 
 SkelvarWindow::~SkelvarWindow() {
@@ -484,7 +493,8 @@ void SkelvarWindow::OnHardwareTest() {
   da42_->Hide();
   c172_->Hide();
   aboutPage_->Hide();
-  hardware_->Move((width() - hardwarePage_->width()) / 2, (height() - hardwarePage_->height()) / 2);
+  const QRect frame = frameGeometry();
+  hardware_->CentreOn(frame.x(), frame.y(), frame.width(), frame.height());
   hardware_->Show();
 }
 
@@ -553,6 +563,23 @@ void SkelvarWindow::LayoutControls() {
   for (QWidget* page : {static_cast<QWidget*>(aboutPage_), da42Page_, c172Page_}) {
     page->setGeometry(255, static_cast<int>(h * 0.2), w - 262, static_cast<int>(h * 0.79));
   }
+}
+
+bool SkelvarWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A press on the window comes to the front, as a window manager brings a
+  // clicked window forward. Where none runs, the hardware test window,
+  // centred over this one, covers "Hardware Test&&Set", the only way to
+  // close it there: a press on what shows of this window uncovers it.
+  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    raise();
+    // The window's own pages that are windows of their own (the instructor
+    // page) stay over it, as a window manager keeps them.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w->isWindow() && w->isVisible()) w->raise();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void SkelvarWindow::keyPressEvent(QKeyEvent* event) {

@@ -54,6 +54,7 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   void Hide() override;
   bool IsVisible() const override { return visible_; }
   void Move(int x, int y) override;
+  void CentreOn(int x, int y, int width, int height) override;
   void SetButtonEnabled(int control, bool enabled) override;
   void SetButtonMark(int control, bool mark) override;
   bool ButtonMark(int control) const override;

@@ -85,6 +85,8 @@ class HardwareTestPage final : public StandInPage, public HardwarePages {
   void Hide() override { StandInPage::Hide(); }
   bool IsVisible() const override { return StandInPage::IsVisible(); }
   void Move(int x, int y) override { StandInPage::Move(x, y); }
+  // Inside the main window: centred on its client area.
+  void CentreOn(int x, int y, int width, int height) override;
   void SetButtonEnabled(int control, bool enabled) override;
   void SetButtonMark(int control, bool mark) override;
   bool ButtonMark(int control) const override;
@@ -200,6 +202,7 @@ class SkelvarWindow : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;

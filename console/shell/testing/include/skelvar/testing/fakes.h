@@ -237,6 +237,8 @@ class FakeHardwarePages final : public FakeShownPage<HardwarePages> {
  public:
   void RefreshLiveValues() override;
   void LeaveOpenPage() override;
+  // Recorded as "CentreOn x y width height".
+  void CentreOn(int x, int y, int width, int height) override;
   void SetButtonEnabled(int control, bool enabled) override;
   void SetButtonMark(int control, bool mark) override;
   bool ButtonMark(int control) const override;

@@ -4,7 +4,9 @@
 //   group box's title, a combo box's choice, an item or a header of a list
 //   or tree: every line whole, in width and height);
 // - a control that does not lie inside the widget it sits in (unless that
-//   widget scrolls it: a scroll area's viewport, a page with a scroll bar);
+//   widget is a scroll area's viewport); in a page that scrolls its content
+//   with scroll bars of its own, a control its bars cannot bring whole into
+//   view beside them;
 // - two sibling controls drawn over each other (a label by the text it
 //   draws, so a caption that runs into a button counts), or a control
 //   that crosses the frame of a sibling group box.
@@ -271,14 +273,46 @@ inline QRect DrawnArea(const QWidget* w) {
   return w->geometry();
 }
 
-// The parent scrolls what is in it: the children may lie outside it.
-inline bool Scrolls(const QWidget* parent) {
-  if (qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) != nullptr) return true;
+// The parent is a scroll area's viewport: its content may lie outside it.
+inline bool InScrollArea(const QWidget* parent) {
+  return qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) != nullptr;
+}
+
+// The scroll bars a page keeps for its own content (shown ones only).
+struct OwnBars {
+  const QScrollBar* horizontal = nullptr;
+  const QScrollBar* vertical = nullptr;
+  bool Any() const { return horizontal != nullptr || vertical != nullptr; }
+};
+
+inline OwnBars OwnScrollBars(const QWidget* parent) {
+  OwnBars bars;
   for (QObject* o : parent->children()) {
     const auto* bar = qobject_cast<const QScrollBar*>(o);
-    if (bar != nullptr && bar->isVisible()) return true;
+    if (bar == nullptr || !Shown(bar)) continue;
+    (bar->orientation() == Qt::Horizontal ? bars.horizontal : bars.vertical) = bar;
   }
-  return false;
+  return bars;
+}
+
+// What a page with scroll bars of its own can bring into view, in the
+// coordinates of its content (the view at scroll position 0): the view
+// beside the bars, widened by how far each bar goes.
+inline QRect ReachOf(const QWidget* parent, const OwnBars& bars) {
+  const int viewWidth = bars.vertical != nullptr ? bars.vertical->x() : parent->width();
+  const int viewHeight = bars.horizontal != nullptr ? bars.horizontal->y() : parent->height();
+  const int across = bars.horizontal != nullptr ? bars.horizontal->maximum() : 0;
+  const int down = bars.vertical != nullptr ? bars.vertical->maximum() : 0;
+  return QRect(0, 0, viewWidth + across, viewHeight + down);
+}
+
+// Where a child of such a page lies in the page's content: a control
+// whole, a plain container (a canvas) by what it holds.
+inline QRect InContent(const QWidget* w, const OwnBars& bars) {
+  const bool container = w->metaObject() == &QWidget::staticMetaObject && !w->childrenRect().isEmpty();
+  const QRect drawn = container ? w->childrenRect().translated(w->pos()) : w->geometry();
+  return drawn.translated(bars.horizontal != nullptr ? bars.horizontal->value() : 0,
+                          bars.vertical != nullptr ? bars.vertical->value() : 0);
 }
 
 }  // namespace layout_detail
@@ -294,7 +328,9 @@ inline std::vector<std::string> LayoutFaults(const QWidget* root, const LayoutCh
       if (check.skip && check.skip(w)) continue;
       shown.push_back(w);
     }
-    const bool scrolls = Scrolls(parent);
+    const bool inArea = InScrollArea(parent);
+    const OwnBars bars = OwnScrollBars(parent);
+    const QRect reach = bars.Any() ? ReachOf(parent, bars) : QRect();
     for (const QWidget* w : shown) {
       if (const auto* l = qobject_cast<const QLabel*>(w)) CheckLabel(l, root, faults);
       if (const auto* b = qobject_cast<const QAbstractButton*>(w)) CheckButton(b, root, faults);
@@ -302,7 +338,18 @@ inline std::vector<std::string> LayoutFaults(const QWidget* root, const LayoutCh
       if (const auto* c = qobject_cast<const QComboBox*>(w)) CheckCombo(c, root, faults);
       if (const auto* v = qobject_cast<const QAbstractItemView*>(w)) CheckItemView(v, root, faults);
       if (const auto* h = qobject_cast<const QHeaderView*>(w)) CheckHeader(h, root, faults);
-      if (!scrolls && !parent->rect().adjusted(-1, -1, 1, 1).contains(w->geometry())) {
+      if (inArea || w == bars.horizontal || w == bars.vertical) continue;
+      if (bars.Any()) {
+        // Scrolled content: every child comes whole into view somewhere
+        // between the bars' ends, beside the bars.
+        const QRect g = InContent(w, bars);
+        if (!reach.adjusted(-1, -1, 1, 1).contains(g)) {
+          faults.push_back(PathOf(w, root) + ": at " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
+                           std::to_string(g.width()) + " x " + std::to_string(g.height()) +
+                           " of the content, beyond the " + std::to_string(reach.width()) + " x " +
+                           std::to_string(reach.height()) + " its scroll bars reach");
+        }
+      } else if (!parent->rect().adjusted(-1, -1, 1, 1).contains(w->geometry())) {
         const QRect g = w->geometry();
         faults.push_back(PathOf(w, root) + ": at " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " +
                          std::to_string(g.width()) + " x " + std::to_string(g.height()) + ", outside its " +
