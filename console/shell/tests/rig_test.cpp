@@ -328,7 +328,7 @@ class HostEndScene {
     rig_.rig.Sim().Command("quit");
     // Gone before the next scene starts its own: a simulator still running
     // would keep the new one from starting, then leave with the quit.
-    EXPECT_TRUE(hostrig::WaitFor([&] { return !plat::ProcessStillMatches(simulator, "Prepar3D"); }, 30));
+    EXPECT_TRUE(hostrig::WaitFor([&] { return !plat::ProcessStillMatches(simulator, "Prepar3D"); }, 30000));
     if (!shipped_.empty()) std::ofstream(rig_.File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped_;
   }
 
