@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/runtime.h"
+#include "wait.h"
 
 namespace ftdtest {
 
@@ -52,16 +52,9 @@ inline int StopProcess(pid_t pid, std::chrono::milliseconds grace = kStopGrace) 
     detail::Gone(pid, &status);
     return status;
   }
-  const auto until = std::chrono::steady_clock::now() + grace;
-  while (std::chrono::steady_clock::now() < until) {
-    if (detail::Gone(pid, &status)) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  if (WaitUntil([&] { return detail::Gone(pid, &status); }, grace)) return status;
   ::kill(pid, SIGKILL);
-  const auto reapUntil = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!detail::Gone(pid, &status) && std::chrono::steady_clock::now() < reapUntil) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  WaitUntil([&] { return detail::Gone(pid, &status); }, std::chrono::seconds(10), std::chrono::milliseconds(2));
   return status;
 }
 
@@ -69,12 +62,7 @@ inline int StopProcess(pid_t pid, std::chrono::milliseconds grace = kStopGrace) 
 // true when it ended within `timeout` (it is reaped when it is our child).
 inline bool EndsOnSigterm(pid_t pid, std::chrono::milliseconds timeout = kStopGrace) {
   if (pid <= 0 || ::kill(pid, SIGTERM) != 0) return false;
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < until) {
-    if (detail::Gone(pid, nullptr)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return detail::Gone(pid, nullptr);
+  return WaitUntil([&] { return detail::Gone(pid, nullptr); }, timeout);
 }
 
 // The entries of /dev/shm that belong to IPC namespace `ns` (shared memory
