@@ -74,7 +74,7 @@ void StopAndExpectItGoneInOrder(BridgeRig& rig, int signal, const std::vector<st
                                 const char* what) {
   ASSERT_EQ(::kill(rig.BridgePid(), signal), 0);
   const auto signalled = Clock::now();
-  const int exitCode = rig.WaitBridge(10);
+  const int exitCode = rig.WaitBridge(10000);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
   std::printf("%s: ended with %d after %lld ms\n", what, exitCode, static_cast<long long>(took.count()));
   EXPECT_EQ(exitCode, 0) << Why(rig);

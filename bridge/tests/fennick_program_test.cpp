@@ -109,7 +109,7 @@ TEST(FennickProgram, StartUpFailuresEndWith255AndTheirMessage) {
     fs::remove(folder.Dir() + "/Log/Fennick1.log");
     if (row.config != nullptr) folder.Config(row.config);
     ChildProgram& p = folder.Start();
-    EXPECT_EQ(p.Wait(60), 255);
+    EXPECT_EQ(p.Wait(60000), 255);
     // The last line (before it, a failed Flight1 settings edit goes on).
     const std::string out = p.Output();
     const std::string message = row.message;
@@ -127,7 +127,7 @@ TEST(FennickProgram, BezelsThatCannotBeOpenedEndWith255) {
   const std::string hub = getenv("FTD_HID_HUB");
   setenv("FTD_HID_HUB", (folder.Root() + "/no-hub.sock").c_str(), 1);
   ChildProgram& p = folder.Start();
-  const int code = p.Wait(60);
+  const int code = p.Wait(60000);
   setenv("FTD_HID_HUB", hub.c_str(), 1);
   EXPECT_EQ(code, 255);
   EXPECT_NE(p.Output().find("QN1KOpen Error!Exit now!\n"), std::string::npos) << p.Output();
@@ -142,7 +142,7 @@ TEST(FennickProgram, OneInstanceAtATime) {
   ASSERT_TRUE(WaitFor([&] { return first.Output().find("Can't automatic configuration") != std::string::npos; }, 60000))
       << first.Output();
   ChildProgram& second = folder.Start();
-  EXPECT_EQ(second.Wait(60), 255);
+  EXPECT_EQ(second.Wait(60000), 255);
   EXPECT_EQ(second.Output(), "Fennick.exe been running\n");
   EXPECT_NE(folder.Log().find("Fennick.exe been running\r\n"), std::string::npos);
   EXPECT_TRUE(first.Running()) << first.Output();
@@ -195,7 +195,7 @@ TEST(FennickProgram, AnotherProtocolVersionEndsTheBridgeWith255) {
   ASSERT_TRUE(host.Start());
   folder.Config("[Flight1]\nHostIp=127.0.0.1\nPort=" + std::to_string(host.port()) + "\nPath=\n");
   ChildProgram& p = folder.Start();
-  EXPECT_EQ(p.Wait(60), 255) << p.Output();
+  EXPECT_EQ(p.Wait(60000), 255) << p.Output();
   const std::string line =
       "Fennick communication protocol version does not match, current version : V1.0.2.4, need version : "
       "V1.0.3.0.\n";
@@ -225,7 +225,7 @@ TEST(FennickProgram, StopSignalsEndItInOrder) {
     EXPECT_NE(entries(), "");  // its lock
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(p.Pid(), sig), 0);
-    EXPECT_EQ(p.Wait(10), 0) << p.Output();
+    EXPECT_EQ(p.Wait(10000), 0) << p.Output();
     EXPECT_LE(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
     EXPECT_EQ(entries(), "");
     EXPECT_TRUE(ftdtest::NamespaceObjects(plat::IpcNamespace()).empty());

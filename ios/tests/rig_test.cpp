@@ -153,7 +153,7 @@ TEST(StationInstance, SecondStartAsksTheFirstToShowItselfAndEnds) {
   QSignalSpy shown(&first, &ios::StationInstance::showRequested);
   ftdtest::ChildProgram second(kProgram, scope.folder.Root(), scope.folder.Root() + "/second.out");
   int code = -1;
-  EXPECT_TRUE(WaitGui([&] { return (code = second.Wait(1)) != -1000; }, 30000));
+  EXPECT_TRUE(WaitGui([&] { return (code = second.Wait(1000)) != -1000; }, 30000));
   EXPECT_EQ(code, 0) << second.Output();
   EXPECT_TRUE(WaitGui([&] { return shown.count() == 1; }, 10000));
   // The second start made no host list.
@@ -168,7 +168,7 @@ TEST(StationInstance, SecondProgramEndsAndTheFirstRunsOn) {
   ftdtest::ChildProgram first(kProgram, scope.folder.Root(), scope.folder.Root() + "/first.out");
   ASSERT_TRUE(WaitGui([&] { return stubs[0].ClientCount() == 1; }, 60000)) << first.Output();
   ftdtest::ChildProgram second(kProgram, scope.folder.Root(), scope.folder.Root() + "/second.out");
-  EXPECT_EQ(second.Wait(30), 0) << second.Output();
+  EXPECT_EQ(second.Wait(30000), 0) << second.Output();
   EXPECT_TRUE(first.Running());
   EXPECT_EQ(stubs[0].Connects(), 1u);
   first.End();
@@ -181,7 +181,7 @@ void StopAndExpectNothingLeft(ftdtest::ChildProgram& station, int signal, int ex
                               const char* what) {
   ASSERT_EQ(::kill(station.Pid(), signal), 0);
   const auto signalled = std::chrono::steady_clock::now();
-  EXPECT_EQ(station.Wait(10), exitCode) << station.Output();
+  EXPECT_EQ(station.Wait(10000), exitCode) << station.Output();
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
   std::printf("%s: ended after %lld ms\n", what, static_cast<long long>(took.count()));
   EXPECT_LT(took, std::chrono::seconds(1));

@@ -60,7 +60,7 @@ class ConsoleLauncher : public ftdtest::IsolatedIpcTest {
   // Runs the launcher from the foreign folder: its exit code.
   int RunLauncher(std::string* output = nullptr) {
     ftdtest::ChildProgram launcher(console_ + "/Dravnik", foreign_, dir_ + "/dravnik.out");
-    const int rc = launcher.Wait();
+    const int rc = launcher.Wait(60000);
     if (output) *output = launcher.Output();
     return rc;
   }

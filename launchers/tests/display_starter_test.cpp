@@ -234,7 +234,7 @@ class KindorProgram : public DisplayStarter {
 
 TEST_F(KindorProgram, StartsThePfdThenTheMfdAndEndsWithZero) {
   auto kindor = Start("kindor");
-  EXPECT_EQ(kindor->Wait(), 0);
+  EXPECT_EQ(kindor->Wait(60000), 0);
   EXPECT_EQ(kindor->Output(), "");
   EXPECT_EQ(Roles(), (std::vector<std::string>{"0", "1"}));
   const auto starts = Starts();
@@ -249,7 +249,7 @@ TEST_F(KindorProgram, ASecondStarterWhileTheFirstWaitsEndsAtOnceAndStartsNothing
   auto first = Start("first");
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return Roles().size() == 1; }));
   auto second = Start("second");
-  EXPECT_EQ(second->Wait(), 0);
+  EXPECT_EQ(second->Wait(60000), 0);
   EXPECT_EQ(second->Output(), "");
   EXPECT_TRUE(first->Running());
   EXPECT_EQ(Starts().size(), 1u);
@@ -261,7 +261,7 @@ TEST_F(KindorProgram, WithoutNamedObjectsItSaysSoAndEndsWithOne) {
   std::ofstream(notAFolder) << "x";
   env_.Set("FTD_RUNTIME_DIR", notAFolder);
   auto kindor = Start("kindor");
-  EXPECT_EQ(kindor->Wait(), 1);
+  EXPECT_EQ(kindor->Wait(60000), 1);
   EXPECT_EQ(kindor->Output().rfind("Kindor: ", 0), 0u) << kindor->Output();
   EXPECT_TRUE(Starts().empty());
 }

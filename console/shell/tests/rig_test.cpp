@@ -398,7 +398,7 @@ TEST_F(ConsoleRigTest, ConsoleEndedWithSigtermLeavesNothingOfItsHost) {
   const std::vector<uint32_t> hosts = plat::FindProcessesByName("Strandel_CAN.exe");
   ASSERT_EQ(hosts.size(), 1u);
   ASSERT_EQ(::kill(console.Pid(), SIGTERM), 0);
-  EXPECT_EQ(console.Wait(60), 0) << console.Output();
+  EXPECT_EQ(console.Wait(60000), 0) << console.Output();
   EXPECT_FALSE(plat::ProcessStillMatches(hosts[0], "Strandel_CAN.exe")) << "the host outlived the console";
   EXPECT_TRUE(HostEndScene::AllGone(gauges));
   scene.ExpectNothingLeft();
@@ -688,7 +688,7 @@ TEST_F(ConsoleRigTest, ConsoleOnItsOwnG1000ComputerEndedWithSigtermLeavesNothing
   };
   const auto hostGone = gone(hosts[0], "Strandel_CAN.exe");
   const auto bridgeGone = gone(bridges[0], "Fennick.exe");
-  const int exitCode = console.Wait(30);
+  const int exitCode = console.Wait(30000);
   const auto consoleGone =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
   std::printf("after the console's SIGTERM: host gone after %lld ms, bridge after %lld ms, console after %lld ms\n",

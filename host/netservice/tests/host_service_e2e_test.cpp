@@ -225,7 +225,7 @@ TEST(HostService, HostStopsInOrderWhenTheControlLoadingMutexCannotBeMade) {
   ASSERT_TRUE(rig.StartCockpit("2007"));
   ASSERT_TRUE(rig.StartSimulator());
   rig.StartHost();
-  const int code = rig.WaitHost(120);
+  const int code = rig.WaitHost(120000);
   rmdir(blocker.c_str());
   EXPECT_EQ(code, 0) << rig.HostOutput();
   EXPECT_NE(rig.HostOutput().find("Could not create mutex object("), std::string::npos) << rig.HostOutput();

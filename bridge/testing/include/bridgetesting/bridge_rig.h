@@ -204,8 +204,8 @@ class BridgeRig {
   }
   bool BridgeRunning() const { return bridge_ && bridge_->Running(); }
   // Waits for the bridge's own end: its exit code, 1000 + the signal that
-  // ended it, or -1000 when it still runs after `seconds`.
-  int WaitBridge(int seconds) { return bridge_ ? bridge_->Wait(seconds) : -1000; }
+  // ended it, or -1000 when it still runs after `timeoutMs` milliseconds.
+  int WaitBridge(uint32_t timeoutMs) { return bridge_ ? bridge_->Wait(timeoutMs) : -1000; }
   // The bridge's single-instance lock file in the rig's runtime folder.
   std::string BridgeLockFile() const {
     Select();

@@ -164,14 +164,14 @@ TEST_F(HostEndToEnd, SecondHostIsRefusedEvenWhenTheLockCannotBeMade) {
   ASSERT_TRUE(OpenDigest()) << first.Output();
 
   HostProcess& second = StartHost("second");
-  EXPECT_EQ(second.Wait(), 255);
+  EXPECT_EQ(second.Wait(60000), 255);
   EXPECT_EQ(second.Output(), "Strandel.exe been running\n");
 
   // A runtime folder where no lock can be made: the process list refuses it.
   std::ofstream(root_ + "/file") << "x";
   setenv("FTD_RUNTIME_DIR", (root_ + "/file/run").c_str(), 1);
   HostProcess& third = StartHost("third");
-  EXPECT_EQ(third.Wait(), 255);
+  EXPECT_EQ(third.Wait(60000), 255);
   EXPECT_EQ(third.Output(), "Create StrandelMutex Error\nStrandel.exe been running\n");
   EXPECT_TRUE(first.Running());
 }
@@ -180,7 +180,7 @@ TEST_F(HostEndToEnd, StartFailuresEndWithTheirMessagesAndCodes) {
   // No adapter (no bus listening).
   {
     HostProcess& host = StartHost("nobus");
-    EXPECT_EQ(host.Wait(), 255);
+    EXPECT_EQ(host.Wait(60000), 255);
     EXPECT_NE(host.Output().find("Can not link hardware! Error code: 1\n"), std::string::npos)
         << host.Output();
   }
@@ -189,7 +189,7 @@ TEST_F(HostEndToEnd, StartFailuresEndWithTheirMessagesAndCodes) {
   fs::remove(hostDir_ + "/Navaids.data");
   {
     HostProcess& host = StartHost("nonavaids");
-    EXPECT_EQ(host.Wait(), 255);
+    EXPECT_EQ(host.Wait(60000), 255);
     EXPECT_NE(host.Output().find("Can not connect Navaids.data! Error code: "), std::string::npos)
         << host.Output();
   }
@@ -240,7 +240,7 @@ TEST_F(HostEndToEnd, DamagedConfigurationIsReportedAndLeftAsItWas) {
     const auto permsBefore = fs::status(cfg).permissions();
 
     HostProcess& host = StartHost(std::string("cfg-") + c.name);
-    EXPECT_EQ(host.Wait(), 1);
+    EXPECT_EQ(host.Wait(60000), 1);
     const std::string out = host.Output();
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_NE(out.find(cfg + ": " + c.reason), std::string::npos) << out;

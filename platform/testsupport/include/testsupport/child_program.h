@@ -7,15 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cleanup.h"
 #include "files.h"
+#include "wait.h"
 
 namespace ftdtest {
 
@@ -48,18 +48,19 @@ class ChildProgram {
   pid_t Pid() const { return pid_; }
 
   // Waits for the program's own end: its exit code, 1000 + the signal that
-  // ended it, or -1000 on time-out.
-  int Wait(int seconds = 60) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
+  // ended it, or -1000 when it still runs after `timeoutMs` milliseconds (the
+  // long wait unless told) or was waited for or ended already.
+  int Wait(uint32_t timeoutMs = kLongWaitMs) {
+    int code = -1000;
+    WaitFor([&] {
+      if (pid_ <= 0) return true;
       int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1000;
+      if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+      pid_ = -1;
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+      return true;
+    }, timeoutMs, 20);
+    return code;
   }
   // Orderly stop (SIGTERM, SIGKILL after the grace period); its wait status,
   // -1 when it had ended already.

@@ -152,8 +152,10 @@ class HostRig {
     hosts_.push_back(std::make_unique<HostProcess>(hostDir_, root_ + "/" + name + ".out"));
     return *hosts_.back();
   }
-  // The same for the host started last.
-  int WaitHost(int seconds = 60) { return hosts_.empty() ? -1000 : hosts_.back()->Wait(seconds); }
+  // ChildProgram::Wait for the host started last.
+  int WaitHost(uint32_t timeoutMs = ftdtest::kLongWaitMs) {
+    return hosts_.empty() ? -1000 : hosts_.back()->Wait(timeoutMs);
+  }
   bool HostRunning() const { return !hosts_.empty() && hosts_.back()->Running(); }
   std::string HostOutput() const { return hosts_.empty() ? std::string() : hosts_.back()->Output(); }
   void EndHost() {
