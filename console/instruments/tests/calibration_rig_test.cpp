@@ -50,7 +50,7 @@ class CalibrationRigTest : public ::testing::Test, public testing::HardwareConso
   // A press, then passes until its job (if any) is over.
   bool Press(int start = kPointerSection) {
     page_->ButtonById(start)->click();
-    return PassUntil([&] { return !page_->Busy(); });
+    return PassUntil([&] { return !page_->Busy(); }, 60000);
   }
 
   hostrig::HostRig rig_{"gaugecal_rig"};
@@ -68,20 +68,20 @@ TEST_F(CalibrationRigTest, AirspeedWizardStoresItsPointsInTheGaugeAndBackLeavesC
   worker_.Start();
   OpenWindow(rig_.Root(), confirmer_, processes_);
   window_->SetJobRunner([this](const QString& name, std::function<void()> job) { worker_.RunJob(name, job); });
-  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && status_->record.Count(1007) == 1; }, 90))
+  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && status_->record.Count(1007) == 1; }, 90000))
       << rig_.HostOutput();
 
   window_->ButtonById(kCalibrationMenu)->click();
   GaugeCalibrationContainer* gauges = window_->GaugeCalibration();
   ASSERT_TRUE(gauges->isVisible());
-  ASSERT_TRUE(PassUntil([&] { return gauges->ButtonById(kAirspeedButton)->isEnabled(); }));
+  ASSERT_TRUE(PassUntil([&] { return gauges->ButtonById(kAirspeedButton)->isEnabled(); }, 60000));
   gauges->ButtonById(kAirspeedButton)->click();
   page_ = gauges->PageOf(1007);
   ASSERT_TRUE(page_->isVisible());
-  ASSERT_TRUE(PassUntil([&] { return !page_->Busy(); }));
+  ASSERT_TRUE(PassUntil([&] { return !page_->Busy(); }, 60000));
   ASSERT_EQ(page_->EnterModeResult(), 0);
   EXPECT_EQ(rig_.Cockpit("calmode 2007").value_or(""), "OK 1");
-  EXPECT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 2; })) << "no test mode";
+  EXPECT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 2; }, 60000)) << "no test mode";
 
   {
     SCOPED_TRACE("a gauge that answers nothing");
@@ -107,7 +107,7 @@ TEST_F(CalibrationRigTest, AirspeedWizardStoresItsPointsInTheGaugeAndBackLeavesC
       // The live refresh moves the gauge; the point is taken where it stands.
       ASSERT_TRUE(PassUntil([&] {
         return rig_.Cockpit("pointer 2007 3101").value_or("") == "OK " + std::to_string(position);
-      })) << k;
+      }, 60000)) << k;
       ASSERT_TRUE(Press()) << k;  // Next
       ASSERT_NE(Caption(), "OK") << k << ": " << Prompt();
       char line[32];
@@ -130,9 +130,9 @@ TEST_F(CalibrationRigTest, AirspeedWizardStoresItsPointsInTheGaugeAndBackLeavesC
     window_->BackButton()->click();
     EXPECT_FALSE(page_->isVisible());
     EXPECT_TRUE(gauges->ButtonById(kAirspeedButton)->isVisible());
-    EXPECT_TRUE(PassUntil([&] { return rig_.Cockpit("calmode 2007").value_or("") == "OK 0"; }))
+    EXPECT_TRUE(PassUntil([&] { return rig_.Cockpit("calmode 2007").value_or("") == "OK 0"; }, 60000))
         << rig_.Cockpit("calmode 2007").value_or("(no answer)");
-    EXPECT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 1; })) << "the host reports no mode 1";
+    EXPECT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 1; }, 60000)) << "the host reports no mode 1";
   }
 }
 

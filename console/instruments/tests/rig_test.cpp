@@ -50,7 +50,7 @@ TEST_F(InstrumentsRigTest, AirspeedPageMovesTheVirtualGaugeAndBackReturnsItToMod
   rig.StartHost();
   ASSERT_EQ(client_.Open("127.0.0.1", rig.Port()), 0);
   OpenWindow(rig_->Root(), confirmer_, processes_);
-  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && status_->record.Count(1007) == 1; }, 90))
+  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && status_->record.Count(1007) == 1; }, 90000))
       << rig.HostOutput();
   ASSERT_TRUE(window_->ButtonById(1418)->isEnabled());
 
@@ -58,22 +58,22 @@ TEST_F(InstrumentsRigTest, AirspeedPageMovesTheVirtualGaugeAndBackReturnsItToMod
   window_->Gauges()->ButtonById(1424)->click();
   GaugeTestPage* page = window_->Gauges()->GaugePageOf(1007);
   ASSERT_TRUE(page->isVisible());
-  ASSERT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 2; }, 30)) << "no test mode";
+  ASSERT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 2; }, 30000)) << "no test mode";
   page->Box(1431)->setText("150");
   page->ButtonById(1433)->click();
-  EXPECT_TRUE(PassUntil([&] { return rig.Cockpit(kPointer).value_or("") == "OK 15000"; }, 30))
+  EXPECT_TRUE(PassUntil([&] { return rig.Cockpit(kPointer).value_or("") == "OK 15000"; }, 30000))
       << rig.Cockpit(kPointer).value_or("(no answer)");
   EXPECT_EQ(page->Box(1431)->text(), "150.00");
 
   window_->BackButton()->click();
   EXPECT_FALSE(page->isVisible());
-  EXPECT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 1; }, 30)) << "the host reports no mode 1";
+  EXPECT_TRUE(PassUntil([&] { return status_->record.U8(1007, 44) == 1; }, 30000)) << "the host reports no mode 1";
 
   // Unplugged while its page is open: the page closes within a pass or two.
   window_->Gauges()->ButtonById(1424)->click();
   ASSERT_TRUE(page->isVisible());
   ASSERT_EQ(rig.Cockpit("unplug 2007").value_or(""), "OK");
-  EXPECT_TRUE(PassUntil([&] { return !page->isVisible(); }, 60));
+  EXPECT_TRUE(PassUntil([&] { return !page->isVisible(); }, 60000));
   EXPECT_FALSE(window_->Gauges()->ButtonById(1424)->isEnabled());
   EXPECT_TRUE(window_->Gauges()->ButtonById(1421)->isVisible());
   window_.reset();

@@ -39,13 +39,13 @@ class Da42BellRigTest : public testing::HostRigTest {
     ASSERT_TRUE(PassUntil([&] {
       return client_.ConnectStatus() == 1 && Count(kBellCyclicBlock) == 1 && Count(kBellPedalsBlock) == 1 &&
              Count(kBellCollectiveBlock) == 1;
-    }, 90)) << rig_->HostOutput();
+    }, 90000)) << rig_->HostOutput();
   }
 };
 
 TEST_F(Da42BellRigTest, Da42TestAndCalibrationPagesAgainstTheVirtualBoard) {
   ASSERT_NO_FATAL_FAILURE(StartWithWindow("da42ng"));
-  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && Count(kDa42Block) == 1; }, 90))
+  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && Count(kDa42Block) == 1; }, 90000))
       << rig_->HostOutput();
 
   // LANDING set on the board shows on green.
@@ -53,7 +53,7 @@ TEST_F(Da42BellRigTest, Da42TestAndCalibrationPagesAgainstTheVirtualBoard) {
   Open(2256);
   ASSERT_TRUE(page->isVisible());
   ASSERT_EQ(Cockpit("set 2027 213A 1"), "OK");
-  EXPECT_TRUE(PassUntil([&] { return page->Label(2302)->text() == "ON"; }, 30));
+  EXPECT_TRUE(PassUntil([&] { return page->Label(2302)->text() == "ON"; }, 30000));
   EXPECT_EQ(page->Label(2302)->CurrentColour(), Colour::Green);
 
   // The nose LED reaches the board's landing-gear LED word as 0x01.
@@ -61,7 +61,7 @@ TEST_F(Da42BellRigTest, Da42TestAndCalibrationPagesAgainstTheVirtualBoard) {
   EXPECT_TRUE(PassUntil([&] {
     const std::string last = Cockpit("last 2027 2A2D");
     return last.size() >= 2 && last.substr(last.size() - 2) == "01";
-  }, 30)) << Cockpit("last 2027 2A2D");
+  }, 30000)) << Cockpit("last 2027 2A2D");
 
   // The trim controls change no LED: they are disabled, and the library's
   // trim commands send nothing.
@@ -87,7 +87,7 @@ TEST_F(Da42BellRigTest, Da42TestAndCalibrationPagesAgainstTheVirtualBoard) {
   const int positions[4] = {600, 3400, 1950, 2150};
   for (int v : positions) {
     ASSERT_EQ(Cockpit("point 2027 2D18 0 " + std::to_string(v)), "OK");
-    ASSERT_TRUE(PassUntil([&] { return cal->Label(2351)->text() == QString::number(v); }, 30)) << v;
+    ASSERT_TRUE(PassUntil([&] { return cal->Label(2351)->text() == QString::number(v); }, 30000)) << v;
     pitch->click();
   }
   ASSERT_EQ(pitch->text(), "Save") << cal->Get<QLabel>(2352)->text().toStdString();
@@ -98,12 +98,12 @@ TEST_F(Da42BellRigTest, Da42TestAndCalibrationPagesAgainstTheVirtualBoard) {
     EXPECT_EQ(Cockpit("get 2027 2D18 " + std::to_string(i + 1)), "OK " + std::to_string(positions[i]));
   pitch->click();
   EXPECT_EQ(pitch->text(), "Start");
-  EXPECT_TRUE(PassUntil([&] { return Cockpit("calmode 2027") == "OK 0"; }, 30));
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("calmode 2027") == "OK 0"; }, 30000));
   window_->Back();
 
   // The test page's pitch range follows.
   Open(2256);
-  EXPECT_TRUE(PassUntil([&] { return page->Bar(2322)->Lower() == 600 && page->Bar(2322)->Upper() == 3400; }, 30))
+  EXPECT_TRUE(PassUntil([&] { return page->Bar(2322)->Lower() == 600 && page->Bar(2322)->Upper() == 3400; }, 30000))
       << page->Bar(2322)->Lower() << ".." << page->Bar(2322)->Upper();
 }
 
@@ -122,13 +122,13 @@ TEST_F(Da42BellRigTest, Bell206PagesAgainstTheVirtualControls) {
     ASSERT_EQ(Cockpit("point 2025 2D11 " + std::to_string(index) + " " + std::to_string(value)), "OK");
   EXPECT_TRUE(PassUntil([&] {
     return cyclic->Bar(2209)->Upper() == 3700 && cyclic->Bar(2209)->Pos() == 2800;
-  }, 30)) << cyclic->Bar(2209)->Lower() << ".." << cyclic->Bar(2209)->Upper() << " at " << cyclic->Bar(2209)->Pos();
+  }, 30000)) << cyclic->Bar(2209)->Lower() << ".." << cyclic->Bar(2209)->Upper() << " at " << cyclic->Bar(2209)->Pos();
   ASSERT_EQ(Cockpit("point 2025 2D11 0 2000"), "OK");
-  EXPECT_TRUE(PassUntil([&] { return cyclic->Bar(2209)->Pos() == 1900; }, 30)) << cyclic->Bar(2209)->Pos();
+  EXPECT_TRUE(PassUntil([&] { return cyclic->Bar(2209)->Pos() == 1900; }, 30000)) << cyclic->Bar(2209)->Pos();
 
   // The trim hat pushed left.
   ASSERT_EQ(Cockpit("set 2025 212C 4"), "OK");
-  EXPECT_TRUE(PassUntil([&] { return cyclic->Label(2214)->text() == "Trim On Left"; }, 30))
+  EXPECT_TRUE(PassUntil([&] { return cyclic->Label(2214)->text() == "Trim On Left"; }, 30000))
       << cyclic->Label(2214)->text().toStdString() << " " << int(record_.Block(kBellCyclicBlock)[53]);
   EXPECT_EQ(cyclic->Label(2214)->CurrentColour(), Colour::Magenta);
   window_->Back();
@@ -140,7 +140,7 @@ TEST_F(Da42BellRigTest, Bell206PagesAgainstTheVirtualControls) {
   auto* collective = menu->PageOf(BellPage::Collective);
   ASSERT_TRUE(collective->isVisible());
   ASSERT_EQ(Cockpit("unplug 2024"), "OK");
-  ASSERT_TRUE(PassUntil([&] { return Count(kBellCollectiveBlock) != 1; }, 60));
+  ASSERT_TRUE(PassUntil([&] { return Count(kBellCollectiveBlock) != 1; }, 60000));
   EXPECT_FALSE(collective->isVisible());
   EXPECT_FALSE(menu->ButtonById(1368)->isEnabled());
   EXPECT_TRUE(menu->ButtonById(1368)->isVisible());
@@ -160,7 +160,7 @@ TEST_F(Da42BellRigTest, Bell206PagesAgainstTheVirtualControls) {
   const int positions[4] = {300, 3700, 1800, 2200};
   for (int v : positions) {
     ASSERT_EQ(Cockpit("point 2025 2D10 0 " + std::to_string(v)), "OK");
-    ASSERT_TRUE(PassUntil([&] { return Word(kBellCyclicBlock, 66) == v; }, 30)) << v;
+    ASSERT_TRUE(PassUntil([&] { return Word(kBellCyclicBlock, 66) == v; }, 30000)) << v;
     start->click();
   }
   ASSERT_EQ(start->text(), "Save") << page->Get<QLabel>(2233)->text().toStdString();
@@ -171,7 +171,7 @@ TEST_F(Da42BellRigTest, Bell206PagesAgainstTheVirtualControls) {
     EXPECT_EQ(Cockpit("get 2025 2D10 " + std::to_string(i + 1)), "OK " + std::to_string(positions[i]));
   // The section's value label reads offset 54, the other axis.
   ASSERT_EQ(Cockpit("point 2025 2D11 0 1234"), "OK");
-  EXPECT_TRUE(PassUntil([&] { return page->Label(2234)->text() == "1234"; }, 30));
+  EXPECT_TRUE(PassUntil([&] { return page->Label(2234)->text() == "1234"; }, 30000));
   start->click();
   EXPECT_EQ(start->text(), "Start");
 }
@@ -214,7 +214,7 @@ TEST_F(Da42BellRigTest, Bell206PedalAndCollectiveCalibrationsEndInSuccess) {
     ASSERT_EQ(start->text(), "Next") << page->Get<QLabel>(r.prompt)->text().toStdString();
     for (int v : positions) {
       ASSERT_EQ(Cockpit(std::string("point ") + r.device + " " + r.set + " 0 " + std::to_string(v)), "OK");
-      ASSERT_TRUE(PassUntil([&] { return Word(r.block, r.offset) == v; }, 30)) << v;
+      ASSERT_TRUE(PassUntil([&] { return Word(r.block, r.offset) == v; }, 30000)) << v;
       start->click();
     }
     ASSERT_EQ(start->text(), "Save") << page->Get<QLabel>(r.prompt)->text().toStdString();

@@ -30,7 +30,7 @@ class G1000CalibrationRigTest : public testing::BezelRigTest {
  protected:
   static void SetUpTestSuite() { StartRig("panels_g1000_cal"); }
 
-  bool PassUntil(const std::function<bool()>& done) { return console_->PassUntil(done, 30); }
+  bool PassUntil(const std::function<bool()>& done) { return console_->PassUntil(done, 30000); }
   bool HubTook(bridgerig::Bezel bezel, const std::string& report) const {
     for (const std::string& r : rig_->BezelOutputs(bezel))
       if (r == report) return true;
@@ -50,7 +50,7 @@ TEST_F(G1000CalibrationRigTest, PfdMaximumBacklightReachesTheBezelLiveAndIsSaved
         const auto& status = console_->Status();
         return console_->Client().ConnectStatus() == 1 && status && BezelOnline(status->record, kPfdBezelBlock);
       },
-      90))
+      90000))
       << Why();
   ASSERT_TRUE(console_->Window().ButtonById(1368)->isEnabled());
   ASSERT_TRUE(rig_->ClearBezelOutputs());

@@ -43,11 +43,11 @@ class BezelConsole : public instruments::testing::HardwareConsole {
   bool Opened() const { return opened_; }
   // The bezel record at the host shows the unit plugged in, once, and
   // connected: its page buttons are enabled.
-  bool WaitForBezel(int type, int seconds = 60) {
+  bool WaitForBezel(int type, uint32_t timeoutMs = ftdtest::kLongWaitMs) {
     return PassUntil([&] {
       const uint8_t* r = record_.Block(type);
       return record_.DeviceCount(type) == 1 && (r[48] & 1) != 0;
-    }, seconds);
+    }, timeoutMs);
   }
   // What the rig's processes said, for a failure message.
   std::string Why() const { return "bridge:\n" + rig_.BridgeOutput() + "\nhost:\n" + rig_.Host().HostOutput(); }

@@ -24,7 +24,7 @@ class G1000RigTest : public testing::BezelRigTest {
   void SetUp() override {
     BezelRigTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(console_->WaitForBezel(kPfdBezelBlock)) << console_->Why();
+    ASSERT_TRUE(console_->WaitForBezel(kPfdBezelBlock, 60000)) << console_->Why();
   }
 };
 
@@ -38,14 +38,14 @@ TEST_F(G1000RigTest, KeysLightTheirLabelsAndLcdAndSwapReachThePfd) {
 
   // SK1 is input bit 40; the range knob's left push is bit 73.
   ASSERT_TRUE(rig_->SetBezelBit(bridgerig::kPfd, 40, true));
-  EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1307)->text() == "SK1"; }, 30)) << console_->Why();
+  EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1307)->text() == "SK1"; }, 30000)) << console_->Why();
   EXPECT_EQ(page->Label(1307)->CurrentColour(), Colour::PaleYellow);
   ASSERT_TRUE(rig_->SetBezelBit(bridgerig::kPfd, 73, true));
-  EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1150)->text() == "Range Left"; }, 30)) << console_->Why();
+  EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1150)->text() == "Range Left"; }, 30000)) << console_->Why();
   EXPECT_EQ(page->Label(1150)->CurrentColour(), Colour::PaleYellow);
   ASSERT_TRUE(rig_->SetBezelBit(bridgerig::kPfd, 40, false));
   ASSERT_TRUE(rig_->SetBezelBit(bridgerig::kPfd, 73, false));
-  EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1307)->text().isEmpty(); }, 30)) << console_->Why();
+  EXPECT_TRUE(console_->PassUntil([&] { return page->Label(1307)->text().isEmpty(); }, 30000)) << console_->Why();
   EXPECT_EQ(page->Label(1307)->CurrentColour(), Colour::Grey);
 
   // "ON/OFF LCD" twice: on, then off.
@@ -53,7 +53,8 @@ TEST_F(G1000RigTest, KeysLightTheirLabelsAndLcdAndSwapReachThePfd) {
   for (const bool on : {true, false}) {
     SCOPED_TRACE(on);
     page->Button(1287)->click();
-    EXPECT_TRUE(console_->PassUntil([&] { return rig_->LastBezelOutputIs(bridgerig::kPfd, bridgerig::LcdReport(on)); }, 30))
+    EXPECT_TRUE(
+        console_->PassUntil([&] { return rig_->LastBezelOutputIs(bridgerig::kPfd, bridgerig::LcdReport(on)); }, 30000))
         << console_->Why();
   }
 
@@ -61,7 +62,8 @@ TEST_F(G1000RigTest, KeysLightTheirLabelsAndLcdAndSwapReachThePfd) {
   confirmer_.SetDefaultAnswer(skelvar::MessageAnswer::Yes);
   page->Button(1288)->click();
   EXPECT_EQ(confirmer_.Messages().size(), 2u);
-  EXPECT_TRUE(console_->PassUntil([&] { return rig_->LastBezelOutputIs(bridgerig::kPfd, bridgerig::kPfdToMfdReport); }, 30))
+  EXPECT_TRUE(
+      console_->PassUntil([&] { return rig_->LastBezelOutputIs(bridgerig::kPfd, bridgerig::kPfdToMfdReport); }, 30000))
       << console_->Why();
   for (const std::string& report : rig_->BezelOutputs(bridgerig::kMfd)) EXPECT_NE(report, bridgerig::kPfdToMfdReport);
   console_->Window().Back();

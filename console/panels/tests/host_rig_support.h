@@ -13,7 +13,7 @@
 //   TEST_F(MyRigTest, Something) {
 //     ASSERT_NO_FATAL_FAILURE(StartSystem("c172"));
 //     OpenWindow();
-//     ASSERT_TRUE(PassUntil([&] { return record_.DeviceCount(1001) == 1; }, 90)) << rig_->HostOutput();
+//     ASSERT_TRUE(PassUntil([&] { return record_.DeviceCount(1001) == 1; }, 90000)) << rig_->HostOutput();
 //   }
 #pragma once
 #include <QSize>

@@ -72,18 +72,18 @@ TEST_F(PanelsRigTest, C172PagesAgainstTheVirtualCockpit) {
   ASSERT_TRUE(PassUntil([&] {
     return client_.ConnectStatus() == 1 && record_.DeviceCount(1001) == 1 && record_.DeviceCount(1002) == 1 &&
            record_.DeviceCount(1003) == 1 && record_.DeviceCount(1004) == 1;
-  }, 90)) << rig_->HostOutput();
+  }, 90000)) << rig_->HostOutput();
 
   // ALT set on the switch panel shows on green.
   auto* switches = Page<SwitchPanelTestPage>(instruments::page::kSwitchTest);
   Open(1072);
   ASSERT_EQ(Cockpit("set 2001 2101 1"), "OK");
-  EXPECT_TRUE(PassUntil([&] { return switches->Label(1148)->text() == "   ALT    ON"; }, 30));
+  EXPECT_TRUE(PassUntil([&] { return switches->Label(1148)->text() == "   ALT    ON"; }, 30000));
   EXPECT_EQ(switches->Label(1148)->CurrentColour(), Colour::Green);
 
   // "Pull for Test" lights the standby battery indicator.
   emit switches->Label(1151)->clicked();
-  EXPECT_TRUE(PassUntil([&] { return Cockpit("last 2001 2A00").find("01") != std::string::npos; }, 30))
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("last 2001 2A00").find("01") != std::string::npos; }, 30000))
       << Cockpit("last 2001 2A00");
   window_->Back();
 
@@ -94,9 +94,9 @@ TEST_F(PanelsRigTest, C172PagesAgainstTheVirtualCockpit) {
   Open(1073);
   ASSERT_TRUE(PassUntil([&] {
     return throttle->Slider(1360)->minimum() == 500 && throttle->Slider(1360)->maximum() == 3500;
-  }, 30));
+  }, 30000));
   throttle->Button(1369)->click();
-  EXPECT_TRUE(PassUntil([&] { return Cockpit("pointer 2003 30FF") == "OK 1940"; }, 30))
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("pointer 2003 30FF") == "OK 1940"; }, 30000))
       << Cockpit("pointer 2003 30FF");
   window_->Back();
 
@@ -109,7 +109,7 @@ TEST_F(PanelsRigTest, C172PagesAgainstTheVirtualCockpit) {
   const int positions[4] = {500, 3500, 1900, 2100};
   for (int v : positions) {
     ASSERT_EQ(Cockpit("point 2004 2D06 0 " + std::to_string(v)), "OK");
-    ASSERT_TRUE(PassUntil([&] { return yoke->Label(1260)->text() == QString::number(v); }, 30)) << v;
+    ASSERT_TRUE(PassUntil([&] { return yoke->Label(1260)->text() == QString::number(v); }, 30000)) << v;
     pitch->click();
   }
   ASSERT_EQ(pitch->text(), "Save") << yoke->Get<QLabel>(1259)->text().toStdString();
@@ -122,11 +122,11 @@ TEST_F(PanelsRigTest, C172PagesAgainstTheVirtualCockpit) {
   pitch->click();
   EXPECT_EQ(pitch->text(), "Start");
   window_->Back();
-  EXPECT_TRUE(PassUntil([&] { return Cockpit("calmode 2004") == "OK 0"; }, 30));
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("calmode 2004") == "OK 0"; }, 30000));
   auto* yokeTest = Page<PanelPage>(instruments::page::kYokeTest);
   Open(1075);
   EXPECT_TRUE(PassUntil([&] { return yokeTest->Bar(1217)->Lower() == 500 && yokeTest->Bar(1217)->Upper() == 3300; },
-                        30))
+                        30000))
       << yokeTest->Bar(1217)->Lower() << ".." << yokeTest->Bar(1217)->Upper();
   window_->Back();
 
@@ -139,7 +139,7 @@ TEST_F(PanelsRigTest, C172PagesAgainstTheVirtualCockpit) {
   emit trip_->Caption(1335)->clicked();
   EXPECT_TRUE(PassUntil([&] {
     return breakers->Label(1173)->CurrentColour() == Colour::Grey && trip_->Caption(1335)->CurrentColour() == Colour::Grey;
-  }, 30)) << Cockpit("get 2002 2500");
+  }, 30000)) << Cockpit("get 2002 2500");
   EXPECT_EQ(Cockpit("get 2002 2500"), "OK 1");
   EXPECT_EQ(breakers->Label(1174)->CurrentColour(), Colour::Green);
   EXPECT_EQ(trip_->Caption(1174)->CurrentColour(), Colour::Green);
@@ -153,7 +153,7 @@ TEST_F(PanelsRigTest, C172ConsolePagesWithoutAConsole) {
   OpenWindow();
   ASSERT_TRUE(PassUntil([&] {
     return client_.ConnectStatus() == 1 && record_.DeviceCount(1001) == 1 && record_.DeviceCount(1006) == 1;
-  }, 90)) << rig_->HostOutput();
+  }, 90000)) << rig_->HostOutput();
   for (int i = 0; i < 5; ++i) Pass();
   EXPECT_EQ(record_.DeviceCount(1034), 0);
   EXPECT_TRUE(window_->ButtonById(1072)->isEnabled());  // the switch panel's
@@ -169,7 +169,8 @@ TEST_F(PanelsRigTest, C172ConsolePagesWithoutAConsole) {
   canvas->Edit(1678)->setText("70");
   canvas->Button(1679)->click();
   const std::string cfg = rig_->HostDir() + "/cfg.ini";
-  EXPECT_TRUE(PassUntil([&] { return hostrig::ReadFile(cfg).find("RudderTrimPercent=70") != std::string::npos; }, 30))
+  EXPECT_TRUE(
+      PassUntil([&] { return hostrig::ReadFile(cfg).find("RudderTrimPercent=70") != std::string::npos; }, 30000))
       << hostrig::ReadFile(cfg);
   EXPECT_NE(hostrig::ReadFile(cfg).find("AileronTrimPercent=50"), std::string::npos);
   for (int i = 0; i < 3; ++i) Pass();
@@ -177,9 +178,9 @@ TEST_F(PanelsRigTest, C172ConsolePagesWithoutAConsole) {
 
   // "Enable" and "Disable" reach the trim unit's motor.
   canvas->Button(1238)->click();
-  EXPECT_TRUE(PassUntil([&] { return Cockpit("last 2006 2119") == "OK 01"; }, 30)) << Cockpit("last 2006 2119");
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("last 2006 2119") == "OK 01"; }, 30000)) << Cockpit("last 2006 2119");
   canvas->Button(1239)->click();
-  EXPECT_TRUE(PassUntil([&] { return Cockpit("last 2006 2119") == "OK 00"; }, 30)) << Cockpit("last 2006 2119");
+  EXPECT_TRUE(PassUntil([&] { return Cockpit("last 2006 2119") == "OK 00"; }, 30000)) << Cockpit("last 2006 2119");
 
   // Calibration: no console answers its calibrate mode, so Start times out
   // (the other sections locked meanwhile) and OK returns to Start.
@@ -187,12 +188,12 @@ TEST_F(PanelsRigTest, C172ConsolePagesWithoutAConsole) {
   ASSERT_NE(cal, nullptr);
   QPushButton* pitch = cal->Button(1261);
   pitch->click();
-  EXPECT_TRUE(PassUntil([&] { return pitch->text() == "OK"; }, 30));
+  EXPECT_TRUE(PassUntil([&] { return pitch->text() == "OK"; }, 30000));
   EXPECT_EQ(cal->Get<QLabel>(1259)->text().toStdString(),
             "Connection hardware timeout.Please Click the 'OK' button to return to the first step");
   EXPECT_FALSE(cal->Button(1265)->isEnabled());
   pitch->click();
-  EXPECT_TRUE(PassUntil([&] { return pitch->text() == "Start"; }, 30));
+  EXPECT_TRUE(PassUntil([&] { return pitch->text() == "Start"; }, 30000));
   EXPECT_EQ(cal->Get<QLabel>(1259)->text().toStdString(), "Click the Start button to Pitch(Elevators) calibration");
   EXPECT_TRUE(cal->Button(1265)->isEnabled());
 }
@@ -204,12 +205,12 @@ TEST_F(PanelsRigTest, Da42EngInstTripRepaintsOnlyItsCaption) {
   trip_.reset(page);
   page->resize(763, 600);
   page->Show();
-  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && record_.DeviceCount(1039) == 1; }, 90))
+  ASSERT_TRUE(PassUntil([&] { return client_.ConnectStatus() == 1 && record_.DeviceCount(1039) == 1; }, 90000))
       << rig_->HostOutput();
   client_.SetSimulatorAircraftModel(3);
   // Settled: the board's breakers as the host reports them.
   ASSERT_TRUE(PassUntil([&] { return page->State(3007) == record_.Block(1039)[74] && record_.Block(1039)[74] != 0; },
-                        30));
+                        30000));
   for (int i = 0; i < 5; ++i) Pass();
   std::map<int, int> before;
   std::map<int, Colour> colours;
@@ -218,7 +219,7 @@ TEST_F(PanelsRigTest, Da42EngInstTripRepaintsOnlyItsCaption) {
     colours[b.control] = page->Caption(b.control)->CurrentColour();
   }
   emit page->Caption(1390)->clicked();
-  ASSERT_TRUE(PassUntil([&] { return page->State(3007) == 0; }, 30)) << Cockpit("get 2027 252A");
+  ASSERT_TRUE(PassUntil([&] { return page->State(3007) == 0; }, 30000)) << Cockpit("get 2027 252A");
   EXPECT_EQ(page->Caption(1390)->CurrentColour(), Colour::Green);
   EXPECT_NE(colours[1390], Colour::Green);
   EXPECT_GT(page->Caption(1390)->paints, before[1390]);

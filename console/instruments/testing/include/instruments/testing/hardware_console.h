@@ -61,9 +61,10 @@ class HardwareConsole {
     OnPass();
     QApplication::processEvents();
   }
-  // Status passes until `done` holds (false after `seconds`).
-  bool PassUntil(const std::function<bool()>& done, int seconds = 60) {
-    return skelvar::testing::PassUntil([&] { Pass(); }, done, seconds);
+  // Status passes until `done` holds (false after `timeoutMs` milliseconds,
+  // the long wait unless told).
+  bool PassUntil(const std::function<bool()>& done, uint32_t timeoutMs = ftdtest::kLongWaitMs) {
+    return skelvar::testing::PassUntil([&] { Pass(); }, done, timeoutMs);
   }
   // A menu button of the window (a page opener), then one pass.
   void Open(int button) {

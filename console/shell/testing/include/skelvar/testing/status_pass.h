@@ -2,7 +2,7 @@
 // host: the device blocks read into the console's record, then the test's
 // refresh, repeated until what the test waits for shows.
 #pragma once
-#include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include "skelvar/status.h"
@@ -20,12 +20,13 @@ inline void ReadDeviceBlocks(HostClient& client, HostStatusRecord& record) {
     client.GetHardwareData(b.type, record.Block(b.type), static_cast<unsigned>(b.size));
 }
 
-// Runs `pass` until `done` holds after it; false after `seconds`.
-inline bool PassUntil(const std::function<void()>& pass, const std::function<bool()>& done, int seconds) {
-  return ftdtest::WaitUntil([&] {
+// Runs `pass` every 20 ms until `done` holds after it; false after
+// `timeoutMs` milliseconds.
+inline bool PassUntil(const std::function<void()>& pass, const std::function<bool()>& done, uint32_t timeoutMs) {
+  return ftdtest::WaitFor([&] {
     pass();
     return done();
-  }, std::chrono::seconds(seconds), std::chrono::milliseconds(20));
+  }, timeoutMs, 20);
 }
 
 }  // namespace skelvar::testing
