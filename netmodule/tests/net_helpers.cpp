@@ -63,7 +63,7 @@ bool RawPeer::Send(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-bool RawPeer::ReadExact(std::vector<uint8_t>& out, size_t n, int timeoutMs) {
+bool RawPeer::ReadExact(std::vector<uint8_t>& out, size_t n, uint32_t timeoutMs) {
   out.resize(n);
   size_t off = 0;
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -80,7 +80,7 @@ bool RawPeer::ReadExact(std::vector<uint8_t>& out, size_t n, int timeoutMs) {
   return true;
 }
 
-bool RawPeer::ReadPacket(std::vector<uint8_t>& out, int timeoutMs) {
+bool RawPeer::ReadPacket(std::vector<uint8_t>& out, uint32_t timeoutMs) {
   std::vector<uint8_t> head;
   if (!ReadExact(head, 7, timeoutMs)) return false;
   size_t len = (size_t{head[5]} << 8) | head[6];
@@ -92,7 +92,7 @@ bool RawPeer::ReadPacket(std::vector<uint8_t>& out, int timeoutMs) {
   return true;
 }
 
-bool RawPeer::WaitClosed(int timeoutMs) {
+bool RawPeer::WaitClosed(uint32_t timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   char buf[4096];
   while (std::chrono::steady_clock::now() < end) {

@@ -43,11 +43,11 @@ class RawPeer {
   bool Connect(uint16_t port);
   bool Send(const std::vector<uint8_t>& bytes);
   // Reads exactly n bytes (false on close, error or time-out).
-  bool ReadExact(std::vector<uint8_t>& out, size_t n, int timeoutMs = 10000);
+  bool ReadExact(std::vector<uint8_t>& out, size_t n, uint32_t timeoutMs = ftdtest::kLongWaitMs);
   // Reads one whole packet (marker, length, rest).
-  bool ReadPacket(std::vector<uint8_t>& out, int timeoutMs = 10000);
+  bool ReadPacket(std::vector<uint8_t>& out, uint32_t timeoutMs = ftdtest::kLongWaitMs);
   // True when the peer closed the connection within the time.
-  bool WaitClosed(int timeoutMs = 10000);
+  bool WaitClosed(uint32_t timeoutMs = ftdtest::kLongWaitMs);
   // True when nothing arrives within the time.
   bool Quiet(int ms);
   sockaddr_in LocalAddr() const;

@@ -122,7 +122,7 @@ class ServerRecorder {
 };
 
 // The code word of the next packet `c` reads; 0 when none comes in time.
-inline uint32_t ReadCode(RawPeer& c, int timeoutMs = 10000) {
+inline uint32_t ReadCode(RawPeer& c, uint32_t timeoutMs = ftdtest::kLongWaitMs) {
   std::vector<uint8_t> p;
   if (!c.ReadPacket(p, timeoutMs)) return 0;
   kovra::DecodedPacket d;

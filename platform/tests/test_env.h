@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <testsupport/cleanup.h>
 #include <testsupport/temp_folder.h>
+#include <testsupport/wait.h>
 
 namespace ftdtest {
 
@@ -136,10 +137,10 @@ class Child {
     (void)n;
   }
   // Waits for the other side's Signal; false on time-out or when it ended.
-  bool AwaitSignal(int timeoutMs = 20000) {
+  bool AwaitSignal(uint32_t timeoutMs = kLongWaitMs) {
     int fd = pid_ == 0 ? toChild_[0] : toParent_[0];
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) != 1) return false;
+    if (poll(&p, 1, static_cast<int>(timeoutMs)) != 1) return false;
     char c;
     return read(fd, &c, 1) == 1;
   }

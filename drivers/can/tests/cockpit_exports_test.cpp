@@ -98,7 +98,7 @@ class HostTest : public ::testing::TestWithParam<Where> {
     return cockpit::SendControl(control_, line).value_or("no answer");
   }
 
-  bool Online(uint32_t code, uint32_t timeoutMs = 20000) {
+  bool Online(uint32_t code, uint32_t timeoutMs = ftdtest::kLongWaitMs) {
     return log_.WaitFor(ftdtest::IdAndFirst(code, 0x02), timeoutMs, 2) && IsQNDeviceConnected(code) == 1;
   }
 

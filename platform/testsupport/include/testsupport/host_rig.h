@@ -122,7 +122,7 @@ class HostRig {
 
   // The virtual cockpit with the devices `codes` ("c172", "2007,2008", ...);
   // true once its bus socket is there.
-  bool LaunchCockpit(const std::string& codes, uint32_t timeoutMs = 30000) {
+  bool LaunchCockpit(const std::string& codes, uint32_t timeoutMs = ftdtest::kLongWaitMs) {
     if (plat::RunProgram(kCockpitProgram, "--cockpit " + codes + " --bus \"" + run_ + "/vcan0.sock\" --control \"" +
                                               run_ + "/cockpit.sock\"",
                          &cockpitPid_) != 0) {

@@ -10,8 +10,8 @@ namespace ftdtest {
 // How long a test waits for something that must happen. Only a failing test
 // waits this long; a loaded machine running the suite in parallel can hold a
 // thread or a process back for a good while. Every wait helper of the tests
-// counts milliseconds and waits this long unless told (a program's end, a
-// host's, a bridge's, the console's status passes).
+// counts milliseconds and, unless told, waits this long (the few that wait
+// for a whole host to start wait longer).
 inline constexpr uint32_t kLongWaitMs = 30000;
 
 // Polls `cond` until it holds or `timeout` passes, with one last look at the

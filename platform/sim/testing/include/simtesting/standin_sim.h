@@ -125,7 +125,7 @@ class StandInSim {
   }
   // Orderly end: "quit" on the control socket, then the wait for the exit;
   // true when the program ended in time (ExitedCleanly tells how).
-  bool Quit(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  bool Quit(std::chrono::milliseconds timeout = std::chrono::milliseconds(ftdtest::kLongWaitMs)) {
     control.Ok("quit");
     control.Disconnect();
     return ftdtest::WaitUntil([&] { return Ended(); }, timeout, std::chrono::milliseconds(25));
