@@ -159,6 +159,15 @@ TEST_F(ConsoleRigTest, BothHostVariantsRunningAreEndedAndANeverConnectingHostNam
 
   settings_.setHostVariant(0);  // the USB stand-in: it never connects
   FakeClock clock;
+  // The end's 100 ms pause is long enough for both old hosts to go, as it is
+  // with the real clock; a fake pause returns before a busy machine has run
+  // their ends.
+  clock.OnSleep([&](int sleeps) {
+    if (sleeps != 1) return;
+    EXPECT_TRUE(hostrig::WaitFor([&] {
+      return processes_.FindByName("Strandel_USB.exe").empty() && processes_.FindByName("Strandel_CAN.exe").empty();
+    }, 30000));
+  });
   HostControl control = Control(clock);
   ASSERT_TRUE(control.ConnectHost(SingleComputerHostPort()));
   control.StartHostServer();
