@@ -18,8 +18,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-all}
 bash scripts/setup.sh >/dev/null
+source scripts/jobs.sh
 cmake --preset default -DFTD_BUILD_BENCHMARKS=ON -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
-cmake --build --preset default -j "$(nproc)" --target host_road_bench >/dev/null
+cmake --build --preset default -j "$ftd_jobs" --target host_road_bench >/dev/null
 bench=build/default/bin/host_road_bench
 if [ "$what" = all ] || [ "$what" = cpu ]; then
   "$bench" cpu "${FTD_BENCH_SECONDS:-60}"

@@ -7,6 +7,7 @@ bash scripts/setup.sh
 # The ports are checked before the build too, so that a taken one is known
 # at once rather than after it.
 source scripts/stand-ins-lib.sh
+source scripts/jobs.sh
 console_planned=
 [[ -z "${FTD_COMPONENTS:-}" || ";$FTD_COMPONENTS;" == *";console/program;"* ]] && console_planned=planned
 stand_ins_demo_ports build/default/deploy "$console_planned"
@@ -16,7 +17,7 @@ stand_ins_check_ports
 # command takes it); only the deploy tree is built, not the tests.
 cmake --preset default -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
 echo "demo: building the programs of the deploy tree (about 7 minutes on two cores the first time)"
-cmake --build --preset default -j "$(nproc)" --target deploy
+cmake --build --preset default -j "$ftd_jobs" --target deploy
 deploy=build/default/deploy
 echo "Deploy tree: $deploy"
 find "$deploy" -maxdepth 2 -mindepth 1 | sort | sed 's/^/  /'

@@ -23,7 +23,8 @@ stand_ins_bench_deploy() {
   if [ -z "$given" ]; then
     bash scripts/setup.sh >/dev/null
     cmake --preset default -DFTD_BUILD_BENCHMARKS=ON -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
-    cmake --build --preset default -j "$(nproc)" >/dev/null
+    source scripts/jobs.sh
+    cmake --build --preset default -j "$ftd_jobs" >/dev/null
   fi
   deploy=$(cd "${given:-build/default/deploy}" && pwd)
   tool=$(cd "$deploy/../bin" && pwd)/$name

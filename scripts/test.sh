@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs=$(nproc)
+source scripts/jobs.sh
+jobs=$ftd_jobs
 cmake --preset asan -DFTD_WERROR=ON -DFTD_COMPONENTS="${FTD_COMPONENTS:-}" >/dev/null
 cmake --build --preset asan -j "$jobs"
 
