@@ -205,19 +205,41 @@ class DemoTest : public ::testing::Test {
     return run;
   }
 
+  std::string folder_;
+  uint16_t base_ = 0;
+
+ public:
   // The demo's failure line (the first), or "".
   static std::string FailureLine(const std::string& output) {
     const size_t at = output.find("demo: failed:");
     if (at == std::string::npos) return {};
     return output.substr(at, output.find('\n', at) - at);
   }
-
-  std::string folder_;
-  uint16_t base_ = 0;
 };
 
-TEST_F(DemoTest, HostPortTakenAfterTheCheckEndsTheDemoWithTheReason) {
-  ScopedEnv display("DISPLAY", std::nullopt);
+// The demo without a display: the host on base + 1, started by the demo.
+class DemoWithoutConsoleTest : public DemoTest {
+ protected:
+  ScopedEnv display_{"DISPLAY", std::nullopt};
+};
+
+// The demo with the console on a virtual X display of the test's own: the
+// peer link on the base, the host on base + 2, started by the console.
+class DemoWithConsoleTest : public DemoTest {
+ protected:
+  void SetUp() override {
+    if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
+    DemoTest::SetUp();
+    ASSERT_TRUE(DeployHas("Skelvar"));
+    ASSERT_TRUE(display_.Start());
+  }
+
+  ScopedEnv machineDisplay_{"DISPLAY", std::nullopt};
+  ScopedEnv noConsole_{"FTD_DEMO_NO_CONSOLE", std::nullopt};
+  skelvar::testing::XvfbDisplay display_;
+};
+
+TEST_F(DemoWithoutConsoleTest, HostPortTakenAfterTheCheckEndsTheDemoWithTheReason) {
   const uint16_t port = base_ + 1;
   DemoRun run = Run(25, [port] { return Take(SOCK_STREAM, port); });
   if (run.taken >= 0) ::close(run.taken);
@@ -235,13 +257,7 @@ TEST_F(DemoTest, HostPortTakenAfterTheCheckEndsTheDemoWithTheReason) {
   EXPECT_EQ(run.output.find("demo: the cockpit's devices plugged in"), std::string::npos) << run.output;
 }
 
-TEST_F(DemoTest, ConsolePortTakenAfterTheCheckEndsTheDemoWithTheReason) {
-  if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  ASSERT_TRUE(DeployHas("Skelvar"));
-  ScopedEnv machineDisplay("DISPLAY", std::nullopt);
-  ScopedEnv noConsole("FTD_DEMO_NO_CONSOLE", std::nullopt);
-  skelvar::testing::XvfbDisplay display;
-  ASSERT_TRUE(display.Start());
+TEST_F(DemoWithConsoleTest, ConsolePortTakenAfterTheCheckEndsTheDemoWithTheReason) {
   DemoRun run = Run(25, [this] { return Take(SOCK_DGRAM, base_); });
   if (run.taken >= 0) ::close(run.taken);
   EXPECT_EQ(run.exitCode, 1) << run.output;
@@ -256,27 +272,18 @@ TEST_F(DemoTest, ConsolePortTakenAfterTheCheckEndsTheDemoWithTheReason) {
   EXPECT_LE(*run.waitToFailure, kDemoWait + kWaitSlack);
 }
 
-TEST_F(DemoTest, WithEveryPortFreeTheDemoRunsToItsEnd) {
-  ScopedEnv display("DISPLAY", std::nullopt);
-  DemoRun run = Run(12);
+// A demo with every port free runs its whole watch, `starter` ("== host" or
+// "== console") starting the host, and exits 0.
+void ExpectRanToItsEnd(const DemoRun& run, const std::string& starter) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(FailureLine(run.output), "");
-  EXPECT_NE(run.output.find("demo: simulation pause"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("== done"), std::string::npos) << run.output;
+  EXPECT_EQ(DemoTest::FailureLine(run.output), "");
+  for (const std::string& line : {starter, std::string("demo: simulation pause"), std::string("== done")}) {
+    EXPECT_NE(run.output.find("\n" + line), std::string::npos) << line << " is missing:\n" << run.output;
+  }
 }
 
-TEST_F(DemoTest, WithEveryPortFreeTheDemoRunsToItsEndWithTheConsole) {
-  if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-  ASSERT_TRUE(DeployHas("Skelvar"));
-  ScopedEnv machineDisplay("DISPLAY", std::nullopt);
-  ScopedEnv noConsole("FTD_DEMO_NO_CONSOLE", std::nullopt);
-  skelvar::testing::XvfbDisplay display;
-  ASSERT_TRUE(display.Start());
-  DemoRun run = Run(12);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(FailureLine(run.output), "");
-  EXPECT_NE(run.output.find("== console"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("== done"), std::string::npos) << run.output;
-}
+TEST_F(DemoWithoutConsoleTest, WithEveryPortFreeTheDemoRunsToItsEnd) { ExpectRanToItsEnd(Run(12), "== host"); }
+
+TEST_F(DemoWithConsoleTest, WithEveryPortFreeTheDemoRunsToItsEnd) { ExpectRanToItsEnd(Run(12), "== console"); }
 
 }  // namespace
