@@ -68,9 +68,10 @@ demo_check_start() {
       reason="the console Skelvar did not bind its peer link's UDP port $port_base within $wait s (on the port:"
       reason+=" $(stand_ins_port_holders "$port_base" udp))"
     fi
+  elif [ -n "$code" ] && [ -n "$with_console" ]; then
+    reason="the console Skelvar ended (exit code $code) before the host published its digest"
   elif [ -n "$code" ]; then
-    reason="the $([ -n "$with_console" ] && echo console Skelvar || echo host Strandel_CAN) ended (exit code $code)"
-    reason+=" before the host published its digest"
+    reason="the host Strandel_CAN ended (exit code $code) before it published its digest"
   elif [ -z "$host" ]; then
     reason="the console Skelvar started no host within $wait s"
   elif stand_ins_gone "$host"; then
