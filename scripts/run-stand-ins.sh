@@ -16,8 +16,11 @@
 # FTD_DEMO_SECONDS (default 25) is how long the demo watches. FTD_PORT_BASE
 # (default 16235) chooses the ports: with a display the console's peer link
 # (UDP) on the base and the host on base + 2, without one the host on
-# base + 1 (TCP); the demo starts nothing when one of them is taken, and ends
-# with exit code 1 when the host's digest does not appear. Everything runs
+# base + 1 (TCP); the demo starts nothing when one of them is taken. It ends
+# with exit code 1, saying why in one line, when within 30 s of the start
+# the host does not hold its port (another program took it after the check),
+# the console does not hold its peer link's port, or the host's digest does
+# not appear; the host listens on 127.0.0.1 alone. Everything runs
 # with a private runtime folder and IPC namespace; every process started here
 # is stopped by its id at the end (SIGTERM, SIGKILL after a grace period) and
 # the folder and the namespace's named objects are removed.
@@ -25,6 +28,63 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 deploy=$(cd "${1:-build/default/deploy}" && pwd)
 seconds=${FTD_DEMO_SECONDS:-25}
+
+# demo_check_start SECONDS: waits, by the clock, until the console (when it
+# runs) holds its peer link's UDP port, the host holds its TCP port and the
+# host's digest has appeared. Ends the demo with exit code 1 and the reason
+# in one line when SECONDS have passed without them, or at once when one of
+# them cannot come: the console or the host ended, or the host published
+# without its port (it starts its network before it publishes).
+demo_check_start() {
+  local wait=$1 deadline host= console_bound= published host_bound
+  deadline=$(( $(stand_ins_clock_us) + wait * 1000000 ))
+  [ -n "$with_console" ] || host=$starter
+  while :; do
+    if [ -n "$with_console" ]; then
+      [ -n "$console_bound" ] || ! stand_ins_holds "$starter" "$port_base" udp || console_bound=1
+      if [ -z "$host" ] && host=$(stand_ins_child "$starter" Strandel_CAN); then stand_ins_adopt "$host"; fi
+    fi
+    published=
+    grep -q '^digest:' "$digest" 2>/dev/null && published=1
+    host_bound=
+    [ -n "$host" ] && stand_ins_holds "$host" "$port" tcp && host_bound=1
+    if [ -n "$published" ] && [ -n "$host_bound" ] && { [ -z "$with_console" ] || [ -n "$console_bound" ]; }; then
+      return 0
+    fi
+    [ -n "$published" ] && [ -n "$host" ] && [ -z "$host_bound" ] && break
+    stand_ins_gone "$starter" && break
+    [ -n "$host" ] && stand_ins_gone "$host" && break
+    (( $(stand_ins_clock_us) < deadline )) || break
+    sleep 0.2
+  done
+  local reason code=
+  if stand_ins_gone "$starter"; then
+    wait "$starter" 2>/dev/null && code=0 || code=$?
+  fi
+  if [ -n "$with_console" ] && [ -z "$console_bound" ]; then
+    if [ -n "$code" ]; then
+      reason="the console Skelvar ended (exit code $code) without its peer link on UDP port $port_base"
+    else
+      reason="the console Skelvar did not bind its peer link's UDP port $port_base within $wait s (on the port:"
+      reason+=" $(stand_ins_port_holders "$port_base" udp))"
+    fi
+  elif [ -n "$code" ] && [ -n "$with_console" ]; then
+    reason="the console Skelvar ended (exit code $code) before the host published its digest"
+  elif [ -n "$code" ]; then
+    reason="the host Strandel_CAN ended (exit code $code) before it published its digest"
+  elif [ -z "$host" ]; then
+    reason="the console Skelvar started no host within $wait s"
+  elif stand_ins_gone "$host"; then
+    reason="the host Strandel_CAN ended before it published its digest"
+  elif [ -z "$host_bound" ]; then
+    reason="the host Strandel_CAN does not listen on its TCP port $port (on the port:"
+    reason+=" $(stand_ins_port_holders "$port" tcp)); it went on without its network"
+  else
+    reason="the host published no digest within $wait s"
+  fi
+  echo "demo: failed: $reason" >&2
+  exit 1
+}
 
 source scripts/stand-ins-lib.sh
 stand_ins_demo_ports "$deploy"
@@ -47,7 +107,7 @@ stand_ins_wait_socket "$FTD_CAN_BUS"
 echo "== simulator"
 stand_ins_run simulator "$deploy/standins/Prepar3D/Prepar3D"
 simctl="$deploy/standins/Prepar3D/simctl"
-for _ in $(seq 1 200); do "$simctl" ping >/dev/null 2>&1 && break; sleep 0.1; done
+stand_ins_wait 20 "$simctl" ping >/dev/null 2>&1 || echo "demo: the simulator does not answer after 20 s"
 
 hub="$deploy/standins/VirtualHidHub/VirtualHidHub"
 hidhubctl="$deploy/standins/VirtualHidHub/hidhubctl"
@@ -98,18 +158,12 @@ viewer=$!
 stand_ins_pids+=($viewer)
 started=$SECONDS
 # The devices are plugged in once the host publishes, so they are seen
-# coming online. Without the digest nothing of the demo can follow.
-digest_wait=30
-for ((i = 0; i < digest_wait * 10; i++)); do
-  grep -q '^digest:' "$digest" 2>/dev/null && break
-  kill -0 "$starter" 2>/dev/null || break
-  sleep 0.1
-done
-if ! grep -q '^digest:' "$digest" 2>/dev/null; then
-  echo "demo: failed: the host published no digest within $digest_wait s (it did not start or ended;" \
-    "the lines above say why)" >&2
-  exit 1
-fi
+# coming online. Nothing of the demo can follow without the digest, nor over
+# a host that does not hold its port (when another program took the port
+# after the check above, the host goes on without its network, and the
+# bridge and the client would talk to that program), nor with a console
+# that could not bind its peer link.
+demo_check_start 30
 if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
   echo "demo: the cockpit's devices plugged in"
   "$cockpitctl" plug all >/dev/null || true

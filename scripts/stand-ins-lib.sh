@@ -4,8 +4,9 @@
 # stand_ins_setup NAME DEPLOY makes a private folder ($work) with its runtime
 # folder, exports the settings every program of the system reads (private IPC
 # namespace, sockets in the runtime folder, the hub as HID backend, lo as
-# the only adapter, a registry store naming the deploy tree's stand-in
-# simulator, private Qt runtime and settings folders) and sets the EXIT trap that stops every process started
+# the only adapter and 127.0.0.1 as the host's only address, a registry store
+# naming the deploy tree's stand-in simulator, private Qt runtime and
+# settings folders) and sets the EXIT trap that stops every process started
 # with stand_ins_run (and the programs the bridge and the host started) by
 # its id and removes the folder and the namespace's named objects.
 # stand_ins_run NAME CMD... starts a program in the background and keeps its
@@ -96,16 +97,78 @@ stand_ins_check_ports() {
   exit 1
 }
 
+# stand_ins_port_inodes PORT PROTOCOL: the inodes of this machine's sockets
+# bound to PORT (TCP: listening), IPv4 and IPv6, one a line.
+stand_ins_port_inodes() {
+  local hex tables=() table
+  printf -v hex '%04X' "$1"
+  for table in "/proc/net/$2" "/proc/net/${2}6"; do [ -r "$table" ] && tables+=("$table"); done
+  [ ${#tables[@]} -gt 0 ] || return 0
+  awk -v port="$hex" -v tcp="$([ "$2" = tcp ] && echo 1)" \
+    'FNR > 1 { split($2, a, ":"); if (a[2] == port && (tcp == "" || $4 == "0A") && $10 != "0") print $10 }' \
+    "${tables[@]}"
+}
+
+# stand_ins_holds PID PORT PROTOCOL: true when process PID holds a socket
+# bound to PORT (TCP: listening on it).
+stand_ins_holds() {
+  local inode
+  for inode in $(stand_ins_port_inodes "$2" "$3"); do
+    [ -n "$(find "/proc/$1/fd" -maxdepth 1 -lname "socket:\[$inode\]" 2>/dev/null)" ] && return 0
+  done
+  return 1
+}
+
+# stand_ins_port_holders PORT PROTOCOL: the processes that hold a socket
+# bound to PORT, as "NAME (pid N)", separated by commas; "another user's
+# program" for a socket whose process this user cannot see, "nothing" when
+# no socket is bound to it.
+stand_ins_port_holders() {
+  local inode link pid holders=() seen
+  for inode in $(stand_ins_port_inodes "$1" "$2"); do
+    seen=
+    while read -r link; do
+      pid=${link#/proc/}
+      pid=${pid%%/*}
+      holders+=("$(cat "/proc/$pid/comm" 2>/dev/null || echo "?") (pid $pid)")
+      seen=1
+    done < <(find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\[$inode\]" 2>/dev/null)
+    [ -n "$seen" ] || holders+=("another user's program")
+  done
+  [ ${#holders[@]} -gt 0 ] || { echo nothing; return 0; }
+  local IFS=,
+  echo "${holders[*]}" | sed 's/,/, /g'
+}
+
+# stand_ins_clock_us: the clock in microseconds (bash's EPOCHREALTIME: six
+# decimals, in the locale's notation).
+stand_ins_clock_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# stand_ins_wait SECONDS CMD...: runs CMD every 0.1 s until it succeeds or
+# SECONDS have passed by the clock (however long CMD takes each time); fails
+# then.
+stand_ins_wait() {
+  local deadline=$(( $(stand_ins_clock_us) + $1 * 1000000 ))
+  shift
+  while :; do
+    "$@" && return 0
+    (( $(stand_ins_clock_us) < deadline )) || return 1
+    sleep 0.1
+  done
+}
+
 stand_ins_pids=()
 # Processes the system started itself that are stopped with ours: "pid exe"
 # (stand_ins_adopt), stopped only while their executable is still that one.
 stand_ins_adopted=()
 
+stand_ins_gone() { ! kill -0 "$1" 2>/dev/null; }
+
 # SIGTERM, then SIGKILL when the process has not ended within 5 s.
 stand_ins_stop() {
   kill -TERM "$1" 2>/dev/null || return 0
-  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
-  kill -KILL "$1" 2>/dev/null
+  stand_ins_wait 5 stand_ins_gone "$1" || kill -KILL "$1" 2>/dev/null
+  return 0
 }
 
 stand_ins_cleanup() {
@@ -144,6 +207,8 @@ stand_ins_setup() {  # NAME DEPLOY
   export FTD_COCKPIT_CONTROL="$FTD_RUNTIME_DIR/cockpit.sock"
   export FTD_DIALCREST_LOG="$work/dialcrest.log"
   export FTD_NETWORK_ADAPTERS=lo
+  # The host listens on lo's address alone.
+  export FTD_HOST_BIND_ADDRESS=127.0.0.1
   export FTD_HID_BACKEND=hub
   export FTD_HID_HUB="$FTD_RUNTIME_DIR/hidhub.sock"
   export FTD_HID_HUB_CONTROL="$FTD_RUNTIME_DIR/hidhub-control.sock"
@@ -186,18 +251,21 @@ stand_ins_adopt() {
 # stand_ins_child PARENT NAME: the id of PARENT's child whose executable is
 # named NAME; fails when it has none.
 stand_ins_child() {
-  local stat pid ppid
-  for stat in /proc/[0-9]*/stat; do
-    read -r pid _ ppid < <(sed 's/^\([0-9]*\) (.*) [A-Za-z] \([0-9]*\) .*/\1 x \2/' "$stat" 2>/dev/null) || continue
-    [ "${ppid:-}" = "$1" ] || continue
+  local pid
+  # One pass over every process's stat line: its id, then its name in
+  # parentheses (which may hold blanks and parentheses), state and parent.
+  for pid in $(cat /proc/[0-9]*/stat 2>/dev/null |
+               awk -v parent="$1" '{ rest = $0; sub(/.*\) /, "", rest); split(rest, f, " ")
+                                     if (f[2] == parent) print $1 }'); do
     [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = "$2" ] && { echo "$pid"; return 0; }
   done
   return 1
 }
 
+# stand_ins_wait_socket PATH: waits up to 20 s for the socket PATH.
 stand_ins_wait_socket() {
-  for _ in $(seq 1 200); do [ -S "$1" ] && return 0; sleep 0.1; done
-  echo "$1 did not appear" >&2
+  stand_ins_wait 20 test -S "$1" && return 0
+  echo "$1 did not appear within 20 s" >&2
   return 1
 }
 

@@ -46,6 +46,7 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, into a pipe too
   skelvar::ConsolePaths paths;
   if (!skelvar::ParseConsoleFolder(argc, argv, paths)) {
     std::fprintf(stderr, "usage: Skelvar [--folder DIR]\n");
