@@ -164,5 +164,45 @@ TEST_F(Loopback, StartWaitingForTheEndedSimulatorHoldsUpNoClient) {
   EXPECT_EQ(calls[0].fn, "RunProcess");
 }
 
+// One client's start, pause, stop and start, sent back to back, take effect
+// and are broadcast in that order. While the second start waits for the
+// simulator the stop ended, another client's relay reaches every client at
+// once, the waiting client too.
+TEST_F(Loopback, OneClientsSimulatorCommandsKeepTheirOrder) {
+  WriteText(dir.File("cfg.ini"), "[Prepar3D]\r\nPath=/sim/Prepar3D.exe\r\nParam=\r\n");
+  auto a = Join();
+  auto b = Join();
+  link.running = 1;
+  ASSERT_EQ(a->Send(0x100001), 0);
+  ASSERT_EQ(a->Send(0x100005, 1), 0);
+  ASSERT_EQ(a->Send(0x100002), 0);
+  ASSERT_EQ(a->Send(0x100001), 0);
+  auto codes = [](Client& c) {
+    std::vector<uint32_t> got;
+    for (const Received& r : c.Got()) got.push_back(r.code);
+    return got;
+  };
+  ASSERT_TRUE(WaitFor([&] { return a->Has(0x100004) && b->Has(0x100004); }));
+  ASSERT_TRUE(WaitFor([&] { return link.finds.load() >= 2; }));  // the second start waits
+
+  ASSERT_EQ(b->Send(0x610000, 5), 0);
+  for (Client* c : {a.get(), b.get()}) {
+    ASSERT_TRUE(WaitFor([&] { return c->Has(0x610000); }));
+    EXPECT_EQ(codes(*c), (std::vector<uint32_t>{0x100003, 0x100004, 0x610000}));
+  }
+  std::vector<std::string> fns;
+  for (const LinkCall& call : link.Take()) fns.push_back(call.fn);
+  EXPECT_EQ(fns, (std::vector<std::string>{"RunProcess", "SetData", "EndProcessByProcessName"}));
+
+  link.running = 0;  // the old simulator is gone
+  for (Client* c : {a.get(), b.get()}) {
+    ASSERT_TRUE(WaitFor([&] { return codes(*c).size() == 4; }));
+    EXPECT_EQ(codes(*c), (std::vector<uint32_t>{0x100003, 0x100004, 0x610000, 0x100003}));
+  }
+  const std::vector<LinkCall> calls = link.Take();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].fn, "RunProcess");
+}
+
 }  // namespace
 }  // namespace hostnet_test
