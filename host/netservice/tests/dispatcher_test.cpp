@@ -28,6 +28,13 @@ class Dispatcher : public ServiceFixture {
     Send(code, value);
     ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
   }
+  // A stop of a simulator that is still found; a start would run
+  // "/sim/Prepar3D.exe".
+  void StopAStayingSimulator() {
+    WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
+    link.running = 1;
+    Send(0x100002);
+  }
   std::vector<std::string> LinkFunctions() {
     std::vector<std::string> fns;
     for (const LinkCall& c : link.Take()) fns.push_back(c.fn);
@@ -295,9 +302,7 @@ TEST_F(Dispatcher, StopPauseAndReset) {
 // wait their turn, so they take effect and broadcast in the order they came;
 // every other command, from any client, is taken meanwhile.
 TEST_F(Dispatcher, StartAfterAStopWaitsForTheEndedSimulatorOffTheDispatcher) {
-  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
-  link.running = 1;
-  Send(0x100002);
+  StopAStayingSimulator();
   Send(0x100001);
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= 2; }));
   Send(0x100005, 1, 0, 0, "", 1);  // pause: after the start
@@ -327,10 +332,8 @@ TEST_F(Dispatcher, StartAfterAStopWaitsForTheEndedSimulatorOffTheDispatcher) {
 // longer hold an end of it pending, and leaves the decision to the link's
 // run, which then has no end left to wait for.
 TEST_F(Dispatcher, StartAfterAStopGoesOnWhenTheSimulatorNeverEnds) {
-  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
-  link.running = 1;
   const auto before = std::chrono::steady_clock::now();
-  Send(0x100002);
+  StopAStayingSimulator();
   SendSimulator(0x100001);
   EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(plat::kEndOverMs));
   EXPECT_EQ(LinkFunctions(), (std::vector<std::string>{"EndProcessByProcessName", "RunProcess"}));
@@ -341,10 +344,8 @@ TEST_F(Dispatcher, StartAfterAStopGoesOnWhenTheSimulatorNeverEnds) {
 // kill, while the link would still hold its end pending, the start still
 // waits in the service, where the service's stop ends the wait at once.
 TEST_F(Dispatcher, ServiceStopWakesAStartWaitingForASimulatorThatOutlivedItsKill) {
-  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
-  link.running = 1;
   const auto stopSent = std::chrono::steady_clock::now();
-  Send(0x100002);
+  StopAStayingSimulator();
   Send(0x100001);
   // Past the SIGKILL and the second the link's wait then lasts at most.
   const auto pastKill = stopSent + std::chrono::milliseconds(plat::kEndGraceMs + 1500);
@@ -363,9 +364,7 @@ TEST_F(Dispatcher, ServiceStopWakesAStartWaitingForASimulatorThatOutlivedItsKill
 // The service's stop cuts a start's wait short: nothing is started, nothing
 // more is broadcast, and a command queued behind it is dropped.
 TEST_F(Dispatcher, ServiceStopEndsAStartsWaitAtOnce) {
-  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
-  link.running = 1;
-  Send(0x100002);
+  StopAStayingSimulator();
   Send(0x100001);
   Send(0x100002);
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= 1; }));
