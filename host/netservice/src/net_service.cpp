@@ -30,8 +30,9 @@ constexpr uint32_t kPacketHeaderLen = 5;
 constexpr uint32_t kMaxPacketLen = 819200;
 constexpr uint32_t kTimeOutSec = 30;
 constexpr const char* kSimulatorProcess = "Prepar3D.exe";
-// How long past its grace period a start still looks for the simulator a
-// stop ended (the SIGKILL takes effect within it), and how often.
+// How long past the longest pending end a start still looks for the
+// simulator a stop ended (the link's watch of the end may begin a moment
+// after the stop), and how often.
 constexpr auto kEndedSimulatorSlack = std::chrono::milliseconds(1000);
 constexpr auto kEndedSimulatorLook = std::chrono::milliseconds(20);
 
@@ -287,13 +288,31 @@ void NetService::Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uin
 }
 
 void NetService::SimControl(uint32_t item, uint32_t value) {
-  HostShared& s = *ctx_.shared;
   // The item alone decides, whatever the group field says.
   switch (codes::MakeCode(codes::CodeClass::SimControl, 0, item)) {
-    case codes::SYS_SIM_001:
-    case codes::SYS_SIM_002:
-      QueueSimulatorCommand(item);
+    case codes::SYS_SIM_003:
+    case codes::SYS_SIM_004:
+      return;  // the host's own broadcasts, ignored
+    default:
+      QueueSimulatorCommand(item, value);
       return;
+  }
+}
+
+// One simulator command on the simulator thread, in its turn.
+void NetService::RunSimulatorCommand(uint32_t item, uint32_t value) {
+  switch (codes::MakeCode(codes::CodeClass::SimControl, 0, item)) {
+    case codes::SYS_SIM_001:
+      StartSimulator();
+      return;
+    case codes::SYS_SIM_002:
+      StopSimulator();
+      return;
+    default:
+      break;
+  }
+  Lock hold(*ctx_.lock);
+  switch (codes::MakeCode(codes::CodeClass::SimControl, 0, item)) {
     case codes::SYS_SIM_005:
       ctx_.link->SetData(static_cast<int>(codes::kLinkSetPause), value != 0 ? 1.0 : 0.0);
       return;
@@ -316,38 +335,40 @@ void NetService::SimControl(uint32_t item, uint32_t value) {
       }
       return;
     case codes::SYS_SIM_009:
-      s.aircraftModel = static_cast<uint8_t>(value & 0xFF);
+      ctx_.shared->aircraftModel = static_cast<uint8_t>(value & 0xFF);
       return;
-    default:  // SYS_SIM_003, SYS_SIM_004: the host's own broadcasts, ignored
+    default:
       return;
   }
 }
 
 // ---------------------------------------------------------------------------
-// Simulator start and stop.
+// Simulator commands.
 //
 // A stop ends the simulator by name and returns at once (SIGTERM, SIGKILL
 // about 2 s later); a start that follows it must not find the simulator on
-// its way out, so the link's run waits for that end to be over. Such a wait
-// must hold up neither a network worker (each serves several clients) nor
-// the host lock, and the broadcasts must keep the order of the commands: the
-// two run one after the other on a thread of their own, the run itself
-// without the host lock.
+// its way out, so the start waits for that end to be over. Such a wait must
+// hold up neither a network worker (each serves several clients) nor the
+// host lock, and a client's simulator commands must take effect, and their
+// broadcasts go out, in the order it sent them: every simulator command runs
+// in its turn on a thread of the service's own, the start's wait without the
+// host lock.
 
-void NetService::QueueSimulatorCommand(uint32_t item) {
+void NetService::QueueSimulatorCommand(uint32_t item, uint32_t value) {
   std::unique_lock<std::mutex> hold(simMutex_);
   if (simClosing_) return;
   if (!simThread_.joinable()) {
     try {
       simThread_ = std::thread([this] { SimulatorCommandLoop(); });
     } catch (const std::system_error&) {
-      // No thread to spare: the command runs here, as it comes.
+      // No thread to spare: the command runs here, as it comes. Nothing is
+      // queued without a thread, so the order stays.
       hold.unlock();
-      RunSimulatorCommand(item);
+      RunSimulatorCommand(item, value);
       return;
     }
   }
-  simQueue_.push_back(item);
+  simQueue_.push_back({item, value});
   simChanged_.notify_all();
 }
 
@@ -357,24 +378,16 @@ void NetService::SimulatorCommandLoop() {
   for (;;) {
     simChanged_.wait(hold, [&] { return simClosing_ || !simQueue_.empty(); });
     if (simClosing_) break;
-    const uint32_t item = simQueue_.front();
+    const SimCommand command = simQueue_.front();
     simQueue_.pop_front();
     simBusy_ = true;
     hold.unlock();
-    RunSimulatorCommand(item);
+    RunSimulatorCommand(command.item, command.value);
     hold.lock();
     simBusy_ = false;
     simChanged_.notify_all();
   }
   simQueue_.clear();
-}
-
-void NetService::RunSimulatorCommand(uint32_t item) {
-  if (codes::MakeCode(codes::CodeClass::SimControl, 0, item) == codes::SYS_SIM_002) {
-    StopSimulator();
-  } else {
-    StartSimulator();
-  }
 }
 
 void NetService::StopSimulator() {
@@ -417,13 +430,15 @@ void NetService::StartSimulator() {
 }
 
 // After a stop, waits until the simulator it ended is gone (no process of
-// that name is found), at most its grace period and a second more. The
-// link's run waits for the end too, but only this wait gives way to the
-// service's stop: false when the service stops meanwhile (nothing is to be
-// started then).
+// that name is found), at most as long as the link can keep that end
+// pending and a second more. The link's run waits for a pending end too,
+// but that wait cannot be cut short; this one gives way to the service's
+// stop, and once it is over the link's run finds no end left to wait for,
+// even when the simulator outlived its SIGKILL. False when the service stops
+// meanwhile (nothing is to be started then).
 bool NetService::AwaitEndedSimulator(SimLink& link, const std::string& name) {
   if (!simEnding_) return true;
-  const auto until = simEndBegun_ + std::chrono::milliseconds(plat::kEndGraceMs) + kEndedSimulatorSlack;
+  const auto until = simEndBegun_ + std::chrono::milliseconds(plat::kEndOverMs) + kEndedSimulatorSlack;
   std::unique_lock<std::mutex> hold(simMutex_);
   while (!simClosing_) {
     hold.unlock();

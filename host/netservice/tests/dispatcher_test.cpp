@@ -24,9 +24,16 @@ class Dispatcher : public ServiceFixture {
 
   // A simulator start or stop, and the wait until it has run on the
   // service's simulator thread.
-  void SendSimulator(uint32_t code) {
-    Send(code);
+  void SendSimulator(uint32_t code, uint32_t value = 0) {
+    Send(code, value);
     ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  }
+  // A stop of a simulator that is still found; a start would run
+  // "/sim/Prepar3D.exe".
+  void StopAStayingSimulator() {
+    WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
+    link.running = 1;
+    Send(0x100002);
   }
   std::vector<std::string> LinkFunctions() {
     std::vector<std::string> fns;
@@ -109,7 +116,7 @@ TEST_F(Dispatcher, FaultsClientStateModelAndElectricalModel) {
   Send(0x200001, 0);
   EXPECT_EQ(shared.digest.bytes[57], 0);
 
-  Send(0x100009, 0x103);
+  SendSimulator(0x100009, 0x103);
   EXPECT_EQ(shared.aircraftModel.load(), 3);
   Send(0x305001, 4);
   EXPECT_EQ(shared.useElecModel, 1);
@@ -280,7 +287,7 @@ TEST_F(Dispatcher, StopPauseAndReset) {
 
   Send(0x100005, 2);
   Send(0x100005, 0);
-  Send(0x100006, 0x100);
+  SendSimulator(0x100006, 0x100);
   calls = link.Take();
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].index, 100335);
@@ -291,22 +298,27 @@ TEST_F(Dispatcher, StopPauseAndReset) {
 }
 
 // A start right after a stop waits, on the simulator thread, until the
-// simulator the stop ended is gone; the dispatcher takes other commands
-// meanwhile, and the broadcasts keep the order of the commands.
+// simulator the stop ended is gone. The simulator commands that follow it
+// wait their turn, so they take effect and broadcast in the order they came;
+// every other command, from any client, is taken meanwhile.
 TEST_F(Dispatcher, StartAfterAStopWaitsForTheEndedSimulatorOffTheDispatcher) {
-  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
-  link.running = 1;
-  Send(0x100002);
+  StopAStayingSimulator();
   Send(0x100001);
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= 2; }));
-  Send(0x100005, 1);  // pause: taken at once
-  EXPECT_EQ(LinkFunctions(), (std::vector<std::string>{"EndProcessByProcessName", "SetData"}));
-  EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100004});
+  Send(0x100005, 1, 0, 0, "", 1);  // pause: after the start
+  Send(0x100009, 3, 0, 0, "", 2);  // another client's model: after the pause
+  Send(0x610000, 7, 0, 0, "", 2);  // a relay: at once
+  Send(0x200001, 1, 0, 0, "", 1);  // the sender's client state: at once
+  EXPECT_EQ(LinkFunctions(), std::vector<std::string>{"EndProcessByProcessName"});
+  EXPECT_EQ(SentCodes(), (std::vector<uint32_t>{0x100004, 0x610000}));
+  EXPECT_EQ(shared.digest.bytes[57], 1);
+  EXPECT_EQ(shared.aircraftModel.load(), 0);
 
   link.running = 0;  // the old simulator is gone
   ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
-  EXPECT_EQ(LinkFunctions(), std::vector<std::string>{"RunProcess"});
-  EXPECT_EQ(SentCodes(), (std::vector<uint32_t>{0x100004, 0x100003}));
+  EXPECT_EQ(LinkFunctions(), (std::vector<std::string>{"RunProcess", "SetData"}));
+  EXPECT_EQ(SentCodes(), (std::vector<uint32_t>{0x100004, 0x610000, 0x100003}));
+  EXPECT_EQ(shared.aircraftModel.load(), 3);
 
   // Without a stop before it a start looks for nothing.
   const int finds = link.finds.load();
@@ -316,25 +328,43 @@ TEST_F(Dispatcher, StartAfterAStopWaitsForTheEndedSimulatorOffTheDispatcher) {
   EXPECT_EQ(LinkFunctions(), std::vector<std::string>{"RunProcess"});
 }
 
-// A simulator that never goes: the start goes on after the end's grace
-// period and a second, and leaves the decision to the link's run.
+// A simulator that never goes: the start goes on once the link can no
+// longer hold an end of it pending, and leaves the decision to the link's
+// run, which then has no end left to wait for.
 TEST_F(Dispatcher, StartAfterAStopGoesOnWhenTheSimulatorNeverEnds) {
-  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
-  link.running = 1;
   const auto before = std::chrono::steady_clock::now();
-  Send(0x100002);
+  StopAStayingSimulator();
   SendSimulator(0x100001);
-  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(plat::kEndGraceMs));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(plat::kEndOverMs));
   EXPECT_EQ(LinkFunctions(), (std::vector<std::string>{"EndProcessByProcessName", "RunProcess"}));
   EXPECT_EQ(SentCodes(), (std::vector<uint32_t>{0x100004, 0x100003}));
+}
+
+// A simulator that outlives its SIGKILL (found all along): long after the
+// kill, while the link would still hold its end pending, the start still
+// waits in the service, where the service's stop ends the wait at once.
+TEST_F(Dispatcher, ServiceStopWakesAStartWaitingForASimulatorThatOutlivedItsKill) {
+  const auto stopSent = std::chrono::steady_clock::now();
+  StopAStayingSimulator();
+  Send(0x100001);
+  // Past the SIGKILL and the second the link's wait then lasts at most.
+  const auto pastKill = stopSent + std::chrono::milliseconds(plat::kEndGraceMs + 1500);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return std::chrono::steady_clock::now() >= pastKill; }));
+  EXPECT_EQ(LinkFunctions(), std::vector<std::string>{"EndProcessByProcessName"});
+  const int finds = link.finds.load();
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() > finds; }));  // still looking
+
+  const auto before = std::chrono::steady_clock::now();
+  service->Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
+  EXPECT_TRUE(link.Take().empty());
+  EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100004});
 }
 
 // The service's stop cuts a start's wait short: nothing is started, nothing
 // more is broadcast, and a command queued behind it is dropped.
 TEST_F(Dispatcher, ServiceStopEndsAStartsWaitAtOnce) {
-  WriteText(dir.File("cfg.ini"), "[Prepar3D]\nPath=/sim/Prepar3D.exe\nParam=\n");
-  link.running = 1;
-  Send(0x100002);
+  StopAStayingSimulator();
   Send(0x100001);
   Send(0x100002);
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= 1; }));
@@ -364,7 +394,7 @@ TEST_F(PowerCommands, ShutdownBroadcastsToEveryClientBeforeThePowerCall) {
   setenv("FTD_POWER_OFF_COMMAND", (script + " poweroff").c_str(), 1);
   bool recordedBeforeBroadcast = true;
   sender.onSend = [&](uint32_t) { recordedBeforeBroadcast = std::filesystem::exists(record); };
-  Send(0x100007, 5);
+  SendSimulator(0x100007, 5);
   EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100007});
   EXPECT_EQ(sender.sent[0].value, 0u);
   EXPECT_FALSE(recordedBeforeBroadcast);
@@ -373,14 +403,14 @@ TEST_F(PowerCommands, ShutdownBroadcastsToEveryClientBeforeThePowerCall) {
 
 TEST_F(PowerCommands, RestartGoesThroughThePowerLayerToo) {
   setenv("FTD_RESTART_COMMAND", (script + " restart").c_str(), 1);
-  Send(0x100008);
+  SendSimulator(0x100008);
   EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100008});
   EXPECT_EQ(ftdtest::ReadFile(record), "restart\n");
 }
 
 TEST_F(PowerCommands, RefusedShutdownIsPrintedAfterTheBroadcast) {
   setenv("FTD_POWER_OFF_COMMAND", dir.File("missing_program").c_str(), 1);
-  Send(0x100007);
+  SendSimulator(0x100007);
   EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100007});
   EXPECT_NE(Printed().find("Shut down.Failed\n"), std::string::npos);
 }

@@ -54,6 +54,13 @@ class Client {
     std::lock_guard<std::mutex> hold(mu_);
     return got_;
   }
+  // The codes received so far, in order.
+  std::vector<uint32_t> Codes() {
+    std::lock_guard<std::mutex> hold(mu_);
+    std::vector<uint32_t> codes;
+    for (const Received& r : got_) codes.push_back(r.code);
+    return codes;
+  }
   bool Dropped() const { return disconnects_ > 0; }
   bool Connected() { return KOVRA_CLIENT_IsConnect(h_) != 0; }
 

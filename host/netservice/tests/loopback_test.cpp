@@ -134,30 +134,39 @@ TEST_F(Loopback, StopCommandBroadcastsToEveryClient) {
   EXPECT_EQ(calls[0].text, "Prepar3D.exe");
 }
 
-// A start that follows a stop waits until the old simulator is gone. The
-// wait holds up no client: neither the sender, whose later packets are taken
-// on the same network worker, nor the others. Every client then gets the
-// stop's and the start's broadcasts in the order of the commands.
-TEST_F(Loopback, StartWaitingForTheEndedSimulatorHoldsUpNoClient) {
+// One client's start, pause, stop and start, sent back to back, take effect
+// and are broadcast in that order. The second start waits until the
+// simulator the stop ended is gone; the wait holds up no client: neither the
+// sender, whose later packets are taken on the same network worker, nor the
+// others, whose relay reaches every client at once, the waiting one too.
+TEST_F(Loopback, OneClientsSimulatorCommandsKeepTheirOrderAndAWaitingStartHoldsUpNoClient) {
   WriteText(dir.File("cfg.ini"), "[Prepar3D]\r\nPath=/sim/Prepar3D.exe\r\nParam=\r\n");
   auto a = Join();
   auto b = Join();
   link.running = 1;
+  ASSERT_EQ(a->Send(0x100001), 0);
+  ASSERT_EQ(a->Send(0x100005, 1), 0);
   ASSERT_EQ(a->Send(0x100002), 0);
   ASSERT_EQ(a->Send(0x100001), 0);
-  ASSERT_TRUE(WaitFor([&] { return link.finds.load() >= 2; }));
+  ASSERT_TRUE(WaitFor([&] { return link.finds.load() >= 2; }));  // the second start waits
+
   const auto before = std::chrono::steady_clock::now();
   Sync(*a);
   Sync(*b);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(plat::kEndGraceMs));
-  EXPECT_EQ(link.Take().size(), 1u);  // the end only: the start still waits
-
-  link.running = 0;
+  ASSERT_EQ(b->Send(0x610000, 5), 0);
   for (Client* c : {a.get(), b.get()}) {
-    ASSERT_TRUE(WaitFor([&] { return c->Has(0x100003); }));
-    std::vector<uint32_t> codes;
-    for (const Received& r : c->Got()) codes.push_back(r.code);
-    EXPECT_EQ(codes, (std::vector<uint32_t>{0x100004, 0x100003}));
+    ASSERT_TRUE(WaitFor([&] { return c->Has(0x610000); }));
+    EXPECT_EQ(c->Codes(), (std::vector<uint32_t>{0x100003, 0x100004, 0x610000}));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(plat::kEndGraceMs));
+  std::vector<std::string> fns;
+  for (const LinkCall& call : link.Take()) fns.push_back(call.fn);
+  EXPECT_EQ(fns, (std::vector<std::string>{"RunProcess", "SetData", "EndProcessByProcessName"}));
+
+  link.running = 0;  // the old simulator is gone
+  for (Client* c : {a.get(), b.get()}) {
+    ASSERT_TRUE(WaitFor([&] { return c->Codes().size() == 4; }));
+    EXPECT_EQ(c->Codes(), (std::vector<uint32_t>{0x100003, 0x100004, 0x610000, 0x100003}));
   }
   const std::vector<LinkCall> calls = link.Take();
   ASSERT_EQ(calls.size(), 1u);

@@ -11,6 +11,7 @@
 #include "doubles.h"
 #include "hostnet/flight_plan.h"
 #include "hostnet/net_service.h"
+#include "testsupport/wait.h"
 
 namespace hostnet_test {
 namespace {
@@ -146,6 +147,7 @@ TEST(HostServiceState, DispatcherWritesTheHostGlobalsThemselves) {
 
   const uint8_t model = g.aircraftModel.load();
   service.OnClientData(nullptr, 7, nullptr, 0x100009, 3, 0, 0, nullptr, 0);
+  ASSERT_TRUE(service.WaitSimulatorCommands(ftdtest::kLongWaitMs));
   EXPECT_EQ(g.aircraftModel.load(), 3);
 
   std::string pfd(72, '\x11');

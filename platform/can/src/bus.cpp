@@ -326,10 +326,17 @@ std::unique_ptr<VirtualBus> VirtualBus::Listen(const std::string& pathIn, uint32
     ::close(lfd);
     return fail("cannot listen on " + path + ": " + why);
   }
+  const int wake = ::eventfd(0, EFD_CLOEXEC);
+  if (wake < 0) {
+    std::string why = std::strerror(errno);
+    ::close(lfd);
+    ::unlink(path.c_str());
+    return fail("cannot make the bus's wake for " + path + ": " + why);
+  }
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   impl->listenFd = lfd;
-  impl->wakeFd = ::eventfd(0, EFD_CLOEXEC);
+  impl->wakeFd = wake;
   Impl* p = impl.get();
   impl->thread = std::thread([p] { p->Run(); });
   return std::unique_ptr<VirtualBus>(new VirtualBus(std::move(impl)));
@@ -338,10 +345,15 @@ std::unique_ptr<VirtualBus> VirtualBus::Listen(const std::string& pathIn, uint32
 std::unique_ptr<VirtualBus> VirtualBus::InProcess() {
   bool expected = false;
   if (!gInProcessBusLive.compare_exchange_strong(expected, true)) return nullptr;
+  const int wake = ::eventfd(0, EFD_CLOEXEC);
+  if (wake < 0) {
+    gInProcessBusLive = false;
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->inProcess = true;
   impl->path = "(in-process)";
-  impl->wakeFd = ::eventfd(0, EFD_CLOEXEC);
+  impl->wakeFd = wake;
   Impl* p = impl.get();
   impl->thread = std::thread([p] { p->Run(); });
   VCAN_SetConnector(&Impl::Connect, p);

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "vcan/bus.h"
@@ -253,6 +257,61 @@ TEST(ControlCan, BusSocketAcrossProcesses) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ::unsetenv("FTD_CAN_BUS");
+  std::filesystem::remove_all(dir);
+}
+
+// Takes every free descriptor of this process but `leaveFree`, under a
+// lowered soft limit, and gives them all back when it goes.
+class DescriptorsTaken {
+ public:
+  explicit DescriptorsTaken(int leaveFree) {
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    }
+    ::getrlimit(RLIMIT_NOFILE, &old_);
+    rlimit lowered = old_;
+    lowered.rlim_cur = static_cast<rlim_t>(highest + 16);
+    ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    for (int fd; ok_ && (fd = ::dup(0)) >= 0;) fds_.push_back(fd);
+    for (int i = 0; i < leaveFree && !fds_.empty(); ++i) {
+      ::close(fds_.back());
+      fds_.pop_back();
+    }
+  }
+  ~DescriptorsTaken() {
+    for (int fd : fds_) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &old_);
+  }
+  bool Ok() const { return ok_ && !fds_.empty(); }
+
+ private:
+  rlimit old_{};
+  bool ok_ = false;
+  std::vector<int> fds_;
+};
+
+// A bus whose wake cannot be made says so and is not made; once descriptors
+// are free again a bus comes up as before.
+TEST(VirtualBus, AWakeThatCannotBeMadeFailsTheBus) {
+  auto dir = std::filesystem::temp_directory_path() / ("vcan-wake-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "bus.sock").string();
+  {
+    DescriptorsTaken taken(1);  // the listening socket's, none for the wake
+    ASSERT_TRUE(taken.Ok());
+    std::string error;
+    EXPECT_EQ(vcan::VirtualBus::Listen(path, 0, &error), nullptr);
+    EXPECT_NE(error.find("wake"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  {
+    DescriptorsTaken taken(0);
+    ASSERT_TRUE(taken.Ok());
+    EXPECT_EQ(vcan::VirtualBus::InProcess(), nullptr);
+  }
+  EXPECT_NE(vcan::VirtualBus::Listen(path, 0), nullptr);
+  EXPECT_NE(vcan::VirtualBus::InProcess(), nullptr);
   std::filesystem::remove_all(dir);
 }
 

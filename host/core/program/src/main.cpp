@@ -37,13 +37,42 @@ namespace {
 
 using namespace hostcore;
 
-// The fatal steps end the program at once; the operating system releases the
-// devices, the link and the threads.
-[[noreturn]] void Fatal(const char* message, int code) {
+// The exit code of a copy that already runs and of a failed start step.
+constexpr int kFatalExit = -1;
+
+// A fatal step's message: the text, the decimal error code and an end of
+// line.
+void PrintFatal(const char* message, int code) {
   std::printf("%s%d\n", message, code);
   std::fflush(stdout);
-  _exit(-1 & 0xFF);
 }
+
+// What the start has brought up so far. Every way out ends it, a fatal
+// step's too, so that the host leaves none of its locks and named objects
+// behind (the link's module record and mutex, the control-loading thread's
+// memory and mutex, the digest mapping and the instance lock go with their
+// owners as the program returns).
+struct StartedParts {
+  bool devicesOpen = false;    // OpenAllQNDevice called
+  bool linkStarted = false;    // TVLVANTOR_StartLink called
+  bool networkStarted = false;
+  HostThreadSet* threads = nullptr;
+
+  // The threads first (they end on the quit flag), then the network service
+  // (its callbacks and publisher use the host's objects), then the link and
+  // the devices.
+  void End(std::recursive_mutex& lock) {
+    if (threads != nullptr) {
+      Host().quitFlag.store(1);
+      threads->JoinAll();
+    }
+    if (networkStarted) StopHostNetService();
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (linkStarted) TVLVANTOR_StopLink();
+    if (devicesOpen) CloseAllQNDevice();
+    Navrell::Shutdown();
+  }
+};
 
 std::string OwnExecutableName() {
   char path[PATH_MAX];
@@ -191,7 +220,7 @@ int HostMain() {
 
   plat::SingleInstanceLock instance;
   if (CheckSingleInstance(instance, OwnExecutableName()) == InstanceCheck::AlreadyRunning) {
-    return -1;
+    return kFatalExit;
   }
   // The shutdown privilege has no Linux form: power commands come from a
   // setting of the power layer.
@@ -225,26 +254,38 @@ int HostMain() {
   hooks.requestFullReport = &RequestFullReport;
   hooks.getSameDeviceNumber = &GetSameQNDeviceNumber;
   HostDeviceBlocks().SetDriverHooks(hooks);
-  uint32_t channelMask = 3;
-  if (const int rc = OpenDevices(channelMask); rc != 0) Fatal("Can not link hardware! Error code: ", rc);
+  StartedParts started;
+  // A fatal step: its message, then what was started is ended.
+  auto fatal = [&](const char* message, int code) {
+    PrintFatal(message, code);
+    started.End(lock);
+    return kFatalExit;
+  };
 
-  if (const int rc = TVLVANTOR_StartLink(); rc != 0) Fatal("Can not link p3d! Error code: ", rc);
+  uint32_t channelMask = 3;
+  started.devicesOpen = true;
+  if (const int rc = OpenDevices(channelMask); rc != 0) return fatal("Can not link hardware! Error code: ", rc);
+
+  started.linkStarted = true;
+  if (const int rc = TVLVANTOR_StartLink(); rc != 0) return fatal("Can not link p3d! Error code: ", rc);
 
   if (const int rc = StartHostNetService(settings.port); rc != 0) {
     std::printf("Network initialization failed! Error code:%d.\n", rc);
   }
+  started.networkStarted = true;
 
   static plat::SharedMemory digestMapping;
   if (!digestMapping.Create(kSimDigestMappingName, kSimDigestSize)) {
     std::printf("Could not create file mapping object (%d).\n", errno);
     std::fflush(stdout);
-    _exit(-1 & 0xFF);
+    started.End(lock);
+    return kFatalExit;
   }
   g.digestView.store(digestMapping.Bytes());
 
   errno = 0;
   if (!Navrell::LoadNavaidsFile("Navaids.data")) {
-    Fatal("Can not connect Navaids.data! Error code: ", errno != 0 ? errno : ENOENT);
+    return fatal("Can not connect Navaids.data! Error code: ", errno != 0 ? errno : ENOENT);
   }
 
   HostThreadFunctions functions;
@@ -253,7 +294,8 @@ int HostMain() {
   functions.elecLoad = &HostElecLoadThread;
   functions.da42ng = &Da42ngThread;
   static HostThreadSet threads(functions);
-  if (auto failure = threads.StartC172R()) Fatal(ThreadStartMessage(failure->thread), failure->error);
+  started.threads = &threads;
+  if (auto failure = threads.StartC172R()) return fatal(ThreadStartMessage(failure->thread), failure->error);
 
   GaugesLibrary gaugesLibrary;
   {
@@ -275,20 +317,15 @@ int HostMain() {
   std::unique_lock<std::recursive_mutex> hold(lock);
   while (g.quitFlag.load() == 0) {
     hold.unlock();
-    if (auto fatal = supervisor.Pass()) Fatal(fatal->message, fatal->code);
+    if (auto failure = supervisor.Pass()) return fatal(failure->message, failure->code);
     hold.lock();
   }
 
   // Orderly stop: every thread has seen the quit flag; join them, and close
-  // the network service (its callbacks and publisher use the host's
-  // objects), before the shared objects go.
+  // the network service, before the shared objects go.
   hold.unlock();
-  threads.JoinAll();
-  StopHostNetService();
+  started.End(lock);
   hold.lock();
-  TVLVANTOR_StopLink();
-  CloseAllQNDevice();
-  Navrell::Shutdown();
   if (gaugesLibrary.Loaded()) {
     gauges.StopBoth();
     gaugesLibrary.Unload();

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -23,7 +24,9 @@
 
 #include "hostcore/host_globals.h"
 #include "testsupport/host_rig.h"
+#include "platform/runtime.h"
 #include "platform/shared_memory.h"
+#include "platform/single_instance.h"
 #include "vcan/bus.h"
 #include "vcan/messages.h"
 
@@ -193,6 +196,63 @@ TEST_F(HostEndToEnd, StartFailuresEndWithTheirMessagesAndCodes) {
     EXPECT_NE(host.Output().find("Can not connect Navaids.data! Error code: "), std::string::npos)
         << host.Output();
   }
+}
+
+// This rig's named objects and the runtime folder's entries, sorted; not
+// the guard of named-object creation, which every program of the system
+// shares and which holds no state (it stays, as removing a lock file others
+// may take would not be safe).
+std::vector<std::string> LeftBehind(const hostrig::HostRig& rig) {
+  std::vector<std::string> left = ftdtest::NamespaceObjects(rig.Namespace());
+  const std::string guard = plat::RuntimeFileName("guard", "ipc", ".lock");
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(rig.Run(), ec)) {
+    if (e.path().filename() != guard) left.push_back(e.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  return left;
+}
+
+// A fatal exit removes the locks and named objects this copy made, and
+// never those of a copy that still runs.
+TEST_F(HostEndToEnd, FatalExitsLeaveNothingOfTheirOwnAndKeepARunningCopysObjects) {
+  {
+    const auto before = std::chrono::steady_clock::now();
+    HostProcess& host = StartHost("nobus");
+    EXPECT_EQ(host.Wait(ftdtest::kLongWaitMs), 255);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(ftdtest::kLongWaitMs));
+    EXPECT_NE(host.Output().find("Can not link hardware! Error code: 1\n"), std::string::npos) << host.Output();
+    EXPECT_EQ(LeftBehind(rig_), std::vector<std::string>{});
+  }
+
+  // A fatal step after the devices, the link, the network service and the
+  // digest mapping were made.
+  ListenBus();
+  fs::rename(hostDir_ + "/Navaids.data", root_ + "/Navaids.data");
+  {
+    HostProcess& host = StartHost("nonavaids");
+    EXPECT_EQ(host.Wait(60000), 255);
+    EXPECT_NE(host.Output().find("Can not connect Navaids.data! Error code: "), std::string::npos) << host.Output();
+    EXPECT_EQ(LeftBehind(rig_), std::vector<std::string>{"vcan0.sock"});
+  }
+  fs::rename(root_ + "/Navaids.data", hostDir_ + "/Navaids.data");
+
+  HostProcess& first = StartHost("first");
+  ASSERT_TRUE(OpenDigest()) << first.Output();
+  digest_.Close();
+  const std::vector<std::string> held = LeftBehind(rig_);
+  EXPECT_NE(std::find(held.begin(), held.end(), fs::path(plat::SingleInstanceLock::LockFilePath(
+                                                             "__StrandelMutex_")).filename().string()),
+            held.end());
+  EXPECT_FALSE(ftdtest::NamespaceObjects(rig_.Namespace()).empty());
+
+  HostProcess& second = StartHost("second");
+  EXPECT_EQ(second.Wait(60000), 255);
+  EXPECT_EQ(second.Output(), "Strandel.exe been running\n");
+  // The first copy may have made more since; none of its objects went.
+  const std::vector<std::string> after = LeftBehind(rig_);
+  EXPECT_TRUE(std::includes(after.begin(), after.end(), held.begin(), held.end()));
+  EXPECT_TRUE(first.Running());
 }
 
 // A damaged cfg.ini ends the start before any device is opened: the

@@ -86,11 +86,12 @@ class NetService {
   // lock held.
   void Stop();
 
-  // Simulator start and stop (0x100001, 0x100002) run in the order they were
-  // taken on a thread of the service's own, so that a start that waits for
-  // the simulator a stop is ending holds up no network worker and no other
-  // client. Waits until every one taken so far has run, at most
-  // `timeoutMs`; true when none is left.
+  // The simulator commands (0x100001, 0x100002, 0x100005-0x100009) run in
+  // the order they were taken on a thread of the service's own, so that a
+  // start that waits for the simulator a stop is ending holds up no network
+  // worker and no other client's other commands, and a client's simulator
+  // commands take effect in the order it sent them. Waits until every one
+  // taken so far has run, at most `timeoutMs`; true when none is left.
   bool WaitSimulatorCommands(uint32_t timeoutMs);
 
   void SetAllowList(AllowList list);
@@ -117,9 +118,9 @@ class NetService {
   void Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1, uint32_t param2,
                 const uint8_t* data, uint32_t length);
   void SimControl(uint32_t item, uint32_t value);
-  void QueueSimulatorCommand(uint32_t item);
+  void QueueSimulatorCommand(uint32_t item, uint32_t value);
   void SimulatorCommandLoop();
-  void RunSimulatorCommand(uint32_t item);
+  void RunSimulatorCommand(uint32_t item, uint32_t value);
   void StopSimulator();
   void StartSimulator();
   bool AwaitEndedSimulator(SimLink& link, const std::string& name);
@@ -151,7 +152,11 @@ class NetService {
   // command). simMutex_ is taken after the host lock, never before it.
   std::mutex simMutex_;
   std::condition_variable simChanged_;
-  std::deque<uint32_t> simQueue_;
+  struct SimCommand {
+    uint32_t item;
+    uint32_t value;
+  };
+  std::deque<SimCommand> simQueue_;
   bool simBusy_ = false;     // a command is running
   bool simClosing_ = false;  // Stop: drop what is queued, start no thread
   std::thread simThread_;

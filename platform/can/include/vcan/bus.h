@@ -62,12 +62,13 @@ class VirtualBus {
   using FrameHandler = std::function<void(int channel, const Frame& frame)>;
 
   // Serves the adapter of `devIndex` on its socket (path empty: the path the
-  // settings give). nullptr and *error set when the socket cannot be made
-  // or another bus already serves it.
+  // settings give). nullptr and *error set when the socket or the bus's
+  // wake cannot be made or another bus already serves it.
   static std::unique_ptr<VirtualBus> Listen(const std::string& path = {}, uint32_t devIndex = 0,
                                             std::string* error = nullptr);
   // Serves the adapter library loaded in this process, without a socket
-  // file. One in-process bus at a time: nullptr while another one lives.
+  // file. One in-process bus at a time: nullptr while another one lives, or
+  // when the bus's wake cannot be made.
   static std::unique_ptr<VirtualBus> InProcess();
 
   ~VirtualBus();
