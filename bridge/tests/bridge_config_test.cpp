@@ -16,6 +16,7 @@
 #include "bridge/bridge_config.h"
 #include "bridge/bridge_log.h"
 #include "platform/textfile.h"
+#include "testsupport/env.h"
 #include "testsupport/files.h"
 #include <testsupport/temp_folder.h>
 
@@ -100,7 +101,7 @@ TEST(BridgeConfig, AutoRunTable) {
 TEST(BridgeConfig, Flight1ProgramsFromTheRegistryStore) {
   TempDir dir;
   const std::string reg = dir.Path() + "/registry.ini";
-  setenv("FTD_REGISTRY_FILE", reg.c_str(), 1);
+  ftdtest::ScopedEnv env("FTD_REGISTRY_FILE", reg);
   EXPECT_EQ(ChooseFlight1Program(FindFlight1Programs()), "");
   plat::WriteTextFileCrlf(reg,
                           "[HKEY_LOCAL_MACHINE\\Software\\Flight1 Aviation Technologies\\G1000 Student]\n"
@@ -115,7 +116,6 @@ TEST(BridgeConfig, Flight1ProgramsFromTheRegistryStore) {
                           "[HKEY_LOCAL_MACHINE\\Software\\Flight1 Aviation Technologies\\G1000 Student Pro]\n"
                           "InstallPath=/opt/f1/pro/\n");
   EXPECT_EQ(ChooseFlight1Program(FindFlight1Programs()), "/opt/f1/pro/G1000Pro.exe");
-  unsetenv("FTD_REGISTRY_FILE");
 }
 
 TEST(BridgeConfig, SettingsEditedInPlace) {
@@ -165,7 +165,7 @@ TEST(BridgeConfig, SettingsEditedInPlace) {
 
 TEST(BridgeConfig, AutoConfigureRewritesTheFilesThatExistAndAreWritable) {
   TempDir dir;
-  setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+  ftdtest::ScopedEnv env("XDG_CONFIG_HOME", dir.Path());
   EXPECT_EQ(G1000ConfigPath(true),
             dir.Path() + "/Flight1 Aviation Technologies/G1000 Student Pro/G1000_config.ini");
   EXPECT_FALSE(AutoConfigureG1000("127.0.0.1")) << "neither file exists";
@@ -192,7 +192,6 @@ TEST(BridgeConfig, AutoConfigureRewritesTheFilesThatExistAndAreWritable) {
   EXPECT_EQ(OpenG1000Config(ini, true), 0);
   EXPECT_TRUE(AutoConfigureG1000("127.0.0.3"));
   EXPECT_NE(ftdtest::ReadFile(pro).find("IP=127.0.0.3"), std::string::npos);
-  unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(BridgeConfig, JoystickMapReplacesTheTargetOnlyWhenThereIsASource) {

@@ -20,6 +20,7 @@
 #include "programs/record.h"
 #include "recording_bezel.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 #include <testsupport/temp_folder.h>
 
@@ -234,7 +235,7 @@ TEST(BridgeReportThread, WholeRecordOnConnectItemsForKeysZerosOnUnplug) {
 TEST(BridgeAutoStart, TheG1000StandInRunsInItsOwnFolder) {
   const std::string dir = ftdtest::MakeTempFolder("fennick-run-");
   const std::string record = dir + "/record.txt";
-  setenv("FTD_PROGRAM_RECORD", record.c_str(), 1);
+  ftdtest::ScopedEnv env("FTD_PROGRAM_RECORD", record);
   ftdtest::ScopedIpcNamespace ns("fennickrun");
   const std::string folder = FTD_TEST_DEPLOY_DIR "/standins/Flight1/Student";
 
@@ -263,7 +264,6 @@ TEST(BridgeAutoStart, TheG1000StandInRunsInItsOwnFolder) {
   EXPECT_EQ(std::filesystem::canonical(starts[0].folder), std::filesystem::canonical(folder));
   EXPECT_TRUE(starts[0].args.empty());
   plat::EndProcess(static_cast<uint32_t>(starts[0].pid));
-  unsetenv("FTD_PROGRAM_RECORD");
   std::filesystem::remove_all(dir);
 }
 

@@ -21,6 +21,7 @@
 #include "netmodule/kovra_client.h"
 #include "platform/runtime.h"
 #include "platform/textfile.h"
+#include "testsupport/env.h"
 #include "testsupport/host_rig.h"
 #include "testsupport/files.h"
 #include <testsupport/temp_folder.h>
@@ -44,14 +45,10 @@ class BridgeFolder {
     fs::create_directories(root_ + "/run");
     fs::create_directories(root_ + "/config");
     hub_ = hidtest::StartHub();  // the hub backend, on this program's hub socket
-    for (const char* name : kSettings) {
-      const char* was = getenv(name);
-      saved_.emplace_back(name, was != nullptr ? std::optional<std::string>(was) : std::nullopt);
-    }
-    setenv("FTD_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("fennick").c_str(), 1);
-    setenv("FTD_REGISTRY_FILE", (root_ + "/registry.ini").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+    env_.Set("FTD_RUNTIME_DIR", root_ + "/run");
+    env_.Set("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("fennick"));
+    env_.Set("FTD_REGISTRY_FILE", root_ + "/registry.ini");
+    env_.Set("XDG_CONFIG_HOME", root_ + "/config");
   }
   ~BridgeFolder() {
     children_.clear();
@@ -60,10 +57,7 @@ class BridgeFolder {
     // named objects elsewhere, not in a folder that is gone (which would
     // bring it back).
     ftdtest::RemoveNamespaceObjects(ftdtest::TestNamespace("fennick"));
-    for (const auto& [name, was] : saved_) {
-      if (was) setenv(name, was->c_str(), 1);
-      else unsetenv(name);
-    }
+    env_.Restore();
     fs::remove_all(root_);
   }
   vhid::Hub& Hub() { return *hub_; }
@@ -79,9 +73,7 @@ class BridgeFolder {
   }
 
  private:
-  static constexpr const char* kSettings[] = {"FTD_RUNTIME_DIR", "FTD_IPC_NAMESPACE", "FTD_REGISTRY_FILE",
-                                               "XDG_CONFIG_HOME"};
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+  ftdtest::ScopedEnv env_;
   std::string root_;
   std::unique_ptr<vhid::Hub> hub_;
   std::vector<std::unique_ptr<ChildProgram>> children_;
@@ -124,11 +116,10 @@ TEST(FennickProgram, StartUpFailuresEndWith255AndTheirMessage) {
 TEST(FennickProgram, BezelsThatCannotBeOpenedEndWith255) {
   BridgeFolder folder;
   folder.Config("[Flight1]\nHostIp=127.0.0.1\nPort=16236\n");
-  const std::string hub = getenv("FTD_HID_HUB");
-  setenv("FTD_HID_HUB", (folder.Root() + "/no-hub.sock").c_str(), 1);
+  ftdtest::ScopedEnv noHub("FTD_HID_HUB", folder.Root() + "/no-hub.sock");
   ChildProgram& p = folder.Start();
   const int code = p.Wait(60000);
-  setenv("FTD_HID_HUB", hub.c_str(), 1);
+  noHub.Restore();
   EXPECT_EQ(code, 255);
   EXPECT_NE(p.Output().find("QN1KOpen Error!Exit now!\n"), std::string::npos) << p.Output();
 }

@@ -21,6 +21,7 @@
 #include "programs/record.h"
 #include "recording_bezel.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 #include <testsupport/temp_folder.h>
@@ -476,12 +477,12 @@ TEST_F(HostMessages, SimulationStartReadsThePathAgainAndArms) {
 TEST_F(HostMessages, ShutdownAndRestartRunThePowerCommands) {
   const std::string dir = ftdtest::MakeTempFolder("fennick-power-");
   const std::string record = dir + "/power.txt";
-  setenv("FTD_POWER_OFF_COMMAND", ("/bin/sh -c 'echo off >> " + record + "'").c_str(), 1);
-  setenv("FTD_RESTART_COMMAND", ("/bin/sh -c 'echo restart >> " + record + "'").c_str(), 1);
+  ftdtest::ScopedEnv env;
+  env.Set("FTD_POWER_OFF_COMMAND", "/bin/sh -c 'echo off >> " + record + "'");
+  env.Set("FTD_RESTART_COMMAND", "/bin/sh -c 'echo restart >> " + record + "'");
   ASSERT_TRUE(Send(0x100007, 0));
   ASSERT_TRUE(Send(0x100008, 0));
-  unsetenv("FTD_POWER_OFF_COMMAND");
-  unsetenv("FTD_RESTART_COMMAND");
+  env.Restore();
   std::string text;
   plat::ReadWholeFile(record, text);
   EXPECT_EQ(text, "off\nrestart\n");

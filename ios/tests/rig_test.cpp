@@ -17,6 +17,7 @@
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/shown_colors.h"
 #include "station_fixture.h"
+#include "testsupport/env.h"
 #include "testsupport/host_rig.h"
 #include "testsupport/unanswering_host.h"
 
@@ -35,15 +36,15 @@ TEST(StationRig, RealHostAndTwoStandInsAreWatchedAndCommanded) {
   std::string cfg = hostrig::ReadFile(rig.HostDir() + "/cfg.ini");
   cfg.replace(cfg.find("AllowedClients=127.0.0.1"), 24, "AllowedClients=127.0.0.0/8");
   iostest::WriteBytes(rig.HostDir() + "/cfg.ini", cfg);
-  setenv("FTD_PORT_BASE", std::to_string(rig.Port() - 2).c_str(), 1);
+  ftdtest::ScopedEnv env("FTD_PORT_BASE", std::to_string(rig.Port() - 2));
   hlmktest::HostStub a, b;
   ASSERT_TRUE(a.Start(rig.Port(), "127.0.0.12"));
   ASSERT_TRUE(b.Start(rig.Port(), "127.0.0.13"));
   ASSERT_TRUE(rig.StartCockpit("2007"));
   ASSERT_TRUE(rig.StartSimulator());
-  setenv("FTD_HOST_BIND_ADDRESS", "127.0.0.11", 1);
+  ftdtest::ScopedEnv bind("FTD_HOST_BIND_ADDRESS", "127.0.0.11");
   rig.StartHost();
-  unsetenv("FTD_HOST_BIND_ADDRESS");
+  bind.Restore();
 
   iostest::StationFolder folder("ios_rigst");
   iostest::WriteBytes(folder.List(), "Real 127.0.0.11\r\nStandInA 127.0.0.12\r\nStandInB 127.0.0.13\r\n");
@@ -139,10 +140,11 @@ constexpr const char* kProgram = FTD_TEST_DEPLOY_DIR "/IOS/Skelvar_IOS";
 struct InstanceScope {
   explicit InstanceScope(const std::string& tag) : folder(tag) {
     std::filesystem::create_directories(folder.Root() + "/run");
-    setenv("FTD_RUNTIME_DIR", (folder.Root() + "/run").c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace(tag).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    env.Set("FTD_RUNTIME_DIR", folder.Root() + "/run");
+    env.Set("FTD_IPC_NAMESPACE", ftdtest::TestNamespace(tag));
+    env.Set("QT_QPA_PLATFORM", "offscreen");
   }
+  ftdtest::ScopedEnv env;
   iostest::StationFolder folder;
 };
 

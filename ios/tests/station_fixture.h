@@ -23,6 +23,7 @@
 #include "hlmktest/host_stub.h"
 #include "ios/station.h"
 #include "skelvar/ports.h"
+#include "testsupport/env.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 #include "testsupport/files.h"
@@ -76,7 +77,7 @@ class StubHosts {
         ok_ = stubs_.back()->Start(port_, a);
       }
     }
-    setenv("FTD_PORT_BASE", std::to_string(port_ - 2).c_str(), 1);
+    env_.Set("FTD_PORT_BASE", std::to_string(port_ - 2));
   }
   bool Ok() const { return ok_; }
   uint16_t Port() const { return port_; }
@@ -84,6 +85,7 @@ class StubHosts {
   std::size_t Size() const { return stubs_.size(); }
 
  private:
+  ftdtest::ScopedEnv env_;  // FTD_PORT_BASE, back at the end
   bool ok_ = false;
   uint16_t port_ = 0;
   std::vector<std::unique_ptr<hlmktest::HostStub>> stubs_;

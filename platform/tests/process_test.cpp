@@ -311,14 +311,11 @@ TEST_F(ProcessTest, SigkillFollowsAfterTheGracePeriodAndTheChildIsReaped) {
 // Starts `path` with FTD_IPC_NAMESPACE set to `ns` (unset when nullopt); the
 // caller's own setting stays as it was.
 uint32_t RunInNamespace(const std::string& path, const std::optional<std::string>& ns) {
-  const char* was = std::getenv("FTD_IPC_NAMESPACE");
-  const std::optional<std::string> old = was ? std::optional<std::string>(was) : std::nullopt;
-  if (ns) ::setenv("FTD_IPC_NAMESPACE", ns->c_str(), 1);
-  else ::unsetenv("FTD_IPC_NAMESPACE");
+  ftdtest::ScopedEnv env;
+  if (ns) env.Set("FTD_IPC_NAMESPACE", *ns);
+  else env.Unset("FTD_IPC_NAMESPACE");
   uint32_t pid = 0;
   const int rc = plat::RunProgram(path, "", &pid);
-  if (old) ::setenv("FTD_IPC_NAMESPACE", old->c_str(), 1);
-  else ::unsetenv("FTD_IPC_NAMESPACE");
   return rc == 0 ? pid : 0;
 }
 
@@ -350,12 +347,13 @@ TEST_F(ProcessTest, NamespaceScopesFindingAndEndingByName) {
   for (uint32_t pid : {other, longer, empty, none}) EXPECT_TRUE(ProcessExists(pid)) << pid;
 
   // Another system's view: only its own process.
-  ::setenv("FTD_IPC_NAMESPACE", (ns + "x").c_str(), 1);
+  ftdtest::ScopedEnv env;
+  env.Set("FTD_IPC_NAMESPACE", ns + "x");
   EXPECT_EQ(Found(name), std::set<uint32_t>{other});
 
   // Unset, every process of the name is seen and ended, as without
   // namespaces at all.
-  ::unsetenv("FTD_IPC_NAMESPACE");
+  env.Unset("FTD_IPC_NAMESPACE");
   const std::set<uint32_t> rest{other, longer, empty, none};
   EXPECT_EQ(Found(name), rest);
   plat::EndProcessesByName(name);
@@ -381,9 +379,10 @@ TEST_F(ProcessTest, OtherUsersProcessesAreNeverFoundInANamespace) {
   }
   const auto upid = static_cast<uint32_t>(pid);
   // Once it runs the helper it is found when no namespace is set ...
-  ::unsetenv("FTD_IPC_NAMESPACE");
+  ftdtest::ScopedEnv env;
+  env.Unset("FTD_IPC_NAMESPACE");
   const bool started = WaitUntil([&] { return Found(name) == std::set<uint32_t>{upid}; });
-  ::setenv("FTD_IPC_NAMESPACE", box.ipcNamespace().c_str(), 1);
+  env.Restore();
   ASSERT_TRUE(started);
   // ... but never in the namespace it was started with.
   EXPECT_TRUE(Found(name).empty());

@@ -18,41 +18,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <testsupport/cleanup.h>
+#include <testsupport/env.h>
 #include <testsupport/temp_folder.h>
 #include <testsupport/wait.h>
 
 namespace ftdtest {
-
-// Sets environment variables for the life of the object, restoring the old
-// values afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv() = default;
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    for (auto& [name, old] : saved_) {
-      if (old) setenv(name.c_str(), old->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-  void Set(const std::string& name, const std::string& value) {
-    Save(name);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  void Unset(const std::string& name) {
-    Save(name);
-    unsetenv(name.c_str());
-  }
-
- private:
-  void Save(const std::string& name) {
-    if (saved_.count(name)) return;
-    const char* v = getenv(name.c_str());
-    saved_[name] = v ? std::optional<std::string>(v) : std::nullopt;
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 inline std::string MakeTempDir() {
   std::string dir = MakeTempFolder("ftdtest.");

@@ -11,6 +11,7 @@
 #include "helpers/proc_test_util.h"
 #include "programs/record.h"
 #include "sim_control.h"
+#include "testsupport/env.h"
 
 namespace {
 
@@ -102,14 +103,13 @@ TEST_F(AmbrelProcessTest, EndAllThenRunNeverRunsTheOldAndTheNewSimulatorTogether
   struct EndSimulators {
     std::function<std::vector<uint32_t>()> running;
     ~EndSimulators() {
-      ::unsetenv("FTD_SIM_RECORD");
-      ::unsetenv("FTD_SIM_ADDONS");
       EndProcessByProcessNameA("Prepar3D.exe");
       EXPECT_TRUE(proctest::WaitUntil([&] { return running().empty(); }));
     }
   } endSimulators{running};
-  ::setenv("FTD_SIM_RECORD", record.c_str(), 1);
-  ::setenv("FTD_SIM_ADDONS", (box.dir() + "/no-addons.xml").c_str(), 1);
+  ftdtest::ScopedEnv env;  // back as it was before the simulators end
+  env.Set("FTD_SIM_RECORD", record);
+  env.Set("FTD_SIM_ADDONS", box.dir() + "/no-addons.xml");
   auto params = [&](int endDelayMs) {
     return "--socket \"" + box.dir() + "/sim.sock\" --control \"" + control + "\" --end-delay " +
            std::to_string(endDelayMs);

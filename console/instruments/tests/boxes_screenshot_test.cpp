@@ -36,6 +36,7 @@
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/xvfb.h"
 #include "skelvar/ui.h"
+#include "testsupport/env.h"
 
 // The X platform plug-in's D-Bus library keeps one buffer for the life of the
 // process; it is not ours to free.
@@ -123,7 +124,7 @@ TEST(Screenshots, BoxesDialogsAndListsArePainted) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
   skelvar::testing::XvfbDisplay display;
   ASSERT_TRUE(display.Start());
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  ftdtest::ScopedEnv env("QT_QPA_PLATFORM", "xcb");
   int argc = 1;
   char name[] = "boxes_screenshot_test";
   char* argv[] = {name, nullptr};

@@ -27,6 +27,7 @@
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/files.h"
 #include <testsupport/temp_folder.h>
 
@@ -55,10 +56,10 @@ class PagesTest : public ::testing::Test {
   void SetUp() override {
     root_ = ftdtest::MakeTempFolder("ftd_skelvar_pages");
     fs::create_directories(root_ + "/Save");
-    setenv("FTD_UPDATE_SERVER", "127.0.0.1:8080", 1);
+    env_.Set("FTD_UPDATE_SERVER", "127.0.0.1:8080");
   }
   void TearDown() override {
-    unsetenv("FTD_UPDATE_SERVER");
+    env_.Restore();
     fs::remove_all(root_);
   }
   // An about page on the fakes, laid out at the main window's page size.
@@ -88,6 +89,7 @@ class PagesTest : public ::testing::Test {
     return qobject_cast<T*>(page.Control(id));
   }
 
+  ftdtest::ScopedEnv env_;
   std::string root_;
   SettingsRecord settings_;
   FakeConfirmer confirmer_;
@@ -386,7 +388,7 @@ TEST_F(PagesTest, PowerPlanSuggestionRunsTheDisplayCommandOnlyOnApply) {
   const std::string recorder = root_ + "/display-recorder";
   std::ofstream(recorder) << "#!/bin/sh\necho \"$@\" >> '" << record << "'\n";
   chmod(recorder.c_str(), 0700);
-  setenv("FTD_DISPLAY_ON_COMMAND", (recorder + " never-off").c_str(), 1);
+  ftdtest::ScopedEnv displayOn("FTD_DISPLAY_ON_COMMAND", recorder + " never-off");
   auto recorded = [&] { return ftdtest::ReadFile(record); };
   {
     COptimization dialog;
@@ -407,7 +409,7 @@ TEST_F(PagesTest, PowerPlanSuggestionRunsTheDisplayCommandOnlyOnApply) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
   }
   EXPECT_EQ(recorded(), "never-off\n");
-  unsetenv("FTD_DISPLAY_ON_COMMAND");
+  displayOn.Restore();
   // The about page's button: after APPLY the shortcut page is hidden.
   auto page = About();
   page->OnShortcutKeySetting();

@@ -14,6 +14,7 @@
 #include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/xvfb.h"
+#include "testsupport/env.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int DrawnPixels(const QImage& image, const QRect& area, const QColor& background
 TEST(Screenshots, AboutPagesUnderXvfb) {
   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
   // Only the addresses the page shows: nothing is looked up.
-  setenv("FTD_UPDATE_SERVER", "updates.invalid", 1);
+  ftdtest::ScopedEnv env("FTD_UPDATE_SERVER", "updates.invalid");
   skelvar::testing::XvfbApplication app("skelvar_about_screenshot_test");
   ASSERT_TRUE(app.Start());
   ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("WenQuanYi Micro Hei")))
@@ -121,7 +122,6 @@ TEST(Screenshots, AboutPagesUnderXvfb) {
   QTest::qWait(200);
   const QImage hintShot = shot(&hint, "power_off_countdown.png");
   EXPECT_GT(DrawnPixels(hintShot, QRect(1, 28, 800, 240), QColor(0x3C, 0x4A, 0x5E)), 1000);
-  unsetenv("FTD_UPDATE_SERVER");
 }
 
 }  // namespace

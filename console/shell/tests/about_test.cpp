@@ -14,6 +14,7 @@
 #include "skelvar/power_off.h"
 #include "skelvar/settings.h"
 #include "skelvar/testing/fakes.h"
+#include "testsupport/env.h"
 #include "testsupport/files.h"
 #include <testsupport/temp_folder.h>
 
@@ -42,19 +43,7 @@ class TempFolder {
 
 class StartupLinksTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = getenv("XDG_CONFIG_HOME");
-    if (old != nullptr) oldConfig_ = old;
-    hadConfig_ = old != nullptr;
-    setenv("XDG_CONFIG_HOME", (tmp_.Path() + "/config").c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadConfig_) {
-      setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
+  void SetUp() override { env_.Set("XDG_CONFIG_HOME", tmp_.Path() + "/config"); }
   std::string Folder() const { return tmp_.Path() + "/config/autostart"; }
   std::vector<std::string> Files() const {
     std::vector<std::string> out;
@@ -65,8 +54,7 @@ class StartupLinksTest : public ::testing::Test {
   }
 
   TempFolder tmp_;
-  std::string oldConfig_;
-  bool hadConfig_ = false;
+  ftdtest::ScopedEnv env_;
   FakeConfirmer confirmer_;
   ConsolePaths paths_ = ConsolePaths::At("/opt/ftd/console");
 };

@@ -5,6 +5,7 @@
 
 #include "skelvar/adapters.h"
 #include "skelvar/testing/fakes.h"
+#include "testsupport/env.h"
 
 namespace skelvar {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(AdapterLookupTest, HardwareAddressByName) {
 }
 
 TEST(SystemAdapters, ListsTheInterfacesTheSettingNames) {
-  setenv("FTD_NETWORK_ADAPTERS", "lo", 1);
+  ftdtest::ScopedEnv env("FTD_NETWORK_ADAPTERS", "lo");
   SystemAdapters adapters;
   std::vector<AdapterInfo> list;
   ASSERT_TRUE(adapters.List(list));
@@ -118,13 +119,13 @@ TEST(SystemAdapters, ListsTheInterfacesTheSettingNames) {
   EXPECT_EQ(list[0].description, "lo");
   EXPECT_EQ(list[0].ipv4, "127.0.0.1");
   EXPECT_EQ(list[0].hardwareAddress, HardwareAddress{}) << "lo's six zero bytes, padded";
-  setenv("FTD_NETWORK_ADAPTERS", "no-such-if, lo", 1);
+  env.Set("FTD_NETWORK_ADAPTERS", "no-such-if, lo");
   ASSERT_TRUE(adapters.List(list));
   EXPECT_EQ(list.size(), 1u);
-  unsetenv("FTD_NETWORK_ADAPTERS");
+  env.Unset("FTD_NETWORK_ADAPTERS");
   ASSERT_TRUE(adapters.List(list));
   EXPECT_GE(list.size(), 1u);
-  setenv("FTD_NETWORK_ADAPTERS", "lo", 1);
+  env.Set("FTD_NETWORK_ADAPTERS", "lo");
   FakeConfirmer confirmer;
   AdapterLookups lookups(adapters, confirmer);
   std::string ip;

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "skelvar/ports.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 #include "thread_console.h"
 #include "testsupport/files.h"
@@ -79,8 +80,12 @@ class PeerPortEnvironment : public ::testing::Environment {
   void SetUp() override {
     const uint16_t port = FreePeerPortOnEveryAddress();
     ASSERT_NE(port, 0) << "no UDP port free on every test address";
-    ::setenv("FTD_PORT_BASE", std::to_string(port).c_str(), 1);
+    env_.Set("FTD_PORT_BASE", std::to_string(port));
   }
+  void TearDown() override { env_.Restore(); }
+
+ private:
+  ftdtest::ScopedEnv env_;
 };
 const ::testing::Environment* const kPeerPort = ::testing::AddGlobalTestEnvironment(new PeerPortEnvironment);
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 
 #include "skelvar/ports.h"
@@ -36,7 +37,7 @@ class NsConsole : public ThreadConsole {
 class PeerNamespaces : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("FTD_NETWORK_ADAPTERS", kInterface, 1);
+    env_.Set("FTD_NETWORK_ADAPTERS", kInterface);
     const std::string tag = "ftd31_" + std::to_string(::getpid());
     bridge_ = tag + "_br";
     if (::geteuid() != 0 || !Shell("ip netns add " + bridge_)) GTEST_SKIP() << "network namespaces cannot be made here";
@@ -59,9 +60,9 @@ class PeerNamespaces : public ::testing::Test {
   }
   void TearDown() override {
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) Shell("ip netns del " + *it);
-    unsetenv("FTD_NETWORK_ADAPTERS");
   }
 
+  ftdtest::ScopedEnv env_;
   std::string bridge_;
   std::string names_[3];
   std::vector<std::string> made_;

@@ -48,6 +48,7 @@
 #include "skelvar/ui.h"
 #include "testsupport/child_program.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "consolecontrols/color_tree.h"
 #include "helmark/helmark.h"
 #include "testsupport/files.h"
@@ -471,7 +472,7 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
   record.setFirstRunDone(1);
   record.setNetworkName("rigsim");
   ASSERT_TRUE(SaveSettings(record, rig_->File("Save/Data")));
-  setenv("FTD_PORT_BASE", std::to_string(rig_->rig.Port() - 2).c_str(), 1);
+  ftdtest::ScopedEnv portBase("FTD_PORT_BASE", std::to_string(rig_->rig.Port() - 2));
 
   HelmarkClient client;
   PatientClock clock;
@@ -590,7 +591,6 @@ TEST_F(ConsoleRigTest, ConsoleOnAHostComputerShowsTheC172DevicesComingOnline) {
   }
   // At exit the console ended the host server it started.
   EXPECT_TRUE(hostrig::WaitFor([&] { return processes_.FindByName("Strandel_CAN.exe").empty(); }, 30000));
-  setenv("FTD_PORT_BASE", std::to_string(rig_->rig.Port() - 1).c_str(), 1);
   std::ofstream(rig_->File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped;
 }
 
@@ -614,17 +614,15 @@ TEST_F(ConsoleRigTest, ConsoleOnItsOwnG1000ComputerEndedWithSigtermLeavesNothing
   };
   uint32_t hubPid = 0;
   ControlClient* host = nullptr;
+  ftdtest::ScopedEnv env;  // back as they were once the rest is undone
   Restore restore{[&] {
     if (host != nullptr) HLMK_Close(&host);
     if (hubPid != 0) ftdtest::StopProcess(static_cast<pid_t>(hubPid));
-    unsetenv("FTD_HID_BACKEND");
-    unsetenv("FTD_HID_HUB");
     std::error_code ec;
     if (fs::exists(standInCopy, ec)) {
       fs::remove(standIn, ec);
       fs::rename(standInCopy, standIn, ec);
     }
-    setenv("FTD_PORT_BASE", std::to_string(rig_->rig.Port() - 1).c_str(), 1);
     std::ofstream(rig_->File("Save/Data"), std::ios::binary | std::ios::trunc) << shipped;
   }};
 
@@ -635,7 +633,7 @@ TEST_F(ConsoleRigTest, ConsoleOnItsOwnG1000ComputerEndedWithSigtermLeavesNothing
   record.setFirstRunDone(1);
   record.setNetworkName("rigsim");
   ASSERT_TRUE(SaveSettings(record, rig_->File("Save/Data")));
-  setenv("FTD_PORT_BASE", std::to_string(rig.Port() - 2).c_str(), 1);
+  env.Set("FTD_PORT_BASE", std::to_string(rig.Port() - 2));
   // The deploy tree's bridge in place of the recording stand-in, its bezels
   // on a hub of the rig's.
   fs::rename(standIn, standInCopy);
@@ -646,8 +644,8 @@ TEST_F(ConsoleRigTest, ConsoleOnItsOwnG1000ComputerEndedWithSigtermLeavesNothing
                              "--devices bezels --hub \"" + hubSocket + "\" --control \"" + hubControl + "\"", &hubPid),
             0);
   ASSERT_TRUE(hostrig::WaitFor([&] { return fs::exists(hubControl); }, 30000));
-  setenv("FTD_HID_BACKEND", "hub", 1);
-  setenv("FTD_HID_HUB", hubSocket.c_str(), 1);
+  env.Set("FTD_HID_BACKEND", "hub");
+  env.Set("FTD_HID_HUB", hubSocket);
 
   // The runtime folder's files but the guard of named-object creation,
   // which every program of the system shares and which holds no state (it

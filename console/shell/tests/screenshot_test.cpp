@@ -32,10 +32,14 @@ TEST(Screenshots, ConsoleWindowsUnderXvfb) {
   const std::string folder = app.Folder();
 
   // The main window of a host computer whose host reports the C172 cockpit
-  // but the console, with the hardware test page open.
+  // but the console, with the hardware test page open: the C172 chosen (the
+  // start-up's "Save/PlaneMode.ini"), the simulator and the G1000 program
+  // started after the console as in the demo, then the simulator quit (the
+  // console hides the hardware test page while a simulation runs).
   const std::string console = folder + "/console";
   std::filesystem::create_directories(console + "/Save");
   ASSERT_TRUE(skelvar::testing::SaveHostComputerSettings(console + "/Save/Data"));
+  ASSERT_TRUE(skelvar::EnsureMachineModeFile(console + "/Save/PlaneMode.ini"));
   skelvar::testing::FakeHostClient client;
   client.SetState({1, 0, 0, 0});
   // The C172 devices and the G1000 bezels present (the bezels' count is at
@@ -59,6 +63,22 @@ TEST(Screenshots, ConsoleWindowsUnderXvfb) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.StatusTree()->isVisible(); }, 20000));
+  const auto shows = [&](const char* text) {
+    return !window.StatusTree()->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+  };
+  // The simulator software the configuration names, until the simulator runs.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shows("Prepar3D V3"); }, 20000));
+  client.SetState({1, 1, 0, 1});
+  for (const char* text : {"Prepar 3D", "Flight1 G1000", "Cessna DA40NG aircraft system model"}) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(text); }, 20000)) << text;
+  }
+  client.SetState({1, 0, 0, 1});
+  const auto simulatorInk = [&] {
+    const auto items = window.StatusTree()->findItems(QStringLiteral("Prepar 3D"), Qt::MatchExactly | Qt::MatchRecursive);
+    return items.isEmpty() || !window.StatusTree()->HasItemColor(items[0]) ? 0u
+                                                                           : window.StatusTree()->ItemColor(items[0]);
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return simulatorInk() == qRgb(0, 0, 255); }, 20000)) << "blue once it quit";
   window.OnHardwareTest();
   QTest::qWait(300);
   const QString main = QString::fromStdString(folder + "/skelvar_main.png");

@@ -18,6 +18,7 @@
 #include "skelvar/sim_setup.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 #include "testsupport/files.h"
 
@@ -60,7 +61,8 @@ constexpr const char* kAddons =
 TEST(SimInstall, FinishInstallsTheModuleThatTheSimulatorThenLoads) {
   const std::string tmp = simtesting::MakeTempDir("ftd_skelvar_install");
   ASSERT_FALSE(tmp.empty());
-  simtesting::UsePrivateIpc(tmp, "skinst");
+  ftdtest::ScopedEnv env;
+  simtesting::UsePrivateIpc(env, tmp, "skinst");
   const std::string console = tmp + "/console";
   const std::string sim = tmp + "/P3D v3/";
   const std::string deploy = FTD_TEST_DEPLOY_DIR;
@@ -77,7 +79,7 @@ TEST(SimInstall, FinishInstallsTheModuleThatTheSimulatorThenLoads) {
   Write(sim + kC172PanelFile, "[Vcockpit01]\r\ngauge12=C172!avionics, 0,0,10,10\r\n");
   Write(sim + kC172FlightModel, a2a);
   // The add-on list in the common application-data folder.
-  setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);
+  env.Set("XDG_DATA_HOME", tmp + "/data");
   const std::string addons = AddonListPath();
   Write(addons, kAddons);
 
@@ -123,8 +125,9 @@ TEST(SimInstall, FinishInstallsTheModuleThatTheSimulatorThenLoads) {
   // The simulator started from its folder on the edited list.
   simtesting::StandInSim sockets;
   ASSERT_TRUE(sockets.Prepare(tmp + "/sim"));
-  setenv("FTD_SIM_ADDONS", addons.c_str(), 1);
-  setenv("LD_LIBRARY_PATH", FTD_TEST_LIB_DIR, 1);
+  ftdtest::ScopedEnv simEnv;
+  simEnv.Set("FTD_SIM_ADDONS", addons);
+  simEnv.Set("LD_LIBRARY_PATH", FTD_TEST_LIB_DIR);
   std::vector<std::string> args = {sim + "Prepar3D"};
   for (const std::string& a : sockets.SocketArgs()) args.push_back(a);
   std::vector<char*> argv;
@@ -157,8 +160,6 @@ TEST(SimInstall, FinishInstallsTheModuleThatTheSimulatorThenLoads) {
   int status = 0;
   EXPECT_TRUE(ftdtest::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(20)));
   pid = -1;
-  unsetenv("XDG_DATA_HOME");
-  unsetenv("LD_LIBRARY_PATH");
   simtesting::RemovePrivateIpcObjects();
   fs::remove_all(tmp);
 }

@@ -14,6 +14,7 @@
 #include "skelvar/sim_setup.h"
 #include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
+#include "testsupport/env.h"
 #include "testsupport/files.h"
 #include <testsupport/temp_folder.h>
 
@@ -459,7 +460,7 @@ TEST_F(SimSetupTest, UseElecModelIsWrittenAndSentOnlyWhileConnected) {
 }
 
 TEST_F(SimSetupTest, SimulatorSoftwareFinishByRoleAndChoice) {
-  setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+  ftdtest::ScopedEnv env("XDG_DATA_HOME", root_ + "/data");
   registry_.SetString(plat::RegRoot::CurrentUser, kShellFoldersKey, "AppData", "/x");
   const std::string list = AddonListPath();
   EXPECT_EQ(list, root_ + "/data/Lockheed Martin/Prepar3D v3/dll.xml");
@@ -512,7 +513,6 @@ TEST_F(SimSetupTest, SimulatorSoftwareFinishByRoleAndChoice) {
       EXPECT_TRUE(confirmer.Messages().empty()) << c.what;
     }
   }
-  unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(SimSetupTest, G1000SoftwareFormFromTheRegistry) {

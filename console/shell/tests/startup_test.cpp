@@ -17,6 +17,7 @@
 #include "skelvar/testing/fake_host_client.h"
 #include "skelvar/testing/fakes.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/files.h"
 #include <testsupport/temp_folder.h>
 
@@ -132,7 +133,8 @@ TEST_F(StartupTest, AutoStartHandOverByRole) {
 }
 
 TEST_F(StartupTest, RoleTable) {
-  unsetenv("FTD_PORT_BASE");
+  ftdtest::ScopedEnv env;
+  env.Unset("FTD_PORT_BASE");
   const struct {
     uint8_t role;
     bool ownG1000;

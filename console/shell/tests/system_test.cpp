@@ -18,6 +18,7 @@
 #include "skelvar/ports.h"
 #include "skelvar/system.h"
 #include "skelvar/udp.h"
+#include "testsupport/env.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 #include "testsupport/files.h"
@@ -35,11 +36,12 @@ TEST(Ports, BaseSettingGivesThePeerAndBothHostPorts) {
     const char* value;
     uint16_t base;
   } cases[] = {{nullptr, 16235}, {"", 16235}, {"20000", 20000}, {"0", 16235}, {"65534", 16235}, {"12x", 16235}};
+  ftdtest::ScopedEnv env;
   for (const auto& c : cases) {
     if (c.value == nullptr) {
-      unsetenv("FTD_PORT_BASE");
+      env.Unset("FTD_PORT_BASE");
     } else {
-      setenv("FTD_PORT_BASE", c.value, 1);
+      env.Set("FTD_PORT_BASE", c.value);
     }
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(PeerPort(), c.base) << (c.value ? c.value : "(unset)");
@@ -47,7 +49,6 @@ TEST(Ports, BaseSettingGivesThePeerAndBothHostPorts) {
     EXPECT_EQ(NetworkHostPort(), c.base + 2);
     ::testing::internal::GetCapturedStderr();
   }
-  unsetenv("FTD_PORT_BASE");
 }
 
 TEST(XdgAutostart, LinksAreDesktopFilesWithAQuotedProgram) {

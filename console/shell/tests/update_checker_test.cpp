@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "skelvar/update_checker.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 
 namespace skelvar {
@@ -311,7 +312,8 @@ TEST(UpdateCheckerStub, StopsSoonWhileAConnectionHangs) {
 }
 
 TEST(UpdateCheckerSetting, NoSettingNoConnection) {
-  unsetenv("FTD_UPDATE_SERVER");
+  ftdtest::ScopedEnv env;
+  env.Unset("FTD_UPDATE_SERVER");
   HttpStub stub;
   {
     auto k = UpdateChecker::FromSetting();
@@ -321,13 +323,12 @@ TEST(UpdateCheckerSetting, NoSettingNoConnection) {
     EXPECT_EQ(k->GetStats().attempts, 0u);
   }
   EXPECT_EQ(stub.Connections(), 0);
-  setenv("FTD_UPDATE_SERVER", ("127.0.0.1:" + std::to_string(stub.Port())).c_str(), 1);
+  env.Set("FTD_UPDATE_SERVER", "127.0.0.1:" + std::to_string(stub.Port()));
   {
     auto k = UpdateChecker::FromSetting();
     EXPECT_TRUE(k->Active());
     EXPECT_TRUE(ftdtest::WaitUntil([&] { return stub.Connections() == 1; }));
   }
-  unsetenv("FTD_UPDATE_SERVER");
 }
 
 TEST(UpdateCheckerSetting, ServerTexts) {

@@ -23,6 +23,7 @@
 #include "skelvar/testing/fakes.h"
 #include "skelvar/ui.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include <testsupport/temp_folder.h>
 
 namespace skelvar {
@@ -46,18 +47,13 @@ class WindowTest : public ::testing::Test {
     fs::create_directories(root_ + "/Fennick");
     ns_.emplace("skwin");
     // The ports the expectations name, whatever the environment says.
-    if (const char* base = getenv("FTD_PORT_BASE")) portBase_ = base;
-    setenv("FTD_PORT_BASE", "16235", 1);
+    env_.Set("FTD_PORT_BASE", "16235");
     client_.SetState({1, 0, 0, 0});
   }
   void TearDown() override {
     fs::remove_all(root_);
     ns_.reset();
-    if (portBase_) {
-      setenv("FTD_PORT_BASE", portBase_->c_str(), 1);
-    } else {
-      unsetenv("FTD_PORT_BASE");
-    }
+    env_.Restore();
   }
   void WriteSettings(uint8_t role) {
     SettingsRecord r;
@@ -86,7 +82,7 @@ class WindowTest : public ::testing::Test {
   QPushButton* Button(SkelvarWindow& w, int id) { return qobject_cast<QPushButton*>(w.Control(id)); }
 
   std::string root_;
-  std::optional<std::string> portBase_;
+  ftdtest::ScopedEnv env_;
   std::optional<ftdtest::ScopedIpcNamespace> ns_;
   FakeHostClient client_;
   FakeProcesses processes_;

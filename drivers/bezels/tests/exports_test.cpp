@@ -16,6 +16,7 @@
 #include "pellham/pellham.h"
 #include "platform/line_control.h"
 #include "qn1khid/qn1khid.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 #include <testsupport/temp_folder.h>
 
@@ -51,8 +52,9 @@ TEST(Qn1kHidExports, DriveBezelsOfTheVirtualHidHubProgram) {
   const std::string dir = tmpl;
   const std::string hubPath = dir + "/hub.sock";
   const std::string control = dir + "/control.sock";
-  ::setenv("FTD_HID_BACKEND", "hub", 1);
-  ::setenv("FTD_HID_HUB", hubPath.c_str(), 1);
+  ftdtest::ScopedEnv env;
+  env.Set("FTD_HID_BACKEND", "hub");
+  env.Set("FTD_HID_HUB", hubPath);
 
   const std::string program = kTools + "VirtualHidHub";
   std::vector<std::string> args{program, "--devices", "bezels", "--hub", hubPath, "--control", control};

@@ -18,6 +18,7 @@
 #include "cockpit/control.h"
 #include "qncanhid/qncanhid.h"
 #include "platform/clock.h"
+#include "testsupport/env.h"
 #include "testsupport/report_log.h"
 #include "vcan/bus.h"
 #include <testsupport/cleanup.h>
@@ -55,9 +56,9 @@ class HostTest : public ::testing::TestWithParam<Where> {
       dir_ = tmpl;
       const std::string busPath = dir_ + "/vcan0.sock";
       control_ = dir_ + "/cockpit.sock";
-      ::setenv("FTD_CAN_BUS", busPath.c_str(), 1);
+      env_.Set("FTD_CAN_BUS", busPath);
       // The program runs in a namespace of this test's own.
-      ::setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("vckh").c_str(), 1);
+      env_.Set("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("vckh"));
       const std::string program = FTD_TEST_DEPLOY_DIR "/standins/VirtualCockpit/VirtualCockpit";
       std::vector<std::string> args{program, "--cockpit", "c172", "--bus", busPath, "--control", control_};
       std::vector<char*> argv;
@@ -102,6 +103,7 @@ class HostTest : public ::testing::TestWithParam<Where> {
     return log_.WaitFor(ftdtest::IdAndFirst(code, 0x02), timeoutMs, 2) && IsQNDeviceConnected(code) == 1;
   }
 
+  ftdtest::ScopedEnv env_;
   std::vector<uint32_t> codes_;
   std::unique_ptr<vcan::VirtualBus> bus_;
   std::unique_ptr<cockpit::VirtualCockpit> vc_;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "fast_timing.h"
 #include "platform/clock.h"
 #include "testsupport/report_log.h"
+#include "testsupport/threads.h"
 #include "vcan/bus.h"
 #include "vcan/messages.h"
 
@@ -30,12 +30,7 @@ using ftdtest::WaitUntil;
 inline constexpr uint32_t kMarkerId = 0x3FFE;
 inline constexpr uint32_t kEchoId = 0x3FFD;
 
-// Threads of this process.
-inline size_t ThreadCount() {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
+using ftdtest::ThreadCount;
 
 struct Rig {
   explicit Rig(Timing timing = FastTiming()) : driver(timing) {}

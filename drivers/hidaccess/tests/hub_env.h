@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vhid/hub.h"
+#include <testsupport/env.h>
 #include <testsupport/temp_folder.h>
 
 namespace hidtest {
@@ -25,12 +26,14 @@ inline const std::string& HubPath() {
     std::string tmpl = ftdtest::TempTemplate("hidhub-test-XXXXXX");
     if (!::mkdtemp(tmpl.data())) std::abort();
     const std::string dir = tmpl;
-    ::setenv("FTD_HID_BACKEND", "hub", 1);
-    ::setenv("FTD_HID_HUB", (dir + "/hub.sock").c_str(), 1);
+    // The settings stay for the program's life.
     static struct Cleanup {
+      ftdtest::ScopedEnv env;
       std::string dir;
       ~Cleanup() { std::filesystem::remove_all(dir); }
-    } cleanup{dir};
+    } cleanup{{}, dir};
+    cleanup.env.Set("FTD_HID_BACKEND", "hub");
+    cleanup.env.Set("FTD_HID_HUB", dir + "/hub.sock");
     return dir + "/hub.sock";
   }();
   return path;

@@ -11,6 +11,7 @@
 #include "doubles.h"
 #include "platform/bytes.h"
 #include "platform/process.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 
 namespace hostnet_test {
@@ -383,15 +384,12 @@ class PowerCommands : public Dispatcher {
     WriteText(script, "#!/bin/sh\necho \"$1\" >> '" + record + "'\n");
     chmod(script.c_str(), 0755);
   }
-  void TearDown() override {
-    unsetenv("FTD_POWER_OFF_COMMAND");
-    unsetenv("FTD_RESTART_COMMAND");
-  }
+  ftdtest::ScopedEnv env;
   std::string script, record;
 };
 
 TEST_F(PowerCommands, ShutdownBroadcastsToEveryClientBeforeThePowerCall) {
-  setenv("FTD_POWER_OFF_COMMAND", (script + " poweroff").c_str(), 1);
+  env.Set("FTD_POWER_OFF_COMMAND", script + " poweroff");
   bool recordedBeforeBroadcast = true;
   sender.onSend = [&](uint32_t) { recordedBeforeBroadcast = std::filesystem::exists(record); };
   SendSimulator(0x100007, 5);
@@ -402,14 +400,14 @@ TEST_F(PowerCommands, ShutdownBroadcastsToEveryClientBeforeThePowerCall) {
 }
 
 TEST_F(PowerCommands, RestartGoesThroughThePowerLayerToo) {
-  setenv("FTD_RESTART_COMMAND", (script + " restart").c_str(), 1);
+  env.Set("FTD_RESTART_COMMAND", script + " restart");
   SendSimulator(0x100008);
   EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100008});
   EXPECT_EQ(ftdtest::ReadFile(record), "restart\n");
 }
 
 TEST_F(PowerCommands, RefusedShutdownIsPrintedAfterTheBroadcast) {
-  setenv("FTD_POWER_OFF_COMMAND", dir.File("missing_program").c_str(), 1);
+  env.Set("FTD_POWER_OFF_COMMAND", dir.File("missing_program"));
   SendSimulator(0x100007);
   EXPECT_EQ(SentCodes(), std::vector<uint32_t>{0x100007});
   EXPECT_NE(Printed().find("Shut down.Failed\n"), std::string::npos);

@@ -17,6 +17,7 @@
 
 #include "programs/record.h"
 #include "sim_control.h"
+#include "testsupport/env.h"
 #include "testsupport/host_rig.h"
 #include "hostcore/host_globals.h"
 #include "netmodule/kovra_client.h"
@@ -336,9 +337,9 @@ TEST(HostService, SimulationStopAndStartLeaveExactlyOneSimulator) {
 
   ASSERT_TRUE(rig.StartCockpit("2007"));
   useSimulatorEndingAfter(cases[0].oldEndsAfterMs);
-  setenv("FTD_SIM_RECORD", record.file.c_str(), 1);
+  ftdtest::ScopedEnv simRecord("FTD_SIM_RECORD", record.file);
   rig.StartHost();
-  unsetenv("FTD_SIM_RECORD");
+  simRecord.Restore();
   Client client(rig.Port());
   ASSERT_TRUE(client.Connect()) << rig.HostOutput();
   ASSERT_EQ(client.Send(0x100001), 0);

@@ -12,6 +12,7 @@
 
 #include "doubles.h"
 #include "netmodule/kovra_client.h"
+#include "testsupport/env.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 
@@ -85,10 +86,7 @@ class Loopback : public ServiceFixture {
   void SetUp() override {
     ASSERT_EQ(ftdtest::StartOnFreePort([&](uint16_t p) { return service->Start(p, "127.0.0.1"); }, port), 0);
   }
-  void TearDown() override {
-    unsetenv("FTD_POWER_OFF_COMMAND");
-    service->Stop();
-  }
+  void TearDown() override { service->Stop(); }
 
   std::size_t ClientCount() {
     std::lock_guard<std::recursive_mutex> hold(lock);
@@ -114,6 +112,7 @@ class Loopback : public ServiceFixture {
     ASSERT_TRUE(WaitFor([&] { return DigestByte(57) == flip_; }));
   }
 
+  ftdtest::ScopedEnv env;  // settings a test changes, back at its end
   uint16_t port = 0;
   uint8_t flip_ = 0;
 };

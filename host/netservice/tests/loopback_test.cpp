@@ -12,6 +12,7 @@
 
 #include "loopback_client.h"
 #include "platform/process.h"
+#include "testsupport/env.h"
 
 namespace hostnet_test {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(Loopback, ShutdownReachesEveryClientAndThePowerRecorder) {
   const std::string record = dir.File("calls.txt");
   WriteText(script, "#!/bin/sh\necho \"$1\" >> '" + record + "'\n");
   chmod(script.c_str(), 0755);
-  setenv("FTD_POWER_OFF_COMMAND", (script + " poweroff").c_str(), 1);
+  env.Set("FTD_POWER_OFF_COMMAND", script + " poweroff");
 
   auto a = Join();
   auto b = Join();

@@ -17,6 +17,7 @@
 #include "vcan/bus.h"
 #include "vcan/messages.h"
 #include "vci/controlcan.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 
 namespace {
@@ -80,13 +81,12 @@ TEST(VirtualBus, BitRateAndFrameBits) {
 
 TEST(ControlCan, NoBusListeningMeansNoAdapter) {
   auto dir = std::filesystem::temp_directory_path() / ("vcan-none-" + std::to_string(getpid()));
-  ::setenv("FTD_CAN_BUS", (dir / "nobody.sock").c_str(), 1);
+  ftdtest::ScopedEnv env("FTD_CAN_BUS", (dir / "nobody.sock").string());
   EXPECT_EQ(VCI_OpenDevice(kType, 0, 0), 0);
   auto cfg = Config250k();
   EXPECT_EQ(VCI_InitCAN(kType, 0, 0, &cfg), 0);
   VciCanFrame buf[4];
   EXPECT_LT(VCI_Receive(kType, 0, 0, buf, 4, 0), 0);
-  ::unsetenv("FTD_CAN_BUS");
 }
 
 TEST(ControlCan, FramesTravelBothWaysAndAreCounted) {
@@ -217,7 +217,7 @@ TEST(ControlCan, BusSocketAcrossProcesses) {
   auto dir = std::filesystem::temp_directory_path() / ("vcan-x-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::string path = (dir / "bus.sock").string();
-  ::setenv("FTD_CAN_BUS", path.c_str(), 1);
+  ftdtest::ScopedEnv env("FTD_CAN_BUS", path);
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -256,7 +256,6 @@ TEST(ControlCan, BusSocketAcrossProcesses) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  ::unsetenv("FTD_CAN_BUS");
   std::filesystem::remove_all(dir);
 }
 

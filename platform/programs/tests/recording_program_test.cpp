@@ -7,6 +7,7 @@
 
 #include "platform/process.h"
 #include "programs/record.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +67,7 @@ TEST(RecordingProgram, RecordsHowItWasStartedAndRunsUntilEnded) {
   const fs::path prog = folder / ("G1000_" + std::to_string(getpid()) + ".exe");
   fs::copy_file(fs::path(FTD_TEST_BIN_DIR) / "RecordingProgram", prog);
   const fs::path record = dir / "starts.txt";
-  setenv("FTD_PROGRAM_RECORD", record.c_str(), 1);
+  ftdtest::ScopedEnv env("FTD_PROGRAM_RECORD", record);
 
   uint32_t pid = 0;
   ASSERT_EQ(plat::RunProgram(prog.string(), "-a \"two words\"", &pid), 0);
@@ -82,7 +83,6 @@ TEST(RecordingProgram, RecordsHowItWasStartedAndRunsUntilEnded) {
   EXPECT_EQ(found, std::vector<uint32_t>{pid});
   plat::EndProcess(pid);
   EXPECT_TRUE(ftdtest::WaitUntil([&] { return plat::FindProcessesByName(prog.filename().string()).empty(); }));
-  unsetenv("FTD_PROGRAM_RECORD");
   fs::remove_all(dir);
 }
 

@@ -112,7 +112,7 @@ class SimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sim.Prepare(simtesting::MakeTempDir("ftd-simtest")));
-    simtesting::UsePrivateIpc(sim.dir(), "simt");
+    simtesting::UsePrivateIpc(env_, sim.dir(), "simt");
     dir_ = sim.dir();
   }
   void TearDown() override {
@@ -130,6 +130,7 @@ class SimTest : public ::testing::Test {
   bool QuitSim() { return sim.Quit() && sim.ExitedCleanly(); }
   std::string Log() { return sim.Log(); }
 
+  ftdtest::ScopedEnv env_;
   simtesting::StandInSim sim;
   SimControl& control = sim.control;
   std::string dir_;
@@ -574,9 +575,9 @@ TEST_F(SimTest, ModulesOfTheAddOnListAreLoaded) {
                "</SimBase.Document>\r\n",
                dir_.c_str());
   std::fclose(f);
-  setenv("FTD_SIM_ADDONS", xml.c_str(), 1);
+  ftdtest::ScopedEnv addons("FTD_SIM_ADDONS", xml);
   bool started = StartSim();
-  unsetenv("FTD_SIM_ADDONS");
+  addons.Restore();
   ASSERT_TRUE(started);
   EXPECT_EQ(control.List("modules"), (std::vector<std::string>{dir_ + "/Modules/libTestIn.so|started"}));
   EXPECT_TRUE(WaitUntil([&] { return control.Number("lvar-get TestFrames") >= 3; }));

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 
 namespace proctest {
@@ -49,16 +50,13 @@ class Sandbox {
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/ftdproc.XXXXXX";
     if (::mkdtemp(tmpl.data())) dir_ = tmpl;
     static int count = 0;
-    if (const char* old = std::getenv("FTD_IPC_NAMESPACE")) oldNamespace_ = old;
     namespace_ = ftdtest::TestNamespace("fp", "s" + std::to_string(count++));
-    ::setenv("FTD_IPC_NAMESPACE", namespace_.c_str(), 1);
+    env_.Set("FTD_IPC_NAMESPACE", namespace_);
   }
   ~Sandbox() {
     EndEverythingStartedHere();
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    if (oldNamespace_) ::setenv("FTD_IPC_NAMESPACE", oldNamespace_->c_str(), 1);
-    else ::unsetenv("FTD_IPC_NAMESPACE");
   }
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
@@ -122,7 +120,7 @@ class Sandbox {
  private:
   std::string dir_;
   std::string namespace_;
-  std::optional<std::string> oldNamespace_;
+  ftdtest::ScopedEnv env_;
   std::vector<uint32_t> tracked_;
 };
 

@@ -3,7 +3,6 @@
 // library (loaded by this test once its private settings are in place, as the
 // module record's mutex is opened at load) connects its channel to it.
 // Each test starts its own simulator and ends it by its id.
-#include <dirent.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -25,12 +24,14 @@
 #include "platform/shared_memory.h"
 #include "sim_control.h"
 #include "simtesting/standin_sim.h"
+#include "testsupport/threads.h"
 #include "testsupport/wait.h"
 #include "vantor/vantor.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using ftdtest::ThreadCount;
 using ftdtest::WaitUntil;
 using simstandin::SimControl;
 
@@ -54,6 +55,7 @@ struct Api {
 // One private runtime folder and IPC namespace per test process, set before
 // the library is loaded.
 struct Process {
+  ftdtest::ScopedEnv env;
   std::string dir;
   Api api{};
   bool ok = false;
@@ -76,7 +78,7 @@ Process& Proc() {
       std::filesystem::remove_all(Proc().dir);
       simtesting::RemovePrivateIpcObjects();
     });
-    simtesting::UsePrivateIpc(p->dir, "vlc");
+    simtesting::UsePrivateIpc(p->env, p->dir, "vlc");
     void* lib = dlopen(FTD_TEST_LIB_DIR "/libVantor.so", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return p;
     Api& a = p->api;
@@ -88,16 +90,6 @@ Process& Proc() {
     return p;
   }();
   return p;
-}
-
-int ThreadCount() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    closedir(d);
-  }
-  return n;
 }
 
 class LinkChannelTest : public ::testing::Test {
@@ -117,7 +109,7 @@ class LinkChannelTest : public ::testing::Test {
   // Starts the simulator, with VantorIn from the deploy tree or without a
   // module.
   bool StartSim(bool withModule = true) {
-    simtesting::StandInSim::SetModules(withModule ? FTD_TEST_DEPLOY_DIR "/Plugin/libVantorIn.so" : "");
+    sim_.SetModules(withModule ? FTD_TEST_DEPLOY_DIR "/Plugin/libVantorIn.so" : "");
     return sim_.Start();
   }
   // Ends the simulator this test started, by its id.
@@ -325,7 +317,7 @@ TEST_F(LinkChannelTest, AFullRingIsReported) {
 TEST_F(LinkChannelTest, StopEndsEveryThreadAndStartConnectsAgain) {
   // A simulator without the module: the handshake keeps looking.
   ASSERT_TRUE(StartSim(false));
-  const int before = ThreadCount();
+  const size_t before = ThreadCount();
   StartLink();
   ASSERT_TRUE(WaitUntil(Connected));
   std::this_thread::sleep_for(500ms);

@@ -405,7 +405,7 @@ class LinkTest : public ::testing::Test {
   void SetUp() override {
     firstUse_ = std::exchange(linkUnused_, false);
     ASSERT_TRUE(sim.Prepare(simtesting::MakeTempDir("ftd-linktest")));
-    simtesting::UsePrivateIpc(sim.dir(), "lt");
+    simtesting::UsePrivateIpc(env_, sim.dir(), "lt");
   }
   void TearDown() override {
     if (linkStarted_) TVLVANTOR_StopLink();
@@ -494,6 +494,7 @@ class LinkTest : public ::testing::Test {
     return out;
   }
 
+  ftdtest::ScopedEnv env_;
   simtesting::StandInSim sim;
   SimControl& control = sim.control;
   bool linkStarted_ = false;

@@ -26,6 +26,7 @@
 #include "vantor/endpoint.h"
 #include "vantor/link_client.h"
 #include <testsupport/cleanup.h>
+#include <testsupport/env.h>
 #include <testsupport/temp_folder.h>
 
 namespace {
@@ -39,15 +40,15 @@ class ChannelEnv : public ::testing::Test {
     std::string tmpl = ftdtest::TempTemplate("ftd-vchan-XXXXXX");
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
-    setenv("FTD_RUNTIME_DIR", dir_.c_str(), 1);
+    env_.Set("FTD_RUNTIME_DIR", dir_);
     static int seq = 0;
-    std::string ns = ftdtest::TestNamespace("vchan", "x" + std::to_string(seq++));
-    setenv("FTD_IPC_NAMESPACE", ns.c_str(), 1);
+    env_.Set("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("vchan", "x" + std::to_string(seq++)));
   }
   void TearDown() override {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
+  ftdtest::ScopedEnv env_;
   std::string dir_;
 };
 

@@ -40,8 +40,8 @@ class ModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sim_.Prepare(simtesting::MakeTempDir("ftd-vmod")));
-    simtesting::UsePrivateIpc(sim_.dir(), "vmod");
-    simtesting::StandInSim::SetModules(VANTORIN_MODULE);
+    simtesting::UsePrivateIpc(env_, sim_.dir(), "vmod");
+    sim_.SetModules(VANTORIN_MODULE);
     link_ = std::make_unique<LinkChannelClient>(static_cast<uint32_t>(getpid()));
     ASSERT_TRUE(link_->OpenModuleRecord());
   }
@@ -107,6 +107,7 @@ class ModuleTest : public ::testing::Test {
     return false;
   }
 
+  ftdtest::ScopedEnv env_;
   simtesting::StandInSim sim_;
   SimControl& control_ = sim_.control;
   std::unique_ptr<LinkChannelClient> link_;

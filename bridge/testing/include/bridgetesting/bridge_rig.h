@@ -35,6 +35,7 @@
 #include "platform/process.h"
 #include "platform/single_instance.h"
 #include "platform/textfile.h"
+#include "testsupport/env.h"
 #include "testsupport/host_rig.h"
 
 namespace bridgerig {
@@ -94,14 +95,15 @@ class BridgeRig {
   BridgeRig& operator=(const BridgeRig&) = delete;
 
   // The rig's settings as this process's own (the host rig's, plus the hub,
-  // the roaming folder and the program record).
+  // the roaming folder and the program record), back as they were at the
+  // rig's end.
   void Select() const {
     host_.Select();
-    setenv("FTD_HID_BACKEND", "hub", 1);
-    setenv("FTD_HID_HUB", HubSocket().c_str(), 1);
-    setenv("FTD_HID_HUB_CONTROL", HubControl().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (host_.Root() + "/config").c_str(), 1);
-    setenv("FTD_PROGRAM_RECORD", ProgramRecord().c_str(), 1);
+    env_.Set("FTD_HID_BACKEND", "hub");
+    env_.Set("FTD_HID_HUB", HubSocket());
+    env_.Set("FTD_HID_HUB_CONTROL", HubControl());
+    env_.Set("XDG_CONFIG_HOME", host_.Root() + "/config");
+    env_.Set("FTD_PROGRAM_RECORD", ProgramRecord());
   }
 
   // Starts the cockpit, the simulator, the host, the hub and the bridge, and
@@ -271,6 +273,7 @@ class BridgeRig {
     }
   }
 
+  mutable ftdtest::ScopedEnv env_;
   hostrig::HostRig host_;
   BridgeOptions options_;
   std::string bridgeDir_;

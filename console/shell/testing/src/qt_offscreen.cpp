@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/env.h"
+
 namespace {
 
 class OffscreenApplication : public ::testing::Environment {
  public:
   void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    env_.Set("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "skelvar_qt_test";
     static char* argv[] = {name, nullptr};
@@ -19,9 +21,11 @@ class OffscreenApplication : public ::testing::Environment {
   void TearDown() override {
     delete app_;
     app_ = nullptr;
+    env_.Restore();
   }
 
  private:
+  ftdtest::ScopedEnv env_;
   QApplication* app_ = nullptr;
 };
 

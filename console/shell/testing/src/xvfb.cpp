@@ -16,7 +16,7 @@ XvfbApplication::~XvfbApplication() { app_.reset(); }
 
 bool XvfbApplication::Start() {
   if (!display_.Start()) return false;
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  env_.Set("QT_QPA_PLATFORM", "xcb");
   app_ = std::make_unique<QApplication>(argc_, argv_);
   std::filesystem::create_directories(Folder());
   return true;

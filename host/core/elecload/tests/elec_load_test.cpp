@@ -26,6 +26,7 @@
 #include "hostcore/device_intake.h"
 #include "platform/bytes.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/files.h"
 #include "testsupport/wait.h"
 
@@ -124,8 +125,9 @@ ElecLoadCopies Copies(bool running, uint8_t autopilot = 0) {
 }
 
 // What the test program made: its folders and its namespace's named
-// objects, removed when it ends.
+// objects, removed when it ends, and its settings.
 struct LeftOvers {
+  ftdtest::ScopedEnv env;
   std::vector<fs::path> folders;
   ~LeftOvers() {
     std::error_code ec;
@@ -153,10 +155,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 // Keeps the named objects of this test run apart from every other user.
-void UseOwnIpcNamespace() {
-  MadeHere();
-  setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("elt").c_str(), 1);
-}
+void UseOwnIpcNamespace() { MadeHere().env.Set("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("elt")); }
 
 size_t OffsetIn(ElecLoadParamBlock& b, const ElecLoadCoefficient& c) {
   return static_cast<size_t>(reinterpret_cast<const uint8_t*>(&CoefficientOf(b, c)) -

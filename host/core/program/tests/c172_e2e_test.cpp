@@ -32,6 +32,7 @@
 #include "qncanhid/qncanhid.h"
 #include "sim_control.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 #include "vantor/vantor.h"
 #include "vcan/bus.h"
@@ -73,10 +74,11 @@ constexpr uint32_t kDa40ng = 0x2026;  // plugged in later
 
 TEST(C172EndToEnd, PanelSwitchToSimulatorAndSimulatorToGauges) {
   const std::string root = ftdtest::MakeTempFolder("c172e2e");
-  setenv("FTD_RUNTIME_DIR", root.c_str(), 1);
-  setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("c172").c_str(), 1);
-  setenv("FTD_SIM_SOCKET", (root + "/sim.sock").c_str(), 1);
-  setenv("FTD_SIM_CONTROL_SOCKET", (root + "/simctl.sock").c_str(), 1);
+  ftdtest::ScopedEnv env;
+  env.Set("FTD_RUNTIME_DIR", root);
+  env.Set("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("c172"));
+  env.Set("FTD_SIM_SOCKET", root + "/sim.sock");
+  env.Set("FTD_SIM_CONTROL_SOCKET", root + "/simctl.sock");
 
   uint32_t simPid = 0;
   ASSERT_EQ(plat::RunProgram(FTD_TEST_DEPLOY_DIR "/standins/Prepar3D/Prepar3D",

@@ -32,6 +32,7 @@
 #include "sim_control.h"
 #include "vantor/vantor.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "vcan/bus.h"
 #include "testsupport/wait.h"
 #include <testsupport/temp_folder.h>
@@ -50,12 +51,12 @@ class Da42ngEndToEnd : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     std::filesystem::create_directories(dir_ + "/run");
-    ::setenv("FTD_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
-    ::setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("da42").c_str(), 1);
-    ::setenv("FTD_SIM_SOCKET", (dir_ + "/sim.sock").c_str(), 1);
-    ::setenv("FTD_SIM_CONTROL_SOCKET", (dir_ + "/ctl.sock").c_str(), 1);
-    ::setenv("FTD_SIM_ADDONS", (dir_ + "/no-addons.xml").c_str(), 1);
-    ::setenv("FTD_CAN_BUS", (dir_ + "/vcan0.sock").c_str(), 1);
+    env_.Set("FTD_RUNTIME_DIR", dir_ + "/run");
+    env_.Set("FTD_IPC_NAMESPACE", ftdtest::TestNamespace("da42"));
+    env_.Set("FTD_SIM_SOCKET", dir_ + "/sim.sock");
+    env_.Set("FTD_SIM_CONTROL_SOCKET", dir_ + "/ctl.sock");
+    env_.Set("FTD_SIM_ADDONS", dir_ + "/no-addons.xml");
+    env_.Set("FTD_CAN_BUS", dir_ + "/vcan0.sock");
 
     std::vector<std::string> args = {SIM_PROGRAM, "--socket", dir_ + "/sim.sock", "--control", dir_ + "/ctl.sock"};
     std::vector<char*> argv;
@@ -114,6 +115,7 @@ class Da42ngEndToEnd : public ::testing::Test {
     return n;
   }
 
+  ftdtest::ScopedEnv env_;
   std::string dir_;
   pid_t simPid_ = -1;
   simstandin::SimControl control_;

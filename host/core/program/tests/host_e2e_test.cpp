@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "hostcore/host_globals.h"
+#include "testsupport/env.h"
 #include "testsupport/host_rig.h"
 #include "platform/runtime.h"
 #include "platform/shared_memory.h"
@@ -172,7 +173,7 @@ TEST_F(HostEndToEnd, SecondHostIsRefusedEvenWhenTheLockCannotBeMade) {
 
   // A runtime folder where no lock can be made: the process list refuses it.
   std::ofstream(root_ + "/file") << "x";
-  setenv("FTD_RUNTIME_DIR", (root_ + "/file/run").c_str(), 1);
+  ftdtest::ScopedEnv env("FTD_RUNTIME_DIR", root_ + "/file/run");
   HostProcess& third = StartHost("third");
   EXPECT_EQ(third.Wait(60000), 255);
   EXPECT_EQ(third.Output(), "Create StrandelMutex Error\nStrandel.exe been running\n");

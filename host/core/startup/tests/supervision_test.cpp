@@ -19,6 +19,7 @@
 #include "hostcore/host_globals.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 #include <testsupport/temp_folder.h>
 
@@ -371,13 +372,13 @@ TEST(GaugesLibrary, StandInLoadsWithAllFourFunctions) {
 TEST(GaugesLibrary, LibraryMissingOneFunctionIsUnloadedAndNeverCalled) {
   TempDir dir;
   const std::string log = dir.path + "/calls.log";
-  setenv("FTD_DIALCREST_LOG", log.c_str(), 1);
+  ftdtest::ScopedEnv env("FTD_DIALCREST_LOG", log);
   GaugesLibrary lib;
   EXPECT_FALSE(lib.Load(FTD_TEST_BIN_DIR "/libDialcrestPartial.so"));
   EXPECT_FALSE(lib.Loaded());
   EXPECT_EQ(lib.Functions().startDialcrest1, nullptr);
   EXPECT_FALSE(lib.Load(dir.path + "/none.so"));
-  unsetenv("FTD_DIALCREST_LOG");
+  env.Restore();
   EXPECT_FALSE(fs::exists(log));
 }
 
@@ -449,21 +450,20 @@ TEST(AutoStart, OnlyAFileNamedPrepar3dExeIsStarted) {
 
 TEST(SingleInstance, SecondHolderIsRefusedWithTheMessage) {
   TempDir dir;
-  setenv("FTD_RUNTIME_DIR", (dir.path + "/run").c_str(), 1);
+  ftdtest::ScopedEnv env("FTD_RUNTIME_DIR", dir.path + "/run");
   plat::SingleInstanceLock first, second;
   Capture out1, out2;
   EXPECT_EQ(CheckSingleInstance(first, "nobody_has_this_name", out1.file), InstanceCheck::Alone);
   EXPECT_EQ(CheckSingleInstance(second, "nobody_has_this_name", out2.file), InstanceCheck::AlreadyRunning);
   EXPECT_EQ(out1.Text(), "");
   EXPECT_EQ(out2.Text(), "Strandel.exe been running\n");
-  unsetenv("FTD_RUNTIME_DIR");
 }
 
 TEST(SingleInstance, BrokenLockFallsBackToTheProcessList) {
   TempDir dir;
   // A runtime "folder" that is a file: the lock cannot be made.
   std::ofstream(dir.path + "/notadir") << "x";
-  setenv("FTD_RUNTIME_DIR", (dir.path + "/notadir/run").c_str(), 1);
+  ftdtest::ScopedEnv env("FTD_RUNTIME_DIR", dir.path + "/notadir/run");
 
   // A running copy of "the host" under a name unique to this run.
   const std::string name = "hostmain_probe_" + std::to_string(getpid());
@@ -485,7 +485,6 @@ TEST(SingleInstance, BrokenLockFallsBackToTheProcessList) {
   Capture alone;
   EXPECT_EQ(CheckSingleInstance(lock2, name + "_none", alone.file), InstanceCheck::Alone);
   EXPECT_EQ(alone.Text(), "Create StrandelMutex Error\n");
-  unsetenv("FTD_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "env.h"
 #include "platform/runtime.h"
 #include "wait.h"
 
@@ -134,24 +135,14 @@ inline std::string TestNamespace(const std::string& tag, const std::string& afte
 // removed and the old setting comes back.
 class ScopedIpcNamespace {
  public:
-  explicit ScopedIpcNamespace(const std::string& tag) : ns_(TestNamespace(tag)) {
-    if (const char* was = ::getenv("FTD_IPC_NAMESPACE")) {
-      had_ = true;
-      was_ = was;
-    }
-    ::setenv("FTD_IPC_NAMESPACE", ns_.c_str(), 1);
-  }
-  ~ScopedIpcNamespace() {
-    RemoveNamespaceObjects(ns_);
-    if (had_) ::setenv("FTD_IPC_NAMESPACE", was_.c_str(), 1);
-    else ::unsetenv("FTD_IPC_NAMESPACE");
-  }
+  explicit ScopedIpcNamespace(const std::string& tag) : ns_(TestNamespace(tag)), env_("FTD_IPC_NAMESPACE", ns_) {}
+  ~ScopedIpcNamespace() { RemoveNamespaceObjects(ns_); }
   ScopedIpcNamespace(const ScopedIpcNamespace&) = delete;
   ScopedIpcNamespace& operator=(const ScopedIpcNamespace&) = delete;
 
  private:
-  std::string ns_, was_;
-  bool had_ = false;
+  std::string ns_;
+  ScopedEnv env_;
 };
 
 }  // namespace ftdtest

@@ -31,6 +31,7 @@
 // these headers on their include path.
 #include "child_program.h"
 #include "cleanup.h"
+#include "env.h"
 #include "files.h"
 #include "loopback.h"
 #include "temp_folder.h"
@@ -90,18 +91,19 @@ class HostRig {
   // Makes this rig's settings (runtime folder, IPC namespace, sockets,
   // registry file) this process's own, for what it starts, opens and finds by
   // name from now on. The constructor does it; a test with two rigs (two
-  // systems on one machine) switches between them with it.
+  // systems on one machine) switches between them with it. The settings from
+  // before the rig come back at its end.
   void Select() const {
-    setenv("FTD_RUNTIME_DIR", run_.c_str(), 1);
-    setenv("FTD_IPC_NAMESPACE", namespace_.c_str(), 1);
-    setenv("FTD_SIM_SOCKET", (run_ + "/sim.sock").c_str(), 1);
-    setenv("FTD_SIM_CONTROL_SOCKET", (run_ + "/simctl.sock").c_str(), 1);
-    setenv("FTD_CAN_BUS", (run_ + "/vcan0.sock").c_str(), 1);
-    setenv("FTD_COCKPIT_CONTROL", (run_ + "/cockpit.sock").c_str(), 1);
-    setenv("FTD_REGISTRY_FILE", (root_ + "/registry.ini").c_str(), 1);
-    setenv("FTD_DIALCREST_LOG", (root_ + "/dialcrest.log").c_str(), 1);
-    unsetenv("FTD_POWER_OFF_COMMAND");
-    unsetenv("FTD_RESTART_COMMAND");
+    env_.Set("FTD_RUNTIME_DIR", run_);
+    env_.Set("FTD_IPC_NAMESPACE", namespace_);
+    env_.Set("FTD_SIM_SOCKET", run_ + "/sim.sock");
+    env_.Set("FTD_SIM_CONTROL_SOCKET", run_ + "/simctl.sock");
+    env_.Set("FTD_CAN_BUS", run_ + "/vcan0.sock");
+    env_.Set("FTD_COCKPIT_CONTROL", run_ + "/cockpit.sock");
+    env_.Set("FTD_REGISTRY_FILE", root_ + "/registry.ini");
+    env_.Set("FTD_DIALCREST_LOG", root_ + "/dialcrest.log");
+    env_.Unset("FTD_POWER_OFF_COMMAND");
+    env_.Unset("FTD_RESTART_COMMAND");
   }
 
   uint16_t Port() const { return port_; }  // the host's network service
@@ -201,6 +203,7 @@ class HostRig {
   }
 
  private:
+  mutable ftdtest::ScopedEnv env_;
   std::string root_, run_, hostDir_, namespace_;
   uint16_t port_ = 0;
   uint32_t simPid_ = 0;

@@ -24,6 +24,7 @@
 #include "platform/runtime.h"
 #include "sim_control.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 #include "testsupport/files.h"
 #include <testsupport/temp_folder.h>
@@ -39,11 +40,11 @@ inline std::string MakeTempDir(const std::string& prefix) {
 }
 
 // Gives this process, and the programs it starts from now on, the runtime
-// folder <dir>/run and an IPC namespace no other test uses.
-inline void UsePrivateIpc(const std::string& dir, const std::string& prefix) {
+// folder <dir>/run and an IPC namespace no other test uses, until `env` ends.
+inline void UsePrivateIpc(ftdtest::ScopedEnv& env, const std::string& dir, const std::string& prefix) {
   static std::atomic<int> seq{0};
-  setenv("FTD_RUNTIME_DIR", (dir + "/run").c_str(), 1);
-  setenv("FTD_IPC_NAMESPACE", ftdtest::TestNamespace(prefix, "x" + std::to_string(seq++)).c_str(), 1);
+  env.Set("FTD_RUNTIME_DIR", dir + "/run");
+  env.Set("FTD_IPC_NAMESPACE", ftdtest::TestNamespace(prefix, "x" + std::to_string(seq++)));
 }
 
 // Removes the named objects of the current IPC namespace (the one
@@ -67,20 +68,21 @@ class StandInSim {
   // Puts the simulator's sockets and log into `dir` (made when missing,
   // removed by RemoveDir and at the end) and points FTD_SIM_SOCKET and
   // FTD_SIM_CONTROL_SOCKET there; FTD_SIM_ADDONS names a list that is not
-  // there, so the simulator hosts only the modules a test names.
+  // there, so the simulator hosts only the modules a test names. The
+  // settings are this object's: they go back as they were at its end.
   bool Prepare(const std::string& dir) {
     std::error_code ec;
     if (dir.empty() || (!std::filesystem::create_directories(dir, ec) && ec)) return false;
     dir_ = dir;
-    setenv("FTD_SIM_SOCKET", Socket().c_str(), 1);
-    setenv("FTD_SIM_CONTROL_SOCKET", ControlSocket().c_str(), 1);
-    setenv("FTD_SIM_ADDONS", (dir_ + "/no-addons.xml").c_str(), 1);
+    env_.Set("FTD_SIM_SOCKET", Socket());
+    env_.Set("FTD_SIM_CONTROL_SOCKET", ControlSocket());
+    env_.Set("FTD_SIM_ADDONS", dir_ + "/no-addons.xml");
     return true;
   }
   // The modules the simulator hosts (FTD_SIM_MODULES); none when empty.
-  static void SetModules(const std::string& modules) {
-    if (modules.empty()) unsetenv("FTD_SIM_MODULES");
-    else setenv("FTD_SIM_MODULES", modules.c_str(), 1);
+  void SetModules(const std::string& modules) {
+    if (modules.empty()) env_.Unset("FTD_SIM_MODULES");
+    else env_.Set("FTD_SIM_MODULES", modules);
   }
 
   const std::string& dir() const { return dir_; }
@@ -149,6 +151,7 @@ class StandInSim {
   simstandin::SimControl control;
 
  private:
+  ftdtest::ScopedEnv env_;
   std::string dir_;
   pid_t pid_ = -1;
   int status_ = -1;

@@ -22,6 +22,7 @@
 #include "programs/record.h"
 #include "skelvar/system.h"
 #include "skelvar/testing/own_processes.h"
+#include "testsupport/env.h"
 #include "testsupport/host_rig.h"
 
 namespace skelvar::testing {
@@ -37,9 +38,9 @@ class ConsoleRig {
     fs::create_symlink(FTD_TEST_DEPLOY_DIR "/Strandel/Strandel_CAN", root + "/Strandel/Strandel_CAN");
     fs::copy_file(FTD_TEST_DEPLOY_DIR "/standins/console/Strandel/Strandel_USB", root + "/Strandel/Strandel_USB");
     fs::copy_file(FTD_TEST_DEPLOY_DIR "/standins/console/Fennick/Fennick", root + "/Fennick/Fennick");
-    setenv("FTD_PROGRAM_RECORD", (root + "/programs.log").c_str(), 1);
-    setenv("FTD_PORT_BASE", std::to_string(rig.Port() - 1).c_str(), 1);
-    setenv("FTD_NETWORK_ADAPTERS", "lo", 1);
+    env.Set("FTD_PROGRAM_RECORD", root + "/programs.log");
+    env.Set("FTD_PORT_BASE", std::to_string(rig.Port() - 1));
+    env.Set("FTD_NETWORK_ADAPTERS", "lo");
   }
 
   // Ends the host servers and bridges this test process started.
@@ -55,6 +56,7 @@ class ConsoleRig {
   // Programs the recording stand-ins saw started, oldest first.
   std::vector<ftdprog::ProgramStart> Starts() const { return ftdprog::ReadStarts(rig.Root() + "/programs.log"); }
 
+  ftdtest::ScopedEnv env;  // the settings above, back at the rig's end
   hostrig::HostRig rig;
 };
 

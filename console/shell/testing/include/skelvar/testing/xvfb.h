@@ -26,6 +26,8 @@
 #include <string>
 #include <thread>
 
+#include "testsupport/env.h"
+
 namespace skelvar::testing {
 
 class XvfbDisplay {
@@ -81,7 +83,7 @@ class XvfbDisplay {
       return false;
     }
     display_ = ":" + number;
-    setenv("DISPLAY", display_.c_str(), 1);
+    env_.Set("DISPLAY", display_);
     return true;
   }
 
@@ -98,6 +100,7 @@ class XvfbDisplay {
  private:
   pid_t pid_ = -1;
   std::string display_;
+  ftdtest::ScopedEnv env_;  // DISPLAY, back when the display goes
 };
 
 // The display and the application on it (the X platform), for one test
@@ -119,6 +122,7 @@ class XvfbApplication {
   static std::string Folder();
 
  private:
+  ftdtest::ScopedEnv env_;  // QT_QPA_PLATFORM, back after the display went
   XvfbDisplay display_;  // ends last
   std::string name_;
   int argc_ = 1;
