@@ -25,6 +25,7 @@
 #include "skelvar/testing/xvfb.h"
 #include "testsupport/child_program.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/files.h"
 #include "testsupport/temp_folder.h"
 #include "testsupport/wait.h"
@@ -106,26 +107,6 @@ std::vector<std::string> ProcessesOf(const std::string& ns) {
   return found;
 }
 
-// Sets an environment variable (or unsets it, with no value) for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* was = std::getenv(name)) was_ = was;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (was_) ::setenv(name_, was_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> was_;
-};
-
 struct DemoRun {
   int exitCode = -1000;
   std::string output;
@@ -165,9 +146,10 @@ class DemoTest : public ::testing::Test {
   // answers the socket it bound. The demo leaves nothing behind.
   DemoRun Run(int seconds, const std::function<int()>& take = {}) {
     DemoRun run;
-    ScopedEnv tmp("TMPDIR", folder_);
-    ScopedEnv base("FTD_PORT_BASE", std::to_string(base_));
-    ScopedEnv length("FTD_DEMO_SECONDS", std::to_string(seconds));
+    ftdtest::ScopedEnv env;
+    env.Set("TMPDIR", folder_);
+    env.Set("FTD_PORT_BASE", std::to_string(base_));
+    env.Set("FTD_DEMO_SECONDS", std::to_string(seconds));
     const std::string output = folder_ + "/demo.out";
     ftdtest::ChildProgram demo("/bin/bash", folder_, output,
                                {std::string(FTD_TEST_SCRIPTS_DIR) + "/run-stand-ins.sh", FTD_TEST_DEPLOY_DIR});
@@ -220,7 +202,8 @@ class DemoTest : public ::testing::Test {
 // The demo without a display: the host on base + 1, started by the demo.
 class DemoWithoutConsoleTest : public DemoTest {
  protected:
-  ScopedEnv display_{"DISPLAY", std::nullopt};
+  DemoWithoutConsoleTest() { env_.Unset("DISPLAY"); }
+  ftdtest::ScopedEnv env_;
 };
 
 // The demo with the console on a virtual X display of the test's own: the
@@ -234,8 +217,11 @@ class DemoWithConsoleTest : public DemoTest {
     ASSERT_TRUE(display_.Start());
   }
 
-  ScopedEnv machineDisplay_{"DISPLAY", std::nullopt};
-  ScopedEnv noConsole_{"FTD_DEMO_NO_CONSOLE", std::nullopt};
+  DemoWithConsoleTest() {
+    env_.Unset("DISPLAY");  // the machine's display, if any, is not the test's
+    env_.Unset("FTD_DEMO_NO_CONSOLE");
+  }
+  ftdtest::ScopedEnv env_;
   skelvar::testing::XvfbDisplay display_;
 };
 
