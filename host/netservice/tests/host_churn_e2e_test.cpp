@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -157,7 +158,17 @@ TEST(HostChurn, RelayChurnHoldsUpNoVersionCheckAndCostsNothingOnceOver) {
   HostRig rig("hsvc_churn");
   ASSERT_TRUE(rig.StartCockpit("2007"));
   ASSERT_TRUE(rig.StartSimulator());
+  // The host's time to end is measured below: a sanitizer build's leak scan
+  // at its exit (some 400 ms, more on a loaded machine) is left out.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asanBefore = asan != nullptr ? asan : "";
+  setenv("ASAN_OPTIONS", (asanBefore + (asanBefore.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
   hostrig::HostProcess& host = rig.StartHost();
+  if (asan != nullptr) {
+    setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
   SteadyClient steady(rig.Port());
   ASSERT_TRUE(steady.Connect()) << rig.HostOutput();
   ASSERT_GE(steady.Check(std::chrono::seconds(30)).count(), 0) << rig.HostOutput();
