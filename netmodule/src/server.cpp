@@ -233,7 +233,8 @@ class CTcpServer {
   // Under the client's send lock: sends the bytes, queueing what the socket
   // does not take. 0, kErrSendQueueFull, or the send call's error.
   int WriteLocked(const SessionPtr& s, const uint8_t* data, size_t len);
-  // Logs the failure that failed the client's send side (once per client).
+  // Logs the failure that failed the client's send side (once per client,
+  // under its send lock).
   void LogSendFailure(const SessionPtr& s, int code);
   bool Remove(const SessionPtr& s);
   void DropWithReason(const SessionPtr& s, uint32_t reason, int code);
@@ -852,10 +853,10 @@ int CTcpServer::SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt, boo
   const int e = WriteLocked(s, pkt.data(), pkt.size());
   if (e == 0) return 0;
   // The drop itself is reported by the client's receive path on a worker, so
-  // that no disconnect callback runs inside a send call of the owner.
-  s->FailLocked(e);
-  g.unlock();
+  // that no disconnect callback runs inside a send call of the owner; its
+  // line follows this one.
   LogSendFailure(s, e);
+  s->FailLocked(e);
   return e;
 }
 
@@ -925,10 +926,8 @@ void CTcpServer::OnWritable(const SessionPtr& s, const asio::error_code& ec) {
       }
       int e = WsaFromErrno(errno);
       s->waiting = false;
-      const bool first = s->failCode.load() == 0 && !s->dead;
+      if (s->failCode.load() == 0) LogSendFailure(s, e);
       s->FailLocked(e);
-      g.unlock();
-      if (first) LogSendFailure(s, e);
       return;
     }
     size_t sent = static_cast<size_t>(n);

@@ -95,23 +95,16 @@ struct GatedSide {
   }
 };
 
-// A started server on 127.0.0.1 with GatedSide's callbacks, logging to
-// `logFile`; null when it fails.
-KovraServerHandle StartGated(GatedSide& side, const std::string& logFile, uint16_t& port) {
-  KovraServerHandle h = KOVRA_SERVER_Create();
-  int rc = InitOnFreePort(
-      [&](uint16_t p) {
-        return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &GatedSide::OnRecv, &GatedSide::OnConn, &GatedSide::OnDisc,
-                                     logFile.c_str(), 30, kMarker, 5, 819200, &side);
-      },
-      port);
-  if (rc == 0) rc = KOVRA_SERVER_Start(h);
-  if (rc != 0) {
-    KOVRA_SERVER_Close(h);
-    return nullptr;
+// On every way out, also a failed assertion: the connected callbacks that
+// wait are let go before the server closes (unless the test closed it).
+struct Closer {
+  GatedSide& side;
+  KovraServerHandle h;
+  ~Closer() {
+    side.gate.Open();
+    if (h) KOVRA_SERVER_Close(h);
   }
-  return h;
-}
+};
 
 // The server's log folder, removed with everything in it at the end.
 struct LogFolder {
@@ -154,16 +147,9 @@ TEST(ServerChurn, ClientWhoseSendFailedCostsNothingAndIsDroppedOnce) {
   ASSERT_FALSE(dir.path.empty());
   GatedSide side;
   uint16_t port = 0;
-  KovraServerHandle h = StartGated(side, dir.File(), port);
+  KovraServerHandle h = StartServerFor(side, 30, 819200, port, dir.File().c_str());
   ASSERT_NE(h, nullptr);
-  struct Closer {
-    GatedSide& side;
-    KovraServerHandle h;
-    ~Closer() {
-      side.gate.Open();
-      if (h) KOVRA_SERVER_Close(h);
-    }
-  } closer{side, h};
+  Closer closer{side, h};
 
   RawPeer live;
   ASSERT_TRUE(live.Connect(port));
@@ -228,19 +214,13 @@ TEST(ServerChurn, ManyDialsWhileTheConnectedCallbackWaits) {
   const uint32_t bound = kovra::ServerWorkerCount(std::thread::hardware_concurrency());
   constexpr size_t kDials = 300;
   LogFolder dir;
+  ASSERT_FALSE(dir.path.empty());
   GatedSide side;
   uint16_t port = 0;
   side.gate.Shut();
-  KovraServerHandle h = StartGated(side, dir.File(), port);
+  KovraServerHandle h = StartServerFor(side, 30, 819200, port, dir.File().c_str());
   ASSERT_NE(h, nullptr);
-  struct Closer {
-    GatedSide& side;
-    KovraServerHandle h;
-    ~Closer() {
-      side.gate.Open();
-      KOVRA_SERVER_Close(h);
-    }
-  } closer{side, h};
+  Closer closer{side, h};
 
   std::vector<RawPeer> peers(kDials);
   size_t mostThreads = 0;
@@ -313,6 +293,7 @@ TEST(ServerChurn, SendFromOneServersCallbackToAnothersClient) {
   ASSERT_EQ(sockA, sockB);  // each server's first client
   ASSERT_TRUE(toA.Send(PacketBytes(5, 0, 0, 0)));
   EXPECT_EQ(ReadCode(toB), 6u);
+  ASSERT_TRUE(WaitFor([&] { return result.load() != -1; }));
   EXPECT_EQ(result.load(), 0);
   EXPECT_TRUE(toA.Quiet(300));
 }
