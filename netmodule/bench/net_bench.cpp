@@ -454,6 +454,11 @@ void Register(int& argc, char** argv) {
   benchmark::RegisterBenchmark("BM_Churn_Kovra", BM_Churn_Kovra)->Iterations(asks)->UseRealTime();
 }
 
+// The closing notes: the medians and ratios to plain Asio, and the churn
+// case's figures.
+void PrintRatios(size_t runs);
+void PrintChurn();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -464,7 +469,17 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   size_t runs = 0;
-  for (const auto& [key, r] : gRuns) runs = std::max({runs, r.mbps.size(), r.p99us.size()});
+  for (const auto& [key, r] : gRuns) {
+    if (key.first != "churn") runs = std::max({runs, r.mbps.size(), r.p99us.size()});
+  }
+  if (runs > 0) PrintRatios(runs);
+  PrintChurn();
+  return 0;
+}
+
+namespace {
+
+void PrintRatios(size_t runs) {
   std::printf("\nMedians of %zu run(s) per figure; ratio = KOVRA / plain Asio.\n", runs);
   std::printf("%-6s | %-27s | %-27s | %-22s | %-20s\n", "bytes", "KOVRA p50/p99 us, MB/s", "plain p50/p99 us, MB/s",
               "ratio thrpt, p99", "per-packet MB/s, ratio");
@@ -483,6 +498,9 @@ int main(int argc, char** argv) {
   }
   std::printf("per-packet: plain Asio answering each packet of a chunk with a write of its own, as the module\n"
               "answers each packet from its receive callback (the plain echo writes a whole chunk at once).\n");
+}
+
+void PrintChurn() {
   const Runs& c = gRuns[{"churn", 0}];
   if (!c.p99us.empty()) {
     std::printf("\nChurn (medians of %zu run(s)): a steady client's answer p50 %.1f us, p99 %.1f us, slowest %.1f us,\n"
@@ -491,5 +509,6 @@ int main(int argc, char** argv) {
                 c.p99us.size(), Median(c.p50us), Median(c.p99us), Median(gChurnMax), Median(gChurnMissed),
                 Median(c.mbps));
   }
-  return 0;
 }
+
+}  // namespace
