@@ -4,7 +4,8 @@
 // prints each side's median over the repetitions and the ratios module /
 // plain Asio; run it with random interleaving and repetitions (see
 // netmodule/README.md) so that drift in the machine's load falls on both
-// sides.
+// sides. A churn case times a steady client's answers while short-lived
+// clients send packets that the server passes on to every client.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,8 @@ struct Runs {
 };
 std::mutex gMu;
 std::map<std::pair<std::string, int>, Runs> gRuns;
+// The churn case's slowest answer and unanswered asks, per repetition.
+std::vector<double> gChurnMax, gChurnMissed;
 
 void Record(const std::string& kind, int size, const Figures& f, bool latency) {
   std::lock_guard<std::mutex> g(gMu);
@@ -294,6 +297,126 @@ void PlainThroughput(benchmark::State& state, bool perPacket) {
 void BM_Throughput_Plain(benchmark::State& state) { PlainThroughput(state, false); }
 void BM_Throughput_PlainPerPacket(benchmark::State& state) { PlainThroughput(state, true); }
 
+// ---- churn ----------------------------------------------------------------
+
+// The server as the host uses it: every callback takes one owner lock; code
+// 1 is answered to its sender, code 2 is passed on to every client.
+struct ChurnServer {
+  ChurnServer() {
+    port = FreePort();
+    server = KOVRA_SERVER_Create();
+    KOVRA_SERVER_Init_ExA(server, "127.0.0.1", port, &OnRecv, &OnConn, &OnDisc, nullptr, 30, kMarker, 5, 819200,
+                          this);
+    KOVRA_SERVER_Start(server);
+  }
+  ~ChurnServer() { KOVRA_SERVER_Close(server); }
+  static void OnRecv(KovraServerHandle h, KovraSocket s, const sockaddr_in*, uint32_t, uint32_t c, uint32_t v,
+                     uint32_t, uint32_t, const uint8_t* d, uint32_t n, void* user) {
+    std::lock_guard<std::mutex> g(static_cast<ChurnServer*>(user)->owner);
+    if (c == 1) KOVRA_SERVER_SendDataBySocket(h, s, 0, 1, v, 0, 0, nullptr, 0);
+    if (c == 2) KOVRA_SERVER_SendDataToAllClient(h, 0, 2, v, 0, 0, d, n);
+  }
+  static void OnConn(KovraServerHandle, KovraSocket, const sockaddr_in*, void* user) {
+    std::lock_guard<std::mutex> g(static_cast<ChurnServer*>(user)->owner);
+  }
+  static void OnDisc(KovraServerHandle, KovraSocket, const sockaddr_in*, uint32_t, void* user) {
+    std::lock_guard<std::mutex> g(static_cast<ChurnServer*>(user)->owner);
+  }
+  std::mutex owner;
+  uint16_t port;
+  KovraServerHandle server;
+};
+
+// The steady client: counts the answers (code 1) among what it receives.
+struct SteadyClient {
+  explicit SteadyClient(uint16_t port) {
+    client = KOVRA_CLIENT_Create();
+    KOVRA_CLIENT_Init_ExA(client, "127.0.0.1", port, &OnRecv, &OnDisc, nullptr, kMarker, 5, 8192, this);
+    KOVRA_CLIENT_Connect(client);
+  }
+  ~SteadyClient() { KOVRA_CLIENT_Close(client); }
+  static void OnRecv(KovraClientHandle, uint32_t, uint32_t code, uint32_t, uint32_t, uint32_t, const uint8_t*,
+                     uint32_t, void* user) {
+    if (code != 1) return;
+    auto* self = static_cast<SteadyClient*>(user);
+    self->answers.fetch_add(1);
+    self->answers.notify_all();
+  }
+  static void OnDisc(KovraClientHandle, void*) {}
+  // True when answer n came within `most`.
+  bool WaitFor(uint64_t n, std::chrono::milliseconds most) {
+    const auto until = std::chrono::steady_clock::now() + most;
+    while (answers.load() < n) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return true;
+  }
+  KovraClientHandle client;
+  std::atomic<uint64_t> answers{0};
+};
+
+// 4 threads each loop: connect, send five 1000-byte packets of code 2,
+// close; meanwhile the steady client asks (code 1) and waits for each answer
+// (3 s at most). Figures: the answer times, the asks left unanswered, and
+// the short-lived connections made.
+void BM_Churn_Kovra(benchmark::State& state) {
+  ChurnServer srv;
+  SteadyClient steady(srv.port);
+  std::atomic<bool> stop{false};
+  std::atomic<uint64_t> connections{0};
+  std::vector<std::thread> churn;
+  auto packets = Packet(1000);
+  // The code word (big-endian, after marker, length and reserved): 2.
+  std::fill(packets.begin() + 11, packets.begin() + 15, 0);
+  packets[14] = 2;
+  std::vector<uint8_t> five;
+  for (int i = 0; i < 5; ++i) five.insert(five.end(), packets.begin(), packets.end());
+  for (int t = 0; t < 4; ++t) {
+    churn.emplace_back([&] {
+      asio::io_context io;
+      while (!stop.load()) {
+        asio::ip::tcp::socket sock(io);
+        asio::error_code ec;
+        sock.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), srv.port), ec);
+        if (ec) continue;
+        asio::write(sock, asio::buffer(five), ec);
+        sock.close(ec);
+        connections.fetch_add(1);
+      }
+    });
+  }
+  std::vector<double> us;
+  uint64_t asked = 0, missed = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const uint64_t before = steady.answers.load();
+    auto t1 = std::chrono::steady_clock::now();
+    KOVRA_CLIENT_SendData(steady.client, 0, 1, static_cast<uint32_t>(++asked), 0, 0, nullptr, 0);
+    if (steady.WaitFor(before + 1, std::chrono::seconds(3))) {
+      us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t1).count());
+    } else {
+      ++missed;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  stop = true;
+  for (auto& t : churn) t.join();
+  Figures f = Percentiles(us);
+  state.counters["p50_us"] = f.p50us;
+  state.counters["p99_us"] = f.p99us;
+  state.counters["max_us"] = us.empty() ? 0 : us.back();
+  state.counters["unanswered"] = static_cast<double>(missed);
+  state.counters["conn_per_s"] = static_cast<double>(connections.load()) / secs;
+  Record("churn", 0, f, true);
+  std::lock_guard<std::mutex> g(gMu);
+  Runs& r = gRuns[{"churn", 0}];
+  r.mbps.push_back(static_cast<double>(connections.load()) / secs);
+  gChurnMax.push_back(us.empty() ? 0 : us.back());
+  gChurnMissed.push_back(static_cast<double>(missed));
+}
+
 const std::vector<int64_t> kSizes = {27, 256, 1656};
 
 // "--rounds=N" and "--batches=N" set the round trips of each latency run and
@@ -315,6 +438,7 @@ int64_t TakeFlag(int& argc, char** argv, const char* name, int64_t dflt) {
 void Register(int& argc, char** argv) {
   const int64_t rounds = TakeFlag(argc, argv, "--rounds", 20000);
   const int64_t batches = TakeFlag(argc, argv, "--batches", 50);
+  const int64_t asks = TakeFlag(argc, argv, "--asks", 1000);
   const struct {
     const char* name;
     void (*fn)(benchmark::State&);
@@ -327,7 +451,13 @@ void Register(int& argc, char** argv) {
   for (const auto& r : runs) {
     benchmark::RegisterBenchmark(r.name, r.fn)->ArgsProduct({kSizes})->Iterations(r.iterations)->UseRealTime();
   }
+  benchmark::RegisterBenchmark("BM_Churn_Kovra", BM_Churn_Kovra)->Iterations(asks)->UseRealTime();
 }
+
+// The closing notes: the medians and ratios to plain Asio, and the churn
+// case's figures.
+void PrintRatios(size_t runs);
+void PrintChurn();
 
 }  // namespace
 
@@ -339,7 +469,17 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   size_t runs = 0;
-  for (const auto& [key, r] : gRuns) runs = std::max({runs, r.mbps.size(), r.p99us.size()});
+  for (const auto& [key, r] : gRuns) {
+    if (key.first != "churn") runs = std::max({runs, r.mbps.size(), r.p99us.size()});
+  }
+  if (runs > 0) PrintRatios(runs);
+  PrintChurn();
+  return 0;
+}
+
+namespace {
+
+void PrintRatios(size_t runs) {
   std::printf("\nMedians of %zu run(s) per figure; ratio = KOVRA / plain Asio.\n", runs);
   std::printf("%-6s | %-27s | %-27s | %-22s | %-20s\n", "bytes", "KOVRA p50/p99 us, MB/s", "plain p50/p99 us, MB/s",
               "ratio thrpt, p99", "per-packet MB/s, ratio");
@@ -358,5 +498,17 @@ int main(int argc, char** argv) {
   }
   std::printf("per-packet: plain Asio answering each packet of a chunk with a write of its own, as the module\n"
               "answers each packet from its receive callback (the plain echo writes a whole chunk at once).\n");
-  return 0;
 }
+
+void PrintChurn() {
+  const Runs& c = gRuns[{"churn", 0}];
+  if (!c.p99us.empty()) {
+    std::printf("\nChurn (medians of %zu run(s)): a steady client's answer p50 %.1f us, p99 %.1f us, slowest %.1f us,\n"
+                "unanswered %.0f, while 4 threads make %.0f short-lived connections a second, each passing five\n"
+                "1000-byte packets on to every client.\n",
+                c.p99us.size(), Median(c.p50us), Median(c.p99us), Median(gChurnMax), Median(gChurnMissed),
+                Median(c.mbps));
+  }
+}
+
+}  // namespace

@@ -12,17 +12,19 @@ namespace {
 thread_local const ConnectRunner* tRunning = nullptr;
 }  // namespace
 
-void ConnectRunner::Start() {
+void ConnectRunner::Start(uint32_t limit) {
   std::lock_guard<std::mutex> g(mu_);
   stopping_ = false;
+  limit_ = limit == 0 ? 1 : limit;
 }
 
 bool ConnectRunner::Submit(std::function<void()> job) {
   std::lock_guard<std::mutex> g(mu_);
   if (stopping_) return false;
   jobs_.push_back(std::move(job));
-  if (jobs_.size() > idle_) {
-    // Every free thread has a job already: one more thread for this one.
+  if (jobs_.size() > idle_ && threads_ < limit_) {
+    // Every free thread has a job already: one more thread for this one
+    // (at the limit it waits for a thread that ends its job).
     try {
       std::thread([this] { Run(); }).detach();
       ++threads_;

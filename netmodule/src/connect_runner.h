@@ -1,8 +1,10 @@
-// Runs the server's connected callbacks. Every job starts at once on a thread
-// that runs nothing else at the time: a thread that is free takes it, and
-// when none is free a new one is made. So one owner's slow connected callback
-// never holds up another client's. A thread left without work for
-// kLingerMs ends, except the last one.
+// Runs the server's connected callbacks on a pool of at most `limit` threads
+// (given to Start): a job goes to a free thread, or to a new one while the
+// pool is below its limit; beyond that the jobs wait their turn in the order
+// they were submitted. So one owner's slow connected callback holds up no
+// other client's unless `limit` of them run at once, and a burst of clients
+// whose callbacks wait costs no more than `limit` threads. A thread left
+// without work for kLingerMs ends, except the last one.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -21,8 +23,8 @@ class ConnectRunner {
   ConnectRunner(const ConnectRunner&) = delete;
   ConnectRunner& operator=(const ConnectRunner&) = delete;
 
-  // Takes jobs again after a Stop.
-  void Start();
+  // Takes jobs again after a Stop, on at most `limit` threads (1 at least).
+  void Start(uint32_t limit);
   // False when the runner is stopped or no thread could take the job.
   bool Submit(std::function<void()> job);
   // Drops the jobs not begun and waits for the running ones to end (but not
@@ -36,6 +38,7 @@ class ConnectRunner {
   std::condition_variable wake_;
   std::condition_variable ended_;
   std::deque<std::function<void()>> jobs_;
+  uint32_t limit_ = 1;
   uint32_t threads_ = 0;
   uint32_t idle_ = 0;  // threads waiting for a job, and made but not yet waiting
   bool stopping_ = false;

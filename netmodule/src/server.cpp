@@ -3,8 +3,10 @@
 // receive completes, is cut into packets and delivered on the thread that
 // waited for it, with no hand-off between threads. Clients are accepted on a
 // thread of their own (the listen thread), and their connected callbacks run
-// on threads of their own, so a callback that takes its time holds up no
-// new client, whichever worker that client is bound to.
+// on a bounded pool of threads of their own, so a callback that takes its
+// time holds up no new client, whichever worker that client is bound to.
+// A client whose send failed or whose drop is known costs the senders
+// nothing more: broadcasts pass it over without a system call.
 #define ASIO_STANDALONE 1
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -119,7 +121,8 @@ struct Session {
   CCycleBuffer ring;
   std::atomic<int64_t> lastRecvSec{0};
   std::atomic<bool> alive{true};   // in the client map
-  std::atomic<int> failCode{0};    // set when the send side failed; reported by the drop
+  // Set, under sendMu, by the first send that failed; reported by the drop.
+  std::atomic<int> failCode{0};
   uint8_t recvBuf[kServerChunk];
   uint8_t packetBuf[kServerChunk];
 
@@ -132,6 +135,21 @@ struct Session {
   size_t queued = 0;
   bool waiting = false;  // a wait for writability is armed
   bool dead = false;
+
+  // A send failed or the client was dropped: nothing is sent to it any more.
+  bool Gone() const { return failCode.load(std::memory_order_relaxed) != 0 || !alive.load(); }
+
+  // Under sendMu: the first failure of the send side. What waits is
+  // dropped and the socket shut down, which ends the client's receive on its
+  // worker; that reports the drop with this code.
+  void FailLocked(int code) {
+    if (dead || failCode.load() != 0) return;
+    failCode.store(code);
+    queue.clear();
+    queued = 0;
+    frontOffset = 0;
+    ::shutdown(fd, SHUT_RDWR);
+  }
 
   void Kill() {
     {
@@ -148,9 +166,14 @@ using SessionPtr = std::shared_ptr<Session>;
 
 // The packet that a send export builds, reused by the calling thread.
 thread_local std::vector<uint8_t> tPacket;
-// The client whose packets the calling worker delivers, if any: its own
-// receive callbacks answer it without a look-up in the client map.
-thread_local const SessionPtr* tDelivering = nullptr;
+// The client whose packets the calling worker delivers, if any, and its
+// server: its own receive callbacks answer it without a look-up in the
+// client map.
+struct Delivering {
+  const void* server = nullptr;
+  const SessionPtr* session = nullptr;
+};
+thread_local Delivering tDelivering;
 
 }  // namespace
 
@@ -200,14 +223,19 @@ class CTcpServer {
   void ArmWritable(const SessionPtr& s);
   void OnWritable(const SessionPtr& s, const asio::error_code& ec);
   // Hands one packet to the client's socket (behind the bytes its send queue
-  // holds). 0, 87 when the client is gone, or the send's error.
-  int SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt);
+  // holds). 0, 87 when the client is gone (logged unless `quiet`: a
+  // broadcast passes a gone client over without a word), or the send's
+  // error.
+  int SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt, bool quiet = false);
+  // Sends to every client but the excluded ones, from a copy of the client
+  // map taken under the server lock, without that lock.
+  void SendToEach(const std::vector<uint8_t>& pkt, const uint32_t* excl, uint32_t count);
   // Under the client's send lock: sends the bytes, queueing what the socket
   // does not take. 0, kErrSendQueueFull, or the send call's error.
   int WriteLocked(const SessionPtr& s, const uint8_t* data, size_t len);
-  // Without the send lock: logs a failed send and fails the client.
-  void SendFailed(const SessionPtr& s, int code);
-  void FailSend(const SessionPtr& s, int code);
+  // Logs the failure that failed the client's send side (once per client,
+  // under its send lock).
+  void LogSendFailure(const SessionPtr& s, int code);
   bool Remove(const SessionPtr& s);
   void DropWithReason(const SessionPtr& s, uint32_t reason, int code);
   void Disconnected(const SessionPtr& s, uint32_t reason);
@@ -363,7 +391,13 @@ int CTcpServer::Init(const char* ip, uint16_t port, void* recv, void* conn, void
   if (inet_pton(AF_INET, ip, &bound_.sin_addr) != 1) bound_.sin_addr.s_addr = INADDR_NONE;
 
   workerCount_ = ServerWorkerCount(std::thread::hardware_concurrency());
-  while (workers_.size() < workerCount_) workers_.push_back(std::make_unique<Worker>());
+  while (workers_.size() < workerCount_) {
+    workers_.push_back(std::make_unique<Worker>());
+    // The worker's reactor (its epoll, wake-up and timer descriptors) is
+    // made now rather than by its first client, so that the server's
+    // descriptors do not grow with its first clients.
+    asio::ip::tcp::socket reactorNow(workers_.back()->io);
+  }
   if (!acceptIo_) acceptIo_ = std::make_unique<asio::io_context>(1);
   auto acc = std::make_unique<asio::ip::tcp::acceptor>(*acceptIo_);
   asio::error_code ec;
@@ -425,7 +459,7 @@ int CTcpServer::Start() {
         io->run();
       });
     }
-    connectRunner_.Start();
+    connectRunner_.Start(workerCount_);
     acceptIo_->restart();
     acceptThread_ = std::thread([io = acceptIo_.get()] {
       plat::NameThisThread("kovra-listen");
@@ -714,7 +748,7 @@ void CTcpServer::Deliver(const SessionPtr& s) {
     if (r != PacketOut) continue;
     DecodedPacket p;
     if (!DecodePacket(s->packetBuf, len, markerLen, p)) continue;
-    tDelivering = &s;
+    tDelivering = Delivering{this, &s};
     if (ex_) {
       recvEx_(this, s->id, &s->peer, p.words.reserved, p.words.code, p.words.value, p.words.param1, p.words.param2,
               p.data, p.dataLen, user_);
@@ -722,7 +756,7 @@ void CTcpServer::Deliver(const SessionPtr& s) {
       recv_(this, s->id, &s->peer, p.words.reserved, p.words.code, p.words.value, p.words.param1, p.words.param2,
             p.data, p.dataLen);
     }
-    tDelivering = nullptr;
+    tDelivering = Delivering{};
   }
 }
 
@@ -805,28 +839,24 @@ bool CTcpServer::BuildLocked(const PacketWords& w, const void* data, uint32_t le
   return true;
 }
 
-void CTcpServer::FailSend(const SessionPtr& s, int code) {
-  // The drop itself is reported by the client's receive path on a worker, so
-  // that no disconnect callback runs inside a send call of the owner.
-  std::lock_guard<std::mutex> g(s->sendMu);
-  if (s->dead) return;
-  int expected = 0;
-  s->failCode.compare_exchange_strong(expected, code);
-  ::shutdown(s->fd, SHUT_RDWR);
-}
-
-int CTcpServer::SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt) {
+int CTcpServer::SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt, bool quiet) {
+  if (quiet && s->Gone()) return kErrInvalidParam;
   std::unique_lock<std::mutex> g(s->sendMu);
-  if (s->dead || !s->alive) {
-    // Dropped since it was looked up.
+  if (s->dead || s->Gone()) {
+    // Dropped since it was looked up, or its send side failed before.
     g.unlock();
-    log_.Error("Error! SendData failed,Invalid socket handle or this socket disconnected.", kErrInvalidParam);
+    if (!quiet) {
+      log_.Error("Error! SendData failed,Invalid socket handle or this socket disconnected.", kErrInvalidParam);
+    }
     return kErrInvalidParam;
   }
   const int e = WriteLocked(s, pkt.data(), pkt.size());
   if (e == 0) return 0;
-  g.unlock();
-  SendFailed(s, e);
+  // The drop itself is reported by the client's receive path on a worker, so
+  // that no disconnect callback runs inside a send call of the owner; its
+  // line follows this one.
+  LogSendFailure(s, e);
+  s->FailLocked(e);
   return e;
 }
 
@@ -852,7 +882,7 @@ int CTcpServer::WriteLocked(const SessionPtr& s, const uint8_t* data, size_t len
   return 0;
 }
 
-void CTcpServer::SendFailed(const SessionPtr& s, int code) {
+void CTcpServer::LogSendFailure(const SessionPtr& s, int code) {
   if (code == kErrSendQueueFull) {
     char ipText[INET_ADDRSTRLEN] = {0};
     inet_ntop(AF_INET, &s->peer.sin_addr, ipText, sizeof ipText);
@@ -862,7 +892,6 @@ void CTcpServer::SendFailed(const SessionPtr& s, int code) {
   } else {
     log_.Error("Error! IssueSendOperation->WSASend() occured a error.", code);
   }
-  FailSend(s, code);
 }
 
 void CTcpServer::ArmWritable(const SessionPtr& s) {
@@ -897,8 +926,8 @@ void CTcpServer::OnWritable(const SessionPtr& s, const asio::error_code& ec) {
       }
       int e = WsaFromErrno(errno);
       s->waiting = false;
-      g.unlock();
-      SendFailed(s, e);
+      if (s->failCode.load() == 0) LogSendFailure(s, e);
+      s->FailLocked(e);
       return;
     }
     size_t sent = static_cast<size_t>(n);
@@ -923,13 +952,13 @@ int CTcpServer::SendBySocket(uint32_t socket, const PacketWords& w, const void* 
     log_.Error("Error! Send Data failed,Invalid pSendDataBuff.", kErrInvalidParam);
     return kErrInvalidParam;
   }
-  if (tDelivering != nullptr && (*tDelivering)->id == socket) {
+  if (tDelivering.server == this && (*tDelivering.session)->id == socket) {
     // An answer from the client's own receive callback. The marker cannot
     // change meanwhile: the server is stopped only after its workers ended
     // (or from this very callback). A client dropped since is refused by
     // SendTo.
     if (!BuildLocked(w, data, len, tPacket)) return kErrInvalidParam;
-    return SendTo(*tDelivering, tPacket);
+    return SendTo(*tDelivering.session, tPacket);
   }
   SessionPtr s;
   {
@@ -974,9 +1003,24 @@ int CTcpServer::SendToAll(const PacketWords& w, const void* data, uint32_t len) 
   }
   std::vector<uint8_t>& pkt = tPacket;
   if (!Build(w, data, len, pkt)) return 0;
-  std::lock_guard<std::recursive_mutex> g(mu_);
-  for (auto& [id, s] : clients_) SendTo(s, pkt);
+  SendToEach(pkt, nullptr, 0);
   return 1;
+}
+
+void CTcpServer::SendToEach(const std::vector<uint8_t>& pkt, const uint32_t* excl, uint32_t count) {
+  // The copy is the calling thread's own, kept for the next broadcast; it
+  // holds the clients only while they are sent to.
+  thread_local std::vector<SessionPtr> each;
+  {
+    std::lock_guard<std::recursive_mutex> g(mu_);
+    each.reserve(clients_.size());
+    for (auto& [id, s] : clients_) {
+      if (s->Gone() || std::find(excl, excl + count, id) != excl + count) continue;
+      each.push_back(s);
+    }
+  }
+  for (const SessionPtr& s : each) SendTo(s, pkt, true);
+  each.clear();
 }
 
 int CTcpServer::SendToGroup(const uint32_t* group, uint32_t count, const PacketWords& w, const void* data,
@@ -1015,10 +1059,7 @@ int CTcpServer::SendExcluding(const uint32_t* excl, uint32_t count, bool single,
   }
   std::vector<uint8_t>& pkt = tPacket;
   if (!Build(w, data, len, pkt)) return 0;
-  std::lock_guard<std::recursive_mutex> g(mu_);
-  std::map<uint32_t, SessionPtr> copy = clients_;
-  for (uint32_t i = 0; i < count; ++i) copy.erase(excl[i]);
-  for (auto& [id, s] : copy) SendTo(s, pkt);
+  SendToEach(pkt, excl, count);
   return 1;
 }
 

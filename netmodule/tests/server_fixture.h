@@ -138,13 +138,15 @@ inline std::string ServerLastLine(KovraServerHandle h) {
 }
 
 // A started server on 127.0.0.1 whose extended callbacks are Side's OnRecv,
-// OnConn and OnDisc with `side` as the user value; null when it fails.
+// OnConn and OnDisc with `side` as the user value, logging to `logFile` when
+// given; null when it fails.
 template <typename Side>
-KovraServerHandle StartServerFor(Side& side, uint32_t timeOutSec, uint32_t maxPacketLen, uint16_t& port) {
+KovraServerHandle StartServerFor(Side& side, uint32_t timeOutSec, uint32_t maxPacketLen, uint16_t& port,
+                                 const char* logFile = nullptr) {
   KovraServerHandle h = KOVRA_SERVER_Create();
   int rc = InitOnFreePort(
       [&](uint16_t p) {
-        return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &Side::OnRecv, &Side::OnConn, &Side::OnDisc, nullptr,
+        return KOVRA_SERVER_Init_ExA(h, "127.0.0.1", p, &Side::OnRecv, &Side::OnConn, &Side::OnDisc, logFile,
                                      timeOutSec, kMarker, 5, maxPacketLen, &side);
       },
       port);

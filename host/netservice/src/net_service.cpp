@@ -76,6 +76,16 @@ double SimValue(uint32_t param1, const uint8_t* data, uint32_t length) {
 
 constexpr const char* kPercentKeys[3] = {"AileronTrimPercent", "RudderTrimPercent", "RudderValuePercent"};
 
+// To every client: through `sender` when one is set, else the server's.
+void SendToAllVia(PacketSender* sender, KovraServerHandle server, uint32_t code, uint32_t value, uint32_t param1,
+                  uint32_t param2, const void* data, uint32_t length) {
+  if (sender != nullptr) {
+    sender->SendToAll(code, value, param1, param2, data, length);
+  } else if (server != nullptr) {
+    KOVRA_SERVER_SendDataToAllClient(server, 0, code, value, param1, param2, data, length);
+  }
+}
+
 }  // namespace
 
 int32_t ElapsedTicks() {
@@ -180,11 +190,7 @@ void NetService::Stop() {
 
 void NetService::Broadcast(uint32_t code, uint32_t value, uint32_t param1, uint32_t param2, const void* data,
                            uint32_t length) {
-  if (sender_ != nullptr) {
-    sender_->SendToAll(code, value, param1, param2, data, length);
-  } else if (server_ != nullptr) {
-    KOVRA_SERVER_SendDataToAllClient(server_, 0, code, value, param1, param2, data, length);
-  }
+  SendToAllVia(sender_, server_, code, value, param1, param2, data, length);
 }
 
 // ---------------------------------------------------------------------------
@@ -244,13 +250,26 @@ void NetService::ClearBezelRecords() {
 // ---------------------------------------------------------------------------
 // The dispatcher.
 
-void NetService::OnClientData(KovraServerHandle, KovraSocket socket, const sockaddr_in*, uint32_t code,
+void NetService::OnClientData(KovraServerHandle server, KovraSocket socket, const sockaddr_in*, uint32_t code,
                               uint32_t value, uint32_t param1, uint32_t param2, const uint8_t* data,
                               uint32_t length) {
   if (data == nullptr) length = 0;
   // Codes the host does not act on return at once, without the lock.
   if (!codes::IsCatalogueCode(code) || code == codes::kKeepAliveCode) return;
   if (codes::CodeClassOf(code) == static_cast<uint32_t>(codes::CodeClass::Report) && !codes::IsRelayCode(code)) {
+    return;
+  }
+  if (codes::IsRelayCode(code)) {
+    // The relay needs no host state: it goes on to every client (the sender
+    // too, always as 0x610000) without the host lock, so that passing it on
+    // holds up no other client's callback.
+    PacketSender* sender = nullptr;
+    {
+      Lock hold(*ctx_.lock);
+      if (refused_.count(socket) != 0) return;
+      sender = sender_;
+    }
+    SendToAllVia(sender, server, codes::kRelayCode, value, param1, param2, data, length);
     return;
   }
   Lock hold(*ctx_.lock);
@@ -277,10 +296,6 @@ void NetService::Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uin
       return;
     case codes::CodeClass::Subscription:
       Subscribe(socket, code, value, param1);
-      return;
-    case codes::CodeClass::Report:
-      // The relay: to every client, the sender too, always as 0x610000.
-      Broadcast(codes::kRelayCode, value, param1, param2, data, length);
       return;
     default:
       return;
