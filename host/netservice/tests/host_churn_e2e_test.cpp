@@ -24,6 +24,7 @@
 
 #include "netmodule/kovra_client.h"
 #include "platform/bytes.h"
+#include "testsupport/env.h"
 #include "testsupport/host_rig.h"
 
 namespace {
@@ -160,15 +161,12 @@ TEST(HostChurn, RelayChurnHoldsUpNoVersionCheckAndCostsNothingOnceOver) {
   ASSERT_TRUE(rig.StartSimulator());
   // The host's time to end is measured below: a sanitizer build's leak scan
   // at its exit (some 400 ms, more on a loaded machine) is left out.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string asanBefore = asan != nullptr ? asan : "";
-  setenv("ASAN_OPTIONS", (asanBefore + (asanBefore.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-  hostrig::HostProcess& host = rig.StartHost();
-  if (asan != nullptr) {
-    setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
-  } else {
-    unsetenv("ASAN_OPTIONS");
-  }
+  hostrig::HostProcess& host = [&]() -> hostrig::HostProcess& {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string before = asan != nullptr ? asan : "";
+    ftdtest::ScopedEnv env("ASAN_OPTIONS", before + (before.empty() ? "" : ":") + "detect_leaks=0");
+    return rig.StartHost();
+  }();
   SteadyClient steady(rig.Port());
   ASSERT_TRUE(steady.Connect()) << rig.HostOutput();
   ASSERT_GE(steady.Check(std::chrono::seconds(30)).count(), 0) << rig.HostOutput();
