@@ -100,6 +100,39 @@ class XvfbDisplay {
   std::string display_;
 };
 
+// A window manager (openbox) on the test's display, for tests of what a
+// window manager changes (frames, placement). Started by the test, ended by
+// its id; its home, settings and cache folders are a temporary folder of its
+// own, removed at the end. Started after the display (DISPLAY set), before or
+// after the application's windows: it frames the windows already shown too.
+//
+//   if (!skelvar::testing::WindowManager::Available()) GTEST_SKIP() << "openbox is not installed";
+//   skelvar::testing::WindowManager wm;
+//   ASSERT_TRUE(wm.Start());
+//   ASSERT_TRUE(skelvar::testing::WaitFramed(&window));
+class WindowManager {
+ public:
+  WindowManager() = default;
+  ~WindowManager() { Stop(); }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  static bool Available() { return access("/usr/bin/openbox", X_OK) == 0; }
+
+  // False when it could not be started.
+  bool Start();
+  void Stop();
+
+ private:
+  pid_t pid_ = -1;
+  std::string home_;
+};
+
+// Waits (events flowing) until the window is shown and a window manager has
+// framed it: its frame (title bar and borders) is known, from the window
+// manager's frame extents. False after `timeoutMs`.
+bool WaitFramed(QWidget* window, int timeoutMs = 20000);
+
 // The display and the application on it (the X platform), for one test
 // program; the pictures go to the build folder's screenshots/. The library
 // also keeps the leak checker quiet about the one buffer the X platform
