@@ -55,8 +55,10 @@ bool WindowManager::Start() {
   char program[] = "openbox";
   char noSession[] = "--sm-disable";
   char* argv[] = {program, noSession, nullptr};
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    EndWithParent(parent);
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null >= 0) {
       dup2(null, 0);
