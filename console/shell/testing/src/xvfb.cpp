@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testsupport/temp_folder.h"
+#include "testsupport/wait.h"
 
 // The X platform plug-in's D-Bus library keeps one buffer for the life of the
 // process; it is not ours to free.
@@ -52,9 +53,14 @@ bool WindowManager::Start() {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
+  // It says it is ready (it manages the windows already shown, and a window
+  // shown from now on is framed) by running its start-up command.
+  const std::string ready = home_ + "/ready";
+  std::string startup = "touch '" + ready + "'";
   char program[] = "openbox";
   char noSession[] = "--sm-disable";
-  char* argv[] = {program, noSession, nullptr};
+  char startupOption[] = "--startup";
+  char* argv[] = {program, noSession, startupOption, startup.data(), nullptr};
   const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ == 0) {
@@ -69,6 +75,16 @@ bool WindowManager::Start() {
     _exit(127);
   }
   if (pid_ < 0) {
+    Stop();
+    return false;
+  }
+  bool exited = false;
+  ftdtest::WaitFor([&] {
+    exited = waitpid(pid_, nullptr, WNOHANG) == pid_;
+    return exited || access(ready.c_str(), F_OK) == 0;
+  });
+  if (exited) pid_ = -1;  // reaped: nothing to end
+  if (exited || access(ready.c_str(), F_OK) != 0) {
     Stop();
     return false;
   }

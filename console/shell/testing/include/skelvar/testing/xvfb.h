@@ -131,7 +131,9 @@ class WindowManager {
 
   static bool Available() { return access("/usr/bin/openbox", X_OK) == 0; }
 
-  // False when it could not be started.
+  // Returns once it manages the display's windows (a window shown from then
+  // on is framed); false when it did not start or get ready in the long
+  // wait.
   bool Start();
   void Stop();
 
