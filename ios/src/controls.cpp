@@ -1,13 +1,18 @@
 #include "ios/controls.h"
 
 #include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QStringList>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTextBoundaryFinder>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -157,6 +162,73 @@ bool HostSelector::RemoveEntry(const QString& text) {
   const bool wasCurrent = at == currentIndex();
   removeItem(at);
   if (wasCurrent) setCurrentIndex(-1);
+  return true;
+}
+
+void ScreenTips::Install(std::initializer_list<QWidget*> widgets) {
+  if (widgets.size() == 0) return;
+  auto* tips = new ScreenTips(*widgets.begin());
+  for (QWidget* w : widgets) w->installEventFilter(tips);
+}
+
+QStringList ScreenTips::Lines(const QString& text, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  QString line;
+  // Whole characters (a base with its marks, a surrogate pair) stay on one
+  // line.
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  qsizetype start = 0;
+  for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
+    const QString piece = text.mid(start, end - start);
+    start = end;
+    if (!line.isEmpty() && metrics.horizontalAdvance(line + piece) > width) {
+      lines << line;
+      line.clear();
+    }
+    line += piece;
+  }
+  if (!line.isEmpty() || lines.isEmpty()) lines << line;
+  return lines;
+}
+
+QString ScreenTips::Fit(const QString& text, const QFontMetrics& metrics, int width) {
+  // Rich text, so that a name holding "<b>" shows as typed; the lines break
+  // only where given (not at the name's hyphens).
+  QStringList lines = Lines(text, metrics, width);
+  for (QString& line : lines) line = line.toHtmlEscaped();
+  return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+int ScreenTips::RoomAt(const QPoint& globalPos) {
+  QScreen* screen = QGuiApplication::screenAt(globalPos);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return kMostTipWidth;
+  return std::max(std::min(kMostTipWidth, screen->availableGeometry().width() - 2 * kScreenMargin), 1);
+}
+
+bool ScreenTips::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return QObject::eventFilter(watched, event);
+  auto* widget = static_cast<QWidget*>(watched);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  QString text;
+  QRect area;
+  auto* view = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+  if (view != nullptr && view->viewport() == widget) {
+    const QModelIndex index = view->indexAt(help->pos());
+    text = index.data(Qt::ToolTipRole).toString();
+    area = view->visualRect(index);
+  } else {
+    text = widget->toolTip();
+  }
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  // The tip's own frame and margins beside the lines.
+  constexpr int kTipFrame = 12;
+  const QFontMetrics metrics(QToolTip::font());
+  QToolTip::showText(help->globalPos(), Fit(text, metrics, RoomAt(help->globalPos()) - kTipFrame), widget, area);
   return true;
 }
 

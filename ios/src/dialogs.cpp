@@ -29,6 +29,8 @@ CSimulatorConfiguration::CSimulatorConfiguration(CIOSDlg* station) : QDialog(sta
   // Two columns of half the list's width each.
   list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   list_->setMinimumSize(360, 220);
+  // A name too long for its column shows whole in its tooltip.
+  ScreenTips::Install({list_->viewport()});
   layout->addWidget(list_);
   auto* buttons = new QHBoxLayout;
   auto* join = new QPushButton(QStringLiteral("Join Host"), this);
@@ -55,8 +57,21 @@ void CSimulatorConfiguration::InsertRow(const QString& name, const QString& ip) 
   for (int column = 0; column < 2; ++column) {
     auto* item = new QTableWidgetItem(column == 0 ? name : ip);
     item->setTextAlignment(Qt::AlignCenter);
+    if (column == 0) item->setToolTip(name);
     list_->setItem(0, column, item);
   }
+}
+
+void CSimulatorConfiguration::ShowJoined(const QString& name, const QString& ip) {
+  for (int row = 0; row < list_->rowCount(); ++row) {
+    QTableWidgetItem* nameItem = list_->item(row, 0);
+    QTableWidgetItem* ipItem = list_->item(row, 1);
+    if (nameItem != nullptr && ipItem != nullptr && nameItem->text() == name && ipItem->text().isEmpty()) {
+      ipItem->setText(ip);
+      return;
+    }
+  }
+  InsertRow(name, ip);
 }
 
 void CSimulatorConfiguration::OnBnClickedJoinHost() {
@@ -75,10 +90,13 @@ void CSimulatorConfiguration::OnBnClickedDeleteHost() {
   const int row = selected.first().row();
   CDeleteHost confirm(this);
   if (confirm.exec() != QDialog::Accepted) return;
+  // The row's host, or the file's lone last name for a row without address.
   const QTableWidgetItem* nameItem = list_->item(row, 0);
+  const QTableWidgetItem* ipItem = list_->item(row, 1);
   const QString name = nameItem != nullptr ? nameItem->text() : QString();
+  const QString ip = ipItem != nullptr ? ipItem->text() : QString();
   list_->removeRow(row);
-  station_->DeleteHost(name);
+  station_->DeleteRow(name, ip);
 }
 
 CJoinHost::CJoinHost(CSimulatorConfiguration* list) : QDialog(list), list_(list) {

@@ -1,5 +1,6 @@
 #include "ios/station.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -140,6 +141,8 @@ void CIOSDlg::BuildControls() {
       {1025, &CIOSDlg::OnBnClickedRestart},
   };
   for (const auto& [id, handler] : handlers) connect(buttons_[id], &QPushButton::clicked, this, handler);
+  // The hosts' whole texts, within the screen however long.
+  ScreenTips::Install({tree_->viewport(), selector_, selector_->view()->viewport()});
   connect(selector_, &QComboBox::currentIndexChanged, this, [this] { SelectionChanged(); });
 }
 
@@ -192,7 +195,7 @@ JoinResult CIOSDlg::JoinHostFinish(QString& name, const QString& ip, CSimulatorC
     Ask(nullptr, QString::fromStdString(join.error.value_or("")), QStringLiteral("error"), skelvar::MessageButtons::Ok);
     return join.result;
   }
-  if (list != nullptr) list->InsertRow(name, ip);
+  if (list != nullptr) list->ShowJoined(name, ip);
   ShowHost(join.name, ToWide(ip));
   if (selector_->currentIndex() < 0 && selector_->count() > 0) selector_->setCurrentIndex(0);
   treeRoot_->setExpanded(true);
@@ -203,14 +206,22 @@ JoinResult CIOSDlg::JoinHostFinish(QString& name, const QString& ip, CSimulatorC
 
 bool CIOSDlg::DeleteHost(const QString& name) {
   const std::u16string wide = ToWide(name);
-  const StationModel::Delete removed = model_.DeleteHost(wide);
+  return ShowDeleted(wide, model_.DeleteHost(wide));
+}
+
+bool CIOSDlg::DeleteRow(const QString& name, const QString& ip) {
+  const std::u16string wide = ToWide(name);
+  return ShowDeleted(wide, model_.DeleteRow({wide, ToWide(ip)}));
+}
+
+bool CIOSDlg::ShowDeleted(const std::u16string& name, const StationModel::Delete& removed) {
   if (removed.found) {
-    const auto item = treeItems_.find(wide);
+    const auto item = treeItems_.find(name);
     if (item != treeItems_.end()) {
       delete item->second;
       treeItems_.erase(item);
     }
-    selector_->RemoveEntry(ToQString(DisplayText(wide, removed.ip)));
+    selector_->RemoveEntry(ToQString(DisplayText(name, removed.ip)));
     SelectionChanged();
   }
   WarnUnsaved(removed.saveWarning);

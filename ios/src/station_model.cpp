@@ -115,8 +115,18 @@ StationModel::Delete StationModel::DeleteHost(const std::u16string& name) {
     out.found = true;
     out.ip = entry.ip;
   }
-  // Deleting the lone last name's row (or a host of that name) lets it go.
-  if (loneName_ && Wide(*loneName_) == name) loneName_.reset();
+  out.saveWarning = Save();
+  return out;
+}
+
+StationModel::Delete StationModel::DeleteRow(const HostPair& row) {
+  if (!row.ip.empty()) {
+    const auto it = hostMap_.find(row.name);
+    if (it != hostMap_.end() && it->second.ip == row.ip) return DeleteHost(row.name);
+  } else if (loneName_ && Wide(*loneName_) == row.name) {
+    loneName_.reset();
+  }
+  Delete out;
   out.saveWarning = Save();
   return out;
 }

@@ -404,6 +404,84 @@ TEST(DeleteHost, RowOfANameWithoutAddressGoesAndTheFileIsRewrittenFromTheHosts) 
   EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "A\r\n127.0.0.11\r\n");
 }
 
+// A name without an address at the end of the file ("simA 127.0.0.2 simB"),
+// through a join of that name and a delete of each row: a join of the lone
+// name's name gives its row the address, and a delete takes the chosen row
+// alone, so the file keeps every host not deleted. A host and the lone name
+// of one name ("simB 127.0.0.4 simB") are two rows as well.
+TEST(DeleteHost, TheChosenRowAloneGoesThroughAJoinOfTheLoneName) {
+  const struct {
+    const char* file;
+    bool joinSimB;  // simB at 127.0.0.5, from the dialog
+    Rows rows;      // the dialog before the delete
+    int row;        // the row deleted
+    Rows rowsAfter;
+    Texts hostsAfter;  // tree and selector
+    std::string fileAfter;
+  } cases[] = {
+      {"simA 127.0.0.2 simB", true, {{"simB", "127.0.0.5"}, {"simA", "127.0.0.2"}}, 0, {{"simA", "127.0.0.2"}},
+       {"simA:127.0.0.2"}, "simA\r\n127.0.0.2\r\n"},
+      {"simA 127.0.0.2 simB", true, {{"simB", "127.0.0.5"}, {"simA", "127.0.0.2"}}, 1, {{"simB", "127.0.0.5"}},
+       {"simB:127.0.0.5"}, "simB\r\n127.0.0.5\r\n"},
+      {"simA 127.0.0.2 simB", false, {{"simB", ""}, {"simA", "127.0.0.2"}}, 0, {{"simA", "127.0.0.2"}},
+       {"simA:127.0.0.2"}, "simA\r\n127.0.0.2\r\n"},
+      {"simA 127.0.0.2 simB", false, {{"simB", ""}, {"simA", "127.0.0.2"}}, 1, {{"simB", ""}}, {}, "simB\r\n"},
+      {"simB 127.0.0.4 simB", false, {{"simB", ""}, {"simB", "127.0.0.4"}}, 0, {{"simB", "127.0.0.4"}},
+       {"simB:127.0.0.4"}, "simB\r\n127.0.0.4\r\n"},
+      {"simB 127.0.0.4 simB", false, {{"simB", ""}, {"simB", "127.0.0.4"}}, 1, {{"simB", ""}}, {}, "simB\r\n"},
+  };
+  iostest::StubHosts port({});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.joinSimB ? ", simB joined" : "") + ", row " + std::to_string(c.row));
+    Station s("ios_lonerow");
+    WriteBytes(s.folder.List(), c.file);
+    ASSERT_EQ(s.Start(), 0);
+    s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
+    if (c.joinSimB) {
+      ASSERT_FALSE(s.Join(QStringLiteral("simB"), QStringLiteral("127.0.0.5")));
+      EXPECT_EQ(TreeHosts(*s.window), (Texts{"simA:127.0.0.2", "simB:127.0.0.5"}));
+      EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), "simA\r\n127.0.0.2\r\nsimB\r\n127.0.0.5\r\n");
+    }
+    ASSERT_EQ(s.Rows(), c.rows);
+    s.list->List()->selectRow(c.row);
+    AnswerNextDialog(true);
+    s.list->OnBnClickedDeleteHost();
+    EXPECT_EQ(s.Rows(), c.rowsAfter);
+    EXPECT_EQ(TreeHosts(*s.window), c.hostsAfter);
+    EXPECT_EQ(s.SelectorEntries(), c.hostsAfter);
+    EXPECT_EQ(s.window->Hosts().size(), c.hostsAfter.size());
+    EXPECT_EQ(ftdtest::ReadFile(s.folder.List()), c.fileAfter);
+    // Opened again, the dialog shows what is left.
+    s.list = std::make_unique<ios::CSimulatorConfiguration>(s.window.get());
+    EXPECT_EQ(s.Rows(), c.rowsAfter);
+    EXPECT_TRUE(s.boxes.Messages().empty());
+  }
+}
+
+// The tip's lines: each within the width, every character whole (a letter
+// with its mark, a character beyond 16 bits), nothing lost.
+TEST(ScreenTips, LinesFitTheWidthAndKeepEveryCharacterWhole) {
+  const QFontMetrics metrics(QApplication::font());
+  QString text;
+  while (text.size() < 250) text += QString::fromUtf8("Sim-e\xCC\x81-\xF0\x9F\x9B\xA9-C172-");
+  text += QStringLiteral(":127.0.0.12");
+  const int width = 12 * metrics.horizontalAdvance(QLatin1Char('W'));
+  const QStringList lines = ios::ScreenTips::Lines(text, metrics, width);
+  ASSERT_GT(lines.size(), 1);
+  EXPECT_EQ(lines.join(QString()), text);
+  for (const QString& line : lines) {
+    SCOPED_TRACE(line.toStdString());
+    EXPECT_LE(metrics.horizontalAdvance(line), width);
+    EXPECT_FALSE(line.front().isMark());
+    EXPECT_FALSE(line.front().isLowSurrogate());
+    EXPECT_FALSE(line.back().isHighSurrogate());
+  }
+  // A short text is one line; a name that looks like markup shows as typed.
+  EXPECT_EQ(ios::ScreenTips::Lines(QStringLiteral("Sim1:127.0.0.1"), metrics, width).size(), 1);
+  const QString fitted = ios::ScreenTips::Fit(QStringLiteral("<b>Sim</b>:127.0.0.1"), metrics, width);
+  EXPECT_TRUE(fitted.contains(QStringLiteral("&lt;b&gt;Sim&lt;/b&gt;:127.0.0.1"))) << fitted.toStdString();
+}
+
 TEST(IpAddressField, ReadsAsTheWindowsControl) {
   ios::IpAddressField field;
   EXPECT_TRUE(field.IsBlank());

@@ -2,13 +2,20 @@
 // the build folder (screenshots/) for a person to look at: the main window
 // with one connected (green) and one unreachable (red) host, the host
 // list and join dialogs, and the main window with a host name of 255 bytes,
-// its selector's list open.
+// its selector's list open and its tooltips (which stay within the screen).
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QTreeWidgetItem>
 
 #include <filesystem>
 
@@ -92,6 +99,61 @@ TEST(Screenshots, StationWindowsUnderXvfb) {
   const QRect both = longWindow.frameGeometry().united(popup->frameGeometry()).adjusted(-8, -8, 8, 8);
   ASSERT_TRUE(screen.copy(both).save(QString::fromStdString(shots + "/ios_selector_long_name.png"), "PNG"));
   longWindow.Selector()->hidePopup();
+
+  // The tooltips of the long host, in the tree and on the selector: within
+  // the screen, its whole text, the end and the address included.
+  const QRect screenArea = longWindow.screen()->geometry();
+  auto tipOf = [&](QWidget* widget, const QPoint& at, const QString& text, const char* file) {
+    SCOPED_TRACE(file);
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    // The tip label goes once hidden.
+    QPointer<QLabel> tip;
+    EXPECT_TRUE(iostest::WaitGui([&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QTipLabel") && w->isVisible()) tip = qobject_cast<QLabel*>(w);
+      }
+      return tip != nullptr && QTest::qWaitForWindowExposed(tip, 100);
+    }));
+    if (tip == nullptr) return;
+    // Taken at once: the tip hides when the pointer, which stays where Xvfb
+    // put it, is seen outside the item.
+    const QRect area = tip->frameGeometry();
+    const QString html = tip->text();
+    const QImage drawn = tip->grab().toImage();
+    EXPECT_TRUE(screenArea.contains(area)) << area.x() << "," << area.y() << " " << area.width() << "x"
+                                           << area.height();
+    QTextDocument shown;
+    shown.setHtml(html);
+    QString whole = shown.toPlainText();
+    whole.remove(QChar::LineSeparator).remove(QLatin1Char('\n'));
+    EXPECT_EQ(whole, text);
+    // The screen with the tip over it, as a person sees them.
+    QImage all = longWindow.screen()->grabWindow(0).toImage();
+    QPainter(&all).drawImage(area.topLeft() - screenArea.topLeft(), drawn);
+    const QRect around = widget->window()->frameGeometry().united(area).adjusted(-8, -8, 8, 8);
+    EXPECT_TRUE(all.copy(around & screenArea).save(QString::fromStdString(shots + "/" + file), "PNG"));
+    QToolTip::hideText();
+    EXPECT_TRUE(iostest::WaitGui([&] { return tip == nullptr || !tip->isVisible(); }));
+  };
+  QTreeWidgetItem* longItem = iostest::HostItem(longWindow, longText);
+  ASSERT_NE(longItem, nullptr);
+  tipOf(longWindow.Tree()->viewport(), longWindow.Tree()->visualItemRect(longItem).center(), longText,
+        "ios_tree_tooltip_long_name.png");
+  tipOf(longWindow.Selector(), longWindow.Selector()->rect().center(), longText,
+        "ios_selector_tooltip_long_name.png");
+
+  // The host list dialog with the long name cut, whole in its tooltip.
+  ios::CSimulatorConfiguration longList(&longWindow);
+  longList.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&longList, 20000));
+  QTest::qWait(200);
+  ASSERT_TRUE(
+      skelvar::testing::SaveWindowShot(&longList, QString::fromStdString(shots + "/ios_host_list_long_name.png")));
+  ASSERT_EQ(longList.List()->item(1, 0)->text(), QString::fromStdString(name));
+  tipOf(longList.List()->viewport(), longList.List()->visualItemRect(longList.List()->item(1, 0)).center(),
+        QString::fromStdString(name), "ios_host_list_tooltip_long_name.png");
+  longList.close();
   longWindow.close();
   EXPECT_TRUE(iostest::WaitGui([&] { return stubs[0].ClientCount() == 0; }, 5000));
 }

@@ -283,6 +283,25 @@ TEST_F(Model, DeleteClosesTheHostsConnectionAndSavesTheRest) {
   EXPECT_TRUE(connections_.To("127.0.0.11")->IsOpen());
 }
 
+// A row stands for the host at its address: a row of a file changed since
+// the start that names a host at another address removes no host.
+TEST_F(Model, DeleteRowTakesTheHostOnlyAtTheRowsAddress) {
+  WriteBytes(list_, "A 127.0.0.11 B 127.0.0.12");
+  Make();
+  ASSERT_FALSE(model_->LoadHostList().error);
+  StationModel::Delete removed = model_->DeleteRow({u"A", u"127.0.0.9"});
+  EXPECT_FALSE(removed.found);
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"A", u"B"}));
+  EXPECT_TRUE(connections_.To("127.0.0.11")->IsOpen());
+  removed = model_->DeleteRow({u"A", u""});
+  EXPECT_FALSE(removed.found);
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"A", u"B"}));
+  removed = model_->DeleteRow({u"A", u"127.0.0.11"});
+  EXPECT_TRUE(removed.found);
+  EXPECT_FALSE(connections_.To("127.0.0.11")->IsOpen());
+  EXPECT_EQ(ftdtest::ReadFile(list_), "B\r\n127.0.0.12\r\n");
+}
+
 TEST_F(Model, EachCommandGoesToEveryHostInNameOrderOrToTheSelectedOne) {
   WriteBytes(list_, "C 127.0.0.13 A 127.0.0.11 B 127.0.0.12");
   Make();

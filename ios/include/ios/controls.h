@@ -1,11 +1,14 @@
-// Two controls of the instructor station's dialogs.
+// Two controls of the instructor station's dialogs, and its tooltips.
 #pragma once
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QObject>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
 
 namespace ios {
 
@@ -61,6 +64,37 @@ class HostSelector : public QComboBox {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+// Tooltips that stay within the screen. A host's text (a name of up to 255
+// bytes, without blanks, and its address) can be far wider than the screen:
+// the tip shows it broken into lines, anywhere, each no wider than
+// kMostTipWidth or the screen's room, whichever is less. The widgets' tooltip
+// texts stay whole. Installed on a widget (its own tooltip) or on an item
+// view's viewport (the items' tooltips).
+class ScreenTips : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMostTipWidth = 600;
+  // Room kept free on each side of the screen.
+  static constexpr int kScreenMargin = 16;
+
+  explicit ScreenTips(QObject* parent = nullptr) : QObject(parent) {}
+  // Shows the tooltips of each widget through one filter owned by the first.
+  static void Install(std::initializer_list<QWidget*> widgets);
+
+  // `text` in lines no wider than `width` pixels in `metrics` (a line holds
+  // at least one character), as the tip shows it: escaped rich text whose
+  // lines break only where given.
+  static QString Fit(const QString& text, const QFontMetrics& metrics, int width);
+  // The lines' plain text (tests).
+  static QStringList Lines(const QString& text, const QFontMetrics& metrics, int width);
+  // The widest line the tip may have at `globalPos`.
+  static int RoomAt(const QPoint& globalPos);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace ios

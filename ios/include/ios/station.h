@@ -59,12 +59,17 @@ class CIOSDlg : public QDialog {
 
   // The add sequence of the join dialog (the model's JoinHost): the name cut
   // at its first ':' is written back into `name`; a refusal is shown; an
-  // added host gets its list row in `list`, tree item and selector entry.
+  // added host gets its list row in `list` (the row of the file's lone last
+  // name of that name, or a new one), tree item and selector entry.
   JoinResult JoinHostFinish(QString& name, const QString& ip, CSimulatorConfiguration* list);
   // Removes the host of that name (its connection closed after it left the
   // map), then saves the list. False when the map holds no such host (the
   // list is still saved).
   bool DeleteHost(const QString& name);
+  // Removes what one row of the list dialog stands for (the model's
+  // DeleteRow: an empty `ip` is the file's lone last name), then saves the
+  // list. False when no host went.
+  bool DeleteRow(const QString& name, const QString& ip);
 
   // Message boxes, owned by `owner` (null: no owner).
   skelvar::MessageAnswer Ask(QWidget* owner, const QString& text, const QString& caption,
@@ -112,6 +117,9 @@ class CIOSDlg : public QDialog {
   // Tree item and selector entry of a listed host.
   void ShowHost(const std::u16string& name, const std::u16string& ip);
   void WarnUnsaved(const std::optional<std::string>& warning);
+  // The tree item and selector entry of a host that went, and the warning
+  // of its save.
+  bool ShowDeleted(const std::u16string& name, const StationModel::Delete& removed);
   // The selector's host: its name, none when nothing is selected.
   std::optional<std::u16string> SelectedName() const;
   void SelectionChanged();
@@ -144,6 +152,9 @@ class CSimulatorConfiguration : public QDialog {
 
   // A row at the top.
   void InsertRow(const QString& name, const QString& ip);
+  // A host joined: the row of the file's lone last name of that name gets
+  // the address; without one, a row at the top.
+  void ShowJoined(const QString& name, const QString& ip);
   QTableWidget* List() const { return list_; }
   CIOSDlg* Station() const { return station_; }
 

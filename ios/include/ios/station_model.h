@@ -114,7 +114,8 @@ class StationModel {
   // (the file cannot be read, a pair or a name the station cannot take, a
   // connection the library refuses), with no host left and the file as it
   // was. A last name without an address is not listed; every save keeps it
-  // at the end of the file until a host of that name is added or deleted.
+  // at the end of the file until a host of that name is added or its row
+  // deleted.
   struct Load {
     std::vector<HostPair> hosts;
     std::optional<std::string> error;
@@ -138,13 +139,20 @@ class StationModel {
   Join JoinHost(const std::u16string& typedName, const std::u16string& ip);
 
   // Removes the host of that name (its connection closed after it left the
-  // map), then saves the list, also when the map holds no such host.
+  // map), then saves the list, also when the map holds no such host. The
+  // file's lone last name stays, also when it is that name.
   struct Delete {
     bool found = false;
     std::u16string ip;
     std::optional<std::string> saveWarning;
   };
   Delete DeleteHost(const std::u16string& name);
+  // Removes what one row of the host list dialog stands for, and nothing
+  // else, then saves the list: a row with an address is the host of that
+  // name at that address (none when the map holds the name at another
+  // address); a row without one is the file's lone last name, and a host of
+  // that name stays.
+  Delete DeleteRow(const HostPair& row);
 
   // A command to every host, in host-map order.
   void SendToAll(StationCommand command);

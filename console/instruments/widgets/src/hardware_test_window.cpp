@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "consolecontrols/buttons.h"
+#include "consolecontrols/frame_centring.h"
 #include "instruments/commands.h"
 #include "instruments/window_tables.h"
 #include "skelvar/host_client.h"
@@ -87,6 +88,7 @@ HardwareTestWindow::HardwareTestWindow(skelvar::HostClient& client, skelvar::Con
   setObjectName("IDD_TEST_DIALOG");
   setWindowTitle("Hardware TEST");
   setMinimumSize(800, 600);
+  centring_ = new FrameCentring(this);
   QFont small = font();
   small.setPointSize(8);
   setFont(small);
@@ -237,14 +239,14 @@ void HardwareTestWindow::Hide() {
 
 void HardwareTestWindow::Move(int x, int y) {
   if (!OnGui([this, x, y] { Move(x, y); })) return;
+  centring_->Stop();
   move(x, y);
 }
 
 void HardwareTestWindow::CentreOn(int x, int y, int width, int height) {
   if (!OnGui([this, x, y, width, height] { CentreOn(x, y, width, height); })) return;
-  // The frames' centres meet (a window's position is that of its frame).
-  const QSize frame = frameGeometry().size();
-  move(x + (width - frame.width()) / 2, y + (height - frame.height()) / 2);
+  // The frames' centres meet, also once a window manager framed the window.
+  centring_->CentreOn(QRect(x, y, width, height));
 }
 
 void HardwareTestWindow::LeaveOpenPage() {

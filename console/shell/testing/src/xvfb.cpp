@@ -1,6 +1,15 @@
 #include "skelvar/testing/xvfb.h"
 
+#include <QTest>
+#include <QWindow>
+
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "testsupport/temp_folder.h"
+#include "testsupport/wait.h"
 
 // The X platform plug-in's D-Bus library keeps one buffer for the life of the
 // process; it is not ours to free.
@@ -23,5 +32,86 @@ bool XvfbApplication::Start() {
 }
 
 std::string XvfbApplication::Folder() { return FTD_SCREENSHOT_DIR; }
+
+bool WindowManager::Start() {
+  home_ = ftdtest::MakeTempFolder("openbox.");
+  if (home_.empty()) return false;
+  // Its environment is made before the fork (the child only execs): this
+  // one's, with the folders it writes in its own.
+  const std::pair<std::string, std::string> own[] = {{"HOME", home_},
+                                                     {"XDG_CONFIG_HOME", home_ + "/config"},
+                                                     {"XDG_CACHE_HOME", home_ + "/cache"},
+                                                     {"XDG_DATA_HOME", home_ + "/data"}};
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    bool replaced = false;
+    for (const auto& [key, value] : own) replaced = replaced || entry.rfind(key + "=", 0) == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& [key, value] : own) env.push_back(key + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  // It says it is ready (it manages the windows already shown, and a window
+  // shown from now on is framed) by running its start-up command.
+  const std::string ready = home_ + "/ready";
+  std::string startup = "touch '" + ready + "'";
+  char program[] = "openbox";
+  char noSession[] = "--sm-disable";
+  char startupOption[] = "--startup";
+  char* argv[] = {program, noSession, startupOption, startup.data(), nullptr};
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    EndWithParent(parent);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    execve("/usr/bin/openbox", argv, envp.data());
+    _exit(127);
+  }
+  if (pid_ < 0) {
+    Stop();
+    return false;
+  }
+  bool exited = false;
+  ftdtest::WaitFor([&] {
+    exited = waitpid(pid_, nullptr, WNOHANG) == pid_;
+    return exited || access(ready.c_str(), F_OK) == 0;
+  });
+  if (exited) pid_ = -1;  // reaped: nothing to end
+  if (exited || access(ready.c_str(), F_OK) != 0) {
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+void WindowManager::Stop() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_ = -1;
+  if (!home_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+    home_.clear();
+  }
+}
+
+bool WaitFramed(QWidget* window, int timeoutMs) {
+  return QTest::qWaitFor(
+      [window] {
+        const QWindow* handle = window->windowHandle();
+        return window->isVisible() && handle != nullptr && handle->isExposed() &&
+               window->frameGeometry() != window->geometry();
+      },
+      timeoutMs);
+}
 
 }  // namespace skelvar::testing

@@ -21,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class CMButton;
+class FrameCentring;
 
 namespace instruments {
 
@@ -122,6 +123,9 @@ class HardwareTestWindow : public QWidget, public skelvar::HardwarePages {
   std::map<int, bool> marks_;
   int eltDevice_ = 0;
   bool initialised_ = false;
+  // Keeps the frame centred on the main window's until the window manager
+  // framed the shown window (owned by the window).
+  FrameCentring* centring_ = nullptr;
 };
 
 }  // namespace instruments

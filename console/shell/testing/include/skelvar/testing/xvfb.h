@@ -1,6 +1,7 @@
 // A virtual X display for screenshot tests: Xvfb started by the test on a
 // display number it picks itself (-displayfd), without TCP, ended by its id.
-// Never the machine's own display. XvfbApplication (library skelvar_xvfb) is
+// Never the machine's own display; it ends with the test, also when the test
+// crashes. XvfbApplication (library skelvar_xvfb) is
 // what a screenshot test program starts with:
 //
 //   if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,13 @@
 
 namespace skelvar::testing {
 
+// In a child about to exec: it gets SIGTERM when the test that started it
+// ends, also when the test crashes.
+inline void EndWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(1);
+}
+
 class XvfbDisplay {
  public:
   XvfbDisplay() = default;
@@ -43,8 +52,10 @@ class XvfbDisplay {
   bool Start(const std::string& screen = "1280x900x24") {
     int fds[2];
     if (pipe(fds) != 0) return false;
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      EndWithParent(parent);
       close(fds[0]);
       const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
       if (null >= 0) {
@@ -102,6 +113,42 @@ class XvfbDisplay {
   std::string display_;
   ftdtest::ScopedEnv env_;  // DISPLAY, back when the display goes
 };
+
+// A window manager (openbox) on the test's display, for tests of what a
+// window manager changes (frames, placement). Started by the test, ended by
+// its id; its home, settings and cache folders are a temporary folder of its
+// own, removed at the end (it also ends when the test crashes). Started
+// after the display (DISPLAY set), before or after the application's
+// windows: it frames the windows already shown too.
+//
+//   if (!skelvar::testing::WindowManager::Available()) GTEST_SKIP() << "openbox is not installed";
+//   skelvar::testing::WindowManager wm;
+//   ASSERT_TRUE(wm.Start());
+//   ASSERT_TRUE(skelvar::testing::WaitFramed(&window));
+class WindowManager {
+ public:
+  WindowManager() = default;
+  ~WindowManager() { Stop(); }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  static bool Available() { return access("/usr/bin/openbox", X_OK) == 0; }
+
+  // Returns once it manages the display's windows (a window shown from then
+  // on is framed); false when it did not start or get ready in the long
+  // wait.
+  bool Start();
+  void Stop();
+
+ private:
+  pid_t pid_ = -1;
+  std::string home_;
+};
+
+// Waits (events flowing) until the window is shown and a window manager has
+// framed it: its frame (title bar and borders) is known, from the window
+// manager's frame extents. False after `timeoutMs`.
+bool WaitFramed(QWidget* window, int timeoutMs = 20000);
 
 // The display and the application on it (the X platform), for one test
 // program; the pictures go to the build folder's screenshots/. The library
