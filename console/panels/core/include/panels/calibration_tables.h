@@ -43,18 +43,13 @@ struct PanelCalibrationPage {
   std::vector<int> resetOrder;                        // section indices, as Back resets them
   std::vector<ValueLabel> values;                     // refreshed before the live sliders
   bool caution = false;  // label 1378, red
-  bool scrolls = false;  // taller than its place: scroll bar 0-200, page 60
-  // Non-zero: the controls stay where designed on a canvas this high,
-  // scrolled a pixel a step (arrows, page areas, wheel notches).
-  int canvasHeight = 0;
   LeavePolicy leave = LeavePolicy::ResetSections;
   OpenPolicy open = OpenPolicy::KeepSections;
-  // Non-zero: the content is a canvas this tall that a vertical scroll bar
-  // moves (range 0 to canvas, page the client height, one unit per line,
-  // page or wheel notch; a resize scrolls back to the top).
-  int canvas = 0;
-  // What the canvas scroll bar's arrows, page areas and wheel notches move.
-  ScrollSteps canvasSteps{1, 1, 1, 1, 1};
+  // A page taller than its place scrolls (a vertical extent or range): the
+  // controls keep their designed places and the page's scroll view moves
+  // them by its steps; the view's horizontal extent is the controls' width.
+  instruments::ScrollConfig scroll{};
+  bool onCanvas = false;  // the controls scroll on one canvas (else each from its place)
   // Non-empty: each section's group box (top, height) on the page, one per
   // section; otherwise the boxes follow each other at a fixed step.
   struct Box {
