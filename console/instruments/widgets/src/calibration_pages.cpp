@@ -32,6 +32,7 @@ constexpr int kGroupHeight = 150;
 constexpr int kGroupWidth = 490;
 constexpr int kRowPitch = 160;   // groups stacked one below the other
 constexpr int kScrollStep = 10;  // the altimeter's pixels per step and per wheel notch
+constexpr int kNarrowestColumn = 380;  // two columns of sections at least this wide, or one
 
 }  // namespace
 
@@ -305,11 +306,24 @@ void GaugeCalibrationPage::Layout() {
       if (n <= fit) {
         const int w = std::min(kGroupWidth, std::max(300, cx - 20));
         for (int i = 0; i < n; ++i) PlaceGroup(*sections_[i], 10, 10 + i * kRowPitch, w);
-      } else {
+      } else if ((cx - 30) / 2 >= kNarrowestColumn) {
         const int rows = (n + 1) / 2;
-        const int w = std::min(kGroupWidth, std::max(300, (cx - 30) / 2));
+        const int w = std::min(kGroupWidth, (cx - 30) / 2);
         for (int i = 0; i < n; ++i) PlaceGroup(*sections_[i], 10 + (i / rows) * (w + 10), 10 + (i % rows) * kRowPitch, w);
+      } else {
+        // Too narrow for two columns: one column that scrolls.
+        if (scroller_ == nullptr) {
+          const ScrollSteps steps{kScrollStep, kScrollStep, 5 * kScrollStep, 5 * kScrollStep, 2 * kScrollStep};
+          scroller_ = new ScrollView(this, {{steps}, {steps}});
+          scroller_->SetCanvas(content_);
+        }
+        const int w = std::min(kGroupWidth, std::max(300, cx - 20 - ScrollView::kBarThickness));
+        for (int i = 0; i < n; ++i) PlaceGroup(*sections_[i], 10, 10 + i * kRowPitch, w);
+        content_->resize(w + 20, 10 + n * kRowPitch);
+        scroller_->SetExtent(content_->size());
+        break;
       }
+      if (scroller_ != nullptr) scroller_->SetExtent(QSize());
       break;
     }
   }

@@ -63,7 +63,7 @@ void ScrollView::Adopt() {
   for (QObject* o : page_->children()) {
     auto* w = qobject_cast<QWidget*>(o);
     if (w == nullptr || w == h_ || w == v_ || w->isWindow()) continue;
-    content_.emplace_back(w, w->pos() + Origin());
+    content_.emplace_back(w, w->pos() + Origin() - offset_);
   }
   Follow();
   h_->raise();
@@ -155,8 +155,19 @@ bool ScrollView::Wheel(QWheelEvent* event) {
   return scrolled;
 }
 
+void ScrollView::SetExtent(QSize extent) {
+  config_.horizontal.extent = extent.width();
+  config_.vertical.extent = extent.height();
+  Update();
+}
+
+void ScrollView::SetOffset(QPoint offset) {
+  offset_ = offset;
+  Follow();
+}
+
 void ScrollView::Follow() {
-  const QPoint origin = Origin();
+  const QPoint origin = Origin() - offset_;
   for (auto& [w, home] : content_) {
     if (w != nullptr) w->move(home - origin);
   }

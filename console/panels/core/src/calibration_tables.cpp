@@ -255,6 +255,7 @@ std::vector<PanelCalibrationPage> Build() {
   t.scroll.vertical = {ScrollSteps{1, 1, 10, 10, 0, 1, 100}, 0, 200, 60};
   t.scroll.horizontal = {ScrollSteps{1, 1, 10, 10, 0}};
   t.scroll.originOnResize = false;
+  t.groupStep = 140;  // the last group within the range's reach at the window's smallest
   pages.push_back(t);
 
   // Yoke.

@@ -105,6 +105,7 @@ PanelCalibrationPage Make() {
   page.scroll.vertical = {ScrollSteps{1, 1, 1, 1, 1}, 1250};
   page.scroll.horizontal = {ScrollSteps{1, 1, 1, 1, 0}};
   page.onCanvas = true;
+  page.groupStep = 150;
   return page;
 }
 

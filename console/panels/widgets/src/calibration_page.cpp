@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kGroupHeight = 112;
 constexpr int kScrollGroupHeight = 150;
+// The steps of a page that scrolls only when its place is smaller than its
+// controls: 10 pixels an arrow, 50 a page area, 20 a wheel notch.
+constexpr instruments::ScrollSteps kFreeSteps{10, 10, 50, 50, 20};
 
 }  // namespace
 
@@ -25,19 +28,19 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
                                                QWidget* parent)
     : PanelPage(spec.name, context, QSize(800, 660), parent), spec_(spec) {
   setWindowTitle(spec.title);
-  // A page taller than its place scrolls; it is narrow enough that the
-  // window at its smallest shows most of a section beside the bar.
-  const bool scrolls = spec.scroll.vertical.extent > 0 || spec.scroll.vertical.range > 0;
+  // The controls keep their designed places; a page smaller than them
+  // scrolls. They are narrow enough that the window at its smallest shows
+  // most of a section beside the bar (but on the pages set off the corner,
+  // as the G1000 pages are).
+  const bool narrow = spec.layoutLift == 0;
   int y = 10;
   if (spec.caution) {
     QLabel* caution =
-        AddCaption(kCautionLabel, QString::fromUtf8(kCautionText), QRect(20, y, scrolls ? 640 : 700, 24));
+        AddCaption(kCautionLabel, QString::fromUtf8(kCautionText), QRect(20, y, narrow ? 500 : 700, 24));
     caution->setStyleSheet("color: rgb(255, 0, 0);");
     y += 30;
   }
-  const int step = spec.groupStep > 0                           ? spec.groupStep
-                   : scrolls ? kScrollGroupHeight
-                                                           : kGroupHeight;
+  const int step = spec.groupStep > 0 ? spec.groupStep : kGroupHeight;
   for (const gaugecal::SectionDescriptor& d : spec.sections) {
     const size_t index = sections_.size();
     const int height = index < spec.boxes.size() ? spec.boxes[index].height : std::min(step, kScrollGroupHeight) - 8;
@@ -46,12 +49,11 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
     s.d = &d;
     s.machine = std::make_unique<gaugecal::SectionMachine>(d);
     s.cache = d.cacheStart;
-    // Pages shifted right by 5 % of their width keep their groups inside it.
-    const int groupWidth = scrolls ? 660 : spec.layoutLift != 0 ? 720 : 760;
+    const int groupWidth = narrow ? 660 : 720;
     AddGroup(d.group, QString::fromStdString(d.caption), QRect(10, y, groupWidth, height));
     // (Three lines of prompt beside the button on a scrolled page.)
-    s.prompt = AddCaption(d.prompt, QString(), scrolls ? QRect(24, y + 20, 480, 54) : QRect(24, y + 22, 560, 46));
-    s.button = AddButton(d.start, gaugecal::kStart, QRect(scrolls ? 530 : 600, y + 28, 110, 32),
+    s.prompt = AddCaption(d.prompt, QString(), narrow ? QRect(24, y + 20, 480, 54) : QRect(24, y + 22, 560, 46));
+    s.button = AddButton(d.start, gaugecal::kStart, QRect(narrow ? 530 : 600, y + 28, 110, 32),
                          [this, index] { Press(index); });
     auto* current = new QLabel("Current value:", this);
     Place(current, QRect(24, y + 74, 100, 24));
@@ -68,11 +70,11 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
         caption->setObjectName(QString::number(kBacklightCaption));
       }
       s.slider = AddSlider(d.slider, Qt::Horizontal, d.sliderMin, d.sliderMax, d.sliderStart,
-                           boxed ? QRect(170, line, 440, 26) : QRect(350, line, scrolls ? 190 : 260, 26));
+                           boxed ? QRect(170, line, 440, 26) : QRect(350, line, narrow ? 190 : 260, 26));
       s.slider->setEnabled(false);
     }
     if (d.edit != 0) {
-      const QRect editAt = editIsValue ? QRect(128, y + 74, 70, 24) : QRect(scrolls ? 560 : 624, y + 74, 60, 24);
+      const QRect editAt = editIsValue ? QRect(128, y + 74, 70, 24) : QRect(narrow ? 560 : 624, y + 74, 60, 24);
       s.edit = Add(d.edit, new QLineEdit(this), editAt);
       s.edit->setMaxLength(d.editLimit);
       if (d.digitsOnly) s.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), s.edit));
@@ -98,16 +100,19 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
     y += step;
   }
   valueCache_.assign(spec.values.size(), 0);
-  if (scrolls) {
-    // As wide as its controls: a narrower place scrolls sideways too.
-    instruments::ScrollConfig config = spec.scroll;
-    config.horizontal.extent = childrenRect().right() + 11;
-    view_ = new instruments::ScrollView(this, config);
-    if (spec.onCanvas) {
-      view_->AdoptOnCanvas();
-    } else {
-      view_->Adopt();
-    }
+  // As wide as its controls and, unless the page has its own height, as
+  // tall: a smaller place scrolls.
+  instruments::ScrollConfig config = spec.scroll;
+  const QRect content = childrenRect();
+  config.horizontal.extent = content.right() + 11;
+  if (config.vertical.extent == 0 && config.vertical.range == 0) {
+    config.vertical = {kFreeSteps, content.bottom() + 11};
+  }
+  view_ = new instruments::ScrollView(this, config);
+  if (spec.onCanvas) {
+    view_->AdoptOnCanvas();
+  } else {
+    view_->Adopt();
   }
   for (Section& s : sections_) Show(s);
   initialised_ = true;
@@ -250,17 +255,16 @@ void PanelCalibrationWidget::Refresh(const instruments::HardwareStatus& status) 
 }
 
 void PanelCalibrationWidget::resizeEvent(QResizeEvent* event) {
-  if (view_ != nullptr) {
-    // The controls keep their places; the view follows the page's size.
-    instruments::Page::resizeEvent(event);
-    return;
-  }
+  // The controls keep their places; the view follows the page's size.
+  instruments::Page::resizeEvent(event);
   if (spec_.layoutLift != 0) {
-    instruments::Page::resizeEvent(event);
-    LayoutAt(QPoint(-width() * 5 / 100, spec_.layoutLift - height() * 30 / 100));
-    return;
+    // Moved right by 5 % of the width and down by 30 % of the height less
+    // the lift, as far as the page has room beside them.
+    const instruments::ScrollConfig& c = view_->Config();
+    const QPoint want(width() * 5 / 100, height() * 30 / 100 - spec_.layoutLift);
+    const QPoint room(std::max(0, width() - c.horizontal.extent), std::max(0, height() - c.vertical.extent));
+    view_->SetOffset(QPoint(std::clamp(want.x(), 0, room.x()), std::clamp(want.y(), 0, room.y())));
   }
-  PanelPage::resizeEvent(event);
 }
 
 }  // namespace panels

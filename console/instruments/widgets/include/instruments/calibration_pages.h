@@ -62,7 +62,8 @@ class GaugeCalibrationPage : public Page {
   const gaugecal::SectionMachine* Machine(int startId) const;
   // The last value sent of a section's slider.
   int Cached(int startId) const;
-  // The altimeter's scroll view (null on the other pages).
+  // The scroll view of the altimeter, and of a page whose sections stack in
+  // one column in a narrow place (null on the others).
   ScrollView* Scroller() const { return scroller_; }
 
  protected:

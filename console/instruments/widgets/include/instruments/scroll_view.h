@@ -42,6 +42,12 @@ class ScrollView : public QObject {
 
   // The ranges from the page's size (the origin again if so configured).
   void Update();
+  // A content of a new size (the origin again).
+  void SetExtent(QSize extent);
+  // Where the content's origin sits in the view at scroll position 0 (a
+  // page with room to spare may set its content off the corner).
+  void SetOffset(QPoint offset);
+  const ScrollConfig& Config() const { return config_; }
   // What the bar's `move` does.
   void Move(Qt::Orientation orientation, ScrollMove move);
   // A wheel turn over the page; false when the page's wheel does not scroll.
@@ -71,6 +77,7 @@ class ScrollView : public QObject {
   QScrollBar* v_;
   QWidget* canvas_ = nullptr;
   std::vector<std::pair<QPointer<QWidget>, QPoint>> content_;  // each with its place at the origin
+  QPoint offset_;
   WheelNotches wheelH_, wheelV_;
 };
 

@@ -66,10 +66,10 @@ struct PanelCalibrationPage {
   // bit 0): the library's 0 only means the host queued the command.
   bool saveNeedsOnlineUnit = false;
   // Non-zero: on resize the controls keep their designed places, moved
-  // right by 5 % of the page width and down by 30 % of its height less this.
+  // right by 5 % of the page width and down by 30 % of its height less this,
+  // as far as the page has room for them.
   int layoutLift = 0;
-  // Non-zero: the distance between two sections' groups (default 112, 150
-  // on scrolled pages).
+  // Non-zero: the distance between two sections' groups (default 112).
   int groupStep = 0;
 };
 
