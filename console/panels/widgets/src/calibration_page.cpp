@@ -17,7 +17,7 @@ namespace panels {
 namespace {
 
 constexpr int kGroupHeight = 112;
-constexpr int kScrollGroupHeight = 150;
+constexpr int kGroupHeightMost = 150;  // a group box is at most this high (less 8)
 // The steps of a page that scrolls only when its place is smaller than its
 // controls: 10 pixels an arrow, 50 a page area, 20 a wheel notch.
 constexpr instruments::ScrollSteps kFreeSteps{10, 10, 50, 50, 20};
@@ -43,7 +43,7 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
   const int step = spec.groupStep > 0 ? spec.groupStep : kGroupHeight;
   for (const gaugecal::SectionDescriptor& d : spec.sections) {
     const size_t index = sections_.size();
-    const int height = index < spec.boxes.size() ? spec.boxes[index].height : std::min(step, kScrollGroupHeight) - 8;
+    const int height = index < spec.boxes.size() ? spec.boxes[index].height : std::min(step, kGroupHeightMost) - 8;
     if (index < spec.boxes.size()) y = spec.boxes[index].top;
     Section s;
     s.d = &d;
