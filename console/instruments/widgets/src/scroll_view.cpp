@@ -47,7 +47,7 @@ QScrollBar* ScrollView::MakeBar(Qt::Orientation orientation) {
   connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
     ScrollMove move;
     if (!MoveOf(action, &move)) return;
-    bar->setSliderPosition(Scroll(bar->value(), move, AxisOf(bar).steps, Limit(bar), 0));
+    bar->setSliderPosition(Scroll(bar->value(), move, AxisOf(bar).steps, bar->maximum(), 0));
   });
   connect(bar, &QScrollBar::valueChanged, this, [this] { Follow(); });
   return bar;
@@ -56,8 +56,6 @@ QScrollBar* ScrollView::MakeBar(Qt::Orientation orientation) {
 const ScrollAxis& ScrollView::AxisOf(const QScrollBar* bar) const {
   return bar == h_ ? config_.horizontal : config_.vertical;
 }
-
-int ScrollView::Limit(const QScrollBar* bar) const { return bar->maximum(); }
 
 void ScrollView::Adopt() {
   for (QObject* o : page_->children()) {
@@ -139,7 +137,7 @@ void ScrollView::Update() {
 
 void ScrollView::Move(Qt::Orientation orientation, ScrollMove move) {
   QScrollBar* bar = orientation == Qt::Horizontal ? h_ : v_;
-  bar->setValue(Scroll(bar->value(), move, AxisOf(bar).steps, Limit(bar), 0));
+  bar->setValue(Scroll(bar->value(), move, AxisOf(bar).steps, bar->maximum(), 0));
 }
 
 bool ScrollView::Wheel(QWheelEvent* event) {
@@ -150,7 +148,7 @@ bool ScrollView::Wheel(QWheelEvent* event) {
     if (step == 0) continue;
     scrolled = true;
     const int turned = notches->Take(delta);
-    if (turned != 0) bar->setValue(std::clamp(bar->value() - turned * step, 0, Limit(bar)));
+    if (turned != 0) bar->setValue(std::clamp(bar->value() - turned * step, 0, bar->maximum()));
   }
   return scrolled;
 }

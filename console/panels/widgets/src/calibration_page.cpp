@@ -51,7 +51,7 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
     s.cache = d.cacheStart;
     const int groupWidth = narrow ? 660 : 720;
     AddGroup(d.group, QString::fromStdString(d.caption), QRect(10, y, groupWidth, height));
-    // (Three lines of prompt beside the button on a scrolled page.)
+    // (Three lines of the narrow pages' prompt beside the button.)
     s.prompt = AddCaption(d.prompt, QString(), narrow ? QRect(24, y + 20, 480, 54) : QRect(24, y + 22, 560, 46));
     s.button = AddButton(d.start, gaugecal::kStart, QRect(narrow ? 530 : 600, y + 28, 110, 32),
                          [this, index] { Press(index); });

@@ -1,8 +1,9 @@
 // The scroll view of a page whose content is larger than its place in the
 // hardware test window: scroll bars of the page's own along its right and
-// bottom edges, shown while the content does not fit beside them, moving
-// the content by the page's own steps. The content is either the controls
-// the page made (each moved from where it was made) or one canvas widget.
+// bottom edges, shown while the content does not fit beside them (a bar
+// with a fixed range always), moving the content by the page's own steps.
+// The content is either the controls the page made (each moved from where
+// it was made) or one canvas widget.
 //
 //   auto* view = new ScrollView(this, config);  // after the controls are made
 //   view->Adopt();                              // they scroll now
@@ -68,7 +69,6 @@ class ScrollView : public QObject {
  private:
   QScrollBar* MakeBar(Qt::Orientation orientation);
   const ScrollAxis& AxisOf(const QScrollBar* bar) const;
-  int Limit(const QScrollBar* bar) const;
   void Follow();
 
   QWidget* page_;

@@ -45,9 +45,11 @@ struct PanelCalibrationPage {
   bool caution = false;  // label 1378, red
   LeavePolicy leave = LeavePolicy::ResetSections;
   OpenPolicy open = OpenPolicy::KeepSections;
-  // A page taller than its place scrolls (a vertical extent or range): the
-  // controls keep their designed places and the page's scroll view moves
-  // them by its steps; the view's horizontal extent is the controls' width.
+  // The page's scroll view: the controls keep their designed places and a
+  // place smaller than them scrolls by these steps. Its horizontal extent is
+  // the controls' width; with no vertical extent or range the page is as
+  // tall as its controls (and scrolls 10 pixels an arrow, 50 a page area,
+  // 20 a wheel notch).
   instruments::ScrollConfig scroll{};
   bool onCanvas = false;  // the controls scroll on one canvas (else each from its place)
   // Non-empty: each section's group box (top, height) on the page, one per
