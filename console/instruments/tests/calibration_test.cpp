@@ -524,14 +524,14 @@ TEST_F(CalibrationTest, EveryTextASectionShowsFitsBesideItsButtons) {
 
 TEST_F(CalibrationTest, TheAltimeterScrollsTenPixelsAStep) {
   Open(1421);
-  QScrollArea* scroller = Page(1008)->Scroller();
+  instruments::ScrollView* scroller = Page(1008)->Scroller();
   ASSERT_NE(scroller, nullptr);
   window.resize(1024, 600);
   QApplication::processEvents();
-  EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
-  EXPECT_EQ(scroller->verticalScrollBar()->pageStep(), 10);
+  EXPECT_GT(scroller->Vertical()->maximum(), 0);
+  EXPECT_EQ(scroller->Vertical()->pageStep(), 10);
   const QPoint before = Page(1008)->Group(1604)->mapTo(Page(1008), QPoint(0, 0));
-  scroller->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  scroller->Vertical()->triggerAction(QAbstractSlider::SliderPageStepAdd);
   const QPoint after = Page(1008)->Group(1604)->mapTo(Page(1008), QPoint(0, 0));
   EXPECT_EQ(before.y() - after.y(), 10);
   EXPECT_EQ(Page(1009)->Scroller(), nullptr);

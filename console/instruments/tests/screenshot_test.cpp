@@ -95,7 +95,7 @@ TEST(Screenshots, HardwareTestMenuAirspeedPageAndCalibrationPages) {
   });
   shoot(1421, 1008, "gauge_calibration_altimeter.png", [](instruments::GaugeCalibrationPage* p) {
     p->ButtonById(1604)->click();
-    p->Scroller()->verticalScrollBar()->setValue(p->Scroller()->verticalScrollBar()->maximum());
+    p->Scroller()->Vertical()->setValue(p->Scroller()->Vertical()->maximum());
   });
 }
 

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QSlider>
@@ -66,7 +65,7 @@ TEST_F(ConsolePageTest, OpensWithTheBacklightOnceAndKeepsCaptionsOnAZeroBlock) {
   EXPECT_TRUE(Commands().empty());
   canvas->Slider(1674)->setValue(40);
   EXPECT_EQ(Commands(), std::vector<std::string>{"HLMK_SetConsoleBacklight 40"});
-  EXPECT_EQ(page->Scroll()->widget()->size(), QSize(1677, 700));
+  EXPECT_EQ(page->Scroll()->Canvas()->size(), QSize(1677, 700));
 }
 
 TEST_F(ConsolePageTest, CreatingTheWindowSendsNothingForTheHiddenPage) {
@@ -77,10 +76,10 @@ TEST_F(ConsolePageTest, CreatingTheWindowSendsNothingForTheHiddenPage) {
 
 TEST_F(ConsolePageTest, ScrollStepsInPixelsAndANewSizeReturnsToTheOrigin) {
   Open();
-  QScrollBar* v = page->Scroll()->verticalScrollBar();
-  QScrollBar* h = page->Scroll()->horizontalScrollBar();
+  QScrollBar* v = page->Scroll()->Vertical();
+  QScrollBar* h = page->Scroll()->Horizontal();
   ASSERT_GT(h->maximum(), 20);
-  EXPECT_EQ(h->maximum() + page->Scroll()->viewport()->width(), ConsoleCanvas::kWidth);
+  EXPECT_EQ(h->maximum() + page->Scroll()->ViewSize().width(), ConsoleCanvas::kWidth);
   h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(h->value(), 5);
   h->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -102,7 +101,7 @@ TEST_F(ConsolePageTest, ScrollStepsInPixelsAndANewSizeReturnsToTheOrigin) {
   for (int delta : {-240, -60, -60}) {
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(page->Scroll()->viewport(), &wheel);
+    QApplication::sendEvent(page->Scroll()->Canvas(), &wheel);
   }
   EXPECT_EQ(v->value(), 5);
   EXPECT_EQ(canvas->y(), -5);

@@ -155,16 +155,16 @@ TEST(Da42TablesTest, TrimControlTimeIsLimitedAndTimesTen) {
 TEST(Da42TablesTest, ScrollStepsStopAtTheEnds) {
   // Horizontal: two per line either way, one per page back, two forward.
   const int page = 800;
-  EXPECT_EQ(Scroll(10, ScrollAction::LineBack, kDa42TestHorizontal, 1100, page), 8);
-  EXPECT_EQ(Scroll(10, ScrollAction::LineForward, kDa42TestHorizontal, 1100, page), 12);
-  EXPECT_EQ(Scroll(10, ScrollAction::PageBack, kDa42TestHorizontal, 1100, page), 9);
-  EXPECT_EQ(Scroll(10, ScrollAction::PageForward, kDa42TestHorizontal, 1100, page), 12);
-  EXPECT_EQ(Scroll(1, ScrollAction::LineBack, kDa42TestHorizontal, 1100, page), 0);
-  EXPECT_EQ(Scroll(299, ScrollAction::LineForward, kDa42TestHorizontal, 1100, page), 300);
-  EXPECT_EQ(Scroll(5, ScrollAction::Bottom, kDa42TestHorizontal, 1100, page), 300);
-  EXPECT_EQ(Scroll(5, ScrollAction::Top, kDa42TestHorizontal, 1100, page), 0);
+  EXPECT_EQ(Scroll(10, ScrollMove::LineBack, kDa42TestHorizontal, 1100, page), 8);
+  EXPECT_EQ(Scroll(10, ScrollMove::LineForward, kDa42TestHorizontal, 1100, page), 12);
+  EXPECT_EQ(Scroll(10, ScrollMove::PageBack, kDa42TestHorizontal, 1100, page), 9);
+  EXPECT_EQ(Scroll(10, ScrollMove::PageForward, kDa42TestHorizontal, 1100, page), 12);
+  EXPECT_EQ(Scroll(1, ScrollMove::LineBack, kDa42TestHorizontal, 1100, page), 0);
+  EXPECT_EQ(Scroll(299, ScrollMove::LineForward, kDa42TestHorizontal, 1100, page), 300);
+  EXPECT_EQ(Scroll(5, ScrollMove::Bottom, kDa42TestHorizontal, 1100, page), 300);
+  EXPECT_EQ(Scroll(5, ScrollMove::Top, kDa42TestHorizontal, 1100, page), 0);
   // A page taller than the content does not scroll.
-  EXPECT_EQ(Scroll(0, ScrollAction::PageForward, kDa42TestVertical, 750, 900), 0);
+  EXPECT_EQ(Scroll(0, ScrollMove::PageForward, kDa42TestVertical, 750, 900), 0);
   EXPECT_EQ(kDa42TestHorizontal.wheelNotch, 0);
   EXPECT_EQ(kDa42CalibrationVertical.wheelNotch, 1);
 }
@@ -331,7 +331,7 @@ TEST(Da42SectionsTest, TenSectionsWithTheirPointsTextsAndLocks) {
   }
   EXPECT_EQ(buttons.size(), 10u);
   EXPECT_EQ(page.leave, LeavePolicy::KeepSections);
-  EXPECT_EQ(page.canvas, 1250);
+  EXPECT_EQ(page.scroll.vertical.extent, 1250);
   const gaugecal::SectionDescriptor& lh = Da42Section(2378);
   EXPECT_EQ(lh.idlePrompt, "Click the Start button to Lh Fuel calibration");
   EXPECT_EQ(lh.ReturnIdlePrompt(), "Click the Start button to Lh fuel calibration");

@@ -175,8 +175,8 @@ TEST_F(Da42BellTest, Da42PageScrollsItsCanvasAndIgnoresTheWheel) {
   EXPECT_EQ(page->HorizontalBar()->maximum(), 1100 - 584);
   EXPECT_EQ(page->VerticalBar()->maximum(), 750 - 384);
   const QRect before = page->Control(2302)->geometry();
-  page->ScrollBy(Qt::Horizontal, ScrollAction::PageForward);
-  page->ScrollBy(Qt::Vertical, ScrollAction::LineForward);
+  page->ScrollBy(Qt::Horizontal, ScrollMove::PageForward);
+  page->ScrollBy(Qt::Vertical, ScrollMove::LineForward);
   EXPECT_EQ(page->Origin(), QPoint(2, 1));
   EXPECT_EQ(page->Control(2302)->geometry(), before.translated(-2, -1));
   QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,

@@ -439,14 +439,14 @@ TEST_F(Da40CalibrationTest, ValueTextsAndTheTallCanvas) {
   EXPECT_EQ(page->Label(1220)->text(), "4000");
   EXPECT_EQ(page->Label(1221)->text(), "0");
   page->resize(800, 500);
-  QScrollBar* v = page->Canvas()->Vertical();
+  QScrollBar* v = page->View()->Vertical();
   ASSERT_TRUE(v->isVisible());
   EXPECT_EQ(v->maximum(), 1250 - 500);
   v->triggerAction(QAbstractSlider::SliderPageStepAdd);
   v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(v->value(), 2);
   v->triggerAction(QAbstractSlider::SliderToMaximum);
-  EXPECT_EQ(page->Canvas()->Canvas()->pos(), QPoint(0, -750));
+  EXPECT_EQ(page->View()->Canvas()->pos(), QPoint(0, -750));
   page->resize(800, 520);
   EXPECT_EQ(v->value(), 0);
   // Every section's group lies on the canvas.

@@ -2,7 +2,10 @@
 // display, built as the program builds them: the hardware test window's menu
 // and each page it opens (the pages of its sub-menus included), the main
 // window with its status tree, its pages and the dialogs of its
-// configuration page. Each picture goes to the build folder
+// configuration page. The hardware test window's pages are also pictured at
+// the window's smallest size (small_<name>), where every control must still
+// be reachable: scrolled as far as its page's ranges let it, each lies
+// wholly inside the view beside the bars. Each picture goes to the build folder
 // (screenshots/pages/) for a person to look at, and each is checked for what
 // a technician would call broken: a text its control cuts, a control outside
 // its page (on a page that scrolls: one its scroll bars cannot bring whole
@@ -20,14 +23,17 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
 
 #include "consolecontrols/color_tree.h"
+#include "instruments/scroll_view.h"
 #include "instruments/window_tables.h"
 #include "panels/breaker_pages.h"
 #include "panels/calibration_page.h"
@@ -192,6 +198,97 @@ void CheckCanvas(Album& album, QWidget* window, QWidget* page, const std::string
   }
 }
 
+// The page's scroll view that moves `w`: the nearest one on the way up to
+// `page`, with the widget it scrolls; none when nothing scrolls `w`.
+std::pair<instruments::ScrollView*, QWidget*> ViewOf(QWidget* w, QWidget* page) {
+  for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+    if (auto* view = p->findChild<instruments::ScrollView*>(QString(), Qt::FindDirectChildrenOnly)) {
+      return {view, p};
+    }
+    if (p == page) break;
+  }
+  return {nullptr, page};
+}
+
+// The position of a range [0, limit] that brings [from, from + size) into a
+// view `view` wide, as near the start as it can.
+int Towards(int from, int size, int view, int limit) {
+  return std::clamp(std::max(0, from + size - view), 0, std::max(0, limit));
+}
+
+// Every control shown on `page` can be seen whole: on a page that scrolls,
+// after its bars went as far towards the control as their ranges let them,
+// the control lies inside the view beside the bars; elsewhere inside the
+// page. The bars are back at the start afterwards.
+void ExpectEveryControlReachable(QWidget* page, const std::string& name) {
+  using skelvar::testing::layout_detail::IsControl;
+  using skelvar::testing::layout_detail::NameOf;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!w->isVisible() || !IsControl(w)) continue;
+    // (Controls inside lists and other views scroll with those.)
+    bool inList = false;
+    for (QWidget* p = w->parentWidget(); p != nullptr && p != page; p = p->parentWidget()) {
+      inList = inList || qobject_cast<QAbstractItemView*>(p) != nullptr;
+    }
+    if (inList) continue;
+    auto [view, host] = ViewOf(w, page);
+    QRect viewRect = host->rect();
+    if (view != nullptr) {
+      const QRect at(w->mapTo(host, QPoint(0, 0)) + view->Origin(), w->size());
+      const QSize size = view->ViewSize();
+      view->Horizontal()->setValue(Towards(at.x(), at.width(), size.width(), view->Horizontal()->maximum()));
+      view->Vertical()->setValue(Towards(at.y(), at.height(), size.height(), view->Vertical()->maximum()));
+      viewRect = QRect(QPoint(0, 0), size);
+    }
+    const QRect seen(w->mapTo(host, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(viewRect.adjusted(-1, -1, 1, 1).contains(seen))
+        << name << ": " << NameOf(w).toStdString() << " at " << seen.x() << "," << seen.y() << " " << seen.width()
+        << " x " << seen.height() << " cannot be brought whole into the " << viewRect.width() << " x "
+        << viewRect.height() << " view of " << host->objectName().toStdString();
+    if (view != nullptr) {
+      view->Horizontal()->setValue(0);
+      view->Vertical()->setValue(0);
+    }
+  }
+}
+
+// Opens every page of the hardware test window in turn (the pages of its
+// sub-menus included) and hands each to `visit`, shown and refreshed, with
+// its name; `group` tells a page opened from a group's button.
+void VisitEveryPage(instruments::HardwareTestWindow& window,
+                    const std::shared_ptr<instruments::HardwareStatus>& status,
+                    const std::function<void(QWidget* page, const std::string& name, bool group)>& visit) {
+  for (const instruments::DeviceOpener& row : instruments::DeviceOpeners()) {
+    window.ButtonById(row.button)->click();
+    window.Refresh(status);
+    visit(window.PageByName(row.page), std::string("hardware_") + row.page, false);
+    window.Back();
+  }
+  window.ButtonById(1078)->click();
+  window.Refresh(status);
+  visit(window.PageByName(instruments::page::kEltHobbs), std::string("hardware_") + instruments::page::kEltHobbs,
+        false);
+  window.Back();
+
+  for (const instruments::GroupOpener& row : instruments::GroupOpeners()) {
+    window.ButtonById(row.button)->click();
+    window.Refresh(status);
+    QWidget* page = window.PageByName(row.page);
+    ASSERT_NE(page, nullptr) << row.page;
+    visit(page, std::string("hardware_") + row.page, true);
+    if (qobject_cast<instruments::SubContainer*>(page) != nullptr) {
+      for (QPushButton* b : MenuButtons(page)) {
+        b->click();
+        window.Refresh(status);
+        visit(page, std::string("hardware_") + row.page + "_" + b->objectName().toStdString(), false);
+        window.Back();
+      }
+    }
+    window.Back();
+  }
+  // (The hardware protocol data page has no button that shows it.)
+}
+
 // The pixels of `page` inside `window` are the page's own: it is drawn
 // whole on top of whatever else the window shows there.
 bool DrawnWholeOnTop(QWidget* window, QWidget* page) {
@@ -217,48 +314,34 @@ TEST(EveryPage, AtTheDefaultSize) {
   EXPECT_EQ(window.size(), QSize(1024, 720)) << "the window's default size";
   album.Take(&window, "hardware_menu");
 
-  for (const instruments::DeviceOpener& row : instruments::DeviceOpeners()) {
-    window.ButtonById(row.button)->click();
-    window.Refresh(status);
-    album.Take(&window, std::string("hardware_") + row.page);
-    TakeScrolledToTheEnd(album, &window, window.PageByName(row.page), std::string("hardware_") + row.page);
+  VisitEveryPage(window, status, [&](QWidget* page, const std::string& name, bool group) {
+    if (group) {
+      // A page with a canvas opens at its top.
+      for (QScrollBar* bar : page->findChildren<QScrollBar*>()) {
+        if (bar->isVisible()) {
+          EXPECT_EQ(bar->value(), 0) << name;
+        }
+      }
+    }
+    album.Take(&window, name);
+    TakeScrolledToTheEnd(album, &window, page, name);
+    if (group) CheckCanvas(album, &window, page, name);
     ExpectEveryPromptFits(&window);
-    window.Back();
-  }
-  window.ButtonById(1078)->click();
-  window.Refresh(status);
-  album.Take(&window, std::string("hardware_") + instruments::page::kEltHobbs);
-  window.Back();
+  });
 
-  for (const instruments::GroupOpener& row : instruments::GroupOpeners()) {
-    window.ButtonById(row.button)->click();
-    window.Refresh(status);
-    QWidget* page = window.PageByName(row.page);
-    ASSERT_NE(page, nullptr) << row.page;
-    // A page with a canvas opens at its top.
-    for (QScrollBar* bar : page->findChildren<QScrollBar*>()) {
-      if (bar->isVisible()) {
-        EXPECT_EQ(bar->value(), 0) << row.page;
-      }
-    }
-    album.Take(&window, std::string("hardware_") + row.page);
-    TakeScrolledToTheEnd(album, &window, page, std::string("hardware_") + row.page);
-    CheckCanvas(album, &window, page, std::string("hardware_") + row.page);
+  // ---- the same at the window's smallest size: every control reachable ----
+  window.resize(window.minimumSize());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(800, 600); }, 10000))
+      << "the window's smallest size";
+  album.Take(&window, "small_hardware_menu");
+  VisitEveryPage(window, status, [&](QWidget* page, const std::string& name, bool) {
+    album.Take(&window, "small_" + name);
+    TakeScrolledToTheEnd(album, &window, page, "small_" + name);
+    ExpectEveryControlReachable(page, "small_" + name);
     ExpectEveryPromptFits(&window);
-    if (qobject_cast<instruments::SubContainer*>(page) != nullptr) {
-      for (QPushButton* b : MenuButtons(page)) {
-        b->click();
-        window.Refresh(status);
-        const std::string name = std::string("hardware_") + row.page + "_" + b->objectName().toStdString();
-        album.Take(&window, name);
-        TakeScrolledToTheEnd(album, &window, page, name);
-        ExpectEveryPromptFits(&window);
-        window.Back();
-      }
-    }
-    window.Back();
-  }
-  // (The hardware protocol data page has no button that shows it.)
+  });
+  window.resize(1024, 720);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(1024, 720); }, 10000));
   window.hide();
 
   // ---- the main window of a host computer, as the program builds it ----

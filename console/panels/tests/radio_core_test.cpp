@@ -366,14 +366,14 @@ TEST(ScrollTargetTest, StepsStayInsideTheScrollableRange) {
       {10, 100, ScrollMove::LineForward, 12}, {10, 100, ScrollMove::LineBack, 8},
       {10, 100, ScrollMove::PageForward, 12}, {10, 100, ScrollMove::PageBack, 9},
       {99, 100, ScrollMove::LineForward, 100}, {1, 100, ScrollMove::LineBack, 0},
-      {0, 100, ScrollMove::PageBack, 0},       {10, 100, ScrollMove::First, 0},
-      {10, 100, ScrollMove::Last, 100},        {0, 0, ScrollMove::LineForward, 0},
-      {0, -5, ScrollMove::Last, 0},
+      {0, 100, ScrollMove::PageBack, 0},       {10, 100, ScrollMove::Top, 0},
+      {10, 100, ScrollMove::Bottom, 100},        {0, 0, ScrollMove::LineForward, 0},
+      {0, -5, ScrollMove::Bottom, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ScrollTarget(c.position, c.maximum, c.move, horizontal), c.target) << c.position << " " << int(c.move);
-  EXPECT_EQ(ScrollMaximum(850, 600), 250);
-  EXPECT_EQ(ScrollMaximum(850, 900), 0);
+    EXPECT_EQ(Scroll(c.position, c.move, horizontal, c.maximum, 0), c.target) << c.position << " " << int(c.move);
+  EXPECT_EQ(ScrollLimit(850, 600), 250);
+  EXPECT_EQ(ScrollLimit(850, 900), 0);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // saved as PNG files in the build folder (screenshots/) for a person to look
 // at.
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -96,9 +95,9 @@ void ShootConsolePages(panels::testing::ScreenshotBench& bench, std::shared_ptr<
   ASSERT_TRUE(bench.Save("panels_console_test.png"));
   ASSERT_TRUE(page->Canvas()->grab().save(QString::fromStdString(bench.Folder() + "/panels_console_canvas.png")));
   // Every scroll range reaches the canvas's far edges.
-  QScrollArea* scroll = page->Scroll();
-  EXPECT_EQ(scroll->horizontalScrollBar()->maximum() + scroll->viewport()->width(), panels::ConsoleCanvas::kWidth);
-  EXPECT_EQ(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(), panels::ConsoleCanvas::kHeight);
+  instruments::ScrollView* scroll = page->Scroll();
+  EXPECT_EQ(scroll->Horizontal()->maximum() + scroll->ViewSize().width(), panels::ConsoleCanvas::kWidth);
+  EXPECT_EQ(scroll->Vertical()->maximum() + scroll->ViewSize().height(), panels::ConsoleCanvas::kHeight);
 
   window.Back();
   // The pitch section at its first point; at the bottom the flaps sections.

@@ -6,9 +6,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QSlider>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -33,49 +31,8 @@ QString Id(int id) { return QString::number(id); }
 constexpr int kGroupHeight = 150;
 constexpr int kGroupWidth = 490;
 constexpr int kRowPitch = 160;   // groups stacked one below the other
-constexpr int kScrollStep = 10;  // pixels per page step and per wheel notch
-
-// A scroll bar whose page step stays 10 pixels (the scroll area sets it to
-// the viewport's height at every layout).
-class TenPixelBar : public QScrollBar {
- public:
-  explicit TenPixelBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {}
-
- protected:
-  void sliderChange(SliderChange change) override {
-    if (change == SliderStepsChange && (pageStep() != kScrollStep || singleStep() != kScrollStep)) {
-      setPageStep(kScrollStep);
-      setSingleStep(kScrollStep);
-      return;
-    }
-    QScrollBar::sliderChange(change);
-  }
-};
-
-// The altimeter's scroll bar: a page step and one wheel notch move 10 pixels.
-class TenPixelScroller : public QScrollArea {
- public:
-  explicit TenPixelScroller(QWidget* parent) : QScrollArea(parent) {
-    setVerticalScrollBar(new TenPixelBar(this));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    verticalScrollBar()->setSingleStep(kScrollStep);
-    verticalScrollBar()->setPageStep(kScrollStep);
-  }
-
- protected:
-  void wheelEvent(QWheelEvent* event) override {
-    const int notches = event->angleDelta().y() / 120;
-    if (notches == 0) {
-      QScrollArea::wheelEvent(event);
-      return;
-    }
-    QScrollBar* bar = verticalScrollBar();
-    bar->setValue(bar->value() - notches * kScrollStep);
-    event->accept();
-  }
-};
+constexpr int kScrollStep = 10;  // the altimeter's pixels per step and per wheel notch
+constexpr int kNarrowestColumn = 380;  // two columns of sections at least this wide, or one
 
 }  // namespace
 
@@ -93,14 +50,7 @@ GaugeCalibrationPage::GaugeCalibrationPage(const CalibrationPage& spec, PageCont
 GaugeCalibrationPage::~GaugeCalibrationPage() = default;
 
 void GaugeCalibrationPage::Build() {
-  if (spec_.layout == PageLayout::Scroll) {
-    scroller_ = new TenPixelScroller(this);
-    scroller_->setObjectName("scroll");
-    content_ = new QWidget;
-    scroller_->setWidget(content_);
-  } else {
-    content_ = new QWidget(this);
-  }
+  content_ = new QWidget(this);
   content_->setObjectName("sections");
   for (const SectionDescriptor& d : spec_.sections) {
     auto s = std::make_unique<Section>();
@@ -135,6 +85,18 @@ void GaugeCalibrationPage::Build() {
       if (sec.set != nullptr) sec.set->hide();
     }
     sections_.push_back(std::move(s));
+  }
+  if (spec_.layout == PageLayout::Scroll) {
+    // Taller than its place: arrows, page areas and wheel notches move 10
+    // pixels, the thumb follows its drag; a resize keeps the position.
+    const int height = 10 + static_cast<int>(sections_.size()) * kRowPitch;
+    const ScrollSteps steps{kScrollStep, kScrollStep, kScrollStep, kScrollStep, kScrollStep};
+    ScrollConfig config{{ScrollSteps{kScrollStep, kScrollStep, kScrollStep, kScrollStep}, kGroupWidth + 20},
+                        {steps, height, 0, kScrollStep}};
+    config.originOnResize = false;
+    scroller_ = new ScrollView(this, config);
+    content_->resize(kGroupWidth + 20, height);
+    scroller_->SetCanvas(content_);
   }
 }
 
@@ -335,9 +297,6 @@ void GaugeCalibrationPage::Layout() {
       break;
     }
     case PageLayout::Scroll: {
-      scroller_->setGeometry(0, 0, cx, cy);
-      const int contentHeight = 10 + n * kRowPitch;
-      content_->resize(std::max(kGroupWidth + 20, scroller_->viewport()->width()), contentHeight);
       for (int i = 0; i < n; ++i) PlaceGroup(*sections_[i], 10, 10 + i * kRowPitch, kGroupWidth);
       break;
     }
@@ -347,11 +306,24 @@ void GaugeCalibrationPage::Layout() {
       if (n <= fit) {
         const int w = std::min(kGroupWidth, std::max(300, cx - 20));
         for (int i = 0; i < n; ++i) PlaceGroup(*sections_[i], 10, 10 + i * kRowPitch, w);
-      } else {
+      } else if ((cx - 30) / 2 >= kNarrowestColumn) {
         const int rows = (n + 1) / 2;
-        const int w = std::min(kGroupWidth, std::max(300, (cx - 30) / 2));
+        const int w = std::min(kGroupWidth, (cx - 30) / 2);
         for (int i = 0; i < n; ++i) PlaceGroup(*sections_[i], 10 + (i / rows) * (w + 10), 10 + (i % rows) * kRowPitch, w);
+      } else {
+        // Too narrow for two columns: one column that scrolls.
+        if (scroller_ == nullptr) {
+          const ScrollSteps steps{kScrollStep, kScrollStep, 5 * kScrollStep, 5 * kScrollStep, 2 * kScrollStep};
+          scroller_ = new ScrollView(this, {{steps}, {steps}});
+          scroller_->SetCanvas(content_);
+        }
+        const int w = std::min(kGroupWidth, std::max(300, cx - 20 - ScrollView::kBarThickness));
+        for (int i = 0; i < n; ++i) PlaceGroup(*sections_[i], 10, 10 + i * kRowPitch, w);
+        content_->resize(w + 20, 10 + n * kRowPitch);
+        scroller_->SetExtent(content_->size());
+        break;
       }
+      if (scroller_ != nullptr) scroller_->SetExtent(QSize());
       break;
     }
   }

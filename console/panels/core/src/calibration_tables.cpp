@@ -249,7 +249,13 @@ std::vector<PanelCalibrationPage> Build() {
   }
   t.sections.push_back(Backlight(BACKLIGHT_WORDS("Throttle", ThrottlePanel, gaugecal::StartAction::ForgetBacklight)));
   t.caution = true;
-  t.scrolls = true;
+  // Taller than its place: a range of 0-200 with a page of 60 whatever the
+  // page's size; arrows move 1, page areas 10, top goes to 1 and bottom to
+  // 100; a resize keeps the position; the wheel does not scroll it.
+  t.scroll.vertical = {ScrollSteps{1, 1, 10, 10, 0, 1, 100}, 0, 200, 60};
+  t.scroll.horizontal = {ScrollSteps{1, 1, 10, 10, 0}};
+  t.scroll.originOnResize = false;
+  t.groupStep = 140;  // the last group within the range's reach at the window's smallest
   pages.push_back(t);
 
   // Yoke.
@@ -353,12 +359,14 @@ std::vector<PanelCalibrationPage> Build() {
   // calibration pages do; opening shows every section at Start.
   c.leave = LeavePolicy::ResetRunning;
   c.open = OpenPolicy::Reinitialise;
-  c.canvas = 1500;
+  // A canvas 1500 high: arrows move 5 pixels, page areas and wheel notches
+  // 25; a resize returns to the top.
+  c.scroll.vertical = {ScrollSteps{5, 5, 25, 25, 25}, 1500};
+  c.scroll.horizontal = {ScrollSteps{5, 5, 25, 25, 0}};
   // Stacked down the canvas: the backlight box 150 high, the flaps pointer
   // box 160, the others 125.
   c.boxes = {{10, 150},   {175, 125},  {315, 125},  {455, 125},  {595, 125},
              {735, 125},  {875, 125},  {1015, 125}, {1155, 125}, {1295, 160}};
-  c.canvasSteps = ScrollSteps{5, 5, 25, 25, 25};
   pages.push_back(c);
 
   for (PanelCalibrationPage& p : pages) LockSiblings(p);

@@ -101,7 +101,11 @@ PanelCalibrationPage Make() {
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) page.resetOrder.push_back(i);
   page.leave = LeavePolicy::ResetRunning;
   page.open = OpenPolicy::KeepSections;
-  page.canvasHeight = 1250;
+  // A canvas 1250 high, a pixel an arrow, page area or wheel notch.
+  page.scroll.vertical = {ScrollSteps{1, 1, 1, 1, 1}, 1250};
+  page.scroll.horizontal = {ScrollSteps{1, 1, 1, 1, 0}};
+  page.onCanvas = true;
+  page.groupStep = 150;
   return page;
 }
 

@@ -123,7 +123,8 @@ PanelCalibrationPage BuildDa42() {
       if (other.start != d.start) d.locks.push_back(other.start);
   page.leave = LeavePolicy::KeepSections;
   page.open = OpenPolicy::KeepSections;
-  page.canvas = kDa42CalibrationHeight;
+  page.scroll.vertical = {kDa42CalibrationVertical, kDa42CalibrationHeight};
+  page.scroll.horizontal = {ScrollSteps{1, 1, 1, 1, 0}};
   return page;
 }
 

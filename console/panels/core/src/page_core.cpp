@@ -416,20 +416,4 @@ const std::vector<Da42Breaker>& Da42Breakers() {
   return rows;
 }
 
-int ScrollLimit(int extent, int page) { return std::max(0, extent - std::max(0, page)); }
-
-int Scroll(int position, ScrollAction action, const ScrollSteps& steps, int extent, int page) {
-  const int limit = ScrollLimit(extent, page);
-  int to = position;
-  switch (action) {
-    case ScrollAction::LineBack: to = position - steps.lineBack; break;
-    case ScrollAction::LineForward: to = position + steps.lineForward; break;
-    case ScrollAction::PageBack: to = position - steps.pageBack; break;
-    case ScrollAction::PageForward: to = position + steps.pageForward; break;
-    case ScrollAction::Top: to = 0; break;
-    case ScrollAction::Bottom: to = limit; break;
-  }
-  return std::clamp(to, 0, limit);
-}
-
 }  // namespace panels

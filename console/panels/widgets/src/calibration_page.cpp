@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -18,7 +17,10 @@ namespace panels {
 namespace {
 
 constexpr int kGroupHeight = 112;
-constexpr int kScrollGroupHeight = 150;
+constexpr int kGroupHeightMost = 150;  // a group box is at most this high (less 8)
+// The steps of a page that scrolls only when its place is smaller than its
+// controls: 10 pixels an arrow, 50 a page area, 20 a wheel notch.
+constexpr instruments::ScrollSteps kFreeSteps{10, 10, 50, 50, 20};
 
 }  // namespace
 
@@ -26,28 +28,33 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
                                                QWidget* parent)
     : PanelPage(spec.name, context, QSize(800, 660), parent), spec_(spec) {
   setWindowTitle(spec.title);
+  // The controls keep their designed places; a page smaller than them
+  // scrolls. They are narrow enough that the window at its smallest shows
+  // most of a section beside the bar (but on the pages set off the corner,
+  // as the G1000 pages are).
+  const bool narrow = spec.layoutLift == 0;
   int y = 10;
   if (spec.caution) {
-    QLabel* caution = AddCaption(kCautionLabel, QString::fromUtf8(kCautionText), QRect(20, y, 700, 24));
+    QLabel* caution =
+        AddCaption(kCautionLabel, QString::fromUtf8(kCautionText), QRect(20, y, narrow ? 500 : 700, 24));
     caution->setStyleSheet("color: rgb(255, 0, 0);");
     y += 30;
   }
-  const int step = spec.groupStep > 0                           ? spec.groupStep
-                   : spec.scrolls || spec.canvasHeight > 0 ? kScrollGroupHeight
-                                                           : kGroupHeight;
+  const int step = spec.groupStep > 0 ? spec.groupStep : kGroupHeight;
   for (const gaugecal::SectionDescriptor& d : spec.sections) {
     const size_t index = sections_.size();
-    const int height = index < spec.boxes.size() ? spec.boxes[index].height : std::min(step, kScrollGroupHeight) - 8;
+    const int height = index < spec.boxes.size() ? spec.boxes[index].height : std::min(step, kGroupHeightMost) - 8;
     if (index < spec.boxes.size()) y = spec.boxes[index].top;
     Section s;
     s.d = &d;
     s.machine = std::make_unique<gaugecal::SectionMachine>(d);
     s.cache = d.cacheStart;
-    // Pages shifted right by 5 % of their width keep their groups inside it.
-    const int groupWidth = spec.layoutLift != 0 ? 720 : 760;
+    const int groupWidth = narrow ? 660 : 720;
     AddGroup(d.group, QString::fromStdString(d.caption), QRect(10, y, groupWidth, height));
-    s.prompt = AddCaption(d.prompt, QString(), QRect(24, y + 22, 560, 46));
-    s.button = AddButton(d.start, gaugecal::kStart, QRect(600, y + 28, 110, 32), [this, index] { Press(index); });
+    // (Three lines of the narrow pages' prompt beside the button.)
+    s.prompt = AddCaption(d.prompt, QString(), narrow ? QRect(24, y + 20, 480, 54) : QRect(24, y + 22, 560, 46));
+    s.button = AddButton(d.start, gaugecal::kStart, QRect(narrow ? 530 : 600, y + 28, 110, 32),
+                         [this, index] { Press(index); });
     auto* current = new QLabel("Current value:", this);
     Place(current, QRect(24, y + 74, 100, 24));
     // A page with its own boxes: a slider on a line of its own at the foot
@@ -63,11 +70,11 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
         caption->setObjectName(QString::number(kBacklightCaption));
       }
       s.slider = AddSlider(d.slider, Qt::Horizontal, d.sliderMin, d.sliderMax, d.sliderStart,
-                           boxed ? QRect(170, line, 440, 26) : QRect(350, line, 260, 26));
+                           boxed ? QRect(170, line, 440, 26) : QRect(350, line, narrow ? 190 : 260, 26));
       s.slider->setEnabled(false);
     }
     if (d.edit != 0) {
-      const QRect editAt = editIsValue ? QRect(128, y + 74, 70, 24) : QRect(624, y + 74, 60, 24);
+      const QRect editAt = editIsValue ? QRect(128, y + 74, 70, 24) : QRect(narrow ? 560 : 624, y + 74, 60, 24);
       s.edit = Add(d.edit, new QLineEdit(this), editAt);
       s.edit->setMaxLength(d.editLimit);
       if (d.digitsOnly) s.edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), s.edit));
@@ -93,22 +100,19 @@ PanelCalibrationWidget::PanelCalibrationWidget(const PanelCalibrationPage& spec,
     y += step;
   }
   valueCache_.assign(spec.values.size(), 0);
-  if (spec.canvas > 0) {
-    scroll_ = new QScrollBar(Qt::Vertical, this);
-    scroll_->setRange(0, 0);
-    connect(scroll_, &QScrollBar::actionTriggered, this, [this](int action) { OnScroll(action); });
-    connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) { PlaceAt(v); });
-  } else if (spec.scrolls) {
-    scroll_ = new QScrollBar(Qt::Vertical, this);
-    scroll_->setRange(0, 200);
-    scroll_->setPageStep(60);
-    scroll_->setSingleStep(1);
-    scroll_->setValue(0);
-    connect(scroll_, &QScrollBar::actionTriggered, this, [this](int action) { OnScroll(action); });
+  // As wide as its controls and, unless the page has its own height, as
+  // tall: a smaller place scrolls.
+  instruments::ScrollConfig config = spec.scroll;
+  const QRect content = childrenRect();
+  config.horizontal.extent = content.right() + 11;
+  if (config.vertical.extent == 0 && config.vertical.range == 0) {
+    config.vertical = {kFreeSteps, content.bottom() + 11};
   }
-  if (spec.canvasHeight > 0) {
-    canvas_ = new CanvasScroller(this, QSize(800, spec.canvasHeight), false, ScrollSteps{}, ScrollSteps{});
-    canvas_->Adopt();
+  view_ = new instruments::ScrollView(this, config);
+  if (spec.onCanvas) {
+    view_->AdoptOnCanvas();
+  } else {
+    view_->Adopt();
   }
   for (Section& s : sections_) Show(s);
   initialised_ = true;
@@ -250,80 +254,17 @@ void PanelCalibrationWidget::Refresh(const instruments::HardwareStatus& status) 
   }
 }
 
-void PanelCalibrationWidget::OnScroll(int action) {
-  if (spec_.canvas > 0) {
-    ScrollAction a;
-    if (!ScrollActionOf(action, &a)) return;  // the thumb: its track position
-    scroll_->setSliderPosition(Scroll(scroll_->value(), a, spec_.canvasSteps, spec_.canvas, height()));
-    return;
-  }
-  // Line steps move by 1, page steps by 10; top goes to 1 and bottom to
-  // 100; the thumb goes where it is dragged.
-  int pos = scroll_->value();
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: pos += 1; break;
-    case QAbstractSlider::SliderSingleStepSub: pos -= 1; break;
-    case QAbstractSlider::SliderPageStepAdd: pos += 10; break;
-    case QAbstractSlider::SliderPageStepSub: pos -= 10; break;
-    case QAbstractSlider::SliderToMinimum: pos = 1; break;
-    case QAbstractSlider::SliderToMaximum: pos = 100; break;
-    case QAbstractSlider::SliderMove: pos = scroll_->sliderPosition(); break;
-    default: return;
-  }
-  pos = std::clamp(pos, scroll_->minimum(), scroll_->maximum());
-  scroll_->setSliderPosition(pos);
-  PlaceAt(pos);
-}
-
-void PanelCalibrationWidget::PlaceAt(int scroll) {
-  for (QObject* o : children()) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w == nullptr || w == scroll_) continue;
-    const QVariant designed = w->property("designed");
-    if (!designed.isValid()) continue;
-    const QRect r = designed.toRect();
-    w->setGeometry(r.x(), r.y() - scroll, r.width(), r.height());
-  }
-}
-
 void PanelCalibrationWidget::resizeEvent(QResizeEvent* event) {
-  if (canvas_ != nullptr) {
-    // The controls keep their places; the view returns to the top.
-    instruments::Page::resizeEvent(event);
-    canvas_->Reset();
-    return;
-  }
-  if (spec_.layoutLift != 0 && scroll_ == nullptr) {
-    instruments::Page::resizeEvent(event);
-    LayoutAt(QPoint(-width() * 5 / 100, spec_.layoutLift - height() * 30 / 100));
-    return;
-  }
-  if (scroll_ == nullptr) {
-    PanelPage::resizeEvent(event);
-    return;
-  }
+  // The controls keep their places; the view follows the page's size.
   instruments::Page::resizeEvent(event);
-  scroll_->setGeometry(width() - 18, 0, 18, height());
-  if (spec_.canvas > 0) {
-    const QSignalBlocker block(scroll_);
-    scroll_->setRange(0, ScrollLimit(spec_.canvas, height()));
-    scroll_->setPageStep(std::max(1, height()));
-    scroll_->setValue(0);
+  if (spec_.layoutLift != 0) {
+    // Moved right by 5 % of the width and down by 30 % of the height less
+    // the lift, as far as the page has room beside them.
+    const instruments::ScrollConfig& c = view_->Config();
+    const QPoint want(width() * 5 / 100, height() * 30 / 100 - spec_.layoutLift);
+    const QPoint room(std::max(0, width() - c.horizontal.extent), std::max(0, height() - c.vertical.extent));
+    view_->SetOffset(QPoint(std::clamp(want.x(), 0, room.x()), std::clamp(want.y(), 0, room.y())));
   }
-  PlaceAt(scroll_->value());
-}
-
-void PanelCalibrationWidget::wheelEvent(QWheelEvent* event) {
-  if (canvas_ != nullptr) {
-    canvas_->Wheel(event);
-    return;
-  }
-  if (spec_.canvas <= 0 || scroll_ == nullptr) {
-    PanelPage::wheelEvent(event);
-    return;
-  }
-  WheelScroll(scroll_, wheel_.Take(event->angleDelta().y()), spec_.canvasSteps.wheelNotch);
-  event->accept();
 }
 
 }  // namespace panels

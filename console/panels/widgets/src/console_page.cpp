@@ -5,15 +5,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 
 #include "instruments/window_tables.h"
-#include "panels/canvas.h"
 #include "panels/test_pages.h"
 
 namespace panels {
@@ -361,36 +356,13 @@ void ConsoleCanvas::Refresh(const instruments::HardwareStatus& status) {
 
 ConsoleTestPage::ConsoleTestPage(instruments::PageContext& context, QWidget* parent) : instruments::Page(parent) {
   setObjectName(instruments::page::kConsoleTest);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
-  canvas_ = new ConsoleCanvas(context, nullptr);
-  scroll_->setWidget(canvas_);
-  scroll_->setWidgetResizable(false);
+  canvas_ = new ConsoleCanvas(context, this);
   // Vertical arrows, page areas and wheel notches move 1 pixel; horizontal
-  // arrows 5 and page areas 10. The bars' pages stay the view's size.
-  SteerScrollBar(scroll_->verticalScrollBar(), kVerticalSteps);
-  SteerScrollBar(scroll_->horizontalScrollBar(), kHorizontalSteps);
-  for (QObject* o : {static_cast<QObject*>(scroll_->viewport()), static_cast<QObject*>(scroll_->verticalScrollBar()),
-                     static_cast<QObject*>(scroll_->horizontalScrollBar())})
-    o->installEventFilter(this);
-  layout->addWidget(scroll_);
-}
-
-bool ConsoleTestPage::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Wheel) return instruments::Page::eventFilter(watched, event);
-  // Whole notches only; a notch down (or right) moves forward.
-  auto* wheel = static_cast<QWheelEvent*>(event);
-  WheelScroll(scroll_->verticalScrollBar(), wheelV_.Take(wheel->angleDelta().y()), kVerticalSteps.wheelNotch);
-  WheelScroll(scroll_->horizontalScrollBar(), wheelH_.Take(wheel->angleDelta().x()), kHorizontalSteps.wheelNotch);
-  return true;
-}
-
-void ConsoleTestPage::resizeEvent(QResizeEvent* event) {
-  instruments::Page::resizeEvent(event);
-  // A new size shows the canvas from its origin again.
-  scroll_->horizontalScrollBar()->setValue(0);
-  scroll_->verticalScrollBar()->setValue(0);
+  // arrows and notches 5, page areas 10. A new size shows the canvas from
+  // its origin again.
+  scroll_ = new instruments::ScrollView(
+      this, {{kHorizontalSteps, ConsoleCanvas::kWidth}, {kVerticalSteps, ConsoleCanvas::kHeight}});
+  scroll_->SetCanvas(canvas_);
 }
 
 void ConsoleTestPage::Refresh(const instruments::HardwareStatus& status) {

@@ -122,15 +122,17 @@ Da40TestPage::Da40TestPage(instruments::PageContext& context, QWidget* parent)
   }
   button(toggles[4], x, 530);
 
-  scroller_ = new CanvasScroller(this, kCanvas, true, ScrollSteps{2, 2, 1, 2}, ScrollSteps{1, 1, 1, 1});
-  scroller_->Adopt();
+  // Horizontal arrows move 2 pixels, page areas 1 leftwards and 2
+  // rightwards; vertical ones 1; the wheel does not scroll the page.
+  scroller_ = new instruments::ScrollView(
+      this, {{ScrollSteps{2, 2, 1, 2}, kCanvas.width()}, {ScrollSteps{1, 1, 1, 1}, kCanvas.height()}});
+  scroller_->AdoptOnCanvas();
   initialised_ = true;
 }
 
 void Da40TestPage::resizeEvent(QResizeEvent* event) {
   // The controls keep their places; the view returns to the origin.
   QWidget::resizeEvent(event);
-  if (initialised_) scroller_->Reset();
 }
 
 void Da40TestPage::showEvent(QShowEvent* event) {

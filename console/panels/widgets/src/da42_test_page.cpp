@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -88,94 +87,10 @@ QRect CaptionUnder(QRect label) { return QRect(label.x(), label.y() + 27, label.
 
 }  // namespace
 
-// ---- scrolled page ----------------------------------------------------------------------
-
-ScrolledPanelPage::ScrolledPanelPage(const char* name, instruments::PageContext& context, QSize canvas,
-                                     ScrollSteps horizontal, ScrollSteps vertical, QWidget* parent)
-    : PanelPage(name, context, canvas, parent), canvas_(canvas), hSteps_(horizontal), vSteps_(vertical) {
-  if (canvas.width() > 0) horizontal_ = MakeBar(Qt::Horizontal);
-  vertical_ = MakeBar(Qt::Vertical);
-}
-
-QScrollBar* ScrolledPanelPage::MakeBar(Qt::Orientation orientation) {
-  auto* bar = new QScrollBar(orientation, this);
-  bar->setRange(0, 0);
-  bar->installEventFilter(this);
-  connect(bar, &QScrollBar::actionTriggered, this, [this, bar, orientation](int action) {
-    ScrollAction a;
-    if (!ScrollActionOf(action, &a)) return;  // the thumb: its track position
-    const bool h = orientation == Qt::Horizontal;
-    bar->setSliderPosition(Scroll(bar->value(), a, h ? hSteps_ : vSteps_, h ? canvas_.width() : canvas_.height(),
-                                  h ? Visible().width() : Visible().height()));
-  });
-  connect(bar, &QScrollBar::valueChanged, this, [this] { Moved(); });
-  bar->raise();
-  return bar;
-}
-
-void ScrolledPanelPage::ScrollBy(Qt::Orientation orientation, ScrollAction action) {
-  QScrollBar* bar = orientation == Qt::Horizontal ? horizontal_ : vertical_;
-  if (bar == nullptr) return;
-  const bool h = orientation == Qt::Horizontal;
-  bar->setValue(Scroll(bar->value(), action, h ? hSteps_ : vSteps_, h ? canvas_.width() : canvas_.height(),
-                       h ? Visible().width() : Visible().height()));
-}
-
-QSize ScrolledPanelPage::Visible() const {
-  return QSize(width() - kBarExtent, height() - (horizontal_ != nullptr ? kBarExtent : 0));
-}
-
-void ScrolledPanelPage::Moved() {
-  origin_ = QPoint(horizontal_ != nullptr ? horizontal_->value() : 0, vertical_->value());
-  LayoutAt(origin_);
-}
-
-void ScrolledPanelPage::resizeEvent(QResizeEvent* event) {
-  instruments::Page::resizeEvent(event);
-  if (!initialised_) return;
-  const int extent = kBarExtent;
-  const QSize visible = Visible();
-  const QSignalBlocker hb(horizontal_);
-  const QSignalBlocker vb(vertical_);
-  if (horizontal_ != nullptr) {
-    horizontal_->setRange(0, ScrollLimit(canvas_.width(), visible.width()));
-    horizontal_->setPageStep(std::max(1, visible.width()));
-    horizontal_->setValue(0);
-    horizontal_->setGeometry(0, height() - extent, width() - extent, extent);
-  }
-  vertical_->setRange(0, ScrollLimit(canvas_.height(), visible.height()));
-  vertical_->setPageStep(std::max(1, visible.height()));
-  vertical_->setValue(0);
-  vertical_->setGeometry(width() - extent, 0, extent, visible.height());
-  Moved();
-  if (horizontal_ != nullptr) horizontal_->raise();
-  vertical_->raise();
-}
-
-void ScrolledPanelPage::wheelEvent(QWheelEvent* event) {
-  if (vSteps_.wheelNotch == 0) {
-    event->ignore();
-    return;
-  }
-  WheelScroll(vertical_, wheel_.Take(event->angleDelta().y()), vSteps_.wheelNotch,
-              ScrollLimit(canvas_.height(), Visible().height()));
-  event->accept();
-}
-
-bool ScrolledPanelPage::eventFilter(QObject* watched, QEvent* event) {
-  // The bars' own wheel handling would scroll a page that has none.
-  if (event->type() == QEvent::Wheel && (watched == horizontal_ || watched == vertical_)) {
-    wheelEvent(static_cast<QWheelEvent*>(event));
-    return true;
-  }
-  return PanelPage::eventFilter(watched, event);
-}
-
 // ---- DA42NG test page -----------------------------------------------------------------------
 
 Da42TestPage::Da42TestPage(instruments::PageContext& context, QWidget* parent)
-    : ScrolledPanelPage(instruments::page::kDa42Test, context, QSize(kDa42TestWidth, kDa42TestHeight),
-                        kDa42TestHorizontal, kDa42TestVertical, parent) {
+    : PanelPage(instruments::page::kDa42Test, context, QSize(kDa42TestWidth, kDa42TestHeight), parent) {
   // Floodlight and dimmers.
   AddCaption(2276, "Floodlight:", QRect(10, 12, 80, 24));
   PanelSlider* flood = AddSlider(2277, Qt::Horizontal, 1, 255, 1, QRect(90, 12, 250, 24));
@@ -256,7 +171,16 @@ Da42TestPage::Da42TestPage(instruments::PageContext& context, QWidget* parent)
     Control(id)->setEnabled(kDa42TrimCommandAvailable);
     if (!kDa42TrimCommandAvailable) Control(id)->setToolTip(kDa42TrimTooltip);
   }
+  // A canvas of 1100 x 750; the wheel does not scroll it.
+  view_ = new instruments::ScrollView(
+      this, {{kDa42TestHorizontal, kDa42TestWidth}, {kDa42TestVertical, kDa42TestHeight}});
+  view_->Adopt();
   initialised_ = true;
+}
+
+void Da42TestPage::resizeEvent(QResizeEvent* event) {
+  // The controls keep their places; the view returns to the origin.
+  instruments::Page::resizeEvent(event);
 }
 
 int Da42TestPage::FuelState(int control) const {
@@ -274,7 +198,7 @@ void Da42TestPage::SendFloodLight(bool always) {
 }
 
 void Da42TestPage::showEvent(QShowEvent* event) {
-  ScrolledPanelPage::showEvent(event);
+  PanelPage::showEvent(event);
   floodPending_ = true;  // sent by the first refresh, after the opener's test mode
 }
 

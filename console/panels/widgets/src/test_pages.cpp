@@ -158,8 +158,11 @@ void BreakerPanelTestPage::PlaceBreakers() {
 void BreakerPanelTestPage::resizeEvent(QResizeEvent* event) {
   BacklightTestPage::resizeEvent(event);
   if (!initialised_) return;
-  Control(1150)->setGeometry(30, static_cast<int>(0.1 * height()), 120, 30);
-  Control(1204)->setGeometry(10, static_cast<int>(0.1 * height()) - 26, 300, 70);
+  // The magneto group at 10 % of the height, below the backlight caption
+  // on a low page.
+  const int top = std::max(Control(1146)->geometry().bottom() + 3, static_cast<int>(0.1 * height()) - 26);
+  Control(1150)->setGeometry(30, top + 26, 120, 30);
+  Control(1204)->setGeometry(10, top, 300, 70);
   PlaceBreakers();
 }
 

@@ -236,10 +236,6 @@ void PanelPage::Layout() {
   }
 }
 
-void PanelPage::LayoutAt(QPoint origin) {
-  for (auto& [w, r] : places_) w->setGeometry(r.translated(-origin));
-}
-
 void PanelPage::resizeEvent(QResizeEvent* event) {
   instruments::Page::resizeEvent(event);
   if (initialised_) Layout();

@@ -10,7 +10,6 @@
 // Set is never disabled: it moves the slider, whose position goes out with
 // the first refresh after the call.
 #pragma once
-#include <QScrollArea>
 
 #include <functional>
 #include <map>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "instruments/scroll_view.h"
 #include "gaugecal/gauge_pages.h"
 #include "gaugecal/section_machine.h"
 #include "instruments/pages.h"
@@ -62,8 +62,9 @@ class GaugeCalibrationPage : public Page {
   const gaugecal::SectionMachine* Machine(int startId) const;
   // The last value sent of a section's slider.
   int Cached(int startId) const;
-  // The altimeter's scroll area (null on the other pages).
-  QScrollArea* Scroller() const { return scroller_; }
+  // The scroll view of the altimeter, and of a page whose sections stack in
+  // one column in a narrow place (null on the others).
+  ScrollView* Scroller() const { return scroller_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -99,7 +100,7 @@ class GaugeCalibrationPage : public Page {
   PageContext& context_;
   std::vector<std::unique_ptr<Section>> sections_;
   QWidget* content_ = nullptr;
-  QScrollArea* scroller_ = nullptr;
+  ScrollView* scroller_ = nullptr;
   int enterModeResult_ = gaugecal::kNotConnected;
   int jobs_ = 0;
   bool initialised_ = false;

@@ -43,18 +43,15 @@ struct PanelCalibrationPage {
   std::vector<int> resetOrder;                        // section indices, as Back resets them
   std::vector<ValueLabel> values;                     // refreshed before the live sliders
   bool caution = false;  // label 1378, red
-  bool scrolls = false;  // taller than its place: scroll bar 0-200, page 60
-  // Non-zero: the controls stay where designed on a canvas this high,
-  // scrolled a pixel a step (arrows, page areas, wheel notches).
-  int canvasHeight = 0;
   LeavePolicy leave = LeavePolicy::ResetSections;
   OpenPolicy open = OpenPolicy::KeepSections;
-  // Non-zero: the content is a canvas this tall that a vertical scroll bar
-  // moves (range 0 to canvas, page the client height, one unit per line,
-  // page or wheel notch; a resize scrolls back to the top).
-  int canvas = 0;
-  // What the canvas scroll bar's arrows, page areas and wheel notches move.
-  ScrollSteps canvasSteps{1, 1, 1, 1, 1};
+  // The page's scroll view: the controls keep their designed places and a
+  // place smaller than them scrolls by these steps. Its horizontal extent is
+  // the controls' width; with no vertical extent or range the page is as
+  // tall as its controls (and scrolls 10 pixels an arrow, 50 a page area,
+  // 20 a wheel notch).
+  instruments::ScrollConfig scroll{};
+  bool onCanvas = false;  // the controls scroll on one canvas (else each from its place)
   // Non-empty: each section's group box (top, height) on the page, one per
   // section; otherwise the boxes follow each other at a fixed step.
   struct Box {
@@ -71,10 +68,10 @@ struct PanelCalibrationPage {
   // bit 0): the library's 0 only means the host queued the command.
   bool saveNeedsOnlineUnit = false;
   // Non-zero: on resize the controls keep their designed places, moved
-  // right by 5 % of the page width and down by 30 % of its height less this.
+  // right by 5 % of the page width and down by 30 % of its height less this,
+  // as far as the page has room for them.
   int layoutLift = 0;
-  // Non-zero: the distance between two sections' groups (default 112, 150
-  // on scrolled pages).
+  // Non-zero: the distance between two sections' groups (default 112).
   int groupStep = 0;
 };
 

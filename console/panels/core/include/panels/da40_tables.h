@@ -52,17 +52,4 @@ const std::vector<Da40Toggle>& Da40Toggles();
 // becomes "On" (switch on), "On" becomes "Off".
 bool ToggleTurnsOn(const char* caption);
 
-// ---- scrolled canvas --------------------------------------------------------------
-
-// The shared scroll arithmetic (page_core.h) under the names of the canvas
-// pages: the moves in ScrollAction's order.
-enum class ScrollMove : uint8_t { LineBack, LineForward, PageBack, PageForward, First, Last };
-// The view offset after `move` from `position`, kept within 0..maximum
-// (maximum: the canvas's extent minus the client's, at least 0).
-inline int ScrollTarget(int position, int maximum, ScrollMove move, const ScrollSteps& steps) {
-  return Scroll(position, static_cast<ScrollAction>(move), steps, maximum, 0);
-}
-// The scroll maximum of a canvas of `extent` pixels seen through `client`.
-inline int ScrollMaximum(int extent, int client) { return ScrollLimit(extent, client); }
-
 }  // namespace panels

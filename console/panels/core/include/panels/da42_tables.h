@@ -91,8 +91,6 @@ uint16_t TrimControlTime(const std::string& text);
 
 // ---- scrolling -----------------------------------------------------------------------
 
-// (ScrollLimit, ScrollAction and Scroll are in page_core.h.)
-
 inline constexpr ScrollSteps kDa42TestHorizontal{2, 2, 1, 2, 0};
 inline constexpr ScrollSteps kDa42TestVertical{1, 1, 1, 1, 0};
 inline constexpr ScrollSteps kDa42CalibrationVertical{1, 1, 1, 1, 1};

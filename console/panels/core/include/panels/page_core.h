@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "instruments/hardware_status.h"
+#include "instruments/scroll.h"
 
 namespace panels {
 
@@ -261,36 +262,11 @@ const std::vector<const char*>& Da42Groups();
 // Fuel selector states (a fuel label's values), DA40NG and DA42NG alike.
 enum FuelSelector : int { kFuelOff = 0, kFuelCross = 1, kFuelOn = 2, kFuelError = 255 };
 
-// The units a canvas page's scroll bar moves for its arrows, page areas and
-// wheel notches.
-struct ScrollSteps {
-  int lineBack = 1, lineForward = 1;  // arrows: up/left, down/right
-  int pageBack = 1, pageForward = 1;  // page areas
-  int wheelNotch = 0;                 // 0: the wheel does not scroll
-};
-
-// How a scroll bar moves its content: the steps of each action, the range
-// (0..extent) and the page. Positions stop at 0 and extent - page (never
-// below 0).
-int ScrollLimit(int extent, int page);
-enum class ScrollAction { LineBack, LineForward, PageBack, PageForward, Top, Bottom };
-int Scroll(int position, ScrollAction action, const ScrollSteps& steps, int extent, int page);
-
-// Turns of a mouse wheel counted in whole notches (120 eighths of a degree
-// each); what is not yet a notch is kept for the next turn, so that fine
-// wheels and touch pads scroll too.
-class WheelNotches {
- public:
-  // The whole notches completed by `delta` (positive: away from the user).
-  int Take(int delta) {
-    rest_ += delta;
-    const int notches = rest_ / 120;
-    rest_ -= notches * 120;
-    return notches;
-  }
-
- private:
-  int rest_ = 0;
-};
+// The scroll arithmetic of the pages (instruments/scroll.h).
+using instruments::Scroll;
+using instruments::ScrollLimit;
+using instruments::ScrollMove;
+using instruments::ScrollSteps;
+using instruments::WheelNotches;
 
 }  // namespace panels

@@ -12,7 +12,7 @@
 
 #include "gaugecal/section_machine.h"
 #include "panels/calibration_tables.h"
-#include "panels/canvas.h"
+#include "instruments/scroll_view.h"
 #include "panels/widgets.h"
 
 namespace panels {
@@ -32,13 +32,13 @@ class PanelCalibrationWidget final : public PanelPage {
   size_t SectionCount() const { return sections_.size(); }
   bool Busy() const { return busy_ > 0; }
   QLineEdit* Edit(int id) const { return Get<QLineEdit>(id); }
-  QScrollBar* ScrollBar() const { return scroll_; }
-  const CanvasScroller* Canvas() const { return canvas_; }
+  // The vertical bar of a page that scrolls (null on the others).
+  QScrollBar* ScrollBar() const { return view_ != nullptr ? view_->Vertical() : nullptr; }
+  const instruments::ScrollView* View() const { return view_; }
   const PanelCalibrationPage& Spec() const { return spec_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
 
  private:
   struct Section {
@@ -57,20 +57,16 @@ class PanelCalibrationWidget final : public PanelPage {
   void SendLive(Section& s, int position);
   void SendLamp(Section& s, gaugecal::Lamp lamp);
   void SendValue(const char* name, gaugecal::LiveFn fn, int value);
-  void OnScroll(int action);
   // Resets the sections in `resetOrder` (only those not idle with
   // `runningOnly`) as Back does; true when that queued quits.
   bool ResetSections(bool runningOnly = false);
-  void PlaceAt(int scroll);
 
   const PanelCalibrationPage& spec_;
   std::vector<Section> sections_;
   std::vector<int> valueCache_;
-  QScrollBar* scroll_ = nullptr;
-  CanvasScroller* canvas_ = nullptr;
+  instruments::ScrollView* view_ = nullptr;  // a page taller than its place
   int busy_ = 0;
   bool unitOnline_ = false;  // the last refresh's block: unit once and connected
-  WheelNotches wheel_;  // canvas pages
 };
 
 }  // namespace panels

@@ -1,13 +1,13 @@
 // The C172 control console test page: the console block live on a canvas
-// of 1677 x 700 pixels in a scroll area, and the console's outputs
+// of 1677 x 700 pixels in the page's scroll view, and the console's outputs
 // (backlight, flaps pointer, gear lights, trim motor, percentages, Hobbs).
 #pragma once
 #include <QLineEdit>
 
+#include "instruments/scroll_view.h"
 #include "panels/console_tables.h"
 #include "panels/widgets.h"
 
-class QScrollArea;
 
 namespace panels {
 
@@ -49,7 +49,7 @@ class ConsoleCanvas final : public PanelPage {
   std::vector<int> percentCaches_;
 };
 
-// The page the window shows: the canvas in a scroll area.
+// The page the window shows: the canvas in the page's scroll view.
 class ConsoleTestPage final : public instruments::Page {
   Q_OBJECT
  public:
@@ -57,20 +57,15 @@ class ConsoleTestPage final : public instruments::Page {
   void Initialise() override { canvas_->Initialise(); }
   void Refresh(const instruments::HardwareStatus& status) override;
   ConsoleCanvas* Canvas() const { return canvas_; }
-  QScrollArea* Scroll() const { return scroll_; }
+  instruments::ScrollView* Scroll() const { return scroll_; }
 
   // What the arrows, page areas and wheel notches move, in pixels.
   static constexpr ScrollSteps kVerticalSteps{1, 1, 1, 1, 1};
   static constexpr ScrollSteps kHorizontalSteps{5, 5, 10, 10, 5};
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
-  QScrollArea* scroll_;
+  instruments::ScrollView* scroll_;
   ConsoleCanvas* canvas_;
-  WheelNotches wheelV_, wheelH_;
 };
 
 // The hardware protocol data page: two text boxes and the device list, a

@@ -1,6 +1,6 @@
 // The DA40NG test page.
 #pragma once
-#include "panels/canvas.h"
+#include "instruments/scroll_view.h"
 #include "panels/da40_tables.h"
 #include "panels/widgets.h"
 
@@ -13,7 +13,7 @@ class Da40TestPage final : public PanelPage {
   void Refresh(const instruments::HardwareStatus& status) override;
   uint8_t FlapsLeds() const { return flapsLeds_; }
   int FuelState() const { return labels_.Cache(kFuelSelectorLabel); }
-  const CanvasScroller& Scroller() const { return *scroller_; }
+  const instruments::ScrollView& Scroller() const { return *scroller_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -23,7 +23,7 @@ class Da40TestPage final : public PanelPage {
   void OnToggle(const Da40Toggle& toggle);
   void SendFlood();
 
-  CanvasScroller* scroller_ = nullptr;
+  instruments::ScrollView* scroller_ = nullptr;
   uint8_t flapsLeds_ = 0;
   bool floodPending_ = false;
 };

@@ -124,9 +124,6 @@ class PanelPage : public instruments::Page {
 
   void resizeEvent(QResizeEvent* event) override;
   void Layout();
-  // Every control at its designed place and size, moved by -origin (a page
-  // that scrolls its content rather than scaling it).
-  void LayoutAt(QPoint origin);
 
   instruments::PageContext& context_;
   LabelSet labels_;
