@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 
 #include "platform/stop_signals.h"
 
@@ -20,16 +21,18 @@ namespace {
 
 // The handler only sets the flag and writes one byte; the GUI thread reads.
 std::atomic<bool> stopRequested{false};
-std::atomic<bool> taken{false};
+std::atomic<bool> installed{false};
 int stopPipe[2] = {-1, -1};
 static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal handler");
 
 extern "C" void OnStopSignal(int) {
+  const int savedErrno = errno;
   stopRequested.store(true);
   if (stopPipe[1] >= 0) {
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(stopPipe[1], &c, 1);
   }
+  errno = savedErrno;
 }
 
 // Cancels one dialog as its user would: a message box as by its close box
@@ -46,7 +49,7 @@ void Cancel(QDialog* dialog) {
 }  // namespace
 
 void TakeStopSignals() {
-  if (taken.exchange(true)) return;
+  if (installed.exchange(true)) return;
   if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe[0] = stopPipe[1] = -1;
   plat::OnStopSignals(&OnStopSignal);
 }
@@ -78,7 +81,7 @@ StopSignalBridge::StopSignalBridge(QObject* parent) : QObject(parent) {
 }
 
 StopSignalBridge::~StopSignalBridge() {
-  if (taken_) qApp->removeEventFilter(this);
+  if (taken_ && qApp != nullptr) qApp->removeEventFilter(this);
 }
 
 void StopSignalBridge::Take() {
