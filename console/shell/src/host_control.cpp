@@ -75,6 +75,7 @@ bool HostControl::ConnectHost(uint16_t port) {
 void HostControl::StartHostServer() {
   if (Stopping()) return;
   EndAll({kHostCanProcess, kHostUsbProcess});
+  if (Stopping()) return;
   const uint8_t variant = d_.settings.hostVariant();
   const std::string path = HostProgramPath(variant);
   char text[600];
@@ -86,7 +87,6 @@ void HostControl::StartHostServer() {
     d_.confirmer.Tell(text, "error");
     return;
   }
-  if (Stopping()) return;
   const int started = d_.processes.StartUnlessRunning(path);
   if (started != 0) {
     std::fprintf(stderr, "Skelvar: cannot start %s: error %d (%s)\n", path.c_str(), started,
@@ -109,10 +109,10 @@ void HostControl::StartHostServer() {
 void HostControl::StartG1000Bridge(uint16_t port) {
   if (Stopping()) return;
   EndAll({kBridgeProcess});
+  if (Stopping()) return;
   UpdateIniFile(d_.paths.File(kBridgeConfigFile),
                 {{"Flight1", "Port", std::to_string(port)}, {"Flight1", "HostIp", HostAddress()}});
   const std::string path = d_.paths.Program(kBridgeProgram);
-  if (Stopping()) return;
   const int started = d_.processes.Start(path);
   if (started != 0) {
     std::fprintf(stderr, "Skelvar: cannot start %s: error %d (%s)\n", path.c_str(), started,

@@ -209,13 +209,15 @@ TEST_F(HostControlTest, StopDuringTheStartStartsNothingAfterIt) {
     int stopAtSleep;  // 0: before the start
     const char* oldCopy;  // runs from before (its end is waited for)
     int connected;        // the host's answer to the connection question
+    uint8_t variant;      // 7: no host program (a message at once)
     std::vector<std::string> started;
     int sleeps;
   } rows[] = {
-      {"before the start", 0, nullptr, 0, {}, 0},
-      {"while the old host ends", 1, "Strandel_CAN", 0, {}, 1},
-      {"while the host start waits for the connection", 5, nullptr, 0, {"Strandel/Strandel_CAN"}, 5},
-      {"while the old bridge ends", 1, "Fennick", 1, {"Strandel/Strandel_CAN"}, 1},
+      {"before the start", 0, nullptr, 0, 1, {}, 0},
+      {"while the old host ends", 1, "Strandel_CAN", 0, 1, {}, 1},
+      {"while the old host ends, no host program", 1, "Strandel_CAN", 0, 7, {}, 1},
+      {"while the host start waits for the connection", 5, nullptr, 0, 1, {"Strandel/Strandel_CAN"}, 5},
+      {"while the old bridge ends", 1, "Fennick", 1, 1, {"Strandel/Strandel_CAN"}, 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.moment);
@@ -224,6 +226,7 @@ TEST_F(HostControlTest, StopDuringTheStartStartsNothingAfterIt) {
     FakeClock clock;
     FakeConfirmer confirmer;
     if (row.oldCopy != nullptr) processes.AddRunning(row.oldCopy);
+    settings_.setHostVariant(row.variant);
     bool stopping = row.stopAtSleep == 0;
     clock.OnSleep([&](int sleeps) { stopping = stopping || sleeps >= row.stopAtSleep; });
     HostControl control(HostControl::Deps{client, processes, clock, confirmer, settings_, [] { return std::string(); },
