@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev libtinyxml2-dev libudev-dev libhidapi-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-qpa-plugins xvfb xauth fonts-wqy-microhei openbox
+  qt6-base-dev qt6-qpa-plugins xvfb xauth libxcb1-dev fonts-wqy-microhei openbox
 )
 missing=()
 for p in "${packages[@]}"; do

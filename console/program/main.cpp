@@ -7,18 +7,18 @@
 // console runs at a time: a second one asks the first to show its window
 // and ends with exit code 0. The console ends with exit code 1 when the
 // client library's interface is not the one it was built for or its peer
-// link cannot start.
-#include <signal.h>
-#include <sys/socket.h>
+// link cannot start. SIGTERM and SIGINT end it in order at any moment, also
+// while it starts: a box or dialog open is cancelled, nothing is started
+// after the signal, what it started ends with it, and it exits with 0.
 #include <unistd.h>
 
 #include <QApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
 
 #include "helmark/helmark.h"
 #include "platform/process.h"
+#include "platform_qt/stop_signals.h"
 #include "consolecontrols/qt_confirmer.h"
 #include "instruments/hardware_test_window.h"
 #include "panels/breaker_pages.h"
@@ -33,19 +33,10 @@
 #include "skelvar/ui.h"
 #include "skelvar/helmark_client.h"
 
-namespace {
-
-// SIGTERM and SIGINT close the console as its close box does, so the host
-// server and the bridge it started end with it.
-int signalPipe[2] = {-1, -1};
-void OnSignal(int) {
-  const char c = 1;
-  [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  // First of all: a stop that comes while the console starts is kept and
+  // stops the start.
+  platqt::TakeStopSignals();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, into a pipe too
   skelvar::ConsolePaths paths;
   if (!skelvar::ParseConsoleFolder(argc, argv, paths)) {
@@ -58,6 +49,9 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  // Cancels every box and dialog open when the stop comes (the first-start
+  // suggestion, a message); the window's close follows below.
+  platqt::StopSignalBridge stop;
   // Last of all, once the window has ended the host server and the bridge
   // and the single-instance lock is free: a program that ignored its SIGTERM
   // still gets the SIGKILL that follows it.
@@ -65,6 +59,7 @@ int main(int argc, char** argv) {
     ~EndsFinished() { plat::WaitForEndedProcesses(plat::kEndGraceMs + 1000); }
   } endsFinished;
 
+  if (platqt::StopRequested()) return 0;
   skelvar::ConsoleInstance instance;
   if (!instance.Acquire()) {
     skelvar::ConsoleInstance::AskFirstToShow();
@@ -78,9 +73,17 @@ int main(int argc, char** argv) {
   QtConfirmer confirmer;
   // The first start shows the power-plan suggestion.
   skelvar::PrepareStart({paths, settings, [] {
+                           if (platqt::StopRequested()) return;
                            skelvar::COptimization suggestion;
                            suggestion.exec();
                          }});
+  // A stop from here on also ends an automatic start's hand-over, so that
+  // "Save/Data" and the host's AutoRun read as between starts.
+  const auto stopped = [&] {
+    skelvar::EndAutoStart(paths, settings);
+    return 0;
+  };
+  if (platqt::StopRequested()) return stopped();
 
   skelvar::ConsoleServices services;
   services.client = &client;
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
   services.confirmer = &confirmer;
   services.settings = &settings;
   services.interfaceVersion = [] { return HLMK_DllVersion(); };
+  services.stopRequested = &platqt::StopRequested;
   // The peer link, on the real socket and adapters; its follow-ups restart
   // the connection and the bridge through a host control of its own.
   skelvar::SystemUdpSocket peerSocket;
@@ -134,6 +138,8 @@ int main(int argc, char** argv) {
   };
   skelvar::SkelvarWindow window(paths, std::move(services));
   shown = &window;
+  // The peer link's follow-ups start nothing once the console ends.
+  peerHostControl.SetStopCheck([&window] { return window.Ending(); });
   hardware.SetStatusSource([&window]() -> std::shared_ptr<const instruments::HardwareStatus> {
     return window.Record() != nullptr ? instruments::StatusFromRecord(*window.Record()) : nullptr;
   });
@@ -142,24 +148,16 @@ int main(int argc, char** argv) {
                    [&window] { window.ShowAndRaise(); });
 
   if (!window.Start()) return 1;
+  // A stop during the start: the start job gives up at once, and the
+  // window's end ends what it had started.
+  if (platqt::StopRequested()) return stopped();
   // The calibration pages' calls run on the status worker's job thread.
   hardware.SetJobRunner([&window](const QString& name, std::function<void()> job) {
     window.Worker()->RunJob(name, std::move(job));
   });
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-      char c;
-      [[maybe_unused]] const ssize_t n = read(signalPipe[0], &c, 1);
-      window.close();
-    });
-    struct sigaction action = {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-  }
+  // A stop closes the console as its close box does, so the host server
+  // and the bridge it started end with it.
+  QObject::connect(&stop, &platqt::StopSignalBridge::stopRequested, &window, [&window] { window.close(); });
   window.show();
   QObject::connect(&window, &skelvar::SkelvarWindow::startFinished, &window, [&] {
     if (skelvar::EndAutoStart(paths, settings)) window.hide();

@@ -6,50 +6,23 @@
 // the station ended on an error (a message says why). SIGTERM and SIGINT
 // close the window as its close box does (a box or dialog open over it is
 // cancelled first), so the station ends with 0 and leaves nothing behind.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
-#include <memory>
 
 #include "ios/single_instance.h"
 #include "ios/station.h"
-#include "platform/stop_signals.h"
-
-namespace {
-
-// The stop signal's handler only writes here; the window's event loop reads.
-int stopPipe[2] = {-1, -1};
-
-extern "C" void OnStopSignal(int) {
-  const char c = 1;
-  [[maybe_unused]] const ssize_t n = ::write(stopPipe[1], &c, 1);
-}
-
-// Cancels every box and dialog open over `window`, then closes it.
-void CloseOnStop(ios::CIOSDlg& window) {
-  char c;
-  while (::read(stopPipe[0], &c, 1) > 0) {
-  }
-  while (QWidget* modal = QApplication::activeModalWidget()) {
-    auto* dialog = qobject_cast<QDialog*>(modal);
-    if (dialog == nullptr || dialog == &window) break;
-    dialog->reject();
-    if (QApplication::activeModalWidget() == modal) break;
-  }
-  window.reject();
-}
-
-}  // namespace
+#include "platform_qt/stop_signals.h"
 
 int main(int argc, char** argv) {
-  // First of all: a signal that comes while the station starts is kept
-  // until its window runs, and then closes it.
-  if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) == 0) plat::OnStopSignals(&OnStopSignal);
+  // First of all: a signal that comes while the station starts is kept; it
+  // ends the start before any host is watched, or closes the window once it
+  // runs.
+  platqt::TakeStopSignals();
   QApplication app(argc, argv);
+  // Cancels every box and dialog open over the window when the stop comes.
+  platqt::StopSignalBridge stop;
+  if (platqt::StopRequested()) return 0;
   ios::StationInstance instance;
   switch (instance.ClaimInstance()) {
     case ios::StationInstance::Claim::Second:
@@ -62,12 +35,12 @@ int main(int argc, char** argv) {
       break;
   }
   ios::CIOSDlg window(ios::kHostListFile);
-  std::unique_ptr<QSocketNotifier> stopNotifier;
-  if (stopPipe[0] >= 0) {
-    stopNotifier = std::make_unique<QSocketNotifier>(stopPipe[0], QSocketNotifier::Read);
-    QObject::connect(stopNotifier.get(), &QSocketNotifier::activated, &window, [&window] { CloseOnStop(window); });
-  }
+  stop.SetMainDialog(&window);
+  QObject::connect(&stop, &platqt::StopSignalBridge::stopRequested, &window, [&window] { window.reject(); });
+  if (platqt::StopRequested()) return 0;
   if (window.OnInitDialog() != 0) return window.ExitCode();
+  // Stopped while it started (its window ended in a box's loop).
+  if (window.Ended()) return window.ExitCode();
   QObject::connect(&instance, &ios::StationInstance::showRequested, &window, [&window] {
     window.showNormal();
     window.raise();

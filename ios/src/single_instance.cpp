@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/runtime.h"
+#include "platform_qt/stop_signals.h"
 
 namespace ios {
 
@@ -72,7 +73,7 @@ bool StationInstance::AskFirstToShow(int waitMs) {
       if (sent) return true;
     }
     QThread::msleep(50);
-  } while (timer.elapsed() < waitMs);
+  } while (timer.elapsed() < waitMs && !platqt::StopRequested());
   return false;
 }
 

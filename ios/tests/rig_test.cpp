@@ -16,6 +16,7 @@
 #include "helmark/helmark.h"
 #include "skelvar/testing/fakes.h"
 #include "skelvar/testing/shown_colors.h"
+#include "skelvar/testing/xvfb.h"
 #include "station_fixture.h"
 #include "testsupport/env.h"
 #include "testsupport/host_rig.h"
@@ -177,96 +178,114 @@ TEST(StationInstance, SecondProgramEndsAndTheFirstRunsOn) {
 }
 
 
-// Sends the running station `signal`: it ends with `exitCode` within a
-// second, and its runtime folder `run` is left empty.
+// Sends the running station `signal`: within a second its runtime folder
+// `run` is left empty (its lock and socket files go as its orderly end
+// finishes), and it ends with `exitCode` within `exitWithin`.
 void StopAndExpectNothingLeft(ftdtest::ChildProgram& station, int signal, int exitCode, const std::string& run,
-                              const char* what) {
+                              const std::string& what, std::chrono::milliseconds exitWithin) {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
   ASSERT_EQ(::kill(station.Pid(), signal), 0);
-  const auto signalled = std::chrono::steady_clock::now();
+  const auto signalled = steady_clock::now();
+  EXPECT_TRUE(ftdtest::WaitUntil([&] { return std::filesystem::is_empty(run); }, std::chrono::seconds(10),
+                                 milliseconds(1)))
+      << std::filesystem::directory_iterator(run)->path();
+  const auto emptied = duration_cast<milliseconds>(steady_clock::now() - signalled);
   EXPECT_EQ(station.Wait(10000), exitCode) << station.Output();
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
-  std::printf("%s: ended after %lld ms\n", what, static_cast<long long>(took.count()));
-  EXPECT_LT(took, std::chrono::seconds(1));
-  EXPECT_TRUE(std::filesystem::is_empty(run)) << std::filesystem::directory_iterator(run)->path();
+  const auto ended = duration_cast<milliseconds>(steady_clock::now() - signalled);
+  std::printf("%s: its files gone after %lld ms, ended after %lld ms\n", what.c_str(),
+              static_cast<long long>(emptied.count()), static_cast<long long>(ended.count()));
+  EXPECT_LT(emptied, std::chrono::seconds(1));
+  EXPECT_LT(ended, exitWithin);
 }
 
 // SIGTERM and SIGINT close the program as its close box does, within a
-// second: watching a host, while it starts, and with a box open (the error
-// box of a host list it cannot take, which is cancelled). Its connections
-// close, and its lock and socket files go with it.
-TEST(StationProgram, SigtermAndSigintCloseItWithinASecondLeavingNothing) {
+// second, at each moment of its start and while it runs: as its lock is
+// taken, with the error box of a host list it cannot take open (the box is
+// cancelled; the start had failed, so it ends with 1), while the connect to
+// a host that does not answer at all (a switched-off computer) waits up to
+// 5000 ms, and watching a host. Its connections close, and its lock and
+// socket files go with it. Its windows show on a virtual X display, where
+// the test sees its box appear.
+TEST(StationProgram, SigtermAndSigintAtEveryMomentCloseItWithinASecondLeavingNothing) {
+  enum class Moment { LockTaken, ErrorBoxOpen, ConnectWaits, Watching };
   const struct {
     const char* what;
-    int signal;
+    Moment moment;
     const char* list;
-    bool waitForHost;  // else: once its lock is taken
-    int afterLockMs;
     int exitCode;
-  } rows[] = {
-      {"SIGTERM, watching a host", SIGTERM, "A 127.0.0.12\r\n", true, 0, 0},
-      {"SIGINT, watching a host", SIGINT, "A 127.0.0.12\r\n", true, 0, 0},
-      {"SIGTERM as its lock is taken", SIGTERM, "A 127.0.0.12\r\n", false, 0, 0},
-      {"SIGINT with its error box open", SIGINT, "A:B 127.0.0.12\r\n", false, 300, 1},
+  } moments[] = {
+      {"as its lock is taken", Moment::LockTaken, "A 127.0.0.12\r\n", 0},
+      {"with its error box open", Moment::ErrorBoxOpen, "A:B 127.0.0.12\r\n", 1},
+      {"while a connect waits", Moment::ConnectWaits, "A 127.0.0.12\r\nB 127.0.0.14\r\n", 0},
+      {"watching a host", Moment::Watching, "A 127.0.0.12\r\n", 0},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    InstanceScope scope("ios_stop");
-    const std::string run = scope.folder.Root() + "/run";
-    iostest::StubHosts stubs({"127.0.0.12"});
-    ASSERT_TRUE(stubs.Ok());
-    iostest::WriteBytes(scope.folder.List(), row.list);
-    ftdtest::ChildProgram station(kProgram, scope.folder.Root(), scope.folder.Root() + "/station.out");
-    const std::string lock = plat::SingleInstanceLock::LockFilePath("Skelvar_IOS");
-    if (row.waitForHost) {
-      ASSERT_TRUE(WaitGui([&] { return stubs[0].ClientCount() == 1; }, 60000)) << station.Output();
-    } else {
-      ASSERT_TRUE(ftdtest::WaitUntil([&] { return std::filesystem::exists(lock); }, std::chrono::seconds(30),
-                                     std::chrono::milliseconds(1)))
-          << station.Output();
-      std::this_thread::sleep_for(std::chrono::milliseconds(row.afterLockMs));
+  if (!skelvar::testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
+  skelvar::testing::XvfbDisplay display;
+  ASSERT_TRUE(display.Start());
+  iostest::StationFolder leaks("ios_stop_lsan");
+  struct Unset {
+    ~Unset() { unsetenv("LSAN_OPTIONS"); }
+  } unset;
+  bool silentHangs = true;
+  for (const auto& row : moments) {
+    for (int signal : {SIGTERM, SIGINT}) {
+      const std::string what = std::string(signal == SIGTERM ? "SIGTERM " : "SIGINT ") + row.what;
+      SCOPED_TRACE(what);
+      InstanceScope scope("ios_stop");
+      // Only the box is looked for on the display; the other moments run
+      // offscreen, as the station's other tests do.
+      if (row.moment == Moment::ErrorBoxOpen) display.HostPrograms(leaks.Root() + "/lsan.supp");
+      const std::string run = scope.folder.Root() + "/run";
+      iostest::StubHosts stubs({"127.0.0.12"});
+      ASSERT_TRUE(stubs.Ok());
+      std::unique_ptr<ftdtest::UnansweringHost> silent;
+      if (row.moment == Moment::ConnectWaits) {
+        silent = std::make_unique<ftdtest::UnansweringHost>("127.0.0.14", stubs.Port());
+        ASSERT_TRUE(silent->Listening());
+        if (!silent->Hangs()) {
+          silentHangs = false;
+          continue;
+        }
+      }
+      iostest::WriteBytes(scope.folder.List(), row.list);
+      ftdtest::ChildProgram station(kProgram, scope.folder.Root(), scope.folder.Root() + "/station.out");
+      switch (row.moment) {
+        case Moment::LockTaken: {
+          const std::string lock = plat::SingleInstanceLock::LockFilePath("Skelvar_IOS");
+          ASSERT_TRUE(ftdtest::WaitUntil([&] { return std::filesystem::exists(lock); }, std::chrono::seconds(30),
+                                         std::chrono::milliseconds(1)))
+              << station.Output();
+          break;
+        }
+        case Moment::ErrorBoxOpen:
+          ASSERT_TRUE(ftdtest::WaitUntil([&] { return display.Shows("error"); }, std::chrono::seconds(60),
+                                         std::chrono::milliseconds(20)))
+              << station.Output();
+          break;
+        case Moment::ConnectWaits:
+          ASSERT_TRUE(WaitGui([&] {
+            return stubs[0].ClientCount() == 1 && silent->ConnectPendingFrom(station.Pid());
+          }, 60000)) << station.Output();
+          break;
+        case Moment::Watching:
+          ASSERT_TRUE(WaitGui([&] { return stubs[0].ClientCount() == 1; }, 60000)) << station.Output();
+          break;
+      }
+      // On the display the program's exit takes longer (the X platform's
+      // end under the sanitizers), after its orderly end.
+      const auto exitWithin = row.moment == Moment::ErrorBoxOpen ? std::chrono::seconds(5) : std::chrono::seconds(1);
+      StopAndExpectNothingLeft(station, signal, row.exitCode, run, what, exitWithin);
+      EXPECT_TRUE(hostrig::WaitFor([&] { return stubs[0].ClientCount() == 0; }, 10000));
+      // The list it could not take was never watched.
+      if (row.moment == Moment::ErrorBoxOpen) {
+        EXPECT_EQ(stubs[0].Connects(), 0u);
+      }
+      if (HasFailure()) return;
     }
-    StopAndExpectNothingLeft(station, row.signal, row.exitCode, run, row.what);
-    EXPECT_TRUE(hostrig::WaitFor([&] { return stubs[0].ClientCount() == 0; }, 10000));
   }
-}
-
-// The same while one host of its list does not answer at all (a switched-off
-// computer), whose connect waits up to 5000 ms: watching the other host with
-// that connect waiting, and while it starts.
-TEST(StationProgram, SigtermAndSigintCloseItWithinASecondWhileAHostDoesNotAnswer) {
-  const struct {
-    const char* what;
-    int signal;
-    bool connectWaits;  // else: once its lock is taken
-  } rows[] = {
-      {"SIGTERM while a connect waits", SIGTERM, true},
-      {"SIGINT while a connect waits", SIGINT, true},
-      {"SIGTERM as its lock is taken", SIGTERM, false},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.what);
-    InstanceScope scope("ios_stop_silent");
-    const std::string run = scope.folder.Root() + "/run";
-    iostest::StubHosts stubs({"127.0.0.12"});
-    ASSERT_TRUE(stubs.Ok());
-    ftdtest::UnansweringHost silent("127.0.0.14", stubs.Port());
-    ASSERT_TRUE(silent.Listening());
-    if (!silent.Hangs()) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang;
-    iostest::WriteBytes(scope.folder.List(), "A 127.0.0.12\r\nB 127.0.0.14\r\n");
-    ftdtest::ChildProgram station(kProgram, scope.folder.Root(), scope.folder.Root() + "/station.out");
-    if (row.connectWaits) {
-      ASSERT_TRUE(WaitGui([&] {
-        return stubs[0].ClientCount() == 1 && silent.ConnectPendingFrom(station.Pid());
-      }, 30000)) << station.Output();
-    } else {
-      const std::string lock = plat::SingleInstanceLock::LockFilePath("Skelvar_IOS");
-      ASSERT_TRUE(ftdtest::WaitUntil([&] { return std::filesystem::exists(lock); }, std::chrono::seconds(30),
-                                     std::chrono::milliseconds(1)))
-          << station.Output();
-    }
-    StopAndExpectNothingLeft(station, row.signal, 0, run, row.what);
-    EXPECT_TRUE(hostrig::WaitFor([&] { return stubs[0].ClientCount() == 0; }, 10000));
-  }
+  if (!silentHangs) GTEST_SKIP() << ftdtest::UnansweringHost::kNoHang << " (the other moments passed)";
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ bool HostControl::EndAll(std::initializer_list<const char*> names) {
     if (!running) return true;
     for (const char* name : names) d_.processes.EndByName(name);
     d_.clock.SleepMs(100);
+    if (Stopping()) return false;
   }
   for (const char* name : names) {
     if (!d_.processes.FindByName(name).empty()) {
@@ -55,6 +56,7 @@ bool HostControl::EndAll(std::initializer_list<const char*> names) {
 }
 
 bool HostControl::ConnectHost(uint16_t port) {
+  if (Stopping()) return false;
   const std::string address = HostAddress();
   const std::string portText = std::to_string(port);
   // The library closes an open connection first (waiting for calls in flight).
@@ -71,7 +73,9 @@ bool HostControl::ConnectHost(uint16_t port) {
 }
 
 void HostControl::StartHostServer() {
+  if (Stopping()) return;
   EndAll({kHostCanProcess, kHostUsbProcess});
+  if (Stopping()) return;
   const uint8_t variant = d_.settings.hostVariant();
   const std::string path = HostProgramPath(variant);
   char text[600];
@@ -92,6 +96,7 @@ void HostControl::StartHostServer() {
   for (;;) {
     if (d_.client.IsOpen() && d_.client.ConnectStatus() != 0) return;
     d_.clock.SleepMs(100);
+    if (Stopping()) return;
     waited += 100;
     if (waited > kConnectWaitMs) {
       std::snprintf(text, sizeof text, "Path:%s. Strandel Failed to start,Please recreate the", path.c_str());
@@ -102,7 +107,9 @@ void HostControl::StartHostServer() {
 }
 
 void HostControl::StartG1000Bridge(uint16_t port) {
+  if (Stopping()) return;
   EndAll({kBridgeProcess});
+  if (Stopping()) return;
   UpdateIniFile(d_.paths.File(kBridgeConfigFile),
                 {{"Flight1", "Port", std::to_string(port)}, {"Flight1", "HostIp", HostAddress()}});
   const std::string path = d_.paths.Program(kBridgeProgram);

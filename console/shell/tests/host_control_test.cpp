@@ -200,6 +200,51 @@ TEST_F(HostControlTest, EndingLoopsStopAfterTheirBoundAndReport) {
   EXPECT_EQ(processes_.Started().size(), 2u);
 }
 
+// The console ending while a single computer's start runs (connection,
+// host start, bridge start): nothing is opened or started after the stop,
+// a wait under way gives up at its next look, and no message shows.
+TEST_F(HostControlTest, StopDuringTheStartStartsNothingAfterIt) {
+  const struct {
+    const char* moment;
+    int stopAtSleep;  // 0: before the start
+    const char* oldCopy;  // runs from before (its end is waited for)
+    int connected;        // the host's answer to the connection question
+    uint8_t variant;      // 7: no host program (a message at once)
+    std::vector<std::string> started;
+    int sleeps;
+  } rows[] = {
+      {"before the start", 0, nullptr, 0, 1, {}, 0},
+      {"while the old host ends", 1, "Strandel_CAN", 0, 1, {}, 1},
+      {"while the old host ends, no host program", 1, "Strandel_CAN", 0, 7, {}, 1},
+      {"while the host start waits for the connection", 5, nullptr, 0, 1, {"Strandel/Strandel_CAN"}, 5},
+      {"while the old bridge ends", 1, "Fennick", 1, 1, {"Strandel/Strandel_CAN"}, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.moment);
+    FakeHostClient client;
+    FakeProcesses processes;
+    FakeClock clock;
+    FakeConfirmer confirmer;
+    if (row.oldCopy != nullptr) processes.AddRunning(row.oldCopy);
+    settings_.setHostVariant(row.variant);
+    bool stopping = row.stopAtSleep == 0;
+    clock.OnSleep([&](int sleeps) { stopping = stopping || sleeps >= row.stopAtSleep; });
+    HostControl control(HostControl::Deps{client, processes, clock, confirmer, settings_, [] { return std::string(); },
+                                          ConsolePaths::At(root_)});
+    control.SetStopCheck([&] { return stopping; });
+    client.SetConnectScript({row.connected});
+    const bool opened = control.ConnectHost(16236);
+    control.StartHostServer();
+    control.StartG1000Bridge(16236);
+    EXPECT_EQ(opened, row.stopAtSleep != 0);
+    std::vector<std::string> started;
+    for (const std::string& path : processes.Started()) started.push_back(path.substr(root_.size() + 1));
+    EXPECT_EQ(started, row.started);
+    EXPECT_EQ(clock.Sleeps(), row.sleeps);
+    EXPECT_TRUE(confirmer.Messages().empty());
+  }
+}
+
 TEST_F(HostControlTest, BridgeStartEndsTheOldOneWritesItsConfigAndStartsIt) {
   std::ofstream(root_ + "/Fennick/F1_CFG.ini") << "[Flight1]\r\nPath=/opt/G1000.exe\r\nPort=1\r\n";
   processes_.AddRunning("Fennick");

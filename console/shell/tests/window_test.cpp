@@ -77,6 +77,7 @@ class WindowTest : public ::testing::Test {
     s.c172Breaker = &c172_;
     s.da42Breaker = &da42_;
     s.cycleMs = 10;
+    s.stopRequested = stopRequested_;
     return std::make_unique<SkelvarWindow>(ConsolePaths::At(root_), std::move(s));
   }
   QPushButton* Button(SkelvarWindow& w, int id) { return qobject_cast<QPushButton*>(w.Control(id)); }
@@ -93,6 +94,7 @@ class WindowTest : public ::testing::Test {
   FakeHardwarePages hardware_;
   FakeBreakerPage c172_;
   FakeBreakerPage da42_;
+  std::function<bool()> stopRequested_;
 };
 
 TEST_F(WindowTest, WrongInterfaceVersionEndsBeforeAnythingStarts) {
@@ -232,6 +234,45 @@ TEST_F(WindowTest, HardwareTestOpensCentredOnTheWindowFrame) {
     EXPECT_FALSE(hardware_.IsVisible());
   }
 }
+
+// The console ends while its start waits for the host it started (its
+// close, or the program's stop): the start gives up at its next look,
+// starts no bridge and shows no message, long before the host's wait would
+// have ended.
+class WindowEndingTest : public WindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowEndingTest, WhileTheHostStartsStopsTheStart) {
+  const bool byClose = GetParam();
+  WriteSettings(kSingleComputer);
+  std::atomic<bool> stop{false};
+  stopRequested_ = [&stop] { return stop.load(); };
+  auto w = Window();
+  client_.SetConnectScript({0});
+  clock_.OnSleep([](int) { QThread::msleep(5); });
+  QSignalSpy finished(w.get(), &SkelvarWindow::startFinished);
+  QSignalSpy ended(w.get(), &SkelvarWindow::ended);
+  ASSERT_TRUE(w->Start());
+  w->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return clock_.Sleeps() >= 3; }, 10000));
+  EXPECT_FALSE(w->Ending());
+  if (byClose) {
+    w->close();
+    EXPECT_TRUE(w->Ending());
+    ASSERT_TRUE(ended.wait(10000));
+  } else {
+    stop = true;
+    EXPECT_TRUE(w->Ending());
+  }
+  ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
+  EXPECT_LT(clock_.Sleeps(), 50);
+  EXPECT_EQ(processes_.Started(), std::vector<std::string>{root_ + "/Strandel/Strandel_CAN"});
+  EXPECT_TRUE(confirmer_.Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedOrStopped, WindowEndingTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Closed" : "ProgramStopped";
+                         });
 
 TEST_F(WindowTest, ReturnAndEscapeDoNothingAndAPausedWorkerDelaysTheClose) {
   WriteSettings(kSingleComputer);

@@ -26,7 +26,8 @@ class StationInstance : public QObject {
   // Takes the lock; as the first instance also starts listening.
   Claim ClaimInstance();
   // As a second instance: asks the first to show itself, trying for up to
-  // `waitMs` while the first is still starting. False when it never answered.
+  // `waitMs` while the first is still starting (and this one is not being
+  // stopped). False when it never answered.
   static bool AskFirstToShow(int waitMs = 5000);
   // The socket's path.
   static QString SocketPath();

@@ -28,6 +28,7 @@
 #include "consolecontrols/buttons.h"
 #include "consolecontrols/color_tree.h"
 #include "platform/runtime.h"
+#include "platform_qt/stop_signals.h"
 #include "skelvar/host_client.h"
 #include "skelvar/networkinfo_page.h"
 #include "skelvar/startup.h"
@@ -348,6 +349,7 @@ bool SkelvarWindow::Start() {
         return link->Fields().hostAddress.str();
       },
       paths_});
+  hostControl_->SetStopCheck([this] { return Ending(); });
   worker_ = std::make_unique<StatusWorker>(
       [this] {
         std::shared_ptr<StatusSnapshot> status = pass_->Run();
@@ -412,6 +414,8 @@ void SkelvarWindow::ShowAndRaise() {
   raise();
   activateWindow();
 }
+
+bool SkelvarWindow::Ending() const { return ending_.load() || (s_.stopRequested && s_.stopRequested()); }
 
 bool SkelvarWindow::ClientOpen() const { return s_.client != nullptr && s_.client->IsOpen(); }
 
@@ -610,6 +614,8 @@ void SkelvarWindow::changeEvent(QEvent* event) {
 }
 
 void SkelvarWindow::closeEvent(QCloseEvent* event) {
+  // A start still under way (the host being started) gives up now.
+  ending_ = true;
   if (started_ && !closeRequested_) {
     // The first request lets the status cycle end (a paused one first
     // resumes); its end closes the window again.
@@ -656,7 +662,7 @@ bool ConsoleInstance::Acquire() {
 
 bool ConsoleInstance::AskFirstToShow(int waitMs) {
   const QString path = QString::fromStdString(ConsoleShowSocketPath());
-  for (int waited = 0; waited <= waitMs; waited += 100) {
+  for (int waited = 0; waited <= waitMs && !platqt::StopRequested(); waited += 100) {
     QLocalSocket socket;
     socket.connectToServer(path);
     if (socket.waitForConnected(100)) {

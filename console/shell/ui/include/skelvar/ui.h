@@ -142,6 +142,9 @@ struct ConsoleServices {
   // the system's.
   AdapterSource* adapters = nullptr;
   Registry* registry = nullptr;
+  // The program is being stopped (its stop signal came); looked at from the
+  // job and status threads. Unset: only the window's close ends it.
+  std::function<bool()> stopRequested;
 };
 
 // The main window, captioned "SKELVAR".
@@ -170,6 +173,10 @@ class SkelvarWindow : public QDialog {
   HostStatusRecord* Record() const { return record_.get(); }
   bool HasTray() const { return tray_ != nullptr; }
   bool CloseRequested() const { return closeRequested_; }
+  // From any thread: the console is ending (its close was asked for or the
+  // program's stop came). The start and the host control start nothing from
+  // then on, and their waits give up.
+  bool Ending() const;
   QWidget* Control(int id) const;
   CColorTreeCtrl* StatusTree() const { return tree_; }
   QTableWidget* FlightList() const { return list_; }
@@ -248,6 +255,7 @@ class SkelvarWindow : public QDialog {
   bool layoutReady_ = false;
   bool started_ = false;
   bool closeRequested_ = false;
+  std::atomic<bool> ending_{false};
   std::thread closer_;
 };
 
@@ -264,7 +272,8 @@ class ConsoleInstance : public QObject {
   // False when another console holds the lock (or it cannot be taken).
   bool Acquire();
   // From a second console: asks the first one to show itself, trying for
-  // about `waitMs` while it may still be starting. True when it was asked.
+  // about `waitMs` while it may still be starting (and this console is not
+  // being stopped). True when it was asked.
   static bool AskFirstToShow(int waitMs = 3000);
 
  signals:

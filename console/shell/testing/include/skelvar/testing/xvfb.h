@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "testsupport/env.h"
 
@@ -107,6 +108,19 @@ class XvfbDisplay {
   }
 
   const std::string& Display() const { return display_; }
+
+  // The captions of the windows shown on the display now (mapped top-level
+  // windows: no window manager runs), as a person would see them: a test
+  // waits on a program's dialog or box appearing. Empty when the display
+  // cannot be reached.
+  std::vector<std::string> ShownWindows() const;
+  bool Shows(const std::string& caption) const;
+
+  // The programs the test starts from now on show their windows here (the
+  // X platform), and a sanitizer build's leak checker passes over the one
+  // buffer the X platform's D-Bus library keeps (its suppressions go to the
+  // file `suppressions`).
+  void HostPrograms(const std::string& suppressions) const;
 
  private:
   pid_t pid_ = -1;
