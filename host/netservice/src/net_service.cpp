@@ -221,6 +221,7 @@ void NetService::OnClientConnected(KovraServerHandle server, KovraSocket socket,
   record->socket = socket;
   if (peer != nullptr) record->peerAddress = *peer;
   clients_[socket] = std::move(record);
+  connections_[socket] = ++lastConnection_;
 }
 
 void NetService::OnClientDisconnected(KovraServerHandle, KovraSocket socket, const sockaddr_in* peer,
@@ -232,6 +233,7 @@ void NetService::OnClientDisconnected(KovraServerHandle, KovraSocket socket, con
 
   Lock hold(*ctx_.lock);
   refused_.erase(socket);
+  connections_.erase(socket);
   auto it = clients_.find(socket);
   if (it == clients_.end()) return;
   clients_.erase(it);
@@ -259,30 +261,29 @@ void NetService::OnClientData(KovraServerHandle server, KovraSocket socket, cons
   if (codes::CodeClassOf(code) == static_cast<uint32_t>(codes::CodeClass::Report) && !codes::IsRelayCode(code)) {
     return;
   }
-  if (codes::IsRelayCode(code)) {
-    // The relay needs no host state: it goes on to every client (the sender
-    // too, always as 0x610000) without the host lock, so that passing it on
-    // holds up no other client's callback.
-    PacketSender* sender = nullptr;
-    {
-      Lock hold(*ctx_.lock);
-      if (refused_.count(socket) != 0) return;
-      sender = sender_;
+  const bool relay = codes::IsRelayCode(code);
+  PacketSender* sender = nullptr;
+  {
+    Lock hold(*ctx_.lock);
+    if (refused_.count(socket) != 0) return;
+    if (QueueInTurn(server, socket, code, value, param1, param2, data, length)) return;
+    if (!relay) {
+      Dispatch(socket, code, value, param1, param2, data, length);
+      return;
     }
-    SendToAllVia(sender, server, codes::kRelayCode, value, param1, param2, data, length);
-    return;
+    sender = sender_;
   }
-  Lock hold(*ctx_.lock);
-  if (refused_.count(socket) != 0) return;
-  Dispatch(socket, code, value, param1, param2, data, length);
+  // The relay needs no host state: it goes on to every client (the sender
+  // too, always as 0x610000) without the host lock, so that passing it on
+  // holds up no other client's callback.
+  SendToAllVia(sender, server, codes::kRelayCode, value, param1, param2, data, length);
 }
 
 void NetService::Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1, uint32_t param2,
                           const uint8_t* data, uint32_t length) {
   switch (static_cast<codes::CodeClass>(codes::CodeClassOf(code))) {
     case codes::CodeClass::SimControl:
-      SimControl(codes::CodeItemOf(code), value);
-      return;
+      return;  // run in their turn (QueueInTurn); 0x100003 and 0x100004 are the host's own
     case codes::CodeClass::ClientState:
       ctx_.shared->digest.bytes[kDigestG1000Runs] = value != 0 ? 1 : 0;
       return;
@@ -298,18 +299,6 @@ void NetService::Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uin
       Subscribe(socket, code, value, param1);
       return;
     default:
-      return;
-  }
-}
-
-void NetService::SimControl(uint32_t item, uint32_t value) {
-  // The item alone decides, whatever the group field says.
-  switch (codes::MakeCode(codes::CodeClass::SimControl, 0, item)) {
-    case codes::SYS_SIM_003:
-    case codes::SYS_SIM_004:
-      return;  // the host's own broadcasts, ignored
-    default:
-      QueueSimulatorCommand(item, value);
       return;
   }
 }
@@ -369,9 +358,36 @@ void NetService::RunSimulatorCommand(uint32_t item, uint32_t value) {
 // in its turn on a thread of the service's own, the start's wait without the
 // host lock.
 
-void NetService::QueueSimulatorCommand(uint32_t item, uint32_t value) {
+namespace {
+
+// A simulator command the host acts on (0x100003 and 0x100004 are its own
+// broadcasts, which a client's copy does not set off); the item alone
+// decides, whatever the group field says.
+bool IsSimulatorCommand(uint32_t code) {
+  if (codes::CodeClassOf(code) != static_cast<uint32_t>(codes::CodeClass::SimControl)) return false;
+  const uint32_t item = codes::MakeCode(codes::CodeClass::SimControl, 0, codes::CodeItemOf(code));
+  return item != codes::SYS_SIM_003 && item != codes::SYS_SIM_004;
+}
+
+// What one client may have waiting behind its simulator command: beyond it,
+// what it sends is dropped until its queue has run (a peer that floods the
+// host while a start waits cannot make it hold without bound).
+constexpr std::size_t kMostWaitingPackets = 4096;
+constexpr std::size_t kMostWaitingBytes = 16u << 20;
+
+}  // namespace
+
+// Under the host lock. A simulator command is queued for the simulator
+// thread; so is whatever its client sends while one of its own waits there.
+// True when the packet was queued (or dropped), false when it is to be
+// carried out now.
+bool NetService::QueueInTurn(KovraServerHandle server, KovraSocket socket, uint32_t code, uint32_t value,
+                             uint32_t param1, uint32_t param2, const uint8_t* data, uint32_t length) {
+  const bool command = IsSimulatorCommand(code);
   std::unique_lock<std::mutex> hold(simMutex_);
-  if (simClosing_) return;
+  auto waiting = simWaiting_.find(socket);
+  if (!command && waiting == simWaiting_.end()) return false;
+  if (simClosing_) return true;  // the service stops: nothing more is started
   if (!simThread_.joinable()) {
     try {
       simThread_ = std::thread([this] { SimulatorCommandLoop(); });
@@ -379,12 +395,28 @@ void NetService::QueueSimulatorCommand(uint32_t item, uint32_t value) {
       // No thread to spare: the command runs here, as it comes. Nothing is
       // queued without a thread, so the order stays.
       hold.unlock();
-      RunSimulatorCommand(item, value);
-      return;
+      if (command) RunSimulatorCommand(codes::CodeItemOf(code), value);
+      return command;
     }
   }
-  simQueue_.push_back({item, value});
+  if (waiting == simWaiting_.end()) waiting = simWaiting_.emplace(socket, Waiting{}).first;
+  Waiting& w = waiting->second;
+  if (w.count >= kMostWaitingPackets || w.bytes + length > kMostWaitingBytes) {
+    if (!w.dropped) {
+      std::fprintf(ctx_.out, "Client socket:%d sends faster than its simulator command runs: packets dropped.\n",
+                   static_cast<int>(socket));
+      std::fflush(ctx_.out);
+    }
+    w.dropped = true;
+    return true;
+  }
+  ++w.count;
+  w.bytes += length;
+  auto known = connections_.find(socket);
+  simQueue_.push_back({server, socket, known != connections_.end() ? known->second : 0, code, value, param1, param2,
+                       std::vector<uint8_t>(data, data + length)});
   simChanged_.notify_all();
+  return true;
 }
 
 void NetService::SimulatorCommandLoop() {
@@ -393,16 +425,51 @@ void NetService::SimulatorCommandLoop() {
   for (;;) {
     simChanged_.wait(hold, [&] { return simClosing_ || !simQueue_.empty(); });
     if (simClosing_) break;
-    const SimCommand command = simQueue_.front();
+    const SimCommand command = std::move(simQueue_.front());
     simQueue_.pop_front();
     simBusy_ = true;
     hold.unlock();
-    RunSimulatorCommand(command.item, command.value);
+    RunInTurn(command);
     hold.lock();
+    auto waiting = simWaiting_.find(command.socket);
+    if (waiting != simWaiting_.end()) {
+      waiting->second.bytes -= command.data.size();
+      if (--waiting->second.count == 0) simWaiting_.erase(waiting);
+    }
     simBusy_ = false;
     simChanged_.notify_all();
   }
   simQueue_.clear();
+  simWaiting_.clear();
+}
+
+// One queued packet on the simulator thread: a simulator command, or what
+// its client sent after one, carried out as it would have been at once.
+void NetService::RunInTurn(const SimCommand& command) {
+  const uint8_t* data = command.data.empty() ? nullptr : command.data.data();
+  const uint32_t length = static_cast<uint32_t>(command.data.size());
+  if (IsSimulatorCommand(command.code)) {
+    RunSimulatorCommand(codes::CodeItemOf(command.code), command.value);
+    return;
+  }
+  PacketSender* sender = nullptr;
+  {
+    Lock hold(*ctx_.lock);
+    if (!codes::IsRelayCode(command.code)) {
+      // What acts on the sender's own record (its subscriptions, a bridge's
+      // bezels) is void once the client has gone: the same socket may be
+      // another client's by now.
+      const auto cls = static_cast<codes::CodeClass>(codes::CodeClassOf(command.code));
+      const auto now = connections_.find(command.socket);
+      const bool gone = now == connections_.end() || now->second != command.connection;
+      if (gone && (cls == codes::CodeClass::Subscription || cls == codes::CodeClass::StateInput)) return;
+      Dispatch(command.socket, command.code, command.value, command.param1, command.param2, data, length);
+      return;
+    }
+    sender = sender_;
+  }
+  SendToAllVia(sender, command.server, codes::kRelayCode, command.value, command.param1, command.param2, data,
+               length);
 }
 
 void NetService::StopSimulator() {
@@ -477,6 +544,7 @@ void NetService::StopSimulatorCommands() {
   if (simThread_.joinable()) simThread_.join();
   std::lock_guard<std::mutex> hold(simMutex_);
   simQueue_.clear();
+  simWaiting_.clear();
   simBusy_ = false;
   simChanged_.notify_all();
 }

@@ -300,25 +300,36 @@ TEST_F(Dispatcher, StopPauseAndReset) {
 
 // A start right after a stop waits, on the simulator thread, until the
 // simulator the stop ended is gone. The simulator commands that follow it
-// wait their turn, so they take effect and broadcast in the order they came;
-// every other command, from any client, is taken meanwhile.
+// wait their turn, and so does whatever else their sender sends after them,
+// so one client's commands take effect and broadcast in the order it sent
+// them; another client's other commands are taken meanwhile.
 TEST_F(Dispatcher, StartAfterAStopWaitsForTheEndedSimulatorOffTheDispatcher) {
+  Connect(1);
+  Connect(2);
   StopAStayingSimulator();
   Send(0x100001);
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= 2; }));
   Send(0x100005, 1, 0, 0, "", 1);  // pause: after the start
   Send(0x100009, 3, 0, 0, "", 2);  // another client's model: after the pause
-  Send(0x610000, 7, 0, 0, "", 2);  // a relay: at once
-  Send(0x200001, 1, 0, 0, "", 1);  // the sender's client state: at once
+  Send(0x610000, 7, 0, 0, "", 3);  // a third client's relay: at once
+  Send(0x200001, 1, 0, 0, "", 1);  // the sender's client state: after its pause
+  Send(0x610000, 8, 0, 0, "", 1);  // the sender's relay: after its client state
+  Send(0x610000, 9, 0, 0, "", 2);  // the model's sender's relay: after its model
   EXPECT_EQ(LinkFunctions(), std::vector<std::string>{"EndProcessByProcessName"});
   EXPECT_EQ(SentCodes(), (std::vector<uint32_t>{0x100004, 0x610000}));
-  EXPECT_EQ(shared.digest.bytes[57], 1);
+  EXPECT_EQ(shared.digest.bytes[57], 0);
   EXPECT_EQ(shared.aircraftModel.load(), 0);
 
   link.running = 0;  // the old simulator is gone
   ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
   EXPECT_EQ(LinkFunctions(), (std::vector<std::string>{"RunProcess", "SetData"}));
-  EXPECT_EQ(SentCodes(), (std::vector<uint32_t>{0x100004, 0x610000, 0x100003}));
+  EXPECT_EQ(SentCodes(), (std::vector<uint32_t>{0x100004, 0x610000, 0x100003, 0x610000, 0x610000}));
+  std::vector<uint32_t> relayed;
+  for (const auto& p : sender.sent) {
+    if (p.code == 0x610000u) relayed.push_back(p.value);
+  }
+  EXPECT_EQ(relayed, (std::vector<uint32_t>{7, 8, 9}));
+  EXPECT_EQ(shared.digest.bytes[57], 1);
   EXPECT_EQ(shared.aircraftModel.load(), 3);
 
   // Without a stop before it a start looks for nothing.
@@ -327,6 +338,34 @@ TEST_F(Dispatcher, StartAfterAStopWaitsForTheEndedSimulatorOffTheDispatcher) {
   SendSimulator(0x100001);
   EXPECT_EQ(link.finds.load(), finds);
   EXPECT_EQ(LinkFunctions(), std::vector<std::string>{"RunProcess"});
+}
+
+// What a client sent behind its simulator command acts on its own record
+// only while it is still connected: the socket it had may be another
+// client's by the time the command has run.
+TEST_F(Dispatcher, AGoneClientsWaitingSubscriptionNeverReachesTheNextClientOfItsSocket) {
+  Connect(5);
+  StopAStayingSimulator();
+  Send(0x100001, 0, 0, 0, "", 5);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= 2; }));
+  Send(0x512002, 0x302, 0, 0, "", 5);  // waits behind its start
+  Disconnect(5);
+  Connect(5);  // another client, given the same socket
+  link.running = 0;
+  ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  EXPECT_EQ(service->GetClientTable().at(5)->slots[hostnet::ClientSlotIndex(0x512002)].mode, 0);
+
+  // Still connected, the same subscription takes effect after the start.
+  StopAStayingSimulator();
+  ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  const int finds = link.finds.load();
+  Send(0x100001, 0, 0, 0, "", 5);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() > finds; }));
+  Send(0x512002, 0x302, 0, 0, "", 5);
+  EXPECT_EQ(service->GetClientTable().at(5)->slots[hostnet::ClientSlotIndex(0x512002)].mode, 0);
+  link.running = 0;
+  ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  EXPECT_EQ(service->GetClientTable().at(5)->slots[hostnet::ClientSlotIndex(0x512002)].mode, 2);
 }
 
 // A simulator that never goes: the start goes on once the link can no

@@ -137,9 +137,9 @@ TEST_F(Loopback, StopCommandBroadcastsToEveryClient) {
 
 // One client's start, pause, stop and start, sent back to back, take effect
 // and are broadcast in that order. The second start waits until the
-// simulator the stop ended is gone; the wait holds up no client: neither the
-// sender, whose later packets are taken on the same network worker, nor the
-// others, whose relay reaches every client at once, the waiting one too.
+// simulator the stop ended is gone, and what its sender sends after it waits
+// its turn behind it; the wait holds up no other client: its client state is
+// taken and its relay reaches every client at once, the waiting one too.
 TEST_F(Loopback, OneClientsSimulatorCommandsKeepTheirOrderAndAWaitingStartHoldsUpNoClient) {
   WriteText(dir.File("cfg.ini"), "[Prepar3D]\r\nPath=/sim/Prepar3D.exe\r\nParam=\r\n");
   auto a = Join();
@@ -150,9 +150,10 @@ TEST_F(Loopback, OneClientsSimulatorCommandsKeepTheirOrderAndAWaitingStartHoldsU
   ASSERT_EQ(a->Send(0x100002), 0);
   ASSERT_EQ(a->Send(0x100001), 0);
   ASSERT_TRUE(WaitFor([&] { return link.finds.load() >= 2; }));  // the second start waits
+  ASSERT_EQ(a->Send(0x610000, 6), 0);   // behind a's start
+  ASSERT_EQ(a->Send(0x200001, 0), 0);   // behind a's relay
 
   const auto before = std::chrono::steady_clock::now();
-  Sync(*a);
   Sync(*b);
   ASSERT_EQ(b->Send(0x610000, 5), 0);
   for (Client* c : {a.get(), b.get()}) {
@@ -160,15 +161,17 @@ TEST_F(Loopback, OneClientsSimulatorCommandsKeepTheirOrderAndAWaitingStartHoldsU
     EXPECT_EQ(c->Codes(), (std::vector<uint32_t>{0x100003, 0x100004, 0x610000}));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(plat::kEndGraceMs));
+  EXPECT_EQ(DigestByte(57), 1);  // b's client state (Sync), not yet a's
   std::vector<std::string> fns;
   for (const LinkCall& call : link.Take()) fns.push_back(call.fn);
   EXPECT_EQ(fns, (std::vector<std::string>{"RunProcess", "SetData", "EndProcessByProcessName"}));
 
   link.running = 0;  // the old simulator is gone
   for (Client* c : {a.get(), b.get()}) {
-    ASSERT_TRUE(WaitFor([&] { return c->Codes().size() == 4; }));
-    EXPECT_EQ(c->Codes(), (std::vector<uint32_t>{0x100003, 0x100004, 0x610000, 0x100003}));
+    ASSERT_TRUE(WaitFor([&] { return c->Codes().size() == 5; }));
+    EXPECT_EQ(c->Codes(), (std::vector<uint32_t>{0x100003, 0x100004, 0x610000, 0x100003, 0x610000}));
   }
+  EXPECT_TRUE(WaitFor([&] { return DigestByte(57) == 0; }));
   const std::vector<LinkCall> calls = link.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].fn, "RunProcess");

@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hostcore/device_intake.h"
 #include "hostnet/allow_list.h"
@@ -117,9 +119,11 @@ class NetService {
                  uint32_t length);
   void Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1, uint32_t param2,
                 const uint8_t* data, uint32_t length);
-  void SimControl(uint32_t item, uint32_t value);
-  void QueueSimulatorCommand(uint32_t item, uint32_t value);
+  struct SimCommand;
+  bool QueueInTurn(KovraServerHandle server, KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1,
+                   uint32_t param2, const uint8_t* data, uint32_t length);
   void SimulatorCommandLoop();
+  void RunInTurn(const SimCommand& command);
   void RunSimulatorCommand(uint32_t item, uint32_t value);
   void StopSimulator();
   void StartSimulator();
@@ -141,6 +145,11 @@ class NetService {
   ClientTable clients_;
   std::set<uint32_t> bezelClients_;
   std::set<uint32_t> refused_;
+  // Under the host lock: each connected client's connection number, so
+  // that a command queued for a client that has gone never acts for the
+  // next client given the same socket.
+  std::map<KovraSocket, uint64_t> connections_;
+  uint64_t lastConnection_ = 0;
   AllowList allow_;
   PacketSender* sender_ = nullptr;
   PublisherFn publisher_;
@@ -150,13 +159,28 @@ class NetService {
 
   // The simulator commands' queue and thread (started with the first
   // command). simMutex_ is taken after the host lock, never before it.
+  // Each simulator command runs in its turn there; what its client sends
+  // after it, while it is queued or runs, waits behind it in the same queue,
+  // so that one client's commands take effect in the order it sent them.
   std::mutex simMutex_;
   std::condition_variable simChanged_;
   struct SimCommand {
-    uint32_t item;
+    KovraServerHandle server;
+    KovraSocket socket;
+    uint64_t connection;  // the client's connection it came on
+    uint32_t code;
     uint32_t value;
+    uint32_t param1;
+    uint32_t param2;
+    std::vector<uint8_t> data;
+  };
+  struct Waiting {
+    std::size_t count = 0;  // queued or running
+    std::size_t bytes = 0;  // of their data
+    bool dropped = false;   // over the bound since it last had none waiting
   };
   std::deque<SimCommand> simQueue_;
+  std::map<KovraSocket, Waiting> simWaiting_;  // per client, while it has any
   bool simBusy_ = false;     // a command is running
   bool simClosing_ = false;  // Stop: drop what is queued, start no thread
   std::thread simThread_;
