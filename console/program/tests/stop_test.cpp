@@ -144,7 +144,8 @@ std::unique_ptr<testing::XvfbDisplay> ConsoleStopTest::display_;
 bool ConsoleStopTest::cockpit_ = false;
 
 TEST_F(ConsoleStopTest, SigtermAndSigintAtEveryMomentEndItInOrder) {
-  if (!display_) GTEST_SKIP() << "Xvfb is not installed or did not start";
+  if (!testing::XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(display_) << "the virtual display did not start";
   ASSERT_TRUE(cockpit_);
   const std::vector<std::string> runBefore = RuntimeFiles();
   const std::vector<std::string> shmBefore = SharedMemory();
