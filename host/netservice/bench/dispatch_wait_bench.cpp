@@ -97,6 +97,7 @@ struct Rig {
     c.configFile = config;
     c.flightPlanFolder = dir.string();
     service = std::make_unique<hostnet::NetService>(c);
+    if (service->StartSimulatorCommands() != 0) return false;
 
     hostcore::ElecLoadThreadContext ctx = hostcore::HostElecLoadThreadContext(
         quit, model, [](uint8_t*, uint8_t*) {}, driver, autopilot);

@@ -18,6 +18,7 @@
 #include "platform/power.h"
 #include "platform/process.h"
 #include "platform/thread_name.h"
+#include "sim_command_queue.h"
 
 namespace hostnet {
 namespace {
@@ -30,11 +31,6 @@ constexpr uint32_t kPacketHeaderLen = 5;
 constexpr uint32_t kMaxPacketLen = 819200;
 constexpr uint32_t kTimeOutSec = 30;
 constexpr const char* kSimulatorProcess = "Prepar3D.exe";
-// How long past the longest pending end a start still looks for the
-// simulator a stop ended (the link's watch of the end may begin a moment
-// after the stop), and how often.
-constexpr auto kEndedSimulatorSlack = std::chrono::milliseconds(1000);
-constexpr auto kEndedSimulatorLook = std::chrono::milliseconds(20);
 
 NetService* Self(void* user) { return static_cast<NetService*>(user); }
 
@@ -95,7 +91,13 @@ int32_t ElapsedTicks() {
   return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 
-NetService::NetService(NetServiceContext context) : ctx_(std::move(context)), allow_(AllowList::Default()) {}
+NetService::NetService(NetServiceContext context) : ctx_(std::move(context)), allow_(AllowList::Default()) {
+  commands_ = std::make_unique<SimCommandQueue>(
+      [this](const SimCommandQueue::Item& i) {
+        RunInTurn(i.server, i.socket, i.connection, i.code, i.value, i.param1, i.param2, i.data);
+      },
+      ctx_.makeThread, ctx_.out);
+}
 
 NetService::~NetService() { Stop(); }
 
@@ -137,32 +139,33 @@ int NetService::Start(uint16_t port, const char* ip) {
   int rc = KOVRA_SERVER_Init_ExA(server, ip, port, RecvThunk, ConnectedThunk, DisconnectedThunk,
                                  ctx_.logFile.c_str(), kTimeOutSec, kPacketHeader, kPacketHeaderLen, kMaxPacketLen,
                                  this);
+  // The simulator commands' thread before the first client can send one.
+  if (rc == 0) rc = commands_->Start();
   if (rc == 0) rc = KOVRA_SERVER_Start(server);
+  if (rc == 0) {
+    publisherStop_ = false;
+    if (publisher_) {
+      try {
+        publisherThread_ = std::thread([this] {
+          plat::NameThisThread("publisher");
+          publisher_(*this, publisherStop_);
+        });
+      } catch (const std::system_error& e) {
+        rc = e.code().value() != 0 ? e.code().value() : 1444;
+      }
+    }
+  }
   if (rc != 0) {
+    publisherStop_ = true;
+    // The simulator thread broadcasts through the server: it ends first.
+    // Closing calls the disconnect callback for the clients already
+    // connected, which takes the host lock: the handle stays set until the
+    // close is done.
+    commands_->Stop();
     KOVRA_SERVER_Close(server);
     Lock hold(*ctx_.lock);
     server_ = nullptr;
     return rc;
-  }
-
-  {
-    std::lock_guard<std::mutex> hold(simMutex_);
-    simClosing_ = false;
-  }
-  publisherStop_ = false;
-  if (publisher_) {
-    try {
-      publisherThread_ = std::thread([this] {
-        plat::NameThisThread("publisher");
-        publisher_(*this, publisherStop_);
-      });
-    } catch (const std::system_error& e) {
-      publisherStop_ = true;
-      KOVRA_SERVER_Close(server);
-      Lock hold(*ctx_.lock);
-      server_ = nullptr;
-      return e.code().value() != 0 ? e.code().value() : 1444;
-    }
   }
   Lock hold(*ctx_.lock);
   bezelClients_.clear();
@@ -174,7 +177,7 @@ void NetService::Stop() {
   publisherStop_ = true;
   if (publisherThread_.joinable()) publisherThread_.join();
   // Before the server closes: the simulator thread broadcasts through it.
-  StopSimulatorCommands();
+  commands_->Stop();
   KovraServerHandle server = nullptr;
   {
     Lock hold(*ctx_.lock);
@@ -369,11 +372,20 @@ bool IsSimulatorCommand(uint32_t code) {
   return item != codes::SYS_SIM_003 && item != codes::SYS_SIM_004;
 }
 
-// What one client may have waiting behind its simulator command: beyond it,
-// what it sends is dropped until its queue has run (a peer that floods the
-// host while a start waits cannot make it hold without bound).
-constexpr std::size_t kMostWaitingPackets = 4096;
-constexpr std::size_t kMostWaitingBytes = 16u << 20;
+// What a client sent behind its simulator command that is void once the
+// client has gone: its subscriptions (its own record) and its bezel inputs
+// (0x301xxx-0x303xxx: a whole record makes the sender a bridge, and a gone
+// socket in the bridge set would keep the bezel records alive for good; the
+// last bridge's going has zeroed them). Faults and the electrical model
+// switch touch no client's record and take effect whoever sent them.
+bool VoidOnceGone(uint32_t code) {
+  const auto cls = static_cast<codes::CodeClass>(codes::CodeClassOf(code));
+  if (cls == codes::CodeClass::Subscription) return true;
+  if (cls != codes::CodeClass::StateInput) return false;
+  const uint32_t group = codes::ClassGroupOf(code);
+  return group >= codes::ClassGroupOf(codes::INP_G1K_PFD_000) &&
+         group <= codes::ClassGroupOf(codes::INP_G1K_AUDIO_000);
+}
 
 }  // namespace
 
@@ -383,93 +395,36 @@ constexpr std::size_t kMostWaitingBytes = 16u << 20;
 // carried out now.
 bool NetService::QueueInTurn(KovraServerHandle server, KovraSocket socket, uint32_t code, uint32_t value,
                              uint32_t param1, uint32_t param2, const uint8_t* data, uint32_t length) {
-  const bool command = IsSimulatorCommand(code);
-  std::unique_lock<std::mutex> hold(simMutex_);
-  auto waiting = simWaiting_.find(socket);
-  if (!command && waiting == simWaiting_.end()) return false;
-  if (simClosing_) return true;  // the service stops: nothing more is started
-  if (!simThread_.joinable()) {
-    try {
-      simThread_ = std::thread([this] { SimulatorCommandLoop(); });
-    } catch (const std::system_error&) {
-      // No thread to spare: the command runs here, as it comes. Nothing is
-      // queued without a thread, so the order stays.
-      hold.unlock();
-      if (command) RunSimulatorCommand(codes::CodeItemOf(code), value);
-      return command;
-    }
-  }
-  if (waiting == simWaiting_.end()) waiting = simWaiting_.emplace(socket, Waiting{}).first;
-  Waiting& w = waiting->second;
-  if (w.count >= kMostWaitingPackets || w.bytes + length > kMostWaitingBytes) {
-    if (!w.dropped) {
-      std::fprintf(ctx_.out, "Client socket:%d sends faster than its simulator command runs: packets dropped.\n",
-                   static_cast<int>(socket));
-      std::fflush(ctx_.out);
-    }
-    w.dropped = true;
-    return true;
-  }
-  ++w.count;
-  w.bytes += length;
-  auto known = connections_.find(socket);
-  simQueue_.push_back({server, socket, known != connections_.end() ? known->second : 0, code, value, param1, param2,
-                       std::vector<uint8_t>(data, data + length)});
-  simChanged_.notify_all();
-  return true;
-}
-
-void NetService::SimulatorCommandLoop() {
-  plat::NameThisThread("simcommands");
-  std::unique_lock<std::mutex> hold(simMutex_);
-  for (;;) {
-    simChanged_.wait(hold, [&] { return simClosing_ || !simQueue_.empty(); });
-    if (simClosing_) break;
-    const SimCommand command = std::move(simQueue_.front());
-    simQueue_.pop_front();
-    simBusy_ = true;
-    hold.unlock();
-    RunInTurn(command);
-    hold.lock();
-    auto waiting = simWaiting_.find(command.socket);
-    if (waiting != simWaiting_.end()) {
-      waiting->second.bytes -= command.data.size();
-      if (--waiting->second.count == 0) simWaiting_.erase(waiting);
-    }
-    simBusy_ = false;
-    simChanged_.notify_all();
-  }
-  simQueue_.clear();
-  simWaiting_.clear();
+  const auto known = connections_.find(socket);
+  const uint64_t connection = known != connections_.end() ? known->second : 0;
+  return commands_->Take(IsSimulatorCommand(code), server, socket, connection, code, value, param1, param2, data,
+                         length);
 }
 
 // One queued packet on the simulator thread: a simulator command, or what
 // its client sent after one, carried out as it would have been at once.
-void NetService::RunInTurn(const SimCommand& command) {
-  const uint8_t* data = command.data.empty() ? nullptr : command.data.data();
-  const uint32_t length = static_cast<uint32_t>(command.data.size());
-  if (IsSimulatorCommand(command.code)) {
-    RunSimulatorCommand(codes::CodeItemOf(command.code), command.value);
+void NetService::RunInTurn(KovraServerHandle server, KovraSocket socket, uint64_t connection, uint32_t code,
+                           uint32_t value, uint32_t param1, uint32_t param2, const std::vector<uint8_t>& payload) {
+  const uint8_t* data = payload.empty() ? nullptr : payload.data();
+  const uint32_t length = static_cast<uint32_t>(payload.size());
+  if (IsSimulatorCommand(code)) {
+    RunSimulatorCommand(codes::CodeItemOf(code), value);
     return;
   }
   PacketSender* sender = nullptr;
   {
     Lock hold(*ctx_.lock);
-    if (!codes::IsRelayCode(command.code)) {
-      // What acts on the sender's own record (its subscriptions, a bridge's
-      // bezels) is void once the client has gone: the same socket may be
-      // another client's by now.
-      const auto cls = static_cast<codes::CodeClass>(codes::CodeClassOf(command.code));
-      const auto now = connections_.find(command.socket);
-      const bool gone = now == connections_.end() || now->second != command.connection;
-      if (gone && (cls == codes::CodeClass::Subscription || cls == codes::CodeClass::StateInput)) return;
-      Dispatch(command.socket, command.code, command.value, command.param1, command.param2, data, length);
+    if (!codes::IsRelayCode(code)) {
+      // The same socket may be another client's by now.
+      const auto now = connections_.find(socket);
+      const bool gone = now == connections_.end() || now->second != connection;
+      if (gone && VoidOnceGone(code)) return;
+      Dispatch(socket, code, value, param1, param2, data, length);
       return;
     }
     sender = sender_;
   }
-  SendToAllVia(sender, command.server, codes::kRelayCode, command.value, command.param1, command.param2, data,
-               length);
+  SendToAllVia(sender, server, codes::kRelayCode, value, param1, param2, data, length);
 }
 
 void NetService::StopSimulator() {
@@ -477,8 +432,7 @@ void NetService::StopSimulator() {
   ctx_.link->EndProcessByProcessName(kSimulatorProcess);
   ctx_.shared->simStopNotice = 1;
   Broadcast(codes::SYS_SIM_004, 0, 0, 0, nullptr, 0);
-  simEndBegun_ = std::chrono::steady_clock::now();
-  simEnding_ = true;
+  commands_->SimulatorEnding();
 }
 
 void NetService::StartSimulator() {
@@ -505,54 +459,23 @@ void NetService::StartSimulator() {
     param = s.simParam;
     link = ctx_.link;
   }
-  if (!AwaitEndedSimulator(*link, plat::PathFileName(path))) return;
+  // The link's run waits for a pending end of that name too, but that wait
+  // cannot be cut short; this one gives way to the service's stop, and once
+  // it is over the link's run finds no end left to wait for, even when the
+  // simulator outlived its SIGKILL. Nothing is started when the service
+  // stops meanwhile.
+  const std::string name = plat::PathFileName(path);
+  if (!commands_->AwaitEndedSimulator([&] { return link->FindProcess(name.c_str()) <= 0; })) return;
   link->RunProcess(path.c_str(), param.c_str(), 1, 1);
   Lock hold(*ctx_.lock);
   Broadcast(codes::SYS_SIM_003, 0, 0, 0, nullptr, 0);
 }
 
-// After a stop, waits until the simulator it ended is gone (no process of
-// that name is found), at most as long as the link can keep that end
-// pending and a second more. The link's run waits for a pending end too,
-// but that wait cannot be cut short; this one gives way to the service's
-// stop, and once it is over the link's run finds no end left to wait for,
-// even when the simulator outlived its SIGKILL. False when the service stops
-// meanwhile (nothing is to be started then).
-bool NetService::AwaitEndedSimulator(SimLink& link, const std::string& name) {
-  if (!simEnding_) return true;
-  const auto until = simEndBegun_ + std::chrono::milliseconds(plat::kEndOverMs) + kEndedSimulatorSlack;
-  std::unique_lock<std::mutex> hold(simMutex_);
-  while (!simClosing_) {
-    hold.unlock();
-    const bool gone = link.FindProcess(name.c_str()) <= 0;
-    hold.lock();
-    if (gone || std::chrono::steady_clock::now() >= until) {
-      simEnding_ = false;
-      break;
-    }
-    simChanged_.wait_for(hold, kEndedSimulatorLook, [&] { return simClosing_; });
-  }
-  return !simClosing_;
-}
+bool NetService::WaitSimulatorCommands(uint32_t timeoutMs) { return commands_->WaitDone(timeoutMs); }
 
-void NetService::StopSimulatorCommands() {
-  {
-    std::lock_guard<std::mutex> hold(simMutex_);
-    simClosing_ = true;
-    simChanged_.notify_all();
-  }
-  if (simThread_.joinable()) simThread_.join();
-  std::lock_guard<std::mutex> hold(simMutex_);
-  simQueue_.clear();
-  simWaiting_.clear();
-  simBusy_ = false;
-  simChanged_.notify_all();
-}
-
-bool NetService::WaitSimulatorCommands(uint32_t timeoutMs) {
-  std::unique_lock<std::mutex> hold(simMutex_);
-  return simChanged_.wait_for(hold, std::chrono::milliseconds(timeoutMs),
-                              [&] { return simQueue_.empty() && !simBusy_; });
+int NetService::StartSimulatorCommands() {
+  std::lock_guard<std::mutex> starting(startLock_);
+  return commands_->Start();
 }
 
 void NetService::StateInput(KovraSocket socket, uint32_t code, uint32_t value, const uint8_t* data,

@@ -4,9 +4,12 @@
 // plans and the relay.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "doubles.h"
 #include "platform/bytes.h"
@@ -340,20 +343,40 @@ TEST_F(Dispatcher, StartAfterAStopWaitsForTheEndedSimulatorOffTheDispatcher) {
   EXPECT_EQ(LinkFunctions(), std::vector<std::string>{"RunProcess"});
 }
 
-// What a client sent behind its simulator command acts on its own record
-// only while it is still connected: the socket it had may be another
-// client's by the time the command has run.
-TEST_F(Dispatcher, AGoneClientsWaitingSubscriptionNeverReachesTheNextClientOfItsSocket) {
+// What a client sent behind its simulator command and that acts on its own
+// record (a subscription; a bezel input, which makes it a bridge or writes
+// the bridge's record) is void once it has gone: the socket it had may be
+// another client's by the time the command has run. Its faults, its
+// electrical model switch and its client state touch no client's record:
+// they take effect whoever sent them.
+TEST_F(Dispatcher, AGoneClientsWaitingFaultModelSwitchAndStateActButItsSubscriptionAndBezelInputsAreVoid) {
   Connect(5);
+  shared.pfd.flags = 0xFF;
   StopAStayingSimulator();
   Send(0x100001, 0, 0, 0, "", 5);
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= 2; }));
-  Send(0x512002, 0x302, 0, 0, "", 5);  // waits behind its start
+  // All of it waits behind its start.
+  Send(0x30400B, 1, 0, 0, "", 5);                // fault
+  Send(0x305001, 1, 0, 0, "", 5);                // electrical model switch
+  Send(0x200001, 1, 0, 0, "", 5);                // client state
+  Send(0x512002, 0x302, 0, 0, "", 5);            // subscription
+  Send(0x301003, 0, 0, 0, "", 5);                // a bezel field
+  Send(0x303000, 0, 0, 0, Record(0x01, 54), 5);  // a whole bezel record
+  EXPECT_EQ(shared.faultWord, 0);
+  EXPECT_EQ(shared.useElecModel, 0);
+  EXPECT_EQ(shared.digest.bytes[57], 0);
   Disconnect(5);
   Connect(5);  // another client, given the same socket
   link.running = 0;
   ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  EXPECT_EQ(shared.faultWord, 1u << 9);
+  EXPECT_EQ(shared.useElecModel, 1);
+  EXPECT_EQ(shared.digest.bytes[57], 1);
   EXPECT_EQ(service->GetClientTable().at(5)->slots[hostnet::ClientSlotIndex(0x512002)].mode, 0);
+  EXPECT_EQ(shared.pfd.flags, 0xFF);
+  EXPECT_EQ(static_cast<uint16_t>(shared.audio.productId), 0);
+  EXPECT_EQ(shared.digest.bytes[62], 0);
+  EXPECT_TRUE(service->BezelBridgeClients().empty());
 
   // Still connected, the same subscription takes effect after the start.
   StopAStayingSimulator();
@@ -362,10 +385,83 @@ TEST_F(Dispatcher, AGoneClientsWaitingSubscriptionNeverReachesTheNextClientOfIts
   Send(0x100001, 0, 0, 0, "", 5);
   ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() > finds; }));
   Send(0x512002, 0x302, 0, 0, "", 5);
+  Send(0x303000, 0, 0, 0, Record(0x01, 54), 5);
   EXPECT_EQ(service->GetClientTable().at(5)->slots[hostnet::ClientSlotIndex(0x512002)].mode, 0);
   link.running = 0;
   ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
   EXPECT_EQ(service->GetClientTable().at(5)->slots[hostnet::ClientSlotIndex(0x512002)].mode, 2);
+  EXPECT_EQ(service->BezelBridgeClients(), std::set<uint32_t>{5});
+  EXPECT_EQ(shared.digest.bytes[62], 1);
+}
+
+// At most 4096 packets or 16 MB of one client wait behind its simulator
+// command. Once one of its packets is dropped, all it sends is dropped until
+// nothing of it waits any more, also what it sends while its queue runs:
+// what is carried out is an unbroken start of what it sent, with one line
+// when the dropping begins and one with the count when its queue is empty.
+// Then its packets are taken again.
+TEST_F(Dispatcher, AFloodBehindAWaitingStartIsCarriedOutAsAnUnbrokenStart) {
+  struct Case {
+    uint32_t flood;       // relays sent while the start waits
+    uint32_t payload;     // bytes each
+    uint32_t carriedOut;  // the relays that fit behind the start
+  };
+  const Case cases[] = {
+      {5000, 0, 4095},       // by count: the start and 4095 relays
+      {30, 800000, 20},      // by bytes: 20 payloads of 800000 fit in 16 MB
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("flood " + std::to_string(c.flood) + " x " + std::to_string(c.payload) + " bytes");
+    constexpr uint32_t kMore = 50;  // sent while its queue runs
+    const std::string payload(c.payload, 'x');
+    sender.sent.clear();
+    const std::size_t printedBefore = Printed().size();
+    Connect(6);
+
+    // Once the start and the first relay have run (their room is free
+    // again), the queue goes on only when the test has sent more.
+    std::atomic<int> relays{0};
+    std::atomic<bool> reached{false};
+    std::atomic<bool> released{false};
+    sender.onSend = [&](uint32_t code) {
+      if (code != 0x610000u || ++relays != 2) return;
+      reached = true;
+      ftdtest::WaitUntil([&] { return released.load(); });
+    };
+    const int finds = link.finds.load();
+    StopAStayingSimulator();
+    Send(0x100001, 0, 0, 0, "", 6);
+    ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= finds + 2; }));  // the start waits
+    for (uint32_t i = 0; i < c.flood; ++i) Send(0x610000, i, 0, 0, payload, 6);
+    link.running = 0;
+    ASSERT_TRUE(ftdtest::WaitUntil([&] { return reached.load(); }));
+    for (uint32_t i = c.flood; i < c.flood + kMore; ++i) Send(0x610000, i, 0, 0, payload, 6);
+    released = true;
+    ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+    sender.onSend = nullptr;
+
+    std::vector<uint32_t> relayed;
+    for (const SentPacket& p : sender.sent) {
+      if (p.code == 0x610000u) relayed.push_back(p.value);
+    }
+    std::vector<uint32_t> start(c.carriedOut);
+    for (uint32_t i = 0; i < c.carriedOut; ++i) start[i] = i;
+    EXPECT_EQ(relayed, start);
+    const std::string lines = Printed().substr(printedBefore);
+    const std::string begins = "Client socket:6 sends faster than its simulator command runs";
+    const std::string count =
+        "Client socket:6: " + std::to_string(c.flood + kMore - c.carriedOut) + " packets dropped.\n";
+    EXPECT_NE(lines.find(begins), std::string::npos) << lines;
+    EXPECT_EQ(lines.find(begins), lines.rfind(begins)) << lines;
+    EXPECT_NE(lines.find(count), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("packets dropped."), lines.rfind("packets dropped.")) << lines;
+
+    // Nothing of it waits any more: what it sends is carried out at once.
+    Send(0x610000, 123456, 0, 0, "", 6);
+    ASSERT_FALSE(sender.sent.empty());
+    EXPECT_EQ(sender.sent.back().value, 123456u);
+    Disconnect(6);
+  }
 }
 
 // A simulator that never goes: the start goes on once the link can no

@@ -160,6 +160,9 @@ class ServiceFixture : public ::testing::Test {
     c.flightPlanFolder = dir.path();
     c.out = out;
     service = std::make_unique<hostnet::NetService>(c);
+    // The simulator commands' thread, as Start makes it: the callbacks are
+    // called here without a server.
+    EXPECT_EQ(service->StartSimulatorCommands(), 0);
   }
   ~ServiceFixture() override {
     service.reset();

@@ -5,9 +5,15 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "loopback_client.h"
@@ -17,6 +23,21 @@
 namespace hostnet_test {
 namespace {
 
+// The threads of this process that are named `name`.
+std::size_t ThreadsNamed(const std::string& name) {
+  std::size_t n = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    if (ftdtest::ReadFile(task.path().string() + "/comm") == name + "\n") ++n;
+  }
+  return n;
+}
+
+std::string ThisThreadsName() {
+  char name[16] = {};
+  pthread_getname_np(pthread_self(), name, sizeof name);
+  return name;
+}
 
 TEST_F(Loopback, DeviceCommandReachesTheDriverOnlyInTestMode) {
   auto c = Join();
@@ -175,6 +196,105 @@ TEST_F(Loopback, OneClientsSimulatorCommandsKeepTheirOrderAndAWaitingStartHoldsU
   const std::vector<LinkCall> calls = link.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].fn, "RunProcess");
+}
+
+// Two clients relay packets at the same moment; every client, the two
+// senders among them, gets all of them in one order, the same for all.
+TEST_F(Loopback, RelaysOfTwoClientsAtOnceReachEveryClientInOneOrder) {
+  constexpr uint32_t kEach = 1000;
+  constexpr uint32_t kSenders = 2;
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 4; ++i) clients.push_back(Join());
+
+  std::atomic<uint32_t> ready{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> senders;
+  for (uint32_t s = 0; s < kSenders; ++s) {
+    senders.emplace_back([&, s] {
+      ++ready;
+      while (!go.load()) std::this_thread::yield();
+      for (uint32_t i = 0; i < kEach; ++i) clients[s]->Send(0x610000, i, s + 1);
+    });
+  }
+  ASSERT_TRUE(WaitFor([&] { return ready.load() == kSenders; }));
+  go = true;
+  for (std::thread& t : senders) t.join();
+
+  // Sender and sequence number of every relay a client got, in order.
+  auto relays = [](Client& c) {
+    std::vector<std::pair<uint32_t, uint32_t>> got;
+    for (const Received& r : c.Got()) {
+      if (r.code == 0x610000u) got.emplace_back(r.param1, r.value);
+    }
+    return got;
+  };
+  for (auto& c : clients) {
+    ASSERT_TRUE(WaitFor([&] { return relays(*c).size() >= kSenders * kEach; })) << relays(*c).size();
+  }
+  const auto first = relays(*clients[0]);
+  ASSERT_EQ(first.size(), kSenders * kEach);
+  // Each sender's own order is kept, and the two really interleaved.
+  uint32_t next[kSenders + 1] = {};
+  std::size_t changes = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const auto [sender, sequence] = first[i];
+    ASSERT_GE(sender, 1u);
+    ASSERT_LE(sender, kSenders);
+    ASSERT_EQ(sequence, next[sender]++) << "sender " << sender;
+    if (i > 0 && sender != first[i - 1].first) ++changes;
+  }
+  EXPECT_GT(changes, kSenders - 1) << "the senders took turns: the order shows nothing";
+  for (std::size_t c = 1; c < clients.size(); ++c) {
+    const auto got = relays(*clients[c]);
+    ASSERT_EQ(got.size(), first.size()) << "client " << c;
+    std::size_t differs = 0;
+    while (differs < got.size() && got[differs] == first[differs]) ++differs;
+    EXPECT_EQ(differs, got.size()) << "client " << c << " differs from client 0 at relay " << differs;
+  }
+}
+
+// The simulator commands' thread is made by Start, before any command
+// comes. When it cannot be made, Start closes the server again and returns
+// the system's error, and a simulator command runs nowhere (not on the
+// thread that gave it to the dispatcher).
+TEST_F(Loopback, StartMakesTheSimulatorCommandsThreadOrFailsWithoutIt) {
+  std::atomic<bool> fail{true};
+  std::atomic<int> made{0};
+  hostnet::NetServiceContext context = service->Context();
+  context.makeThread = [&](std::function<void()> body) {
+    if (fail.load()) throw std::system_error(EAGAIN, std::generic_category());
+    ++made;
+    return std::thread(std::move(body));
+  };
+  hostnet::NetService other(context);
+  RecordingSender sent;
+  other.SetSender(&sent);
+  std::string sentOn;
+  sent.onSend = [&](uint32_t) { sentOn = ThisThreadsName(); };
+  const std::size_t before = ThreadsNamed("simcommands");
+
+  uint16_t otherPort = 0;
+  EXPECT_EQ(ftdtest::StartOnFreePort([&](uint16_t p) { return other.Start(p, "127.0.0.1"); }, otherPort), EAGAIN);
+  EXPECT_EQ(other.Server(), nullptr);
+  EXPECT_EQ(ThreadsNamed("simcommands"), before);
+  Client refused(otherPort);
+  EXPECT_NE(refused.Connect(), 0);  // the server is closed again
+  other.OnClientData(nullptr, 3, nullptr, 0x100002, 0, 0, 0, nullptr, 0);
+  EXPECT_TRUE(link.Take().empty());
+  EXPECT_TRUE(sent.Codes().empty());
+
+  fail = false;
+  ASSERT_EQ(ftdtest::StartOnFreePort([&](uint16_t p) { return other.Start(p, "127.0.0.1"); }, otherPort), 0);
+  EXPECT_EQ(made.load(), 1);
+  EXPECT_EQ(ThreadsNamed("simcommands"), before + 1);  // before any command
+  Client c(otherPort);
+  ASSERT_EQ(c.Connect(), 0);
+  ASSERT_EQ(c.Send(0x100002), 0);
+  ASSERT_TRUE(WaitFor([&] { return !sent.Codes().empty(); }));
+  EXPECT_EQ(sent.Codes(), std::vector<uint32_t>{0x100004});
+  EXPECT_EQ(sentOn, "simcommands");
+  other.Stop();
+  EXPECT_EQ(ThreadsNamed("simcommands"), before);
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ TEST(HostServiceState, DispatcherWritesTheHostGlobalsThemselves) {
   EXPECT_EQ(service.Context().shared, &g);
 
   const uint8_t model = g.aircraftModel.load();
+  ASSERT_EQ(service.StartSimulatorCommands(), 0);
   service.OnClientData(nullptr, 7, nullptr, 0x100009, 3, 0, 0, nullptr, 0);
   ASSERT_TRUE(service.WaitSimulatorCommands(ftdtest::kLongWaitMs));
   EXPECT_EQ(g.aircraftModel.load(), 3);
@@ -159,6 +160,7 @@ TEST(HostServiceState, DispatcherWritesTheHostGlobalsThemselves) {
   EXPECT_EQ(g.digest[hostcore::kDigestBridgeG1000], 1);
 
   // Put back what other tests of this program may rely on.
+  service.Stop();
   g.aircraftModel.store(model);
   g.pfd = hostcore::BezelStateRecord{};
   g.digest.fill(0);

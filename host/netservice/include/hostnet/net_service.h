@@ -9,12 +9,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -54,6 +53,12 @@ class UnboundSimLink final : public SimLink {
   int FindProcess(const char*) override { return 0; }
 };
 
+// Makes a thread that runs `body`; throws std::system_error when none can
+// be made, as std::thread does.
+using ThreadMaker = std::function<std::thread(std::function<void()> body)>;
+
+class SimCommandQueue;
+
 // What the service works on. Every pointer must stay valid while the
 // service lives.
 struct NetServiceContext {
@@ -66,6 +71,7 @@ struct NetServiceContext {
   std::string logFile = "Log/NetLog.log";            // the network module's log
   std::string flightPlanFolder = ".";                // where flight plans are written
   std::FILE* out = stdout;                           // the host's messages
+  ThreadMaker makeThread;                            // the simulator commands' thread (empty: std::thread)
 };
 
 class NetService {
@@ -78,9 +84,10 @@ class NetService {
   NetService(const NetService&) = delete;
   NetService& operator=(const NetService&) = delete;
 
-  // Creates, initialises and starts the server on `ip`:`port` and starts the
-  // publisher thread (when one is set). 0, 1056 when a server exists, or the
-  // error of the server library or of the thread creation.
+  // Creates and initialises the server on `ip`:`port`, makes the simulator
+  // commands' thread, starts the server and the publisher thread (when one
+  // is set). 0, 1056 when a server exists, or the error of the server
+  // library or of a thread's creation (the server is closed again then).
   int Start(uint16_t port, const char* ip = "0.0.0.0");
   // Stops the publisher and the simulator commands (those not yet begun are
   // dropped, a start that waits for the ending simulator gives up) and
@@ -95,6 +102,10 @@ class NetService {
   // commands take effect in the order it sent them. Waits until every one
   // taken so far has run, at most `timeoutMs`; true when none is left.
   bool WaitSimulatorCommands(uint32_t timeoutMs);
+  // Makes that thread as Start does (nothing when it runs), for a service
+  // whose callbacks are called without a server: 0 or the system error.
+  // Until it runs, simulator commands are dropped.
+  int StartSimulatorCommands();
 
   void SetAllowList(AllowList list);
   void SetPublisher(PublisherFn publisher);
@@ -119,16 +130,13 @@ class NetService {
                  uint32_t length);
   void Dispatch(KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1, uint32_t param2,
                 const uint8_t* data, uint32_t length);
-  struct SimCommand;
   bool QueueInTurn(KovraServerHandle server, KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1,
                    uint32_t param2, const uint8_t* data, uint32_t length);
-  void SimulatorCommandLoop();
-  void RunInTurn(const SimCommand& command);
+  void RunInTurn(KovraServerHandle server, KovraSocket socket, uint64_t connection, uint32_t code, uint32_t value,
+                 uint32_t param1, uint32_t param2, const std::vector<uint8_t>& data);
   void RunSimulatorCommand(uint32_t item, uint32_t value);
   void StopSimulator();
   void StartSimulator();
-  bool AwaitEndedSimulator(SimLink& link, const std::string& name);
-  void StopSimulatorCommands();
   void StateInput(KovraSocket socket, uint32_t code, uint32_t value, const uint8_t* data, uint32_t length);
   void Subscribe(KovraSocket socket, uint32_t code, uint32_t value, uint32_t param1);
   void DeviceCommandAction(const DeviceCommand& row, uint32_t value, uint32_t param1, const uint8_t* data,
@@ -157,37 +165,11 @@ class NetService {
   std::atomic<bool> publisherStop_{false};
   std::mutex startLock_;  // serialises Start and Stop
 
-  // The simulator commands' queue and thread (started with the first
-  // command). simMutex_ is taken after the host lock, never before it.
-  // Each simulator command runs in its turn there; what its client sends
-  // after it, while it is queued or runs, waits behind it in the same queue,
-  // so that one client's commands take effect in the order it sent them.
-  std::mutex simMutex_;
-  std::condition_variable simChanged_;
-  struct SimCommand {
-    KovraServerHandle server;
-    KovraSocket socket;
-    uint64_t connection;  // the client's connection it came on
-    uint32_t code;
-    uint32_t value;
-    uint32_t param1;
-    uint32_t param2;
-    std::vector<uint8_t> data;
-  };
-  struct Waiting {
-    std::size_t count = 0;  // queued or running
-    std::size_t bytes = 0;  // of their data
-    bool dropped = false;   // over the bound since it last had none waiting
-  };
-  std::deque<SimCommand> simQueue_;
-  std::map<KovraSocket, Waiting> simWaiting_;  // per client, while it has any
-  bool simBusy_ = false;     // a command is running
-  bool simClosing_ = false;  // Stop: drop what is queued, start no thread
-  std::thread simThread_;
-  // The thread's own: when its last stop began ending the simulator, while
-  // a start may still find it on its way out.
-  std::chrono::steady_clock::time_point simEndBegun_{};
-  bool simEnding_ = false;
+  // The simulator commands' queue and its thread (made by Start); what a
+  // client sends while one of its simulator commands waits there waits
+  // behind it, so that one client's commands take effect in the order it
+  // sent them. Its lock is taken after the host lock, never before it.
+  std::unique_ptr<SimCommandQueue> commands_;
 };
 
 // Milliseconds since the first call in the process (the first call gives 0).
