@@ -3,7 +3,10 @@
 // stand-in simulator) and two host stand-ins on 127.0.0.12 and 127.0.0.13,
 // all on the station's port; and the program's single instance.
 #include <signal.h>
-#include <stdlib.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -225,18 +228,35 @@ TEST(StationProgram, SigtermAndSigintAtEveryMomentCloseItWithinASecondLeavingNot
   skelvar::testing::XvfbDisplay display;
   ASSERT_TRUE(display.Start());
   iostest::StationFolder leaks("ios_stop_lsan");
-  struct Unset {
-    ~Unset() { unsetenv("LSAN_OPTIONS"); }
-  } unset;
+  // The settings the display's programs get; the station starts of the rows
+  // after the error box's see them as they were before it.
+  auto setting = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  bool afterBox = false;
+  std::optional<std::string> platformBefore, leaksBefore;
   bool silentHangs = true;
   for (const auto& row : moments) {
     for (int signal : {SIGTERM, SIGINT}) {
       const std::string what = std::string(signal == SIGTERM ? "SIGTERM " : "SIGINT ") + row.what;
       SCOPED_TRACE(what);
       InstanceScope scope("ios_stop");
+      if (afterBox) {
+        EXPECT_EQ(setting("QT_QPA_PLATFORM"), platformBefore) << "left by the error box's row";
+        EXPECT_EQ(setting("LSAN_OPTIONS"), leaksBefore) << "left by the error box's row";
+      }
       // Only the box is looked for on the display; the other moments run
       // offscreen, as the station's other tests do.
-      if (row.moment == Moment::ErrorBoxOpen) display.HostPrograms(leaks.Root() + "/lsan.supp");
+      ftdtest::ScopedEnv onDisplay;
+      if (row.moment == Moment::ErrorBoxOpen) {
+        if (!afterBox) {
+          platformBefore = setting("QT_QPA_PLATFORM");
+          leaksBefore = setting("LSAN_OPTIONS");
+          afterBox = true;
+        }
+        display.HostPrograms(onDisplay, leaks.Root() + "/lsan.supp");
+      }
       const std::string run = scope.folder.Root() + "/run";
       iostest::StubHosts stubs({"127.0.0.12"});
       ASSERT_TRUE(stubs.Ok());

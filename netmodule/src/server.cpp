@@ -228,7 +228,8 @@ class CTcpServer {
   // error.
   int SendTo(const SessionPtr& s, const std::vector<uint8_t>& pkt, bool quiet = false);
   // Sends to every client but the excluded ones, from a copy of the client
-  // map taken under the server lock, without that lock.
+  // map taken under the server lock, without that lock; broadcasts take
+  // their turns, so all clients get them in one order.
   void SendToEach(const std::vector<uint8_t>& pkt, const uint32_t* excl, uint32_t count);
   // Under the client's send lock: sends the bytes, queueing what the socket
   // does not take. 0, kErrSendQueueFull, or the send call's error.
@@ -248,6 +249,11 @@ class CTcpServer {
   uint32_t NextId();
 
   std::recursive_mutex mu_;
+  // Orders the broadcasts (taken before mu_, never under it, and nothing
+  // under it calls back into the owner); `each_` is the broadcast's copy of
+  // the live clients it sends to.
+  std::mutex broadcastMu_;
+  std::vector<SessionPtr> each_;
   NetLog log_;
   bool initialised_ = false;
   bool started_ = false;
@@ -1008,19 +1014,22 @@ int CTcpServer::SendToAll(const PacketWords& w, const void* data, uint32_t len) 
 }
 
 void CTcpServer::SendToEach(const std::vector<uint8_t>& pkt, const uint32_t* excl, uint32_t count) {
-  // The copy is the calling thread's own, kept for the next broadcast; it
-  // holds the clients only while they are sent to.
-  thread_local std::vector<SessionPtr> each;
+  // One broadcast at a time, from its copy of the client map to its last
+  // write, so that broadcasts from several threads reach every client in one
+  // order. The writes do not block, and the server lock is held only for the
+  // copy: sends to one client, accepts and drops go on meanwhile.
+  std::lock_guard<std::mutex> order(broadcastMu_);
   {
     std::lock_guard<std::recursive_mutex> g(mu_);
-    each.reserve(clients_.size());
+    each_.reserve(clients_.size());
     for (auto& [id, s] : clients_) {
       if (s->Gone() || std::find(excl, excl + count, id) != excl + count) continue;
-      each.push_back(s);
+      each_.push_back(s);
     }
   }
-  for (const SessionPtr& s : each) SendTo(s, pkt, true);
-  each.clear();
+  for (const SessionPtr& s : each_) SendTo(s, pkt, true);
+  // The copy holds the clients only while they are sent to.
+  each_.clear();
 }
 
 int CTcpServer::SendToGroup(const uint32_t* group, uint32_t count, const PacketWords& w, const void* data,

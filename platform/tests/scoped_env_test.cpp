@@ -20,15 +20,13 @@ std::optional<std::string> Get(const char* name) {
   return v ? std::optional<std::string>(v) : std::nullopt;
 }
 
-// Puts `name` in the state `value` before a case; removes it after.
-struct Before {
-  Before(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~Before() { ::unsetenv(name_); }
-  const char* name_;
-};
+// Puts `name` in the state `value` before a case, through a scope of the
+// case's own (made before the scope under test, so ending after it).
+void Before(ScopedEnv& before, const char* name, const std::optional<std::string>& value) {
+  if (value) before.Set(name, *value);
+  else before.Unset(name);
+  ASSERT_EQ(Get(name), value) << name << " before the case";
+}
 
 TEST(ScopedEnv, EveryChangeIsUndoneAtTheEnd) {
   const struct {
@@ -50,7 +48,8 @@ TEST(ScopedEnv, EveryChangeIsUndoneAtTheEnd) {
        }},
   };
   for (const auto& c : cases) {
-    Before before(kA, c.before);
+    ScopedEnv before;
+    Before(before, kA, c.before);
     {
       ScopedEnv env;
       c.change(env);
@@ -61,8 +60,9 @@ TEST(ScopedEnv, EveryChangeIsUndoneAtTheEnd) {
 }
 
 TEST(ScopedEnv, RestoreMidwayAndNestedScopes) {
-  Before a(kA, "outer-a");
-  Before b(kB, std::nullopt);
+  ScopedEnv before;
+  Before(before, kA, "outer-a");
+  Before(before, kB, std::nullopt);
   ScopedEnv outer(kA, "1");
   EXPECT_EQ(Get(kA), "1");
   {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform_qt/stop_signals.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 
 namespace {
@@ -31,7 +32,8 @@ namespace {
   } while (0)
 
 struct Application {
-  Application() : app((setenv("QT_QPA_PLATFORM", "offscreen", 1), argc), argv) {}
+  Application() : app(argc, argv) {}
+  ftdtest::ScopedEnv env{"QT_QPA_PLATFORM", "offscreen"};  // before the application, back after it
   int argc = 1;
   char name[16] = "platform_qt";
   char* argv[2] = {name, nullptr};

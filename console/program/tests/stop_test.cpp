@@ -27,6 +27,7 @@
 #include "skelvar/testing/xvfb.h"
 #include "testsupport/child_program.h"
 #include "testsupport/cleanup.h"
+#include "testsupport/env.h"
 #include "testsupport/wait.h"
 
 namespace skelvar {
@@ -69,8 +70,9 @@ class ConsoleStopTest : public ::testing::Test {
   static void SetUpTestSuite() {
     rig_ = std::make_unique<testing::ConsoleRig>("skelvar_stop");
     display_ = std::make_unique<testing::XvfbDisplay>();
+    onDisplay_ = std::make_unique<ftdtest::ScopedEnv>();
     if (testing::XvfbDisplay::Available() && display_->Start()) {
-      display_->HostPrograms(rig_->Root() + "/lsan.supp");
+      display_->HostPrograms(*onDisplay_, rig_->Root() + "/lsan.supp");
     } else {
       display_.reset();
     }
@@ -79,6 +81,7 @@ class ConsoleStopTest : public ::testing::Test {
   static void TearDownTestSuite() {
     display_.reset();
     rig_.reset();
+    onDisplay_.reset();  // the settings for the programs on the display, back as they were
   }
   void TearDown() override { rig_->EndStarted(); }
 
@@ -136,11 +139,13 @@ class ConsoleStopTest : public ::testing::Test {
 
   static std::unique_ptr<testing::ConsoleRig> rig_;
   static std::unique_ptr<testing::XvfbDisplay> display_;
+  static std::unique_ptr<ftdtest::ScopedEnv> onDisplay_;
   static bool cockpit_;
 };
 
 std::unique_ptr<testing::ConsoleRig> ConsoleStopTest::rig_;
 std::unique_ptr<testing::XvfbDisplay> ConsoleStopTest::display_;
+std::unique_ptr<ftdtest::ScopedEnv> ConsoleStopTest::onDisplay_;
 bool ConsoleStopTest::cockpit_ = false;
 
 TEST_F(ConsoleStopTest, SigtermAndSigintAtEveryMomentEndItInOrder) {

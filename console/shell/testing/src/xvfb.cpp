@@ -78,10 +78,10 @@ bool XvfbDisplay::Shows(const std::string& caption) const {
   return std::find(shown.begin(), shown.end(), caption) != shown.end();
 }
 
-void XvfbDisplay::HostPrograms(const std::string& suppressions) const {
+void XvfbDisplay::HostPrograms(ftdtest::ScopedEnv& env, const std::string& suppressions) const {
   std::ofstream(suppressions, std::ios::trunc) << kXLeaks;
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+  env.Set("QT_QPA_PLATFORM", "xcb");
+  env.Set("LSAN_OPTIONS", "suppressions=" + suppressions);
 }
 
 XvfbApplication::XvfbApplication(const char* program) : name_(program) { argv_[0] = name_.data(); }

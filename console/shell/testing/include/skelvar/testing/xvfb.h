@@ -116,11 +116,13 @@ class XvfbDisplay {
   std::vector<std::string> ShownWindows() const;
   bool Shows(const std::string& caption) const;
 
-  // The programs the test starts from now on show their windows here (the
-  // X platform), and a sanitizer build's leak checker passes over the one
-  // buffer the X platform's D-Bus library keeps (its suppressions go to the
-  // file `suppressions`).
-  void HostPrograms(const std::string& suppressions) const;
+  // The programs the test starts while `env` lives show their windows here
+  // (the X platform), and a sanitizer build's leak checker passes over the
+  // one buffer the X platform's D-Bus library keeps (its suppressions go to
+  // the file `suppressions`). The settings are made through `env`: when it
+  // ends, QT_QPA_PLATFORM and LSAN_OPTIONS are as they were before. Make it
+  // before the programs it is for.
+  void HostPrograms(ftdtest::ScopedEnv& env, const std::string& suppressions) const;
 
  private:
   pid_t pid_ = -1;
