@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build or run tests: ftd_jobs is how many jobs
 # the build and the test run take at once. FTD_JOBS sets it (for example
 # FTD_JOBS=2 on a machine shared with other work); by default every
