@@ -20,7 +20,7 @@ std::string Why(BridgeRig& rig) {
 
 // The display starter as the bridge's G1000 program: started on the
 // automatic start, it starts two displays, PFD (role 0) and MFD (role 1).
-TEST(BridgeEndToEnd, KindorAsPathStartsTwoDisplays) {
+TEST(KindorOnTheBridgeRig, StartsTwoDisplaysAsTheG1000Program) {
   BridgeRig rig("bridge_kindor");
   BridgeOptions options;
   options.cockpit = "2001";

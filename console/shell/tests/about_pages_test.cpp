@@ -51,7 +51,7 @@ class FakeUpdates final : public UpdateStatusSource {
   std::atomic<bool> newRelease{false};
 };
 
-class PagesTest : public ::testing::Test {
+class AboutPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = ftdtest::MakeTempFolder("ftd_skelvar_pages");
@@ -102,7 +102,7 @@ class PagesTest : public ::testing::Test {
   std::function<void()> finishRestart_;
 };
 
-TEST_F(PagesTest, AboutPageStartsFromTheLinksAndTheRecord) {
+TEST_F(AboutPagesTest, AboutPageStartsFromTheLinksAndTheRecord) {
   autostart_.SetLink("Skelvar_V2", "/x/Auto_Skelvar");
   autostart_.SetLink("Dravnik_V2", "/x/Dravnik");
   settings_.setHostVariant(2);
@@ -127,7 +127,7 @@ TEST_F(PagesTest, AboutPageStartsFromTheLinksAndTheRecord) {
   EXPECT_FALSE(page->Control(1389)->isEnabled());
 }
 
-TEST_F(PagesTest, StartupLinkControls) {
+TEST_F(AboutPagesTest, StartupLinkControls) {
   auto page = About();
   auto* box = Get<QCheckBox>(*page, 1369);
   EXPECT_FALSE(box->isChecked());
@@ -150,7 +150,7 @@ TEST_F(PagesTest, StartupLinkControls) {
   EXPECT_FALSE(page->Control(1047)->isEnabled());
 }
 
-TEST_F(PagesTest, HostVariantIsStoredAndTheHostRestartedAsAJob) {
+TEST_F(AboutPagesTest, HostVariantIsStoredAndTheHostRestartedAsAJob) {
   link_.fields.role = kHostComputer;
   settings_.setHostVariant(0);
   auto page = About();
@@ -180,7 +180,7 @@ TEST_F(PagesTest, HostVariantIsStoredAndTheHostRestartedAsAJob) {
   EXPECT_EQ(stored.hostVariant(), 0);
 }
 
-TEST_F(PagesTest, NewReleaseLineFromTheStatusThreadAndDownloads) {
+TEST_F(AboutPagesTest, NewReleaseLineFromTheStatusThreadAndDownloads) {
   auto page = About();
   updates_->newRelease = true;
   std::thread status([&] { page->ShowUpdateStatus(); });
@@ -206,7 +206,7 @@ TEST_F(PagesTest, NewReleaseLineFromTheStatusThreadAndDownloads) {
   EXPECT_FALSE(page->Control(1390)->isEnabled());
 }
 
-TEST_F(PagesTest, ShutdownAndRestartButtons) {
+TEST_F(AboutPagesTest, ShutdownAndRestartButtons) {
   auto page = About();
   page->show();
   confirmer_.QueueAnswer(MessageAnswer::No);
@@ -221,7 +221,7 @@ TEST_F(PagesTest, ShutdownAndRestartButtons) {
   EXPECT_EQ(confirmer_.Texts().back(), " Restart.Failed");
 }
 
-TEST_F(PagesTest, ShortcutPageLearnsKeysAndSaves) {
+TEST_F(AboutPagesTest, ShortcutPageLearnsKeysAndSaves) {
   settings_.setPowerOffKey(0, 41);
   settings_.setPowerOffKey(1, 29);
   settings_.setPowerOffDelay(5);
@@ -274,7 +274,7 @@ TEST_F(PagesTest, ShortcutPageLearnsKeysAndSaves) {
   EXPECT_EQ(keys->Slot(1)->text(), QStringLiteral("NAV ID"));
 }
 
-TEST_F(PagesTest, CountdownWindowFollowsTheStatusThread) {
+TEST_F(AboutPagesTest, CountdownWindowFollowsTheStatusThread) {
   settings_.setPowerOffKey(0, 41);
   settings_.setPowerOffKey(1, 29);
   settings_.setPowerOffDelay(5);
@@ -353,7 +353,7 @@ void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
                                                static_cast<std::streamsize>(bytes.size()));
 }
 
-TEST_F(PagesTest, LogoStripDrawsTheUserLogoBottomUp) {
+TEST_F(AboutPagesTest, LogoStripDrawsTheUserLogoBottomUp) {
   const std::string path = root_ + "/Save/UserLogo.bmp";
   Write(path, LogoFile(380, 36));
   CSPixel strip(nullptr);
@@ -383,7 +383,7 @@ TEST_F(PagesTest, LogoStripDrawsTheUserLogoBottomUp) {
   EXPECT_NE(empty.pixelColor(0, 126), QColor(200, 0, 0));
 }
 
-TEST_F(PagesTest, PowerPlanSuggestionRunsTheDisplayCommandOnlyOnApply) {
+TEST_F(AboutPagesTest, PowerPlanSuggestionRunsTheDisplayCommandOnlyOnApply) {
   const std::string record = root_ + "/display.txt";
   const std::string recorder = root_ + "/display-recorder";
   std::ofstream(recorder) << "#!/bin/sh\necho \"$@\" >> '" << record << "'\n";
@@ -423,7 +423,7 @@ TEST_F(PagesTest, PowerPlanSuggestionRunsTheDisplayCommandOnlyOnApply) {
   EXPECT_FALSE(page->ShortcutPage()->isVisible());
 }
 
-TEST_F(PagesTest, InstructorPageSendsOnlyWhileConnected) {
+TEST_F(AboutPagesTest, InstructorPageSendsOnlyWhileConnected) {
   FakeHostClient client;
   IOS_System page(&client);
   EXPECT_EQ(page.windowTitle(), QStringLiteral("IOS"));
@@ -449,7 +449,7 @@ TEST_F(PagesTest, InstructorPageSendsOnlyWhileConnected) {
 // The main window runs the pages from its status pass: held bezel keys power
 // the computer off through the window's power layer, a newer release marks
 // the about button and the download buttons.
-TEST_F(PagesTest, MainWindowRunsThePagesFromTheStatusPass) {
+TEST_F(AboutPagesTest, MainWindowRunsThePagesFromTheStatusPass) {
   SettingsRecord stored;
   stored.setNetworkRole(kHostComputer);
   stored.setHostVariant(1);

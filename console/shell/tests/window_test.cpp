@@ -38,7 +38,7 @@ using testing::FakeHostClient;
 using testing::FakePeerLink;
 using testing::FakeProcesses;
 
-class WindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = ftdtest::MakeTempFolder("ftd_skelvar_win");
@@ -97,7 +97,7 @@ class WindowTest : public ::testing::Test {
   std::function<bool()> stopRequested_;
 };
 
-TEST_F(WindowTest, WrongInterfaceVersionEndsBeforeAnythingStarts) {
+TEST_F(MainWindowTest, WrongInterfaceVersionEndsBeforeAnythingStarts) {
   WriteSettings(kSingleComputer);
   auto w = Window(0x01030500);  // prints "1350"
   EXPECT_FALSE(w->Start());
@@ -108,7 +108,7 @@ TEST_F(WindowTest, WrongInterfaceVersionEndsBeforeAnythingStarts) {
   EXPECT_TRUE(processes_.Started().empty());
 }
 
-TEST_F(WindowTest, PeerLinkThatCannotStartEndsTheConsole) {
+TEST_F(MainWindowTest, PeerLinkThatCannotStartEndsTheConsole) {
   WriteSettings(kHostComputer);
   auto w = Window();
   link_->initResult = false;
@@ -116,7 +116,7 @@ TEST_F(WindowTest, PeerLinkThatCannotStartEndsTheConsole) {
   EXPECT_TRUE(processes_.Started().empty());
 }
 
-TEST_F(WindowTest, StartsAtOnceAndRunsTheRoleTableBeforeTheFirstStatusPass) {
+TEST_F(MainWindowTest, StartsAtOnceAndRunsTheRoleTableBeforeTheFirstStatusPass) {
   WriteSettings(kHostComputer);
   auto w = Window();
   // The host answers after a few questions; each wait between them takes
@@ -153,7 +153,7 @@ TEST_F(WindowTest, StartsAtOnceAndRunsTheRoleTableBeforeTheFirstStatusPass) {
   EXPECT_EQ(w->FlightList()->item(3, 0)->text(), QStringLiteral("This Flight Time"));
 }
 
-TEST_F(WindowTest, NoticesFromTheWorkerAreShown) {
+TEST_F(MainWindowTest, NoticesFromTheWorkerAreShown) {
   WriteSettings(kSingleComputer);
   auto w = Window();
   ASSERT_TRUE(w->Start());
@@ -167,7 +167,7 @@ TEST_F(WindowTest, NoticesFromTheWorkerAreShown) {
       10000));
 }
 
-TEST_F(WindowTest, Refusals) {
+TEST_F(MainWindowTest, Refusals) {
   WriteSettings(kSingleComputer);
   auto w = Window();
   ASSERT_TRUE(w->Start());
@@ -210,7 +210,7 @@ TEST_F(WindowTest, Refusals) {
 
 // "Hardware Test&&Set" opens the test window centred on the main window's
 // frame, wherever that stands, after closing the pages it would cover.
-TEST_F(WindowTest, HardwareTestOpensCentredOnTheWindowFrame) {
+TEST_F(MainWindowTest, HardwareTestOpensCentredOnTheWindowFrame) {
   WriteSettings(kSingleComputer);
   auto w = Window();
   ASSERT_TRUE(w->Start());
@@ -239,7 +239,7 @@ TEST_F(WindowTest, HardwareTestOpensCentredOnTheWindowFrame) {
 // close, or the program's stop): the start gives up at its next look,
 // starts no bridge and shows no message, long before the host's wait would
 // have ended.
-class WindowEndingTest : public WindowTest, public ::testing::WithParamInterface<bool> {};
+class WindowEndingTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WindowEndingTest, WhileTheHostStartsStopsTheStart) {
   const bool byClose = GetParam();
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(ClosedOrStopped, WindowEndingTest, ::testing::Values(tr
                            return info.param ? "Closed" : "ProgramStopped";
                          });
 
-TEST_F(WindowTest, ReturnAndEscapeDoNothingAndAPausedWorkerDelaysTheClose) {
+TEST_F(MainWindowTest, ReturnAndEscapeDoNothingAndAPausedWorkerDelaysTheClose) {
   WriteSettings(kSingleComputer);
   auto w = Window();
   ASSERT_TRUE(w->Start());
@@ -310,7 +310,7 @@ TEST_F(WindowTest, ReturnAndEscapeDoNothingAndAPausedWorkerDelaysTheClose) {
   }
 }
 
-TEST_F(WindowTest, ASecondConsoleRaisesTheFirst) {
+TEST_F(MainWindowTest, ASecondConsoleRaisesTheFirst) {
   ConsoleInstance first;
   ASSERT_TRUE(first.Acquire());
   SkelvarWindow window(ConsolePaths::At(root_));

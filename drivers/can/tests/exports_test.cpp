@@ -395,7 +395,7 @@ std::vector<std::pair<uint32_t, int>> AllDevices() {
 // The watch's polls; once every device is in, nothing else comes unasked.
 bool IsRequest(const vcan::Message& m) { return m.messageId == 0x2000; }
 
-TEST(Exports, GoldenCommandTable) {
+TEST(QncanExports, GoldenCommandTable) {
   for (const Golden& g : kGolden) ASSERT_NE(Symbol(g.name), nullptr) << g.name << " is not exported";
   for (const WholeDevice& w : kWhole) ASSERT_NE(Symbol(w.name), nullptr) << w.name;
   for (const char* name : {"OpenAllQNDevice", "CloseAllQNDevice", "GetQNDeviceSerialNumber", "GetQNDeviceVersion",

@@ -11,7 +11,7 @@
 namespace vantor {
 namespace {
 
-class Dispatch : public ::testing::Test {
+class LinkMessages : public ::testing::Test {
  protected:
   void SetUp() override {
     LinkState& s = State();
@@ -54,7 +54,7 @@ class Dispatch : public ::testing::Test {
   }
 };
 
-TEST_F(Dispatch, ValuesGoIntoTheRecords) {
+TEST_F(LinkMessages, ValuesGoIntoTheRecords) {
   Data(10064, 1500.0);  // "PLANE ALTITUDE"
   EXPECT_EQ(G().planeAltitude, 1500.0f);
   Data(10038, 1.0);  // no such request
@@ -64,7 +64,7 @@ TEST_F(Dispatch, ValuesGoIntoTheRecords) {
 }
 
 // One refused request is reported; the connection and the records stay.
-TEST_F(Dispatch, AnExceptionKeepsTheConnectionAndTheRecords) {
+TEST_F(LinkMessages, AnExceptionKeepsTheConnectionAndTheRecords) {
   Data(10064, 1500.0);
   auto m = Header(SIMCONNECT_RECV_ID_EXCEPTION, sizeof(SIMCONNECT_RECV_EXCEPTION));
   plat::StoreLE<uint32_t>(m.data() + 12, SIMCONNECT_EXCEPTION_NAME_UNRECOGNIZED);
@@ -74,7 +74,7 @@ TEST_F(Dispatch, AnExceptionKeepsTheConnectionAndTheRecords) {
   EXPECT_EQ(G().planeAltitude, 1500.0f);
 }
 
-TEST_F(Dispatch, QuitZeroesSimDataAndKeepsG1000Data) {
+TEST_F(LinkMessages, QuitZeroesSimDataAndKeepsG1000Data) {
   Data(10024, 0.8);  // throttle
   Data(10064, 1500.0);
   Send(Header(SIMCONNECT_RECV_ID_QUIT, 12));
@@ -86,7 +86,7 @@ TEST_F(Dispatch, QuitZeroesSimDataAndKeepsG1000Data) {
   EXPECT_EQ(G().linkConnected, 1);
 }
 
-TEST_F(Dispatch, SystemEvents) {
+TEST_F(LinkMessages, SystemEvents) {
   Event(kEventPause, 1);
   EXPECT_EQ(Sim().simStatusBits, kStatusConnected | kStatusPaused);
   EXPECT_EQ(G().simPaused, 1);
@@ -106,7 +106,7 @@ TEST_F(Dispatch, SystemEvents) {
   EXPECT_EQ(Sim().simStatusBits, kStatusConnected);
 }
 
-TEST_F(Dispatch, FullScreenStateAndTitle) {
+TEST_F(LinkMessages, FullScreenStateAndTitle) {
   auto st = Header(SIMCONNECT_RECV_ID_SYSTEM_STATE, sizeof(SIMCONNECT_RECV_SYSTEM_STATE));
   plat::StoreLE<uint32_t>(st.data() + 12, kRequestFullScreen);
   plat::StoreLE<uint32_t>(st.data() + 16, 1);
@@ -130,7 +130,7 @@ TEST_F(Dispatch, FullScreenStateAndTitle) {
   EXPECT_STREQ(G().title, title);
 }
 
-TEST_F(Dispatch, ShortOrUnknownMessagesAreHarmless) {
+TEST_F(LinkMessages, ShortOrUnknownMessagesAreHarmless) {
   for (uint32_t id : {0u, 5u, 6u, 7u, 10u, 14u, 16u, 99u}) Send(Header(id, 12));
   Send(Header(SIMCONNECT_RECV_ID_EVENT, 20));      // shorter than an event
   Send(Header(SIMCONNECT_RECV_ID_EXCEPTION, 16));  // shorter than an exception

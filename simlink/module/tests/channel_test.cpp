@@ -79,7 +79,7 @@ std::vector<uint8_t> Packet(uint32_t id, uint32_t declaredLength, size_t payload
   return p;
 }
 
-TEST(Names, AtomAndObjectNames) {
+TEST(ChannelNames, AtomAndObjectNames) {
   EXPECT_EQ(AtomName(0x1a2b), "Vantor_{78247865-b2dc-44d5-8201-f30e4f43ae76}_1A2B");
   EXPECT_EQ(ChannelObjectName(AtomName(0x1a2b), kChannelMappingSuffix),
             "Vantor_{78247865-b2dc-44d5-8201-f30e4f43ae76}_1A2B__shared_name");

@@ -97,7 +97,7 @@ class VariablesTest : public ::testing::Test {
   Variables v;
 };
 
-TEST(Tables, OffsetsAndTypesFitTheRecord) {
+TEST(VariableTables, OffsetsAndTypesFitTheRecord) {
   uint32_t end = 0;
   for (uint32_t i = 0; i < kA2ACount; ++i) {
     const A2AEntry& e = kA2AVariableTable[i];
