@@ -231,7 +231,7 @@ stand_ins_cleanup() {
   trap - INT TERM
   # Everything is gone within 5 s of a SIGTERM to the script.
   stand_ins_grace=$(( $(stand_ins_clock_us) + 4000000 ))
-  [ -n "$stand_ins_helper" ] && kill -TERM "$stand_ins_helper" 2>/dev/null
+  [ -n "$stand_ins_helper" ] && stand_ins_end "$stand_ins_helper"
   # The last started first.
   for ((i=${#stand_ins_pids[@]}-1; i>=0; i--)); do stand_ins_end "${stand_ins_pids[$i]}"; done
   local entry pid
