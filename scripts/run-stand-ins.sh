@@ -20,10 +20,19 @@
 # with exit code 1, saying why in one line, when within 30 s of the start
 # the host does not hold its port (another program took it after the check),
 # the console does not hold its peer link's port, or the host's digest does
-# not appear; the host listens on 127.0.0.1 alone. Everything runs
+# not appear; the host listens on 127.0.0.1 alone. From then on every step
+# is a check too: a program of the demo (the console's host too) that ends
+# before the demo stops it, a console that cannot bind its peer link's port
+# (its "Skelvar: port binding failed: ..." line), a control command that
+# fails or a step's result that has not come 10 s after the step (the
+# simulator's battery master, the bezels' backlight, the client's view of
+# the host and of the pressed key) stop the demo at once with exit code 1.
+# Its last line then says why: "demo: failed: ...", naming the step, or the
+# program and how it ended. Everything runs
 # with a private runtime folder and IPC namespace; every process started here
 # is stopped by its id at the end (SIGTERM, SIGKILL after a grace period) and
-# the folder and the namespace's named objects are removed.
+# the folder and the namespace's named objects are removed; a SIGTERM or
+# SIGINT to the demo does that at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deploy=$(cd "${1:-build/default/deploy}" && pwd)
@@ -42,7 +51,11 @@ demo_check_start() {
   while :; do
     if [ -n "$with_console" ]; then
       [ -n "$console_bound" ] || ! stand_ins_holds "$starter" "$port_base" udp || console_bound=1
-      if [ -z "$host" ] && host=$(stand_ins_child "$starter" Strandel_CAN); then stand_ins_adopt "$host"; fi
+      if [ -z "$host" ] && host=$(stand_ins_child "$starter" Strandel_CAN); then
+        stand_ins_adopt "$host"
+        demo_host=$host
+        demo_host_exe=${stand_ins_adopted[-1]#* }
+      fi
     fi
     published=
     grep -q '^digest:' "$digest" 2>/dev/null && published=1
@@ -54,8 +67,9 @@ demo_check_start() {
     [ -n "$published" ] && [ -n "$host" ] && [ -z "$host_bound" ] && break
     stand_ins_gone "$starter" && break
     [ -n "$host" ] && stand_ins_gone "$host" && break
+    demo_check
     (( $(stand_ins_clock_us) < deadline )) || break
-    sleep 0.2
+    stand_ins_nap 0.2
   done
   local reason code=
   if stand_ins_gone "$starter"; then
@@ -82,8 +96,89 @@ demo_check_start() {
   else
     reason="the host published no digest within $wait s"
   fi
-  echo "demo: failed: $reason" >&2
+  demo_fail "$reason"
+}
+
+# demo_fail REASON: stops every program of the demo, waits for their last
+# lines and ends the demo with exit code 1 and "demo: failed: REASON" as its
+# last line.
+demo_fail() {
+  stand_ins_last_line="demo: failed: $1"
   exit 1
+}
+
+# The programs the demo watches once they run: "PID WHO", WHO as the failure
+# line names it; the console's host (demo_host, its executable demo_host_exe)
+# and the console's own lines ($console_out).
+demo_watched=()
+demo_host=
+demo_host_exe=
+console_out=
+
+# demo_watch WHO: the program stand_ins_run started last is watched.
+demo_watch() { demo_watched+=("${stand_ins_pids[-1]} $1"); }
+
+# demo_fault: true, with the reason in demo_reason, when a watched program
+# has ended or the console could not bind its peer link's port.
+demo_fault() {
+  local entry pid code line name
+  for entry in "${demo_watched[@]}"; do
+    pid=${entry%% *}
+    stand_ins_gone "$pid" || continue
+    wait "$pid" 2>/dev/null && code=0 || code=$?
+    if (( code > 128 )) && name=$(kill -l "$code" 2>/dev/null); then
+      demo_reason="${entry#* } ended by signal $((code - 128)) (SIG$name)"
+    else
+      demo_reason="${entry#* } ended with exit code $code"
+    fi
+    return 0
+  done
+  if [ -n "$demo_host" ] && [ "$(readlink "/proc/$demo_host/exe" 2>/dev/null)" != "$demo_host_exe" ]; then
+    demo_reason="the host Strandel_CAN that the console started has ended"
+    return 0
+  fi
+  if [ -n "$console_out" ] && line=$(grep -m 1 '^console: Skelvar: port binding failed: ' "$console_out"); then
+    demo_reason="the console Skelvar cannot start its peer link: ${line#console: Skelvar: } (UDP port $port_base;"
+    demo_reason+=" on the port: $(stand_ins_port_holders "$port_base" udp))"
+    return 0
+  fi
+  return 1
+}
+
+# demo_check: ends the demo when demo_fault finds a fault.
+demo_check() {
+  if demo_fault; then demo_fail "$demo_reason"; fi
+}
+
+# demo_watch_for SECONDS: the demo's pause between two steps, watching.
+demo_watch_for() {
+  local deadline=$(( $(stand_ins_clock_us) + $1 * 1000000 ))
+  while demo_check && (( $(stand_ins_clock_us) < deadline )); do stand_ins_nap 0.2; done
+}
+
+# demo_until SECONDS CMD...: runs CMD every 0.2 s, watching, until it
+# succeeds (true) or SECONDS have passed by the clock (false).
+demo_until() {
+  local deadline=$(( $(stand_ins_clock_us) + $1 * 1000000 ))
+  shift
+  while :; do
+    demo_check
+    "$@" && return 0
+    (( $(stand_ins_clock_us) < deadline )) || break
+    stand_ins_nap 0.2
+  done
+  demo_check
+  return 1
+}
+
+# demo_do STEP CMD...: a control command of the step STEP; when it fails
+# the demo ends with its answer.
+demo_do() {
+  local step=$1 answer
+  shift
+  answer=$("$@" 2>&1) && return 0
+  demo_check
+  demo_fail "$step: '$(basename "$1") ${*:2}' failed: ${answer:-no answer}"
 }
 
 source scripts/stand-ins-lib.sh
@@ -95,17 +190,22 @@ echo "demo: each program's own lines start with its name (cockpit:, simulator:, 
   "bridge:, client:); the demo's own lines with 'demo:', what the host publishes with 'digest:'"
 echo "== cockpit (devices unplugged)"
 cockpitctl="$deploy/standins/VirtualCockpit/cockpitctl"
+with_cockpit=
 if [ -x "$deploy/standins/VirtualCockpit/VirtualCockpit" ]; then
+  with_cockpit=1
   stand_ins_run cockpit "$deploy/standins/VirtualCockpit/VirtualCockpit" --cockpit c172 --unplugged \
     --bus "$FTD_CAN_BUS"
+  demo_watch "the virtual cockpit VirtualCockpit"
 else
   echo "demo: no virtual cockpit in this build; the bus runs without devices"
   stand_ins_run bus "$deploy/standins/VcanIdleBus/VcanIdleBus" "$FTD_CAN_BUS"
+  demo_watch "the bus VcanIdleBus"
 fi
 stand_ins_wait_socket "$FTD_CAN_BUS"
 
 echo "== simulator"
 stand_ins_run simulator "$deploy/standins/Prepar3D/Prepar3D"
+demo_watch "the simulator Prepar3D"
 simctl="$deploy/standins/Prepar3D/simctl"
 stand_ins_wait 20 "$simctl" ping >/dev/null 2>&1 || echo "demo: the simulator does not answer after 20 s"
 
@@ -114,6 +214,7 @@ hidhubctl="$deploy/standins/VirtualHidHub/hidhubctl"
 if [ -x "$hub" ]; then
   echo "== G1000 bezels (PFD, MFD, audio panel on the virtual HID hub)"
   stand_ins_run hub "$hub" --devices bezels
+  demo_watch "the hub VirtualHidHub"
   stand_ins_wait_socket "$FTD_HID_HUB_CONTROL"
 fi
 
@@ -125,7 +226,10 @@ if [ -n "$with_console" ]; then
   echo "== console (host computer on lo, CAN host variant, first run done, peer link on UDP port $port_base)"
   echo "demo: the console Skelvar starts the host Strandel_CAN itself on port $port; its lines show as 'console:'"
   stand_ins_console_folder "$deploy" "$console"
-  stand_ins_run console "$deploy/Skelvar" --folder "$console"
+  # The console's lines are kept for its peer link's failure.
+  console_out="$work/console.out"
+  stand_ins_copy=$console_out stand_ins_run console "$deploy/Skelvar" --folder "$console"
+  demo_watch "the console Skelvar"
 else
   echo "== host"
   # The host's own copy of "cfg.ini" with the port of a single computer: it
@@ -134,6 +238,7 @@ else
   echo "demo: the host Strandel_CAN starts on port $port; it prints where it found the simulator" \
     "(the stand-in's folder, from the demo's registry store)"
   stand_ins_run host env -C "$work/Strandel" ./Strandel_CAN
+  demo_watch "the host Strandel_CAN"
   if [ -x "$deploy/Skelvar" ]; then
     echo "demo: no display, so no console; to watch the console's status tree start the demo with one," \
       "for example: xvfb-run -a scripts/demo.sh (or DISPLAY=:0 scripts/run-stand-ins.sh $deploy)"
@@ -146,6 +251,7 @@ g1000_config=
 if [ -x "$deploy/Fennick/Fennick" ] && [ -x "$hub" ]; then
   echo "== bridge (host port $port, AutoRun on)"
   stand_ins_run_bridge "$deploy" "$work/Fennick" "$port"
+  demo_watch "the bridge Fennick"
 fi
 
 # The steps below take about 4 * step + 8 s; the digest is watched until the
@@ -153,9 +259,13 @@ fi
 step=$(( (seconds - 8) / 4 > 0 ? (seconds - 8) / 4 : 1 ))
 echo "== digest changes (for ${seconds} s): the host's view of devices, bezels, G1000 program and simulator"
 digest="$work/digest.txt"
-"$deploy/standins/SimDigestView/SimDigestView" > >(tee "$digest") &
+exec {digest_fd}> >(tee "$digest")
+stand_ins_filters+=($!)
+"$deploy/standins/SimDigestView/SimDigestView" >&"$digest_fd" {digest_fd}>&- &
 viewer=$!
+exec {digest_fd}>&-
 stand_ins_pids+=($viewer)
+demo_watch "the digest viewer SimDigestView"
 started=$SECONDS
 # The devices are plugged in once the host publishes, so they are seen
 # coming online. Nothing of the demo can follow without the digest, nor over
@@ -164,51 +274,95 @@ started=$SECONDS
 # bridge and the client would talk to that program), nor with a console
 # that could not bind its peer link.
 demo_check_start 30
-if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
+if [ -n "$with_cockpit" ]; then
   echo "demo: the cockpit's devices plugged in"
-  "$cockpitctl" plug all >/dev/null || true
+  demo_do "the cockpit's devices plugged in" "$cockpitctl" plug all
 fi
-sleep "$((step * 2))"
+demo_watch_for "$((step * 2))"
 if [ -n "$g1000_config" ] && [ -f "$g1000_config" ]; then
   echo "demo: the bridge filled in the Flight1 G1000 settings ($(basename "$g1000_config")):" \
     "$(tr -d '\r' < "$g1000_config" | awk -F= '/^\[/ { section = $0 }
       /^(IP|Opened|PFD_Display|MFD_Display)=/ { printf "%s%s %s", (n++ ? ", " : ""), section, $0 }')"
 fi
-echo "demo: simulation stop";  "$simctl" sim stop >/dev/null || true
-sleep "$step"
-echo "demo: simulation start"; "$simctl" sim start >/dev/null || true
-sleep "$step"
-if [ -x "$cockpitctl" ] && "$cockpitctl" devices >/dev/null 2>&1; then
+echo "demo: simulation stop"
+demo_do "simulation stop" "$simctl" sim stop
+demo_watch_for "$step"
+echo "demo: simulation start"
+demo_do "simulation start" "$simctl" sim start
+demo_watch_for "$step"
+
+# battery_on: the simulator's battery master ($battery, as simctl answers)
+# is on.
+battery_on() {
+  battery=$("$simctl" get "ELECTRICAL MASTER BATTERY" bool 2>&1) || true
+  [ "$battery" = "OK 1" ]
+}
+# backlit: every bezel has a backlight level the hub recorded
+# ($backlight: the three levels, "none" where there is none).
+backlit() {
+  local unit level
+  backlight=()
+  for unit in 0 1 2; do
+    level=$("$hidhubctl" outputs "$unit" 2>&1 | awk 'length($4) == 18 && substr($4, 15, 2) == "02" {
+      last = substr($4, 17) } END { print (last == "" ? "none" : "0x" last) }')
+    backlight+=("$level")
+  done
+  [[ " ${backlight[*]} " != *" none "* ]]
+}
+# key_seen: a client of the host sees a key of the PFD; what it printed in
+# $client_out. Ends the demo when the client does not reach the host.
+client_out="$work/client.txt"
+key_seen() {
+  local status=0
+  stand_ins_fg "$deploy/standins/BezelView/hlmkbezels" --port "$port" >"$client_out" 2>&1 || status=$?
+  sed -i '/^client: /!s/^/client: /' "$client_out"
+  if [ "$status" -ne 0 ]; then
+    demo_check
+    demo_fail "PFD key SK1: the client hlmkbezels did not reach the host: $(tail -n 1 "$client_out")"
+  fi
+  grep -Eq 'PFD connected mode [0-9]+, keys [0-9A-F ]*[1-9A-F]' "$client_out"
+}
+
+if [ -n "$with_cockpit" ]; then
   echo "demo: battery master on at the switch panel"
-  "$cockpitctl" set 2001 2102 1 >/dev/null || true
-  sleep 1
-  echo "demo: the simulator's battery master is now: $("$simctl" get "ELECTRICAL MASTER BATTERY" bool 2>&1 || true)"
+  demo_do "battery master on" "$cockpitctl" set 2001 2102 1
+  demo_until 10 battery_on || demo_fail "battery master on: the simulator's battery master is still\
+ '$battery' 10 s after the switch panel's was switched on"
+  echo "demo: the simulator's battery master is now: $battery"
   if [ -x "$hub" ]; then
     echo "demo: avionics on and the avionics dimmer to 2048 at the switch panel"
-    "$cockpitctl" set 2001 2103 1 >/dev/null || true
-    "$cockpitctl" set 2001 2104 1 >/dev/null || true
-    "$cockpitctl" point 2001 2D02 0 2048 >/dev/null || true
-    sleep 1
-    for unit in "0 PFD" "1 MFD" "2 audio panel"; do
-      echo "demo: backlight level the hub recorded on the ${unit#* } bezel: $("$hidhubctl" outputs "${unit%% *}" 2>&1 \
-        | awk 'length($4) == 18 && substr($4, 15, 2) == "02" { last = substr($4, 17) } END { print (last == "" ? "none" : "0x" last) }')"
+    demo_do "avionics on" "$cockpitctl" set 2001 2103 1
+    demo_do "avionics on" "$cockpitctl" set 2001 2104 1
+    demo_do "avionics dimmer to 2048" "$cockpitctl" point 2001 2D02 0 2048
+    bezels=(PFD MFD "audio panel")
+    if ! demo_until 10 backlit; then
+      dark=
+      for i in 0 1 2; do [ "${backlight[$i]}" = none ] && dark+="${dark:+, }${bezels[$i]}"; done
+      demo_fail "avionics dimmer to 2048: 10 s later the hub has recorded no backlight level on the bezels: $dark"
+    fi
+    for i in 0 1 2; do
+      echo "demo: backlight level the hub recorded on the ${bezels[$i]} bezel: ${backlight[$i]}"
     done
   fi
 fi
 if [ -x "$hub" ]; then
   echo "demo: PFD key SK1 pressed on the hub (hidhubctl bit 0 40 1); what a client sees (hlmkbezels):"
-  "$hidhubctl" bit 0 40 1 >/dev/null || true
-  sleep 0.5
+  demo_do "PFD key SK1" "$hidhubctl" bit 0 40 1
   if [ -x "$deploy/standins/BezelView/hlmkbezels" ]; then
-    "$deploy/standins/BezelView/hlmkbezels" --port "$port" | sed -u '/^client: /!s/^/client: /' || true
+    if ! demo_until 10 key_seen; then
+      demo_fail "PFD key SK1: the client saw no key of the PFD within 10 s ($(grep -m 1 'PFD' "$client_out"))"
+    fi
+    cat "$client_out"
   fi
-  "$hidhubctl" bit 0 40 0 >/dev/null || true
+  demo_do "PFD key SK1 released" "$hidhubctl" bit 0 40 0
 fi
-echo "demo: simulation pause"; "$simctl" pause 1 >/dev/null || true
+echo "demo: simulation pause"
+demo_do "simulation pause" "$simctl" pause 1
 # The pause shows in the digest within a publish cycle; the watch goes on to
 # its full length.
-sleep 2
+demo_watch_for 2
 left=$(( seconds - (SECONDS - started) ))
-[ "$left" -gt 0 ] && sleep "$left"
+[ "$left" -gt 0 ] && demo_watch_for "$left"
+demo_check
 stand_ins_stop "$viewer"
 echo "== done: every program is stopped now (SIGTERM) and the demo's folder and named objects removed"

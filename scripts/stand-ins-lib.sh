@@ -8,10 +8,18 @@
 # naming the deploy tree's stand-in simulator, private Qt runtime and
 # settings folders) and sets the EXIT trap that stops every process started
 # with stand_ins_run (and the programs the bridge and the host started) by
-# its id and removes the folder and the namespace's named objects.
+# its id and removes the folder and the namespace's named objects; then it
+# prints $stand_ins_last_line, when set, to standard error: a script's reason
+# for failing comes after everything its programs printed.
 # stand_ins_run NAME CMD... starts a program in the background and keeps its
 # id: its output goes to $stand_ins_logs/NAME.log when stand_ins_logs is set,
-# else to standard output, each line after "NAME: ".
+# else to standard output, each line after "NAME: " (and, when stand_ins_copy
+# names a file, to that file too, as it comes). The cleanup waits for every
+# such filter, so the programs' last lines are out when it returns.
+# stand_ins_nap SECONDS and stand_ins_fg CMD... wait as sleep and a command in
+# the foreground would, but a SIGTERM or SIGINT ends the wait at once (bash
+# runs a trap only when its foreground command has returned); the command or
+# the sleep is stopped with the programs.
 
 # stand_ins_bench_deploy WHO TOOL [DEPLOY] PROGRAM...: the deploy tree for a
 # script that also needs a benchmark program: with no DEPLOY, builds the
@@ -150,19 +158,52 @@ stand_ins_clock_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
 stand_ins_wait() {
   local deadline=$(( $(stand_ins_clock_us) + $1 * 1000000 ))
   shift
+  stand_ins_until "$deadline" "$@"
+}
+
+# stand_ins_until DEADLINE CMD...: the same up to DEADLINE, a time of
+# stand_ins_clock_us.
+stand_ins_until() {
+  local deadline=$1
+  shift
   while :; do
     "$@" && return 0
     (( $(stand_ins_clock_us) < deadline )) || return 1
-    sleep 0.1
+    stand_ins_nap 0.1
   done
 }
 
+# The sleep or command stand_ins_nap or stand_ins_fg waits for now.
+stand_ins_helper=
+stand_ins_last_line=
+
+stand_ins_fg() {
+  local status=0
+  "$@" &
+  stand_ins_helper=$!
+  # (Without bash's own line for a program killed meanwhile: the scripts
+  # say what ended and how.)
+  wait "$stand_ins_helper" 2>/dev/null || status=$?
+  stand_ins_helper=
+  return "$status"
+}
+
+stand_ins_nap() { stand_ins_fg sleep "$1"; }
+
 stand_ins_pids=()
+# The output filters of stand_ins_run.
+stand_ins_filters=()
 # Processes the system started itself that are stopped with ours: "pid exe"
 # (stand_ins_adopt), stopped only while their executable is still that one.
 stand_ins_adopted=()
 
-stand_ins_gone() { ! kill -0 "$1" 2>/dev/null; }
+# stand_ins_gone PID: the process has ended (a zombie that its parent has
+# not reaped yet has ended too).
+stand_ins_gone() {
+  local stat
+  kill -0 "$1" 2>/dev/null && read -r stat 2>/dev/null < "/proc/$1/stat" && [[ "${stat##*) }" != Z* ]] && return 1
+  return 0
+}
 
 # SIGTERM, then SIGKILL when the process has not ended within 5 s.
 stand_ins_stop() {
@@ -171,30 +212,58 @@ stand_ins_stop() {
   return 0
 }
 
+# The cleanup's stop: every process has until $stand_ins_grace (the clock)
+# to end after its SIGTERM, then it gets SIGKILL. Each gets its SIGTERM in
+# turn, once the one before has ended or after half a second, so that in
+# the usual case they end in order.
+stand_ins_grace=0
+stand_ins_ending=()
+stand_ins_end() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  stand_ins_ending+=("$1")
+  local pause=$(( $(stand_ins_clock_us) + 500000 ))
+  stand_ins_until $(( pause < stand_ins_grace ? pause : stand_ins_grace )) stand_ins_gone "$1"
+  return 0
+}
+
 stand_ins_cleanup() {
   set +e
   trap - INT TERM
+  # Everything is gone within 5 s of a SIGTERM to the script.
+  stand_ins_grace=$(( $(stand_ins_clock_us) + 4000000 ))
+  [ -n "$stand_ins_helper" ] && stand_ins_end "$stand_ins_helper"
   # The last started first.
-  for ((i=${#stand_ins_pids[@]}-1; i>=0; i--)); do stand_ins_stop "${stand_ins_pids[$i]}"; done
-  local entry
+  for ((i=${#stand_ins_pids[@]}-1; i>=0; i--)); do stand_ins_end "${stand_ins_pids[$i]}"; done
+  local entry pid
   for entry in "${stand_ins_adopted[@]}"; do
-    [ "$(readlink "/proc/${entry%% *}/exe" 2>/dev/null)" = "${entry#* }" ] && stand_ins_stop "${entry%% *}"
+    [ "$(readlink "/proc/${entry%% *}/exe" 2>/dev/null)" = "${entry#* }" ] && stand_ins_end "${entry%% *}"
   done
   # The G1000 programs the bridge started that still run as recorded.
   if [ -f "$programs" ]; then
     while IFS=$'\t' read -r kind pid _name exe _; do
-      [ "$kind" = start ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$exe" ] && stand_ins_stop "$pid"
+      [ "$kind" = start ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$exe" ] && stand_ins_end "$pid"
     done < "$programs"
   fi
   # The gauges link programs the host started.
   if [ -f "$FTD_DIALCREST_LOG" ]; then
     while read -r word _name pid; do
-      [ "$word" = running ] && [ -n "$pid" ] && stand_ins_stop "$pid"
+      [ "$word" = running ] && [ -n "$pid" ] && stand_ins_end "$pid"
     done < "$FTD_DIALCREST_LOG"
   fi
+  for pid in "${stand_ins_ending[@]}"; do
+    stand_ins_until "$stand_ins_grace" stand_ins_gone "$pid" || kill -KILL "$pid" 2>/dev/null
+  done
+  # Each filter ends once everything that writes into it has ended; one
+  # that a stray process still feeds a second later is stopped.
+  local filter last=$(( $(stand_ins_clock_us) + 1000000 ))
+  for filter in "${stand_ins_filters[@]}"; do
+    stand_ins_until "$last" stand_ins_gone "$filter" || kill -TERM "$filter" 2>/dev/null
+    wait "$filter" 2>/dev/null
+  done
   wait 2>/dev/null
   rm -f /dev/shm/"ftd.$FTD_IPC_NAMESPACE".* /dev/shm/"sem.ftd.$FTD_IPC_NAMESPACE".*
   [ -n "${FTD_KEEP_WORK:-}" ] && echo "kept: $work" || rm -rf "$work"
+  [ -z "$stand_ins_last_line" ] || echo "$stand_ins_last_line" >&2
 }
 
 stand_ins_setup() {  # NAME DEPLOY
@@ -230,12 +299,19 @@ stand_ins_setup() {  # NAME DEPLOY
 }
 
 stand_ins_run() {
-  local name=$1
+  local name=$1 fd
   shift
   if [ -n "${stand_ins_logs:-}" ]; then
     "$@" >>"$stand_ins_logs/$name.log" 2>&1 &
   else
-    "$@" > >(sed -u "s/^/$name: /") 2>&1 &
+    if [ -n "${stand_ins_copy:-}" ]; then
+      exec {fd}> >(sed -u -e "s/^/$name: /" -e "w $stand_ins_copy")
+    else
+      exec {fd}> >(sed -u "s/^/$name: /")
+    fi
+    stand_ins_filters+=($!)
+    "$@" >&"$fd" 2>&1 {fd}>&- &
+    exec {fd}>&-
   fi
   stand_ins_pids+=($!)
 }

@@ -1,18 +1,24 @@
 // The demo (scripts/run-stand-ins.sh) on this build's deploy tree: a port
 // another program takes after the demo's own check, just as the demo's
 // folder appears and so before the host or the console binds it, ends the
-// demo with exit code 1 and one line saying why within its wait of 30 s;
-// with every port free the demo runs to its end and exits 0. The console
-// runs on a virtual X display the test starts itself. Every demo leaves
-// nothing behind: no folder, no named object, no process of its namespace.
+// demo with exit code 1 and one line saying why (the console's own reason
+// within 5 s of its line); so do a program of the demo that ends once the
+// devices are online and a step whose result does not come, each with the
+// reason as the demo's last line. With every port free the demo runs to its
+// end and exits 0; a SIGTERM ends it and its programs within 5 s. The
+// console runs on a virtual X display the test starts itself. Every demo
+// leaves nothing behind: no folder, no named object, no process of its
+// namespace.
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +48,11 @@ constexpr auto kWaitSlack = std::chrono::seconds(10);
 // The whole demo at most: its programs' start under the sanitizers, the
 // wait, the watch and the stop of every program.
 constexpr uint32_t kDemoEndMs = 240000;
+// From a fault to the demo's end, its programs stopped: a program that ends,
+// or a step whose result has not come (the step's wait of 10 s included).
+constexpr auto kFaultToEnd = std::chrono::seconds(15);
+// From the console's line on its peer link, or from a SIGTERM, to the end.
+constexpr auto kQuickEnd = std::chrono::seconds(5);
 
 // A socket bound to 127.0.0.1:port (a listening one for TCP); -1 when the
 // port cannot be taken.
@@ -82,7 +93,9 @@ uint16_t FreeBase() {
   return 0;
 }
 
-// The processes of this user started with the IPC namespace `ns`.
+// The processes of this user started with the IPC namespace `ns`, as
+// "PID NAME" (a process that has ended but is not reaped yet shows no
+// environment and is not one).
 std::vector<std::string> ProcessesOf(const std::string& ns) {
   std::vector<std::string> found;
   const std::string wanted = "FTD_IPC_NAMESPACE=" + ns;
@@ -97,7 +110,9 @@ std::vector<std::string> ProcessesOf(const std::string& ns) {
       size_t end = env.find('\0', pos);
       if (end == std::string::npos) end = env.size();
       if (env.compare(pos, end - pos, wanted) == 0) {
-        found.push_back(pid + " " + ftdtest::ReadFile("/proc/" + pid + "/comm"));
+        std::string name = ftdtest::ReadFile("/proc/" + pid + "/comm");
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        found.push_back(pid + " " + name);
         break;
       }
       pos = end + 1;
@@ -107,15 +122,61 @@ std::vector<std::string> ProcessesOf(const std::string& ns) {
   return found;
 }
 
+// The process of namespace `ns` named `name`; 0 when there is none.
+pid_t ProcessNamed(const std::string& ns, const std::string& name) {
+  for (const std::string& entry : ProcessesOf(ns)) {
+    if (entry.substr(entry.find(' ') + 1) == name) return static_cast<pid_t>(std::stol(entry));
+  }
+  return 0;
+}
+
+// The running demo as a case sees it at each look.
+struct DemoNow {
+  const std::string& output;
+  const std::string& ns;  // its IPC namespace
+  pid_t pid;
+};
+// What a case does to the running demo: called at each look until it
+// answers true (it has acted).
+using DemoAction = std::function<bool(const DemoNow&)>;
+
 struct DemoRun {
   int exitCode = -1000;
   std::string output;
   // From the start of the demo's wait ("== digest changes") to its failure
   // line, when both were seen.
   std::optional<Clock::duration> waitToFailure;
-  // The socket taken once the demo's folder appeared (-1: none taken).
-  int taken = -1;
+  // When the case acted, and how much output there was then.
+  std::optional<Clock::time_point> acted;
+  size_t outputAtAction = 0;
+  // When the output first held the run's mark.
+  std::optional<Clock::time_point> marked;
+  std::optional<Clock::time_point> ended;
+  // The demo's processes still there when it had ended.
+  std::vector<std::string> leftAtEnd;
 };
+
+// The lines of `text` from `from` on.
+std::vector<std::string> LinesFrom(const std::string& text, size_t from) {
+  std::vector<std::string> lines;
+  size_t at = std::min(from, text.size());
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The output's last line that is not empty.
+std::string LastLine(const std::string& text) {
+  std::string last;
+  for (const std::string& line : LinesFrom(text, 0)) {
+    if (!line.empty()) last = line;
+  }
+  return last;
+}
 
 class DemoTest : public ::testing::Test {
  protected:
@@ -133,18 +194,33 @@ class DemoTest : public ::testing::Test {
     return ::access((std::string(FTD_TEST_DEPLOY_DIR) + "/" + program).c_str(), X_OK) == 0;
   }
 
-  // True when a folder of the demo (ftd-demo.*) is in the test's folder.
-  bool DemoFolderThere() const {
+  // The demo's folder (ftd-demo.*) in the test's folder; "" while there is
+  // none.
+  std::string DemoFolder() const {
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-      if (entry.path().filename().string().rfind("ftd-demo.", 0) == 0) return true;
+      if (entry.path().filename().string().rfind("ftd-demo.", 0) == 0) return entry.path().string();
     }
-    return false;
+    return {};
+  }
+  bool DemoFolderThere() const { return !DemoFolder().empty(); }
+
+  // An action that takes the port (`take` answers the socket it bound, into
+  // `taken`) once the demo's folder appears, after its check of the ports.
+  DemoAction TakeAfterTheCheck(std::function<int()> take, int& taken) const {
+    return [this, take = std::move(take), &taken](const DemoNow&) {
+      if (!DemoFolderThere()) return false;
+      taken = take();
+      if (taken < 0) ADD_FAILURE() << "the port could not be taken after the demo's check";
+      return true;
+    };
   }
 
   // Runs the demo for `seconds` on the deploy tree, its temporary folder the
-  // test's; `take`, when given, is called once the demo's folder appears and
-  // answers the socket it bound. The demo leaves nothing behind.
-  DemoRun Run(int seconds, const std::function<int()>& take = {}) {
+  // test's; `action`, when given, acts on it as it runs, and the demo has
+  // then at most `afterAction` (and some slack) to end. `mark`: a text whose
+  // first appearance in the output is timed. The demo leaves nothing behind.
+  DemoRun Run(int seconds, const DemoAction& action = {}, const std::string& mark = "",
+              Clock::duration afterAction = std::chrono::milliseconds(kDemoEndMs)) {
     DemoRun run;
     ftdtest::ScopedEnv env;
     env.Set("TMPDIR", folder_);
@@ -155,21 +231,27 @@ class DemoTest : public ::testing::Test {
                                {std::string(FTD_TEST_SCRIPTS_DIR) + "/run-stand-ins.sh", FTD_TEST_DEPLOY_DIR});
     const std::string ns = "demo" + std::to_string(demo.Pid());
     std::optional<Clock::time_point> waitStart, failed;
-    const auto until = Clock::now() + std::chrono::milliseconds(kDemoEndMs);
+    auto until = Clock::now() + std::chrono::milliseconds(kDemoEndMs);
     while (Clock::now() < until) {
-      if (take && run.taken < 0 && DemoFolderThere()) {
-        run.taken = take();
-        if (run.taken < 0) ADD_FAILURE() << "the port could not be taken after the demo's check";
-      }
       const std::string text = ftdtest::ReadFile(output);
+      if (action && !run.acted && action(DemoNow{text, ns, demo.Pid()})) {
+        run.acted = Clock::now();
+        run.outputAtAction = text.size();
+        until = std::min(until, *run.acted + afterAction + kWaitSlack);
+      }
       if (!waitStart && text.find("\n== digest changes") != std::string::npos) waitStart = Clock::now();
       if (!failed && text.find("demo: failed:") != std::string::npos) failed = Clock::now();
+      if (!mark.empty() && !run.marked && text.find(mark) != std::string::npos) run.marked = Clock::now();
       run.exitCode = demo.Wait(0);
-      if (run.exitCode != -1000) break;
+      if (run.exitCode != -1000) {
+        run.ended = Clock::now();
+        run.leftAtEnd = ProcessesOf(ns);
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (run.exitCode == -1000) {
-      ADD_FAILURE() << "the demo still runs after " << kDemoEndMs << " ms";
+      ADD_FAILURE() << "the demo still runs " << (run.acted ? "after the case acted" : "after the longest demo");
       demo.End();
     }
     run.output = ftdtest::ReadFile(output);
@@ -225,45 +307,182 @@ class DemoWithConsoleTest : public DemoTest {
   skelvar::testing::XvfbDisplay display_;
 };
 
+// A demo that failed: exit code 1, the failure line naming `what` as its
+// last line, and after `from` (a position in the output) no line of a step
+// of the demo but the failure line, nor its end.
+void ExpectFailedLast(const DemoRun& run, const std::string& what, size_t from) {
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  const std::string line = DemoTest::FailureLine(run.output);
+  EXPECT_NE(line.find(what), std::string::npos) << what << " is not named:\n" << run.output;
+  EXPECT_EQ(LastLine(run.output), line) << run.output;
+  for (const std::string& after : LinesFrom(run.output, from)) {
+    if (after == line) continue;
+    EXPECT_TRUE(after.rfind("demo: ", 0) != 0 && after.rfind("== ", 0) != 0)
+        << "a step after the failure: " << after << "\n" << run.output;
+  }
+  EXPECT_TRUE(run.leftAtEnd.empty()) << "still there at the demo's end: " << ::testing::PrintToString(run.leftAtEnd);
+}
+
 TEST_F(DemoWithoutConsoleTest, HostPortTakenAfterTheCheckEndsTheDemoWithTheReason) {
   const uint16_t port = base_ + 1;
-  DemoRun run = Run(25, [port] { return Take(SOCK_STREAM, port); });
-  if (run.taken >= 0) ::close(run.taken);
+  int taken = -1;
+  DemoRun run = Run(25, TakeAfterTheCheck([port] { return Take(SOCK_STREAM, port); }, taken));
+  if (taken >= 0) ::close(taken);
   EXPECT_EQ(run.exitCode, 1) << run.output;
   const std::string line = FailureLine(run.output);
   EXPECT_NE(line.find("the host Strandel_CAN does not listen on its TCP port " + std::to_string(port)), std::string::npos)
       << run.output;
   EXPECT_NE(line.find("(pid " + std::to_string(::getpid()) + ")"), std::string::npos) << line;
-  // The host's own word on it comes before the demo's.
+  // The host's own word on it comes before the demo's, which comes last.
   const size_t hostLine = run.output.find("host: Network initialization failed! Error code:10048.");
   EXPECT_LT(hostLine, run.output.find("demo: failed:")) << run.output;
+  EXPECT_EQ(LastLine(run.output), line) << run.output;
   ASSERT_TRUE(run.waitToFailure.has_value()) << run.output;
   EXPECT_LE(*run.waitToFailure, kDemoWait + kWaitSlack);
   // Nothing of the demo's watch followed.
   EXPECT_EQ(run.output.find("demo: the cockpit's devices plugged in"), std::string::npos) << run.output;
 }
 
-TEST_F(DemoWithConsoleTest, ConsolePortTakenAfterTheCheckEndsTheDemoWithTheReason) {
-  DemoRun run = Run(25, [this] { return Take(SOCK_DGRAM, base_); });
-  if (run.taken >= 0) ::close(run.taken);
+TEST_F(DemoWithConsoleTest, ConsolePortTakenAfterTheCheckEndsTheDemoWithTheConsolesReason) {
+  const std::string consolePrefix = "console: Skelvar: ";
+  const std::string consoleLine = consolePrefix + "port binding failed: ";
+  int taken = -1;
+  DemoRun run = Run(25, TakeAfterTheCheck([this] { return Take(SOCK_DGRAM, base_); }, taken), consoleLine);
+  if (taken >= 0) ::close(taken);
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("== console"), std::string::npos) << run.output;
+  // The console's line ("port binding failed: <error> Host IP: <address>")
+  // is in the demo's, with what holds the port.
+  const size_t at = run.output.find(consoleLine);
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const size_t from = at + consolePrefix.size();
+  const std::string text = run.output.substr(from, run.output.find('\n', at) - from);
   const std::string line = FailureLine(run.output);
-  EXPECT_NE(line.find("the console Skelvar did not bind its peer link's UDP port " + std::to_string(base_) +
-                      " within 30 s"),
-            std::string::npos)
-      << run.output;
+  EXPECT_NE(line.find("the console Skelvar cannot start its peer link: " + text), std::string::npos) << run.output;
+  EXPECT_NE(line.find("UDP port " + std::to_string(base_)), std::string::npos) << line;
   EXPECT_NE(line.find("(pid " + std::to_string(::getpid()) + ")"), std::string::npos) << line;
-  ASSERT_TRUE(run.waitToFailure.has_value()) << run.output;
-  EXPECT_LE(*run.waitToFailure, kDemoWait + kWaitSlack);
+  EXPECT_EQ(LastLine(run.output), line) << run.output;
+  ASSERT_TRUE(run.marked && run.ended);
+  EXPECT_LE(*run.ended - *run.marked, kQuickEnd);
+  EXPECT_TRUE(run.leftAtEnd.empty()) << ::testing::PrintToString(run.leftAtEnd);
+}
+
+// A fault once the demo's checks have passed. `kill`: the program of the
+// demo (its process name) killed once the digest shows the cockpit's devices
+// online; else the switch panel is unplugged then, and the fault shows at
+// the battery master step. `reason`: what the failure line says.
+struct FaultCase {
+  const char* name;
+  const char* kill;
+  const char* needs;  // a program of the deploy tree the case needs
+  const char* reason;
+};
+
+constexpr char kDevicesOnline[] = "(30 online)";
+constexpr char kBatteryStep[] = "demo: battery master on at the switch panel\n";
+
+class DemoFaultTest : public DemoWithoutConsoleTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(DemoFaultTest, StopsTheDemoWithTheReasonAsItsLastLine) {
+  const FaultCase& c = GetParam();
+  for (const char* program : {"standins/VirtualCockpit/VirtualCockpit", c.needs}) {
+    if (!DeployHas(program)) {
+      GTEST_SKIP() << program << " is not built";
+    }
+  }
+  pid_t killed = 0;
+  const DemoAction fault = [&](const DemoNow& now) {
+    if (now.output.find(kDevicesOnline) == std::string::npos) return false;
+    if (c.kill != nullptr) {
+      killed = ProcessNamed(now.ns, c.kill);
+      if (killed > 0) ::kill(killed, SIGKILL);
+      return true;
+    }
+    EXPECT_EQ(now.output.find(kBatteryStep), std::string::npos) << "too late to unplug";
+    ftdtest::ChildProgram unplug(std::string(FTD_TEST_DEPLOY_DIR) + "/standins/VirtualCockpit/cockpitctl", folder_,
+                                 folder_ + "/cockpitctl.out",
+                                 {"--control", DemoFolder() + "/run/cockpit.sock", "unplug", "2001"});
+    EXPECT_EQ(unplug.Wait(), 0) << ftdtest::ReadFile(folder_ + "/cockpitctl.out");
+    return true;
+  };
+  // The battery master step comes 12 s after the devices are plugged in.
+  DemoRun run = Run(25, fault, kBatteryStep, kFaultToEnd + std::chrono::seconds(c.kill ? 0 : 15));
+  ASSERT_TRUE(run.acted) << run.output;
+  if (c.kill != nullptr) {
+    EXPECT_GT(killed, 0) << "no process " << c.kill << " of the demo";
+  }
+  size_t from = run.outputAtAction;
+  std::optional<Clock::time_point> faultAt = run.acted;
+  if (c.kill == nullptr) {
+    // The fault shows at the step.
+    from = run.output.find(kBatteryStep);
+    ASSERT_NE(from, std::string::npos) << run.output;
+    from += std::string(kBatteryStep).size();
+    faultAt = run.marked;
+  }
+  ExpectFailedLast(run, c.reason, from);
+  ASSERT_TRUE(faultAt && run.ended);
+  EXPECT_LE(*run.ended - *faultAt, kFaultToEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DemoFaultTest,
+    ::testing::Values(
+        FaultCase{"HostKilled", "Strandel_CAN", "Strandel/Strandel_CAN", "the host Strandel_CAN ended by signal 9"},
+        FaultCase{"BridgeKilled", "Fennick", "Fennick/Fennick", "the bridge Fennick ended by signal 9"},
+        FaultCase{"SimulatorKilled", "Prepar3D", "standins/Prepar3D/Prepar3D",
+                  "the simulator Prepar3D ended by signal 9"},
+        FaultCase{"SwitchPanelUnplugged", nullptr, "standins/VirtualCockpit/cockpitctl",
+                  "battery master on: the simulator's battery master is still 'OK 0' 10 s after"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DemoWithConsoleTest, HostTheConsoleStartedEndingStopsTheDemo) {
+  pid_t killed = 0;
+  DemoRun run = Run(
+      25,
+      [&](const DemoNow& now) {
+        if (now.output.find(kDevicesOnline) == std::string::npos) return false;
+        killed = ProcessNamed(now.ns, "Strandel_CAN");
+        if (killed > 0) ::kill(killed, SIGKILL);
+        return true;
+      },
+      "", kFaultToEnd);
+  EXPECT_GT(killed, 0) << "no host of the demo";
+  ExpectFailedLast(run, "the host Strandel_CAN that the console started has ended", run.outputAtAction);
+  ASSERT_TRUE(run.acted && run.ended);
+  EXPECT_LE(*run.ended - *run.acted, kFaultToEnd);
+}
+
+TEST_F(DemoWithoutConsoleTest, SigtermInTheMiddleOfAStepStopsEveryProgramAtOnce) {
+  // The devices are online during the wait after they were plugged in: the
+  // demo's steps wait 223 s each, this one 446 s.
+  DemoRun run = Run(
+      900,
+      [](const DemoNow& now) {
+        if (now.output.find(kDevicesOnline) == std::string::npos) return false;
+        ::kill(now.pid, SIGTERM);
+        return true;
+      },
+      "", kQuickEnd);
+  ASSERT_TRUE(run.acted && run.ended) << run.output;
+  EXPECT_LE(*run.ended - *run.acted, kQuickEnd);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_EQ(FailureLine(run.output), "");
+  EXPECT_TRUE(run.leftAtEnd.empty()) << "still there at the demo's end: " << ::testing::PrintToString(run.leftAtEnd);
 }
 
 // A demo with every port free runs its whole watch, `starter` ("== host" or
-// "== console") starting the host, and exits 0.
+// "== console") starting the host, each step with its result, and exits 0.
 void ExpectRanToItsEnd(const DemoRun& run, const std::string& starter) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(DemoTest::FailureLine(run.output), "");
-  for (const std::string& line : {starter, std::string("demo: simulation pause"), std::string("== done")}) {
+  for (const std::string& line :
+       {starter, std::string("demo: the simulator's battery master is now: OK 1"),
+        std::string("demo: backlight level the hub recorded on the PFD bezel: 0x"),
+        std::string("demo: backlight level the hub recorded on the MFD bezel: 0x"),
+        std::string("demo: backlight level the hub recorded on the audio panel bezel: 0x"),
+        std::string("client: PFD connected mode 0, keys 00 02"), std::string("demo: simulation pause"),
+        std::string("== done")}) {
     EXPECT_NE(run.output.find("\n" + line), std::string::npos) << line << " is missing:\n" << run.output;
   }
 }

@@ -422,6 +422,8 @@ bool PeerLink::BindPeerSocket(const std::string& address) {
   }
   char text[160];
   std::snprintf(text, sizeof text, "port binding failed: %d Host IP: %s", error, address.c_str());
+  // The box alone leaves no trace a log or a script could read.
+  std::fprintf(stderr, "Skelvar: %s\n", text);
   d_.confirmer.Tell(text, "Error");
   d_.socket.Close();
   return false;

@@ -2,6 +2,7 @@
 // and recording fakes for the connection, the processes and the power layer.
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,6 +101,28 @@ TEST_F(PeerLinkTest, AdapterWithoutAddressLeavesNoSocketAndBindReportsIt) {
   EXPECT_EQ(a.Address(), "127.0.0.1");
   EXPECT_FALSE(a.link->BindPeerSocket("0.0.0.0"));
   EXPECT_TRUE(a.link->BindPeerSocket("127.0.0.4"));
+}
+
+TEST_F(PeerLinkTest, PortTakenFailsAfterItsAttemptsWithTheBoxAndTheSameLineOnStandardError) {
+  Console& a = Add("A", "127.0.7.5", 1);
+  hub_.Take("127.0.0.4");
+  const int sleeps = clock_.Sleeps();
+  const uint64_t start = clock_.NowMs();
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(a.link->BindPeerSocket("127.0.0.4"));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(a.F().socket, 0);
+  EXPECT_FALSE(a.socket.IsOpen());
+  EXPECT_EQ(clock_.Sleeps() - sleeps, PeerLink::kBindAttempts - 1);
+  EXPECT_EQ(clock_.NowMs() - start, uint64_t{PeerLink::kBindRetryMs} * (PeerLink::kBindAttempts - 1));
+  const std::string text = "port binding failed: " + std::to_string(EADDRINUSE) + " Host IP: 127.0.0.4";
+  ASSERT_EQ(a.confirmer.Messages().size(), 1u);
+  EXPECT_EQ(a.confirmer.Messages()[0].text, text);
+  EXPECT_EQ(a.confirmer.Messages()[0].caption, "Error");
+  EXPECT_EQ(log, "Skelvar: " + text + "\n");
+  hub_.Take("127.0.0.4", false);
+  EXPECT_TRUE(a.link->BindPeerSocket("127.0.0.4"));
+  EXPECT_EQ(a.confirmer.Messages().size(), 1u);
 }
 
 TEST_F(PeerLinkTest, RoleZeroSaysHelloAboutOnceASecond) {

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <testsupport/temp_folder.h>
 
@@ -11,6 +13,13 @@ HubSocket::~HubSocket() { Close(); }
 
 bool HubSocket::Bind(const std::string& address, uint16_t) {
   Close();
+  {
+    std::lock_guard lock(hub_.mu_);
+    if (hub_.taken_.count(address) != 0) {
+      errno = EADDRINUSE;
+      return false;
+    }
+  }
   {
     std::lock_guard lock(mu_);
     address_ = address;
@@ -101,6 +110,15 @@ void PeerHub::Silence(const std::string& address, bool silent) {
     silent_.insert(address);
   } else {
     silent_.erase(address);
+  }
+}
+
+void PeerHub::Take(const std::string& address, bool taken) {
+  std::lock_guard lock(mu_);
+  if (taken) {
+    taken_.insert(address);
+  } else {
+    taken_.erase(address);
   }
 }
 

@@ -1,7 +1,8 @@
 // An in-memory network for peer links: each HubSocket is bound to an address
 // on the hub; sends reach the socket bound to the destination, broadcasts
 // every other bound socket. An address can be silenced (what it sends is
-// lost). Every datagram sent is recorded.
+// lost) or taken (a bind to it fails with EADDRINUSE, as when another
+// program holds the port). Every datagram sent is recorded.
 #pragma once
 #include <deque>
 #include <map>
@@ -53,6 +54,7 @@ struct HubDatagram {
 class PeerHub {
  public:
   void Silence(const std::string& address, bool silent = true);
+  void Take(const std::string& address, bool taken = true);
   std::vector<HubDatagram> Sent() const;
   // Datagrams of `type` sent from `from` (to `to`, when not empty).
   size_t Count(uint8_t type, const std::string& from, const std::string& to = "") const;
@@ -69,6 +71,7 @@ class PeerHub {
   mutable std::mutex mu_;
   std::set<HubSocket*> sockets_;
   std::set<std::string> silent_;
+  std::set<std::string> taken_;
   std::vector<HubDatagram> sent_;
 };
 
