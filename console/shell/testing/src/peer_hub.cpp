@@ -104,23 +104,18 @@ void PeerHub::Inject(const std::string& from, const std::string& to, std::vector
   }
 }
 
-void PeerHub::Silence(const std::string& address, bool silent) {
+void PeerHub::Mark(std::set<std::string>& marked, const std::string& address, bool on) {
   std::lock_guard lock(mu_);
-  if (silent) {
-    silent_.insert(address);
+  if (on) {
+    marked.insert(address);
   } else {
-    silent_.erase(address);
+    marked.erase(address);
   }
 }
 
-void PeerHub::Take(const std::string& address, bool taken) {
-  std::lock_guard lock(mu_);
-  if (taken) {
-    taken_.insert(address);
-  } else {
-    taken_.erase(address);
-  }
-}
+void PeerHub::Silence(const std::string& address, bool silent) { Mark(silent_, address, silent); }
+
+void PeerHub::Take(const std::string& address, bool taken) { Mark(taken_, address, taken); }
 
 std::vector<HubDatagram> PeerHub::Sent() const {
   std::lock_guard lock(mu_);

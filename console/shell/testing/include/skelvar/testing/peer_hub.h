@@ -67,6 +67,8 @@ class PeerHub {
   void Attach(HubSocket* s);
   void Detach(HubSocket* s);
   int Route(HubSocket* from, const uint8_t* data, size_t size, const std::string& to);
+  // Puts `address` into `marked` or takes it out, under the hub's lock.
+  void Mark(std::set<std::string>& marked, const std::string& address, bool on);
 
   mutable std::mutex mu_;
   std::set<HubSocket*> sockets_;
