@@ -297,8 +297,9 @@ battery_on() {
   battery=$("$simctl" get "ELECTRICAL MASTER BATTERY" bool 2>&1) || true
   [ "$battery" = "OK 1" ]
 }
-# backlit: every bezel has a backlight level the hub recorded
-# ($backlight: the three levels, "none" where there is none).
+# backlit: the last backlight level the hub recorded on every bezel is on,
+# not 0 ($backlight: the three levels, "none" where there is none). A bezel
+# may have been sent a dark level before the dimmer was turned.
 backlit() {
   local unit level
   backlight=()
@@ -307,7 +308,7 @@ backlit() {
       last = substr($4, 17) } END { print (last == "" ? "none" : "0x" last) }')
     backlight+=("$level")
   done
-  [[ " ${backlight[*]} " != *" none "* ]]
+  [[ " ${backlight[*]} " != *" none "* && " ${backlight[*]} " != *" 0x00 "* ]]
 }
 # key_seen: a client of the host sees a key of the PFD; what it printed in
 # $client_out. Ends the demo when the client does not reach the host.
@@ -337,8 +338,10 @@ if [ -n "$with_cockpit" ]; then
     bezels=(PFD MFD "audio panel")
     if ! demo_until 10 backlit; then
       dark=
-      for i in 0 1 2; do [ "${backlight[$i]}" = none ] && dark+="${dark:+, }${bezels[$i]}"; done
-      demo_fail "avionics dimmer to 2048: 10 s later the hub has recorded no backlight level on the bezels: $dark"
+      for i in 0 1 2; do
+        case ${backlight[$i]} in none | 0x00) dark+="${dark:+, }${bezels[$i]} (${backlight[$i]})" ;; esac
+      done
+      demo_fail "avionics dimmer to 2048: 10 s later the hub has recorded no backlight on the bezels: $dark"
     fi
     for i in 0 1 2; do
       echo "demo: backlight level the hub recorded on the ${bezels[$i]} bezel: ${backlight[$i]}"

@@ -485,6 +485,8 @@ void ExpectRanToItsEnd(const DemoRun& run, const std::string& starter) {
         std::string("== done")}) {
     EXPECT_NE(run.output.find("\n" + line), std::string::npos) << line << " is missing:\n" << run.output;
   }
+  // The dimmer at 2048 lights every bezel: none is left dark.
+  EXPECT_EQ(run.output.find(" bezel: 0x00\n"), std::string::npos) << run.output;
 }
 
 TEST_F(DemoWithoutConsoleTest, WithEveryPortFreeTheDemoRunsToItsEnd) { ExpectRanToItsEnd(Run(12), "== host"); }
