@@ -385,10 +385,9 @@ class DemoFaultTest : public DemoWithoutConsoleTest, public ::testing::WithParam
 
 TEST_P(DemoFaultTest, StopsTheDemoWithTheReasonAsItsLastLine) {
   const FaultCase& c = GetParam();
+  // The build makes this table only with the virtual cockpit and the bridge.
   for (const char* program : {"standins/VirtualCockpit/VirtualCockpit", c.needs}) {
-    if (!DeployHas(program)) {
-      GTEST_SKIP() << program << " is not built";
-    }
+    ASSERT_TRUE(DeployHas(program)) << program << " is missing from the deploy tree";
   }
   pid_t killed = 0;
   const DemoAction fault = [&](const DemoNow& now) {
@@ -425,6 +424,7 @@ TEST_P(DemoFaultTest, StopsTheDemoWithTheReasonAsItsLastLine) {
   EXPECT_LE(*run.ended - *faultAt, kFaultToEnd);
 }
 
+#ifdef FTD_DEMO_FAULTS
 INSTANTIATE_TEST_SUITE_P(
     Faults, DemoFaultTest,
     ::testing::Values(
@@ -435,6 +435,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SwitchPanelUnplugged", nullptr, "standins/VirtualCockpit/cockpitctl",
                   "battery master on: the simulator's battery master is still 'OK 0' 10 s after"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+#else
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DemoFaultTest);
+#endif
 
 TEST_F(DemoWithConsoleTest, HostTheConsoleStartedEndingStopsTheDemo) {
   pid_t killed = 0;
