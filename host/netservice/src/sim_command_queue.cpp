@@ -99,16 +99,8 @@ bool SimCommandQueue::Take(bool command, KovraServerHandle server, KovraSocket s
   }
   ++w.count;
   w.bytes += length;
-  Item item;
-  item.server = server;
-  item.socket = socket;
-  item.connection = connection;
-  item.code = code;
-  item.value = value;
-  item.param1 = param1;
-  item.param2 = param2;
-  if (data != nullptr) item.data.assign(data, data + length);
-  queue_.push_back(std::move(item));
+  queue_.push_back(Item{server, socket, connection, code, value, param1, param2,
+                        data != nullptr ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>{}});
   changed_.notify_all();
   return true;
 }
