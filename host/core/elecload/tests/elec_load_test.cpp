@@ -28,6 +28,7 @@
 #include "testsupport/cleanup.h"
 #include "testsupport/env.h"
 #include "testsupport/files.h"
+#include "testsupport/slow_disk.h"
 #include "testsupport/wait.h"
 
 namespace hostcore {
@@ -272,7 +273,7 @@ TEST(ElecLoadParams, SaveWritesEveryKeyAndEachModelComesBackWithItsOwn) {
   b.roll.x[models::kRollM] = 2.0;
   b.pitch.x[models::kPitchStiffness] = 0.1234567;
   b.roll.x[models::kRollRudderCoef] = -4.0;
-  std::recursive_mutex lock;
+  std::mutex lock;
   ASSERT_TRUE(SaveElecLoadParams(b, lock, file));
   const std::string text = ftdtest::ReadFile(file);
   EXPECT_NE(text.find("mg=3.500000\r\n"), std::string::npos) << text;
@@ -801,6 +802,7 @@ struct ThreadRig {
   std::atomic<uint8_t> model{0};
   RecordingDriver rec;
   ElecLoadLastForces last;
+  std::mutex configLock;
   std::string dir = TempDir();
   std::string log = dir + "/out.txt";
   std::FILE* logFile = std::fopen(log.c_str(), "w+e");
@@ -808,6 +810,7 @@ struct ThreadRig {
 
   ThreadRig() {
     ctx.lock = &lock;
+    ctx.configLock = &configLock;
     ctx.quitFlag = &quit;
     ctx.aircraftModel = &model;
     ctx.driver = &rec;
@@ -832,7 +835,7 @@ TEST(ElecLoadThreadTest, MutexFailureSetsTheQuitFlag) {
     return false;
   };
   EXPECT_EQ(ElecLoadThread(rig.ctx), 0);
-  EXPECT_EQ(rig.quit.load(), 1);
+  EXPECT_EQ(rig.quit.load(), kQuitControlLoadingFailed);
   EXPECT_EQ(rig.Log(), "Could not create mutex object(" + std::to_string(EACCES) + ")");
   EXPECT_TRUE(rig.rec.Take().empty());
 }
@@ -846,14 +849,13 @@ TEST(ElecLoadThreadTest, MappingFailureSetsTheQuitFlag) {
     return false;
   };
   EXPECT_EQ(ElecLoadThread(rig.ctx), 0);
-  EXPECT_EQ(rig.quit.load(), 1);
+  EXPECT_EQ(rig.quit.load(), kQuitControlLoadingFailed);
   EXPECT_EQ(rig.Log(), "Could not create share memory object(" + std::to_string(ENOSPC) + ").\n");
 }
 
-TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
-  UseOwnIpcNamespace();
-  ThreadRig rig;
-  WriteFile(rig.ctx.configFile, "[ElecLoadPitchData]\r\nconstantforce=4\r\n");
+// A ready yoke and rudder, and a running simulation: the thread's passes
+// run the models and fill the shared block.
+void ReadyCockpit(ThreadRig& rig) {
   rig.ctx.getDeviceBlock = [](uint32_t code, uint32_t size, void* dst, uint8_t* online) {
     if (code == 0x2004) {
       YokeBlock y = ReadyYoke();
@@ -870,16 +872,28 @@ TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
     plat::StoreLE<float>(g + 240, 80.0f);
     plat::StoreLE<float>(g + 780, 15.0f);
   };
+}
+
+// Waits until the thread has filled the shared block; its content in `b`.
+bool SharedBlockFilled(plat::SharedMemory& map, ElecLoadParamBlock& b) {
+  return ftdtest::WaitUntil([&] {
+    if (!map.IsOpen() && !map.Open(kElecLoadMappingName)) return false;
+    std::memcpy(&b, map.Data(), sizeof b);
+    return b.magic == kElecLoadMagic;
+  });
+}
+
+TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
+  UseOwnIpcNamespace();
+  ThreadRig rig;
+  WriteFile(rig.ctx.configFile, "[ElecLoadPitchData]\r\nconstantforce=4\r\n");
+  ReadyCockpit(rig);
   // The real names: the namespace keeps them to this test run.
   std::thread t([&] { ElecLoadThread(rig.ctx); });
 
   plat::SharedMemory map;
   ElecLoadParamBlock b{};
-  const bool filled = ftdtest::WaitUntil([&] {
-    if (!map.IsOpen() && !map.Open(kElecLoadMappingName)) return false;
-    std::memcpy(&b, map.Data(), sizeof b);
-    return b.magic == kElecLoadMagic;
-  });
+  const bool filled = SharedBlockFilled(map, b);
   if (filled) {
     EXPECT_EQ(b.pitch.x[models::kPitchConstantForce], 4.0);
     EXPECT_EQ(b.roll.x[models::kRollConstantForce], 4.0);
@@ -898,6 +912,50 @@ TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
   EXPECT_EQ(rig.last.pitch, 4.0f);
   // Nothing changed in the mapping: cfg.ini is as it was.
   EXPECT_EQ(ftdtest::ReadFile(rig.ctx.configFile), "[ElecLoadPitchData]\r\nconstantforce=4\r\n");
+}
+
+// A tuning change saved while the disk takes its time: the thread waits for
+// its own save holding the file's order lock alone; the host lock stays
+// free for everyone else, and the file ends holding the change.
+TEST(ElecLoadThreadTest, ACoefficientSaveWaitsForTheDiskHoldingOnlyTheFilesLock) {
+  UseOwnIpcNamespace();
+  ThreadRig rig;
+  WriteFile(rig.ctx.configFile, "[ElecLoadPitchData]\r\nstiffnesscoefficient=1\r\n");
+  ReadyCockpit(rig);
+  std::thread t([&] { ElecLoadThread(rig.ctx); });
+  plat::SharedMemory map;
+  ElecLoadParamBlock b{};
+  ASSERT_TRUE(SharedBlockFilled(map, b));
+
+  ftdtest::SlowDisk disk(std::chrono::milliseconds(500));
+  plat::NamedMutex tuner;
+  ASSERT_TRUE(tuner.Open(kElecLoadMutexName));
+  ASSERT_EQ(tuner.Wait(), plat::WaitResult::Signaled);
+  std::memcpy(&b, map.Data(), sizeof b);
+  b.pitch.x[models::kPitchStiffness] = 3.0;
+  std::memcpy(map.Data(), &b, sizeof b);
+  tuner.Release();
+
+  ASSERT_TRUE(disk.WaitBegun(1, std::chrono::milliseconds(ftdtest::kLongWaitMs)));
+  const auto before = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::recursive_mutex> hold(rig.lock);
+  }
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_LE(took, std::chrono::milliseconds(50));
+  EXPECT_EQ(disk.Busy(), 1);
+  if (rig.configLock.try_lock()) {
+    rig.configLock.unlock();
+    ADD_FAILURE() << "the save does not hold the file's lock";
+  }
+  ASSERT_TRUE(disk.WaitEnded(1, std::chrono::milliseconds(ftdtest::kLongWaitMs)));
+  {
+    std::lock_guard<std::recursive_mutex> hold(rig.lock);
+    rig.model = 3;
+  }
+  t.join();
+  EXPECT_NE(ftdtest::ReadFile(rig.ctx.configFile).find("stiffnesscoefficient=3.000000\r\n"), std::string::npos)
+      << ftdtest::ReadFile(rig.ctx.configFile);
 }
 
 }  // namespace
