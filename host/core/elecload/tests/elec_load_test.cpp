@@ -874,6 +874,25 @@ void ReadyCockpit(ThreadRig& rig) {
   };
 }
 
+// The thread on the rig, until Stop (model 3) or the end of the scope.
+class RunningThread {
+ public:
+  explicit RunningThread(ThreadRig& rig) : rig_(rig), thread_([&rig] { ElecLoadThread(rig.ctx); }) {}
+  ~RunningThread() { Stop(); }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::recursive_mutex> hold(rig_.lock);
+      rig_.model = 3;
+    }
+    thread_.join();
+  }
+
+ private:
+  ThreadRig& rig_;
+  std::thread thread_;
+};
+
 // Waits until the thread has filled the shared block; its content in `b`.
 bool SharedBlockFilled(plat::SharedMemory& map, ElecLoadParamBlock& b) {
   return ftdtest::WaitUntil([&] {
@@ -889,21 +908,14 @@ TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
   WriteFile(rig.ctx.configFile, "[ElecLoadPitchData]\r\nconstantforce=4\r\n");
   ReadyCockpit(rig);
   // The real names: the namespace keeps them to this test run.
-  std::thread t([&] { ElecLoadThread(rig.ctx); });
+  RunningThread thread(rig);
 
   plat::SharedMemory map;
   ElecLoadParamBlock b{};
-  const bool filled = SharedBlockFilled(map, b);
-  if (filled) {
-    EXPECT_EQ(b.pitch.x[models::kPitchConstantForce], 4.0);
-    EXPECT_EQ(b.roll.x[models::kRollConstantForce], 4.0);
-  }
-  {
-    std::lock_guard<std::recursive_mutex> hold(rig.lock);
-    rig.model = 3;
-  }
-  t.join();
-  EXPECT_TRUE(filled);
+  ASSERT_TRUE(SharedBlockFilled(map, b));
+  EXPECT_EQ(b.pitch.x[models::kPitchConstantForce], 4.0);
+  EXPECT_EQ(b.roll.x[models::kRollConstantForce], 4.0);
+  thread.Stop();
   EXPECT_EQ(rig.quit.load(), 0);
   const std::vector<Call> pitch = rig.rec.Named("PitchForce");
   ASSERT_FALSE(pitch.empty());
@@ -922,7 +934,7 @@ TEST(ElecLoadThreadTest, ACoefficientSaveWaitsForTheDiskHoldingOnlyTheFilesLock)
   ThreadRig rig;
   WriteFile(rig.ctx.configFile, "[ElecLoadPitchData]\r\nstiffnesscoefficient=1\r\n");
   ReadyCockpit(rig);
-  std::thread t([&] { ElecLoadThread(rig.ctx); });
+  RunningThread thread(rig);
   plat::SharedMemory map;
   ElecLoadParamBlock b{};
   ASSERT_TRUE(SharedBlockFilled(map, b));
@@ -949,11 +961,7 @@ TEST(ElecLoadThreadTest, ACoefficientSaveWaitsForTheDiskHoldingOnlyTheFilesLock)
     ADD_FAILURE() << "the save does not hold the file's lock";
   }
   ASSERT_TRUE(disk.WaitEnded(1, std::chrono::milliseconds(ftdtest::kLongWaitMs)));
-  {
-    std::lock_guard<std::recursive_mutex> hold(rig.lock);
-    rig.model = 3;
-  }
-  t.join();
+  thread.Stop();
   EXPECT_NE(ftdtest::ReadFile(rig.ctx.configFile).find("stiffnesscoefficient=3.000000\r\n"), std::string::npos)
       << ftdtest::ReadFile(rig.ctx.configFile);
 }
