@@ -28,9 +28,10 @@ inline constexpr const char* kConfigFileName = "cfg.ini";
 std::mutex& ConfigFileLock();
 
 // Loads `file`, lets `change` set what it changes and saves the file, all
-// while holding `fileLock` (and nothing else). False, and nothing written,
-// when the file cannot be loaded or `change` returns false; false too when
-// the save fails.
+// while holding `fileLock`; the caller holds no other lock, as the save
+// waits for the disk (`change` may take HostStateLock). False, and nothing
+// written, when the file cannot be loaded or `change` returns false; false
+// too when the save fails.
 bool EditConfigFile(const std::string& file, std::mutex& fileLock, const std::function<bool(IniFile&)>& change);
 
 // A radio's COM presets in units of 10 kHz; 0 is an empty slot.
