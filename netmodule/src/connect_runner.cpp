@@ -77,8 +77,10 @@ void ConnectRunner::Run() {
   --idle_;
   --threads_;
   tRunning = nullptr;
-  // Stop may return (and the runner go) once this thread has ended.
-  std::notify_all_at_thread_exit(ended_, std::move(g));
+  // The last touch of the runner: Stop, which waits for the count under the
+  // lock, can return (and the runner go) only once the lock is let go, and
+  // this thread touches nothing of the runner after that.
+  ended_.notify_all();
 }
 
 }  // namespace kovra

@@ -5,6 +5,9 @@
 // thread of their own (the listen thread), and their connected callbacks run
 // on a bounded pool of threads of their own, so a callback that takes its
 // time holds up no new client, whichever worker that client is bound to.
+// What the listen thread takes on for the owner is bounded too: at most
+// kBacklog accepted clients wait for their connected callback; beyond that
+// the kernel's backlog holds the rest until the owner catches up.
 // A client whose send failed or whose drop is known costs the senders
 // nothing more: broadcasts pass it over without a system call.
 #define ASIO_STANDALONE 1
@@ -53,6 +56,9 @@ constexpr int kErrRunning = 1056;
 constexpr int kErrNotStarted = 1062;
 constexpr int kErrSendQueueFull = 54;
 constexpr int kErrNoBuffers = 10055;
+// The listen backlog, and the most accepted clients that wait for their
+// connected callback at once.
+constexpr uint32_t kBacklog = 64;
 
 void SetCloseOnExec(int fd) {
   const int flags = ::fcntl(fd, F_GETFD);
@@ -211,8 +217,17 @@ class CTcpServer {
   // and binds each to a worker.
   void ArmAccept();
   void OnAcceptReady(const asio::error_code& ec);
+  // An accept failed (out of descriptors, say): logged when the pause
+  // begins, tried again every 100 ms without a line per try.
+  void AcceptFailed(int code);
   void RetryAccept();
   void Accepted(int fd);
+  // True when kBacklog accepted clients wait for their connected callback:
+  // the listen thread then accepts no more until one of them returns.
+  bool HeldAtBacklog();
+  // A client accepted for the owner is off the listen thread's bound: its
+  // connected callback returned, or it never came to run.
+  void OwnerTookClient();
   Worker& PickWorker();
   // On a connect thread: the connected callback, then the first receive.
   void RunConnected(const SessionPtr& s);
@@ -266,6 +281,17 @@ class CTcpServer {
   std::thread acceptThread_;
   std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
   std::unique_ptr<asio::steady_timer> acceptRetry_;
+  // Accepted clients whose connected callback has not returned (at most
+  // kBacklog), whether the listen thread stopped for them, and whether
+  // accepting is on at all (from Init to Stop). The kernel's backlog holds
+  // what comes meanwhile, so a slow owner costs the server no descriptors.
+  std::mutex acceptMu_;
+  uint32_t awaitingOwner_ = 0;
+  bool acceptHeld_ = false;
+  bool acceptOpen_ = false;
+  // On the listen thread only: the accepts that failed since the last one
+  // that succeeded.
+  uint32_t acceptFailures_ = 0;
   // Its queued jobs hold clients, whose sockets belong to the workers.
   ConnectRunner connectRunner_;
   uint32_t workerCount_ = 0;
@@ -429,7 +455,7 @@ int CTcpServer::Init(const char* ip, uint16_t port, void* recv, void* conn, void
   }
   log_.Line("Create a ListenThread success.");
   log_.Line(Fmt("Create %d WorkerThread success.", static_cast<int>(workerCount_)));
-  acc->listen(64, ec);
+  acc->listen(static_cast<int>(kBacklog), ec);
   if (ec) {
     InitFail("Error! InitServer failed,Error socket lister operation.", WsaFromErrno(ec.value()));
     return WsaFromErrno(ec.value());
@@ -441,6 +467,13 @@ int CTcpServer::Init(const char* ip, uint16_t port, void* recv, void* conn, void
   }
   acceptWork_ =
       std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(acceptIo_->get_executor());
+  {
+    std::lock_guard<std::mutex> a(acceptMu_);
+    awaitingOwner_ = 0;
+    acceptHeld_ = false;
+    acceptOpen_ = true;
+  }
+  acceptFailures_ = 0;
   // Connections that arrive before the start wait in the listen queue.
   ArmAccept();
   timerStop_.Reset();
@@ -496,6 +529,10 @@ int CTcpServer::Stop() {
   if (timer_.joinable()) timer_.join();
   // No client is accepted from here on; connected callbacks not begun yet are
   // dropped, running ones end first.
+  {
+    std::lock_guard<std::mutex> a(acceptMu_);
+    acceptOpen_ = false;
+  }
   if (acceptIo_) {
     acceptWork_.reset();
     acceptIo_->stop();
@@ -573,26 +610,57 @@ void CTcpServer::RetryAccept() {
   });
 }
 
+void CTcpServer::AcceptFailed(int code) {
+  if (acceptFailures_++ == 0) {
+    log_.Error("Error! PostAcceptOperation()->AcceptEx failed,incorrect AcceptEx operation.", code);
+  }
+  RetryAccept();
+}
+
+bool CTcpServer::HeldAtBacklog() {
+  std::lock_guard<std::mutex> a(acceptMu_);
+  if (awaitingOwner_ < kBacklog) return false;
+  acceptHeld_ = true;
+  return true;
+}
+
+void CTcpServer::OwnerTookClient() {
+  std::lock_guard<std::mutex> a(acceptMu_);
+  if (awaitingOwner_ > 0) --awaitingOwner_;
+  if (!acceptHeld_ || !acceptOpen_) return;
+  // The listen thread stopped at the bound and armed nothing: it goes on.
+  acceptHeld_ = false;
+  asio::post(*acceptIo_, [this] {
+    {
+      std::lock_guard<std::mutex> again(acceptMu_);
+      if (!acceptOpen_) return;
+    }
+    ArmAccept();
+  });
+}
+
 void CTcpServer::OnAcceptReady(const asio::error_code& ec) {
   if (ec == asio::error::operation_aborted) return;
   if (ec) {
-    log_.Error("Error! PostAcceptOperation()->AcceptEx failed,incorrect AcceptEx operation.",
-               WsaFromErrno(ec.value()));
-    RetryAccept();
+    AcceptFailed(WsaFromErrno(ec.value()));
     return;
   }
   // Every connection waiting now is taken, so that a burst is accepted in
-  // one go.
+  // one go, as long as the owner keeps up with the connected callbacks.
   for (;;) {
+    if (HeldAtBacklog()) return;
     const int fd = ::accept4(acceptor_->native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd >= 0) {
+      if (acceptFailures_ != 0) {
+        log_.Line(Fmt("Clients are accepted again after %u failed AcceptEx operations.", acceptFailures_));
+        acceptFailures_ = 0;
+      }
       Accepted(fd);
       continue;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) break;
     if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
-    log_.Error("Error! PostAcceptOperation()->AcceptEx failed,incorrect AcceptEx operation.", WsaFromErrno(errno));
-    RetryAccept();
+    AcceptFailed(WsaFromErrno(errno));
     return;
   }
   ArmAccept();
@@ -674,21 +742,30 @@ void CTcpServer::Accepted(int fd) {
   }
   ::setsockopt(s->fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 
+  {
+    std::lock_guard<std::mutex> a(acceptMu_);
+    ++awaitingOwner_;
+  }
   if (!connectRunner_.Submit([this, s] { RunConnected(s); })) {
     log_.Error("Error! CreateThread failed,Invalid connect thread handle.", kErrNoThread);
     if (Remove(s)) s->Kill();
+    OwnerTookClient();
   }
 }
 
 void CTcpServer::RunConnected(const SessionPtr& s) {
   // A client dropped before its turn (kicked, or the server stopping) is
   // not announced after its drop.
-  if (!s->alive) return;
+  if (!s->alive) {
+    OwnerTookClient();
+    return;
+  }
   if (ex_) {
     if (connEx_) connEx_(this, s->id, &s->peer, user_);
   } else if (conn_) {
     conn_(this, s->id, &s->peer);
   }
+  OwnerTookClient();
   asio::post(s->sock.get_executor(), [this, s] { ArmReceive(s); });
 }
 

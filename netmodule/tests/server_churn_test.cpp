@@ -1,16 +1,22 @@
 // Clients that come and go: a client whose send failed costs the senders
 // nothing more and is reported once, by a worker; many clients whose
-// connected callbacks wait hold a bounded number of threads and are
-// announced in the order they came; and two server objects in one process
-// keep their clients apart.
+// connected callbacks wait hold a bounded number of threads and sockets and
+// are announced in the order they came; a burst of clients at an owner that
+// keeps up is taken on at once; an accept without descriptors pauses and
+// goes on; and two server objects in one process keep their clients apart.
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -61,10 +67,18 @@ struct GatedSide {
     uint32_t reason;
     std::thread::id thread;
     size_t begunBefore;
+    uint16_t port;  // the client's own
+  };
+  struct Packet {
+    KovraSocket socket;
+    uint32_t code;
+    uint32_t value;
   };
   Gate gate;
+  bool greet = false;  // the connected callback answers its client
   std::mutex mu;
   std::vector<Event> connected, disconnected;
+  std::vector<Packet> received;
 
   size_t Connected() {
     std::lock_guard<std::mutex> g(mu);
@@ -78,31 +92,29 @@ struct GatedSide {
     std::lock_guard<std::mutex> g(mu);
     return disconnected;
   }
-  static void OnRecv(KovraServerHandle, KovraSocket, const sockaddr_in*, uint32_t, uint32_t, uint32_t, uint32_t,
-                     uint32_t, const uint8_t*, uint32_t, void*) {}
-  static void OnConn(KovraServerHandle, KovraSocket s, const sockaddr_in*, void* user) {
+  std::vector<Packet> Received() {
+    std::lock_guard<std::mutex> g(mu);
+    return received;
+  }
+  static void OnRecv(KovraServerHandle, KovraSocket s, const sockaddr_in*, uint32_t, uint32_t code, uint32_t value,
+                     uint32_t, uint32_t, const uint8_t*, uint32_t, void* user) {
+    auto* self = static_cast<GatedSide*>(user);
+    std::lock_guard<std::mutex> g(self->mu);
+    self->received.push_back({s, code, value});
+  }
+  static void OnConn(KovraServerHandle h, KovraSocket s, const sockaddr_in* peer, void* user) {
     auto* self = static_cast<GatedSide*>(user);
     {
       std::lock_guard<std::mutex> g(self->mu);
-      self->connected.push_back({s, 0, std::this_thread::get_id(), self->connected.size()});
+      self->connected.push_back({s, 0, std::this_thread::get_id(), self->connected.size(), ntohs(peer->sin_port)});
     }
     self->gate.Pass();
+    if (self->greet) KOVRA_SERVER_SendDataBySocket(h, s, 0, 1, 0, 0, 0, nullptr, 0);
   }
-  static void OnDisc(KovraServerHandle, KovraSocket s, const sockaddr_in*, uint32_t reason, void* user) {
+  static void OnDisc(KovraServerHandle, KovraSocket s, const sockaddr_in* peer, uint32_t reason, void* user) {
     auto* self = static_cast<GatedSide*>(user);
     std::lock_guard<std::mutex> g(self->mu);
-    self->disconnected.push_back({s, reason, std::this_thread::get_id(), 0});
-  }
-};
-
-// On every way out, also a failed assertion: the connected callbacks that
-// wait are let go before the server closes (unless the test closed it).
-struct Closer {
-  GatedSide& side;
-  KovraServerHandle h;
-  ~Closer() {
-    side.gate.Open();
-    if (h) KOVRA_SERVER_Close(h);
+    self->disconnected.push_back({s, reason, std::this_thread::get_id(), 0, ntohs(peer->sin_port)});
   }
 };
 
@@ -114,6 +126,30 @@ struct LogFolder {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
   }
+};
+
+// A started server on 127.0.0.1 whose callbacks are `side`'s, logging into a
+// folder of its own, with its gate shut from the start when asked. On every
+// way out, also a failed assertion, the connected callbacks that wait are
+// let go before the server closes.
+struct GatedServer {
+  explicit GatedServer(bool shut = false) {
+    if (shut) side.gate.Shut();
+    if (!dir.path.empty()) h = StartServerFor(side, 30, 819200, port, dir.File().c_str());
+  }
+  ~GatedServer() { Close(); }
+  // Closes the server now: its log is whole from then on.
+  void Close() {
+    side.gate.Open();
+    if (h) KOVRA_SERVER_Close(h);
+    h = nullptr;
+  }
+  std::string Log() const { return ftdtest::ReadFile(dir.File()); }
+
+  LogFolder dir;
+  GatedSide side;
+  uint16_t port = 0;
+  KovraServerHandle h = nullptr;
 };
 
 size_t CountOf(const std::string& text, const std::string& needle) {
@@ -143,13 +179,11 @@ size_t ThreadsNamed(const std::string& name) {
 // drop is reported, once, with reason 1 and the send's error, on a thread
 // of the server.
 TEST(ServerChurn, ClientWhoseSendFailedCostsNothingAndIsDroppedOnce) {
-  LogFolder dir;
-  ASSERT_FALSE(dir.path.empty());
-  GatedSide side;
-  uint16_t port = 0;
-  KovraServerHandle h = StartServerFor(side, 30, 819200, port, dir.File().c_str());
-  ASSERT_NE(h, nullptr);
-  Closer closer{side, h};
+  GatedServer server;
+  ASSERT_NE(server.h, nullptr);
+  GatedSide& side = server.side;
+  const uint16_t port = server.port;
+  KovraServerHandle h = server.h;
 
   RawPeer live;
   ASSERT_TRUE(live.Connect(port));
@@ -191,9 +225,8 @@ TEST(ServerChurn, ClientWhoseSendFailedCostsNothingAndIsDroppedOnce) {
   EXPECT_TRUE(live.Quiet(300));
   EXPECT_EQ(side.Disconnected(), 1u);
 
-  KOVRA_SERVER_Close(h);
-  closer.h = nullptr;
-  const std::string log = ftdtest::ReadFile(dir.File());
+  server.Close();
+  const std::string log = server.Log();
   EXPECT_EQ(CountOf(log, "IssueSendOperation->WSASend() occured a error"), 1u) << log;
   const std::string failed = "IssueSendOperation->WSASend() occured a error., ErrorCode: ";
   const size_t at = log.find(failed);
@@ -206,75 +239,244 @@ TEST(ServerChurn, ClientWhoseSendFailedCostsNothingAndIsDroppedOnce) {
   EXPECT_EQ(CountOf(log, "Disconnected"), 1u) << log;
 }
 
-// 300 dials while the connected callback waits: no more connect threads
-// than the bound, each client announced once, begun in the order the
-// clients were accepted once the wait ends, and each client that left
-// meanwhile dropped once.
+// Sockets this process holds.
+size_t OpenSockets() {
+  size_t n = 0;
+  DIR* d = ::opendir("/proc/self/fd");
+  if (d == nullptr) return 0;
+  while (dirent* e = ::readdir(d)) {
+    char target[64] = {0};
+    const std::string link = std::string("/proc/self/fd/") + e->d_name;
+    const ssize_t len = ::readlink(link.c_str(), target, sizeof target - 1);
+    n += len > 0 && std::strncmp(target, "socket:", 7) == 0;
+  }
+  ::closedir(d);
+  return n;
+}
+
+constexpr uint32_t kDialCode = 0x77;
+constexpr size_t kOwnersBound = 64;  // accepted clients that wait for their connected callback
+
+// 300 dials from another process while every connected callback waits, as
+// the host's wait for its lock does when its disk is busy: the server takes
+// on no more than its bound of clients for the owner, and its sockets stay
+// within those and its own; the kernel's backlog holds the rest. Once the
+// callbacks return, every client still connected is announced once, begun
+// in the order the clients were accepted, and served; each that left
+// meanwhile is dropped once; no more connect threads than the pool's bound.
 TEST(ServerChurn, ManyDialsWhileTheConnectedCallbackWaits) {
-  const uint32_t bound = kovra::ServerWorkerCount(std::thread::hardware_concurrency());
+  const uint32_t pool = kovra::ServerWorkerCount(std::thread::hardware_concurrency());
   constexpr size_t kDials = 300;
-  LogFolder dir;
-  ASSERT_FALSE(dir.path.empty());
-  GatedSide side;
-  uint16_t port = 0;
-  side.gate.Shut();
-  KovraServerHandle h = StartServerFor(side, 30, 819200, port, dir.File().c_str());
-  ASSERT_NE(h, nullptr);
-  Closer closer{side, h};
+  GatedServer server(true);
+  ASSERT_NE(server.h, nullptr);
+  GatedSide& side = server.side;
+  const uint16_t port = server.port;
+  KovraServerHandle h = server.h;
+  const size_t ownSockets = OpenSockets();
 
-  std::vector<RawPeer> peers(kDials);
-  size_t mostThreads = 0;
-  for (size_t i = 0; i < kDials; ++i) {
-    ASSERT_TRUE(peers[i].Connect(port)) << i;
-    // Every third one leaves at once, before its connected callback could run.
-    if (i % 3 == 2) peers[i].Close();
-    if (i % 20 == 0) mostThreads = std::max(mostThreads, ThreadsNamed("kovra-connect"));
+  Dialler dials;
+  ASSERT_TRUE(dials.Start(port, kDials, kDialCode));
+  ASSERT_TRUE(WaitFor([&] { return KOVRA_SERVER_GetCurClientNum(h) == kOwnersBound && side.Connected() == pool; }))
+      << KOVRA_SERVER_GetCurClientNum(h) << " accepted, " << side.Connected() << " announced";
+  // The kernel's backlog (64, and one more) fills behind the bound; the
+  // dials after it wait in the kernel.
+  const Dialler::Progress dialled = dials.WaitConnected(2 * kOwnersBound + 1, 5000);
+  EXPECT_EQ(dialled.connected, 2 * kOwnersBound + 1);
+  EXPECT_EQ(dialled.refused, 0u);
+  size_t mostSockets = 0;
+  for (int i = 0; i < 5; ++i) {
+    mostSockets = std::max(mostSockets, OpenSockets());
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
   }
-  ASSERT_TRUE(WaitFor([&] { return KOVRA_SERVER_GetCurClientNum(h) == kDials; }))
-      << KOVRA_SERVER_GetCurClientNum(h) << " of " << kDials << " accepted";
-  ASSERT_TRUE(WaitFor([&] { return side.Connected() == bound; }));
-  mostThreads = std::max(mostThreads, ThreadsNamed("kovra-connect"));
-  EXPECT_LE(mostThreads, bound);
-  EXPECT_EQ(side.Connected(), bound);  // the rest wait their turn
+  EXPECT_LE(mostSockets, ownSockets + kOwnersBound);
+  EXPECT_EQ(KOVRA_SERVER_GetCurClientNum(h), kOwnersBound);
+  EXPECT_EQ(side.Connected(), pool);   // the rest wait their turn
   EXPECT_EQ(side.Disconnected(), 0u);  // nobody is reported gone before it was announced
+  EXPECT_LE(ThreadsNamed("kovra-connect"), pool);
 
+  // Every third client connected now leaves, the others send a packet; the
+  // dials still waiting in the kernel give up.
+  const Dialler::Sorted parted = dials.Sort(3);
+  ASSERT_FALSE(parted.stay.empty());
   side.gate.Open();
-  ASSERT_TRUE(WaitFor([&] { return side.Connected() == kDials; })) << side.Connected();
-  ASSERT_TRUE(WaitFor([&] { return side.Disconnected() == kDials / 3; })) << side.Disconnected();
-  EXPECT_LE(ThreadsNamed("kovra-connect"), bound);
-
+  const std::set<uint32_t> stay(parted.stay.begin(), parted.stay.end());
+  // The dialler's clients; a stranger's connection (another program on this
+  // machine dialling the port) is not the test's.
+  const std::set<uint32_t> ours(parted.ports.begin(), parted.ports.end());
   std::vector<GatedSide::Event> connected, disconnected;
-  {
+  std::vector<GatedSide::Packet> received;
+  auto take = [&] {
     std::lock_guard<std::mutex> g(side.mu);
-    connected = side.connected;
-    disconnected = side.disconnected;
-  }
+    connected.clear();
+    disconnected.clear();
+    for (const auto& e : side.connected) {
+      if (ours.count(e.port)) connected.push_back(e);
+    }
+    for (const auto& e : side.disconnected) {
+      if (ours.count(e.port)) disconnected.push_back(e);
+    }
+    received.clear();
+    for (const auto& r : side.received) {
+      if (r.code == kDialCode) received.push_back(r);
+    }
+  };
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        take();
+        std::set<uint32_t> served;
+        for (const auto& r : received) served.insert(r.value);
+        return served == stay && disconnected.size() == parted.left;
+      },
+      30000))
+      << received.size() << " of " << stay.size() << " served, " << connected.size() << " announced, "
+      << disconnected.size() << " dropped";
+  EXPECT_LE(ThreadsNamed("kovra-connect"), pool);
+  take();
   // Sockets are numbered in accept order. A callback begins only once every
   // earlier client's callback was taken up by a thread, and at most
-  // bound - 1 of those may not have begun yet.
-  std::vector<KovraSocket> sockets;
-  for (const auto& e : connected) sockets.push_back(e.socket);
-  std::vector<KovraSocket> sorted = sockets;
-  std::sort(sorted.begin(), sorted.end());
-  ASSERT_EQ(std::set<KovraSocket>(sorted.begin(), sorted.end()).size(), kDials);  // one callback each
+  // pool - 1 of those may not have begun yet.
+  std::vector<KovraSocket> inAcceptOrder;
+  for (const auto& e : connected) inAcceptOrder.push_back(e.socket);
+  std::sort(inAcceptOrder.begin(), inAcceptOrder.end());
+  ASSERT_EQ(std::set<KovraSocket>(inAcceptOrder.begin(), inAcceptOrder.end()).size(), connected.size())
+      << "a client announced twice";
   for (const auto& e : connected) {
-    const size_t rank = static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), e.socket) - sorted.begin());
-    EXPECT_GT(e.begunBefore + bound, rank) << "socket " << e.socket << " began after " << e.begunBefore;
+    const size_t rank =
+        static_cast<size_t>(std::lower_bound(inAcceptOrder.begin(), inAcceptOrder.end(), e.socket) -
+                            inAcceptOrder.begin());
+    EXPECT_GT(e.begunBefore + pool, rank) << "socket " << e.socket << " began after " << e.begunBefore;
   }
-  // The clients that left are those dropped, once each, with reason 0.
-  std::set<KovraSocket> left;
-  for (size_t i = 2; i < kDials; i += 3) left.insert(sorted[i]);
+  // Each client that stayed sent one packet, after its announcement, and
+  // the dials were accepted in the order they were made; the others were
+  // dropped once each, with reason 0.
+  std::set<KovraSocket> stayed;
+  std::map<uint32_t, KovraSocket> byDial;
+  for (const auto& r : received) {
+    EXPECT_TRUE(stayed.insert(r.socket).second) << "socket " << r.socket << " served twice";
+    byDial[r.value] = r.socket;
+  }
+  for (auto it = byDial.begin(); it != byDial.end() && std::next(it) != byDial.end(); ++it) {
+    EXPECT_LT(it->second, std::next(it)->second) << "dial " << std::next(it)->first << " accepted before dial "
+                                                 << it->first;
+  }
   std::set<KovraSocket> dropped;
   for (const auto& e : disconnected) {
     EXPECT_TRUE(dropped.insert(e.socket).second) << "socket " << e.socket << " dropped twice";
+    EXPECT_EQ(stayed.count(e.socket), 0u) << "socket " << e.socket << " stayed but was dropped";
     EXPECT_EQ(e.reason, 0u);
   }
-  EXPECT_EQ(dropped, left);
-  EXPECT_EQ(KOVRA_SERVER_GetCurClientNum(h), kDials - kDials / 3);
+  EXPECT_EQ(stayed.size(), stay.size());
+  EXPECT_EQ(dropped.size(), parted.left);
+  EXPECT_EQ(connected.size(), stay.size() + parted.left);
 
   // Those still there are dropped once each when they leave.
-  for (auto& p : peers) p.Close();
+  dials.End();
+  ASSERT_TRUE(WaitFor([&] {
+    take();
+    return disconnected.size() == connected.size();
+  })) << disconnected.size() << " of " << connected.size() << " dropped";
+}
+
+// 500 clients dial at once at an owner whose connected callback answers at
+// once: every one is taken on and answered, none is refused, and all within
+// 3 s. The dialler keeps up to 64 dials under way that have no answer yet,
+// so that the kernel's backlog holds them all even while the listen thread
+// lags: dials beyond it would wait for the kernel's retransmission, 1 s and
+// more, whatever the server did.
+TEST(ServerChurn, FiveHundredDialsAtOnceAreTakenOnAtOnce) {
+  constexpr size_t kDials = 500;
+  GatedServer server;
+  ASSERT_NE(server.h, nullptr);
+  GatedSide& side = server.side;
+  side.greet = true;
+  const uint16_t port = server.port;
+  KovraServerHandle h = server.h;
+  const auto began = std::chrono::steady_clock::now();
+  Dialler dials;
+  ASSERT_TRUE(dials.Start(port, kDials, kDialCode, kOwnersBound));
+  const Dialler::Progress dialled = dials.WaitAnswered(kDials, 3000);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  EXPECT_EQ(dialled.refused, 0u);
+  EXPECT_EQ(dialled.answered, kDials);
+  EXPECT_LT(took.count(), 3000) << took.count() << " ms";
+  EXPECT_EQ(side.Connected(), kDials);
+  EXPECT_EQ(KOVRA_SERVER_GetCurClientNum(h), kDials);
+  dials.End();
   ASSERT_TRUE(WaitFor([&] { return side.Disconnected() == kDials; })) << side.Disconnected();
+}
+
+// In a process of its own whose descriptors run out: the failed accept is
+// logged once when the pause begins and once when accepting goes on, and a
+// client waiting meanwhile, and a later one, are served once descriptors
+// are free again.
+void AcceptPausesWithoutDescriptorsAndGoesOn() {
+  GatedServer server;
+  ASSERT_NE(server.h, nullptr);
+  GatedSide& side = server.side;
+  const uint16_t port = server.port;
+  KovraServerHandle h = server.h;
+  // A client served from its accept to its first packet before the
+  // descriptors run out: the sanitizers' first look at each type on that way
+  // opens a pipe, which they could not do later.
+  RawPeer first;
+  ASSERT_TRUE(first.Connect(port));
+  ASSERT_TRUE(first.Send(PacketBytes(kDialCode, 1, 0, 0)));
+  ASSERT_TRUE(WaitFor([&] { return side.Received().size() == 1; }));
+
+  // Every descriptor but one is taken; the waiting client takes that one.
+  rlimit was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+  rlimit low = was;
+  low.rlim_cur = 256;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> fillers;
+  for (int fd; (fd = ::dup(0)) >= 0;) fillers.push_back(fd);
+  ASSERT_EQ(errno, EMFILE);
+  ::close(fillers.back());
+  fillers.pop_back();
+  RawPeer waiting;
+  ASSERT_TRUE(waiting.Connect(port));  // in the kernel's backlog
+  ASSERT_TRUE(WaitFor([&] { return ServerLastLine(h).find("AcceptEx failed") != std::string::npos; }));
+  // Several tries of 100 ms each fail meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(450));
+  EXPECT_EQ(side.Connected(), 1u);
+
+  for (int i = 0; i < 4; ++i) {
+    ::close(fillers.back());
+    fillers.pop_back();
+  }
+  EXPECT_TRUE(WaitFor([&] { return side.Connected() == 2; }));
+  RawPeer later;
+  ASSERT_TRUE(later.Connect(port));
+  EXPECT_TRUE(WaitFor([&] { return side.Connected() == 3; }));
+  ASSERT_TRUE(waiting.Send(PacketBytes(kDialCode, 2, 0, 0)));
+  ASSERT_TRUE(later.Send(PacketBytes(kDialCode, 3, 0, 0)));
+  EXPECT_TRUE(WaitFor([&] { return side.Received().size() == 3; }));
+  for (int fd : fillers) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &was);
+
+  server.Close();
+  const std::string log = server.Log();
+  EXPECT_EQ(CountOf(log, "Error! PostAcceptOperation()->AcceptEx failed,incorrect AcceptEx operation., ErrorCode: 10024."),
+            1u)
+      << log;
+  EXPECT_EQ(CountOf(log, "AcceptEx failed"), 1u) << log;
+  const std::string again = "Clients are accepted again after ";
+  EXPECT_EQ(CountOf(log, again), 1u) << log;
+  const size_t at = log.find(again);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GE(std::atoi(log.c_str() + at + again.size()), 3) << log;  // tries, one line
+}
+
+TEST(ServerChurn, AcceptPausesWithoutDescriptorsAndGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        AcceptPausesWithoutDescriptorsAndGoesOn();
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A send from server A's receive callback to server B's client of the same

@@ -329,10 +329,12 @@ TEST(ServerSend, OneGroupExcludedAndAll) {
 
 // Several threads broadcast at once, with each of the three broadcast forms:
 // every client gets every packet, and all get them in one order. The senders
-// meet at a barrier every few packets, so that their broadcasts overlap in
-// time all through the run; the first client's record must show them mixed
-// (more changes of sender than senders less one), so the test cannot pass by
-// the senders having taken turns.
+// meet at a barrier every few packets (a round), and pause briefly after
+// each packet, so that their broadcasts overlap in time all through the run
+// even on a busy machine. So that the test cannot pass by the senders having
+// taken turns, whole rounds included, the first client's record must show a
+// round of one sender split by another sender's packet; a run without one
+// is tried again, twice at most, every run checked for the order.
 TEST(ServerSend, ConcurrentBroadcastsReachEveryClientInOneOrder) {
   enum Form { All, ExcludeOne, ExcludeGroup };
   struct Case {
@@ -341,83 +343,105 @@ TEST(ServerSend, ConcurrentBroadcastsReachEveryClientInOneOrder) {
   } cases[] = {{All, 2}, {All, 4}, {ExcludeOne, 3}, {ExcludeGroup, 3}};
   constexpr int kPerSender = 1000;
   constexpr int kRound = 25;
+  constexpr int kRuns = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE("form " + std::to_string(c.form) + ", " + std::to_string(c.senders) + " senders");
-    TestServer s;
-    ASSERT_EQ(s.initResult, 0);
-    // Four receivers, and a fifth peer that the excluding forms leave out.
-    std::vector<RawPeer> peers(5);
-    for (size_t i = 0; i < peers.size(); ++i) {
-      ASSERT_TRUE(peers[i].Connect(s.port));
-      ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == i + 1; }));
-    }
-    const KovraSocket left = s.rec.ConnectedSocket(4);
-    const size_t receivers = c.form == All ? peers.size() : peers.size() - 1;
-    const size_t total = static_cast<size_t>(c.senders) * kPerSender;
+    int splitRounds = 0;
+    for (int run = 0; run < kRuns && splitRounds == 0 && !HasFailure(); ++run) {
+      SCOPED_TRACE("run " + std::to_string(run + 1));
+      TestServer s;
+      ASSERT_EQ(s.initResult, 0);
+      // Four receivers, and a fifth peer that the excluding forms leave out.
+      std::vector<RawPeer> peers(5);
+      for (size_t i = 0; i < peers.size(); ++i) {
+        ASSERT_TRUE(peers[i].Connect(s.port));
+        ASSERT_TRUE(WaitFor([&] { return s.rec.Count(Ev::Connected) == i + 1; }));
+      }
+      const KovraSocket left = s.rec.ConnectedSocket(4);
+      const size_t receivers = c.form == All ? peers.size() : peers.size() - 1;
+      const size_t total = static_cast<size_t>(c.senders) * kPerSender;
 
-    // Each receiver reads on its own thread while the senders send, as a
-    // client does: (sender, sequence) of every packet in arrival order.
-    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> got(receivers);
-    std::vector<std::thread> readers;
-    for (size_t r = 0; r < receivers; ++r) {
-      readers.emplace_back([&, r] {
-        std::vector<uint8_t> p;
-        while (got[r].size() < total && peers[r].ReadPacket(p)) {
-          kovra::DecodedPacket d;
-          if (!kovra::DecodePacket(p.data(), static_cast<uint32_t>(p.size()), 5, d)) break;
-          got[r].emplace_back(d.words.param1, d.words.value);
-        }
-      });
-    }
-    std::barrier meet(c.senders);
-    std::atomic<int> refused{0};
-    std::vector<std::thread> senders;
-    for (int t = 0; t < c.senders; ++t) {
-      senders.emplace_back([&, t] {
-        const KovraSocket group[] = {left, 0x7FFFFFF0u};
-        for (int i = 0; i < kPerSender; ++i) {
-          if (i % kRound == 0) meet.arrive_and_wait();
-          const uint32_t seq = static_cast<uint32_t>(i);
-          const uint32_t who = static_cast<uint32_t>(t);
-          int ok = 0;
-          switch (c.form) {
-            case All:
-              ok = KOVRA_SERVER_SendDataToAllClient(s.h, 0, 0x610000, seq, who, 0, "relay", 5);
-              break;
-            case ExcludeOne:
-              ok = KOVRA_SERVER_SendDataToExcludeClient(s.h, left, 0, 0x610000, seq, who, 0, "relay", 5);
-              break;
-            case ExcludeGroup:
-              ok = KOVRA_SERVER_SendDataToExcludeClientGroup(s.h, group, 2, 0, 0x610000, seq, who, 0, "relay", 5);
-              break;
+      // Each receiver reads on its own thread while the senders send, as a
+      // client does: (sender, sequence) of every packet in arrival order.
+      std::vector<std::vector<std::pair<uint32_t, uint32_t>>> got(receivers);
+      std::vector<std::thread> readers;
+      for (size_t r = 0; r < receivers; ++r) {
+        readers.emplace_back([&, r] {
+          std::vector<uint8_t> p;
+          while (got[r].size() < total && peers[r].ReadPacket(p)) {
+            kovra::DecodedPacket d;
+            if (!kovra::DecodePacket(p.data(), static_cast<uint32_t>(p.size()), 5, d)) break;
+            got[r].emplace_back(d.words.param1, d.words.value);
           }
-          if (ok != 1) ++refused;
+        });
+      }
+      std::barrier meet(c.senders);
+      std::atomic<int> refused{0};
+      std::vector<std::thread> senders;
+      for (int t = 0; t < c.senders; ++t) {
+        senders.emplace_back([&, t] {
+          const KovraSocket group[] = {left, 0x7FFFFFF0u};
+          for (int i = 0; i < kPerSender; ++i) {
+            if (i % kRound == 0) meet.arrive_and_wait();
+            const uint32_t seq = static_cast<uint32_t>(i);
+            const uint32_t who = static_cast<uint32_t>(t);
+            int ok = 0;
+            switch (c.form) {
+              case All:
+                ok = KOVRA_SERVER_SendDataToAllClient(s.h, 0, 0x610000, seq, who, 0, "relay", 5);
+                break;
+              case ExcludeOne:
+                ok = KOVRA_SERVER_SendDataToExcludeClient(s.h, left, 0, 0x610000, seq, who, 0, "relay", 5);
+                break;
+              case ExcludeGroup:
+                ok = KOVRA_SERVER_SendDataToExcludeClientGroup(s.h, group, 2, 0, 0x610000, seq, who, 0, "relay",
+                                                               5);
+                break;
+            }
+            if (ok != 1) ++refused;
+            // A pause between two broadcasts, so that the others' broadcasts
+            // have their turn while a sender is in its round even when the
+            // machine is busy (the lock would otherwise go to whoever holds
+            // the processor).
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+          }
+        });
+      }
+      for (auto& t : senders) t.join();
+      for (auto& t : readers) t.join();
+      EXPECT_EQ(refused.load(), 0);
+      for (size_t r = 0; r < receivers; ++r) {
+        ASSERT_EQ(got[r].size(), total) << "receiver " << r;
+        // Each sender's own packets come in the order it sent them.
+        std::vector<uint32_t> next(static_cast<size_t>(c.senders), 0);
+        for (auto [who, seq] : got[r]) {
+          ASSERT_LT(who, next.size());
+          ASSERT_EQ(seq, next[who]++) << "receiver " << r << " sender " << who;
         }
-      });
-    }
-    for (auto& t : senders) t.join();
-    for (auto& t : readers) t.join();
-    EXPECT_EQ(refused.load(), 0);
-    for (size_t r = 0; r < receivers; ++r) {
-      ASSERT_EQ(got[r].size(), total) << "receiver " << r;
-      // Each sender's own packets come in the order it sent them.
-      std::vector<uint32_t> next(static_cast<size_t>(c.senders), 0);
-      for (auto [who, seq] : got[r]) {
-        ASSERT_LT(who, next.size());
-        ASSERT_EQ(seq, next[who]++) << "receiver " << r << " sender " << who;
+      }
+      for (size_t r = 1; r < receivers; ++r) {
+        size_t firstDiff = 0;
+        while (firstDiff < total && got[r][firstDiff] == got[0][firstDiff]) ++firstDiff;
+        EXPECT_EQ(firstDiff, total) << "receiver " << r << " differs from receiver 0 from packet " << firstDiff;
+      }
+      if (c.form != All) {
+        EXPECT_TRUE(peers[4].Quiet(100)) << "the left-out client got a broadcast";
+      }
+      // A sender's round is split when its packets of the round are not
+      // next to each other at the first client.
+      std::vector<std::vector<std::pair<size_t, size_t>>> span(
+          static_cast<size_t>(c.senders),
+          std::vector<std::pair<size_t, size_t>>(kPerSender / kRound, {total, 0}));
+      for (size_t i = 0; i < total; ++i) {
+        auto& [first, last] = span[got[0][i].first][got[0][i].second / kRound];
+        first = std::min(first, i);
+        last = std::max(last, i);
+      }
+      for (const auto& rounds : span) {
+        for (const auto& [first, last] : rounds) splitRounds += last - first + 1 > static_cast<size_t>(kRound);
       }
     }
-    int changes = 0;
-    for (size_t i = 1; i < got[0].size(); ++i) changes += got[0][i].first != got[0][i - 1].first;
-    EXPECT_GT(changes, c.senders - 1) << "the senders' broadcasts did not overlap";
-    for (size_t r = 1; r < receivers; ++r) {
-      size_t firstDiff = 0;
-      while (firstDiff < total && got[r][firstDiff] == got[0][firstDiff]) ++firstDiff;
-      EXPECT_EQ(firstDiff, total) << "receiver " << r << " differs from receiver 0 from packet " << firstDiff;
-    }
-    if (c.form != All) {
-      EXPECT_TRUE(peers[4].Quiet(100)) << "the left-out client got a broadcast";
-    }
+    EXPECT_GT(splitRounds, 0) << "in no run did one sender's broadcasts come between another's of one round";
   }
 }
 
