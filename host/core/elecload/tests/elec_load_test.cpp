@@ -893,29 +893,36 @@ class RunningThread {
   std::thread thread_;
 };
 
-// Waits until the thread has filled the shared block; its content in `b`.
-bool SharedBlockFilled(plat::SharedMemory& map, ElecLoadParamBlock& b) {
-  return ftdtest::WaitUntil([&] {
-    if (!map.IsOpen() && !map.Open(kElecLoadMappingName)) return false;
-    std::memcpy(&b, map.Data(), sizeof b);
-    return b.magic == kElecLoadMagic;
-  });
-}
+// The thread over a ready yoke and rudder with the real names (the test's
+// own namespace keeps them to this test run).
+class ElecLoadThreadRun : public ::testing::Test {
+ protected:
+  ElecLoadThreadRun() { UseOwnIpcNamespace(); }
 
-TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
-  UseOwnIpcNamespace();
+  // Writes "cfg.ini", starts the thread and waits until it has filled the
+  // shared block (its content in `shared`).
+  bool Start(const std::string& config) {
+    WriteFile(rig.ctx.configFile, config);
+    ReadyCockpit(rig);
+    thread.emplace(rig);
+    return ftdtest::WaitUntil([&] {
+      if (!map.IsOpen() && !map.Open(kElecLoadMappingName)) return false;
+      std::memcpy(&shared, map.Data(), sizeof shared);
+      return shared.magic == kElecLoadMagic;
+    });
+  }
+
   ThreadRig rig;
-  WriteFile(rig.ctx.configFile, "[ElecLoadPitchData]\r\nconstantforce=4\r\n");
-  ReadyCockpit(rig);
-  // The real names: the namespace keeps them to this test run.
-  RunningThread thread(rig);
-
+  std::optional<RunningThread> thread;
   plat::SharedMemory map;
-  ElecLoadParamBlock b{};
-  ASSERT_TRUE(SharedBlockFilled(map, b));
-  EXPECT_EQ(b.pitch.x[models::kPitchConstantForce], 4.0);
-  EXPECT_EQ(b.roll.x[models::kRollConstantForce], 4.0);
-  thread.Stop();
+  ElecLoadParamBlock shared{};
+};
+
+TEST_F(ElecLoadThreadRun, RunsPassesUntilModelThreeAndSharesTheBlock) {
+  ASSERT_TRUE(Start("[ElecLoadPitchData]\r\nconstantforce=4\r\n"));
+  EXPECT_EQ(shared.pitch.x[models::kPitchConstantForce], 4.0);
+  EXPECT_EQ(shared.roll.x[models::kRollConstantForce], 4.0);
+  thread->Stop();
   EXPECT_EQ(rig.quit.load(), 0);
   const std::vector<Call> pitch = rig.rec.Named("PitchForce");
   ASSERT_FALSE(pitch.empty());
@@ -929,15 +936,9 @@ TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
 // A tuning change saved while the disk takes its time: the thread waits for
 // its own save holding the file's order lock alone; the host lock stays
 // free for everyone else, and the file ends holding the change.
-TEST(ElecLoadThreadTest, ACoefficientSaveWaitsForTheDiskHoldingOnlyTheFilesLock) {
-  UseOwnIpcNamespace();
-  ThreadRig rig;
-  WriteFile(rig.ctx.configFile, "[ElecLoadPitchData]\r\nstiffnesscoefficient=1\r\n");
-  ReadyCockpit(rig);
-  RunningThread thread(rig);
-  plat::SharedMemory map;
-  ElecLoadParamBlock b{};
-  ASSERT_TRUE(SharedBlockFilled(map, b));
+TEST_F(ElecLoadThreadRun, ACoefficientSaveWaitsForTheDiskHoldingOnlyTheFilesLock) {
+  ASSERT_TRUE(Start("[ElecLoadPitchData]\r\nstiffnesscoefficient=1\r\n"));
+  ElecLoadParamBlock& b = shared;
 
   ftdtest::SlowDisk disk(std::chrono::milliseconds(500));
   plat::NamedMutex tuner;
@@ -961,7 +962,7 @@ TEST(ElecLoadThreadTest, ACoefficientSaveWaitsForTheDiskHoldingOnlyTheFilesLock)
     ADD_FAILURE() << "the save does not hold the file's lock";
   }
   ASSERT_TRUE(disk.WaitEnded(1, std::chrono::milliseconds(ftdtest::kLongWaitMs)));
-  thread.Stop();
+  thread->Stop();
   EXPECT_NE(ftdtest::ReadFile(rig.ctx.configFile).find("stiffnesscoefficient=3.000000\r\n"), std::string::npos)
       << ftdtest::ReadFile(rig.ctx.configFile);
 }
