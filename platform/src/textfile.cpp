@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <utility>
 
 namespace plat {
 
@@ -66,9 +69,15 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
-}  // namespace
+std::mutex seamLock;
+std::shared_ptr<const FileWriteSeam> seamNow;  // under seamLock
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+std::shared_ptr<const FileWriteSeam> CurrentSeam() {
+  std::lock_guard<std::mutex> hold(seamLock);
+  return seamNow;
+}
+
+bool WriteNow(const std::string& path, std::string_view bytes) {
   // The new file keeps what the old one had: its mode and, where this
   // process may set it, its owner. A new file gets 0644 less the umask.
   struct stat old {};
@@ -94,6 +103,21 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   }
   SyncFolderOf(path);
   return true;
+}
+
+}  // namespace
+
+FileWriteSeam SetFileWriteSeam(FileWriteSeam seam) {
+  auto next = seam ? std::make_shared<const FileWriteSeam>(std::move(seam)) : nullptr;
+  std::lock_guard<std::mutex> hold(seamLock);
+  std::shared_ptr<const FileWriteSeam> before = std::exchange(seamNow, std::move(next));
+  return before ? *before : FileWriteSeam();
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  const std::shared_ptr<const FileWriteSeam> seam = CurrentSeam();
+  if (!seam) return WriteNow(path, bytes);
+  return (*seam)(path, bytes, [&] { return WriteNow(path, bytes); });
 }
 
 bool WriteTextFileCrlf(const std::string& path, std::string_view text) {

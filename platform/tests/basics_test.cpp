@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/bytes.h"
 #include "platform/clock.h"
@@ -147,6 +149,45 @@ TEST(TextFile, RewriteKeepsTheModeAndLeavesNoTemporary) {
     ++entries;
   }
   EXPECT_EQ(entries, 1u);
+  fs::remove_all(dir);
+}
+
+// A seam set for the writes sees each write's path and bytes and decides
+// its result: it may make the write (and fail it after all) or skip it;
+// cleared again, the writes go straight to the file.
+TEST(TextFile, EveryAtomicWriteGoesThroughTheSeamWhileOneIsSet) {
+  namespace fs = std::filesystem;
+  auto dir = fs::temp_directory_path() / ("ftd_textseam_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "plan.PLN").string();
+  std::vector<std::string> seen;
+  bool writeIt = true;
+  bool result = true;
+  plat::SetFileWriteSeam([&](const std::string& p, std::string_view bytes, const std::function<bool()>& write) {
+    seen.push_back(p + ":" + std::string(bytes));
+    if (writeIt && !write()) return false;
+    return result;
+  });
+  std::string got;
+  EXPECT_TRUE(plat::WriteFileAtomic(path, "one"));
+  ASSERT_TRUE(plat::ReadWholeFile(path, got));
+  EXPECT_EQ(got, "one");
+  result = false;  // written, but reported as failed
+  EXPECT_FALSE(plat::WriteTextFileCrlf(path, "two\n"));
+  ASSERT_TRUE(plat::ReadWholeFile(path, got));
+  EXPECT_EQ(got, "two\r\n");
+  writeIt = false;  // not written at all
+  result = true;
+  EXPECT_TRUE(plat::WriteFileAtomic(path, "three"));
+  ASSERT_TRUE(plat::ReadWholeFile(path, got));
+  EXPECT_EQ(got, "two\r\n");
+  EXPECT_EQ(seen, (std::vector<std::string>{path + ":one", path + ":two\r\n", path + ":three"}));
+
+  EXPECT_TRUE(static_cast<bool>(plat::SetFileWriteSeam(nullptr)));
+  EXPECT_TRUE(plat::WriteFileAtomic(path, "four"));
+  ASSERT_TRUE(plat::ReadWholeFile(path, got));
+  EXPECT_EQ(got, "four");
+  EXPECT_EQ(seen.size(), 3u);
   fs::remove_all(dir);
 }
 

@@ -1,7 +1,9 @@
 // How long the control-loading pass waits while the command dispatcher
-// works. The dispatcher runs every action under HostStateLock, file work
-// included (so no writer of "cfg.ini" loses another's change), and the 1 ms
-// control-loading pass takes the same lock. This program runs the
+// works. The dispatcher runs its actions under HostStateLock, which the 1 ms
+// control-loading pass takes too; a command that writes a file runs on the
+// service's own thread under the file's own order lock (so that no writer
+// of "cfg.ini" loses another's change) and waits for the disk without the
+// host lock. This program runs the
 // control-loading thread over the host's own objects (the lock, the device
 // blocks, the CAN driver's control-loading commands) and a network service
 // over the same objects, repeats one kind of dispatch per benchmark (400
@@ -14,7 +16,9 @@
 //                      (here /bin/true); it runs on the service's simulator
 //                      thread, the start itself without the lock, and is
 //                      timed until it has run
-//   BM_ConfigSave      a console percent: "cfg.ini" read and written
+//   BM_ConfigSave      a console percent: "cfg.ini" read and written on
+//                      the service's simulator thread, timed until it has
+//                      run
 //   BM_GuardedToggle   the trim wheel motor on and off: a test-mode command
 //                      to the CAN driver
 // No hardware is needed: the driver is not opened, so its commands are
@@ -38,6 +42,7 @@
 
 #include "hostcore/elec_load_qncan.h"
 #include "hostcore/elec_load_thread.h"
+#include "hostcore/host_config.h"
 #include "hostcore/host_state.h"
 #include "hostnet/net_service.h"
 #include "vantor/vantor.h"
@@ -95,6 +100,7 @@ struct Rig {
     c.driver = &hostnet::QncanDeviceDriver();
     c.link = &link;
     c.configFile = config;
+    c.configLock = &hostcore::ConfigFileLock();
     c.flightPlanFolder = dir.string();
     service = std::make_unique<hostnet::NetService>(c);
     if (service->StartSimulatorCommands() != 0) return false;
@@ -193,6 +199,7 @@ void BM_ConfigSave(benchmark::State& state) {
   uint32_t percent = 40;
   Each(state, [&] {
     g_rig->Dispatch(0x411019, percent);  // aileron trim percent: a changed value is saved
+    g_rig->service->WaitSimulatorCommands(10000);
     percent = percent == 40 ? 41 : 40;
   });
 }

@@ -1,18 +1,33 @@
 // Random and malformed traffic on a running host's port, for memory checks
-// under abuse (scripts/fuzz-host.sh). Loopback only: the address must be in
+// under abuse (scripts/fuzz-host.sh), and a steady client that times the
+// host's answers meanwhile. Loopback only: the address must be in
 // 127.0.0.0/8.
 //
 //   host_port_fuzz [--host 127.x.y.z] [--port N] [--seconds S] [--connections K] [--seed X]
+//                  [--short | --probe [--flight-plan-ms M]]
 //
-// Keeps K connections (default 8) open and sends on them, at random: whole
-// packets with the host's marker and a code of the catalogue or a random one
-// (random words, payloads of 0 to 4096 bytes), packets whose length field
-// lies (too short, longer than what follows), bytes with no marker, a
-// marker cut in the middle, and now and then drops a connection (with or
-// without a half-sent packet) and opens a new one. Whatever the host sends
-// back is read and dropped. Ends after S seconds (default 300) with one line:
-// connections made, packets and bytes sent, bytes received, connects
-// refused. Exit code 1 when the host could not be reached at all.
+// By default it keeps K connections (default 8) open and sends on them, at
+// random: whole packets with the host's marker and a code of the catalogue
+// or a random one (random words, payloads of 0 to 4096 bytes), packets whose
+// length field lies (too short, longer than what follows), bytes with no
+// marker, a marker cut in the middle, and now and then drops a connection
+// (with or without a half-sent packet) and opens a new one. Whatever the
+// host sends back is read and dropped. Ends after S seconds (default 300)
+// with one line: connections made, packets and bytes sent, bytes received,
+// connects refused. Exit code 1 when the host could not be reached at all.
+//
+// --short: short connections, one after the other as fast as it can:
+// connect, send one to three such pieces, close (K is not used).
+//
+// --probe: the steady client. One connection sends the version check (the
+// subscription 0x500001, value 1) every second and counts the checks the
+// host answered (0x601003) within that second; a dropped connection is made
+// again, and the checks it missed meanwhile count as unanswered. With M
+// above 0 a second connection sends a 2 KB flight plan (0x40B001) every M
+// ms (each one the host writes to its disk). Ends with one line: checks
+// answered of those sent (the share in percent), the answers' median and
+// longest time, flight plans sent, connections made again. Exit code 1
+// when the host could not be reached at all.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -21,6 +36,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -143,6 +159,130 @@ class Fuzzer {
   std::mt19937 random_;
 };
 
+// The codes of the whole packets in what a connection received; what is
+// left of a packet cut short stays in `pending`.
+std::vector<uint32_t> ReceivedCodes(std::string& pending) {
+  std::vector<uint32_t> codes;
+  constexpr size_t kHeader = kMarkerLen + 2 + 20;
+  for (;;) {
+    const size_t at = pending.find(kMarker);
+    if (at == std::string::npos) {
+      // Keep a marker's first bytes, which the next read may complete.
+      if (pending.size() >= kMarkerLen) pending.erase(0, pending.size() - (kMarkerLen - 1));
+      return codes;
+    }
+    pending.erase(0, at);
+    if (pending.size() < kHeader) return codes;
+    const auto* p = reinterpret_cast<const uint8_t*>(pending.data());
+    const uint32_t length = plat::LoadBE16(p + kMarkerLen);
+    if (length < kHeader) {
+      pending.erase(0, 1);  // not a packet: look for the next marker
+      continue;
+    }
+    if (pending.size() < length) return codes;
+    codes.push_back(plat::LoadBE32(p + kMarkerLen + 2 + 4));
+    pending.erase(0, length);
+  }
+}
+
+std::vector<uint8_t> Packet(uint32_t code, uint32_t value, const std::string& payload) {
+  std::vector<uint8_t> out(kMarker, kMarker + kMarkerLen);
+  out.resize(kMarkerLen + 2 + 20);
+  plat::StoreBE16(out.data() + kMarkerLen, static_cast<uint16_t>(out.size() + payload.size()));
+  plat::StoreBE32(out.data() + kMarkerLen + 2, 0);
+  plat::StoreBE32(out.data() + kMarkerLen + 6, code);
+  plat::StoreBE32(out.data() + kMarkerLen + 10, value);
+  plat::StoreBE32(out.data() + kMarkerLen + 14, 0);
+  plat::StoreBE32(out.data() + kMarkerLen + 18, 0);
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The steady client (--probe).
+int Probe(const sockaddr_in& addr, double seconds, int flightPlanMs) {
+  Stats stats;
+  const auto start = Clock::now();
+  const auto until = start + std::chrono::duration<double>(seconds);
+  int fd = -1;
+  int planner = -1;
+  std::string pending;
+  unsigned long checks = 0, answered = 0, reconnects = 0, plans = 0, made = 0;
+  std::vector<double> times;
+  const std::vector<uint8_t> check = Packet(codes::SUB_VERSION_001, 1, "");
+  std::string planText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document Type=\"AceXML\">";
+  planText += std::string(2048 - planText.size() - 20, 'x');
+  planText += "</SimBase.Document>";
+  const std::vector<uint8_t> plan = Packet(codes::DEV_FLIGHT_PLAN_001, 0, planText);
+  auto nextPlan = start;
+
+  for (int second = 0; Clock::now() < until; ++second) {
+    const auto sentAt = start + std::chrono::seconds(second);
+    const auto deadline = sentAt + std::chrono::seconds(1);
+    while (Clock::now() < sentAt) ::usleep(1000);
+    ++checks;
+    if (fd < 0) {
+      fd = Connect(addr);
+      if (fd >= 0) {
+        ++stats.connects;
+        if (made++ > 0) ++reconnects;
+        pending.clear();
+      }
+    }
+    bool ok = fd >= 0 && SendAll(fd, check, stats);
+    bool answer = false;
+    while (ok && !answer && Clock::now() < deadline) {
+      if (flightPlanMs > 0 && Clock::now() >= nextPlan) {
+        if (planner < 0) planner = Connect(addr);
+        if (planner >= 0) {
+          Drain(planner, stats);
+          if (SendAll(planner, plan, stats)) {
+            ++plans;
+          } else {
+            ::close(planner);
+            planner = -1;
+          }
+        }
+        nextPlan += std::chrono::milliseconds(flightPlanMs);
+      }
+      pollfd p{fd, POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (::poll(&p, 1, static_cast<int>(std::max<long long>(1, std::min<long long>(left, 20)))) <= 0) continue;
+      char buf[65536];
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        ok = false;
+        break;
+      }
+      if (n < 0) continue;
+      stats.received += static_cast<unsigned long>(n);
+      pending.append(buf, static_cast<size_t>(n));
+      for (uint32_t code : ReceivedCodes(pending)) {
+        if (code == codes::RPT_HOST_003 && !answer) {
+          answer = true;
+          ++answered;
+          times.push_back(Ms(Clock::now() - sentAt));
+        }
+      }
+    }
+    if (!ok && fd >= 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  if (planner >= 0) ::close(planner);
+  std::sort(times.begin(), times.end());
+  std::printf("host_port_fuzz probe: version checks answered %lu of %lu (%.1f %%), answers median %.0f ms, "
+              "longest %.0f ms; %lu flight plans sent; %lu connections made again\n",
+              answered, checks, checks > 0 ? 100.0 * static_cast<double>(answered) / static_cast<double>(checks) : 0.0,
+              times.empty() ? 0.0 : times[times.size() / 2], times.empty() ? 0.0 : times.back(), plans, reconnects);
+  return made == 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,9 +291,25 @@ int main(int argc, char** argv) {
   double seconds = 300;
   int connections = 8;
   uint32_t seed = 1;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool shortOnes = false;
+  bool probe = false;
+  int flightPlanMs = 0;
+  bool bad = false;
+  for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
-    const char* v = argv[i + 1];
+    if (opt == "--short") {
+      shortOnes = true;
+      continue;
+    }
+    if (opt == "--probe") {
+      probe = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      bad = true;
+      break;
+    }
+    const char* v = argv[++i];
     if (opt == "--host") {
       host = v;
     } else if (opt == "--port") {
@@ -164,8 +320,10 @@ int main(int argc, char** argv) {
       connections = std::atoi(v);
     } else if (opt == "--seed") {
       seed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
+    } else if (opt == "--flight-plan-ms") {
+      flightPlanMs = std::atoi(v);
     } else {
-      argc = -1;
+      bad = true;
       break;
     }
   }
@@ -173,12 +331,16 @@ int main(int argc, char** argv) {
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
   const bool parsed = ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr) == 1;
-  if (argc < 0 || (argc % 2) == 0 || !parsed || (ntohl(addr.sin_addr.s_addr) >> 24) != 127 || port < 1 ||
-      port > 65535 || connections < 1 || connections > 256) {
+  if (bad || !parsed || (ntohl(addr.sin_addr.s_addr) >> 24) != 127 || port < 1 || port > 65535 ||
+      connections < 1 || connections > 256 || (shortOnes && probe) || flightPlanMs < 0) {
     std::fprintf(stderr,
-                 "usage: host_port_fuzz [--host 127.x.y.z] [--port N] [--seconds S] [--connections K] [--seed X]\n");
+                 "usage: host_port_fuzz [--host 127.x.y.z] [--port N] [--seconds S] [--connections K] [--seed X]\n"
+                 "                      [--short | --probe [--flight-plan-ms M]]\n");
     return 2;
   }
+  if (probe) return Probe(addr, seconds, flightPlanMs);
+  // Short connections: one at a time, each gone after its pieces.
+  if (shortOnes) connections = 1;
   Fuzzer fuzz(seed);
   Stats stats;
   std::vector<int> fds(static_cast<size_t>(connections), -1);
@@ -195,6 +357,19 @@ int main(int argc, char** argv) {
         ++stats.connects;
       }
       Drain(fd, stats);
+      if (shortOnes) {
+        // One to three pieces, then gone (now and then in the middle of one).
+        const uint32_t pieces = 1 + fuzz.Below(3);
+        for (uint32_t n = 0; n < pieces; ++n) {
+          std::vector<uint8_t> piece = fuzz.Piece();
+          if (n + 1 == pieces && fuzz.Below(4) == 0) piece.resize(fuzz.Below(static_cast<uint32_t>(piece.size()) + 1));
+          ++stats.packets;
+          if (!SendAll(fd, piece, stats)) break;
+        }
+        ::close(fd);
+        fd = -1;
+        continue;
+      }
       std::vector<uint8_t> piece = fuzz.Piece();
       const uint32_t end = fuzz.Below(200);
       if (end == 0) piece.resize(fuzz.Below(static_cast<uint32_t>(piece.size()) + 1));  // cut, then gone
@@ -205,7 +380,7 @@ int main(int argc, char** argv) {
         fd = -1;
       }
     }
-    ::usleep(200);
+    if (!shortOnes) ::usleep(200);
   }
   for (int fd : fds) {
     if (fd >= 0) ::close(fd);

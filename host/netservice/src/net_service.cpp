@@ -12,6 +12,7 @@
 #include "codes/catalogue.h"
 #include "codes/constants.h"
 #include "common/ini_file.h"
+#include "hostcore/host_config.h"
 #include "hostcore/host_state.h"
 #include "hostnet/flight_plan.h"
 #include "platform/bytes.h"
@@ -315,6 +316,10 @@ void NetService::RunSimulatorCommand(uint32_t item, uint32_t value) {
     case codes::SYS_SIM_002:
       StopSimulator();
       return;
+    case codes::SYS_SIM_007:
+    case codes::SYS_SIM_008:
+      PowerCommand(codes::MakeCode(codes::CodeClass::SimControl, 0, item));
+      return;
     default:
       break;
   }
@@ -326,26 +331,27 @@ void NetService::RunSimulatorCommand(uint32_t item, uint32_t value) {
     case codes::SYS_SIM_006:
       ctx_.link->SetData(static_cast<int>(codes::kLinkSetSituationReset), value != 0 ? 1.0 : 0.0);
       return;
-    case codes::SYS_SIM_007:
-      // Every client first, so that each bezel bridge shuts its own computer down too.
-      Broadcast(codes::SYS_SIM_007, 0, 0, 0, nullptr, 0);
-      if (!plat::RequestPowerOff()) {
-        std::fprintf(ctx_.out, "Shut down.Failed\n");
-        std::fflush(ctx_.out);
-      }
-      return;
-    case codes::SYS_SIM_008:
-      Broadcast(codes::SYS_SIM_008, 0, 0, 0, nullptr, 0);
-      if (!plat::RequestRestart()) {
-        std::fprintf(ctx_.out, "Restart.Failed\n");
-        std::fflush(ctx_.out);
-      }
-      return;
     case codes::SYS_SIM_009:
       ctx_.shared->aircraftModel = static_cast<uint8_t>(value & 0xFF);
       return;
     default:
       return;
+  }
+}
+
+// A shutdown or restart: a save of a file that is under way ends first (it
+// has the file's order lock), and none begins until the power layer has
+// been asked, so that what the host saved is on the disk when the computer
+// goes down. Every client gets the command first, so that each bezel bridge
+// shuts its own computer down too.
+void NetService::PowerCommand(uint32_t code) {
+  std::scoped_lock saves(ConfigLock(), flightPlanLock_);
+  Lock hold(*ctx_.lock);
+  Broadcast(code, 0, 0, 0, nullptr, 0);
+  const bool shutdown = code == codes::SYS_SIM_007;
+  if (!(shutdown ? plat::RequestPowerOff() : plat::RequestRestart())) {
+    std::fprintf(ctx_.out, shutdown ? "Shut down.Failed\n" : "Restart.Failed\n");
+    std::fflush(ctx_.out);
   }
 }
 
@@ -372,6 +378,19 @@ bool IsSimulatorCommand(uint32_t code) {
   return item != codes::SYS_SIM_003 && item != codes::SYS_SIM_004;
 }
 
+// A device command that writes a file, which waits for the disk: the flight
+// plan and the console percents ("cfg.ini"). Null for every other code.
+const DeviceCommand* FileCommand(uint32_t code) {
+  if (codes::CodeClassOf(code) != static_cast<uint32_t>(codes::CodeClass::DeviceCommand)) return nullptr;
+  const DeviceCommand* row = FindDeviceCommand(code);
+  if (row == nullptr) return nullptr;
+  return row->action == CommandAction::FlightPlan || row->action == CommandAction::ConsolePercent ? row : nullptr;
+}
+
+// What runs on the simulator commands' thread in its turn, whatever else
+// its sender has waiting there.
+bool RunsInTurn(uint32_t code) { return IsSimulatorCommand(code) || FileCommand(code) != nullptr; }
+
 // What a client sent behind its simulator command that is void once the
 // client has gone: its subscriptions (its own record) and its bezel inputs
 // (0x301xxx-0x303xxx: a whole record makes the sender a bridge, and a gone
@@ -389,16 +408,15 @@ bool VoidOnceGone(uint32_t code) {
 
 }  // namespace
 
-// Under the host lock. A simulator command is queued for the simulator
-// thread; so is whatever its client sends while one of its own waits there.
-// True when the packet was queued (or dropped), false when it is to be
-// carried out now.
+// Under the host lock. A simulator command, or a command that writes a
+// file, is queued for the simulator thread; so is whatever its client sends
+// while one of its own waits there. True when the packet was queued (or
+// dropped), false when it is to be carried out now.
 bool NetService::QueueInTurn(KovraServerHandle server, KovraSocket socket, uint32_t code, uint32_t value,
                              uint32_t param1, uint32_t param2, const uint8_t* data, uint32_t length) {
   const auto known = connections_.find(socket);
   const uint64_t connection = known != connections_.end() ? known->second : 0;
-  return commands_->Take(IsSimulatorCommand(code), server, socket, connection, code, value, param1, param2, data,
-                         length);
+  return commands_->Take(RunsInTurn(code), server, socket, connection, code, value, param1, param2, data, length);
 }
 
 // One queued packet on the simulator thread: a simulator command, or what
@@ -409,6 +427,14 @@ void NetService::RunInTurn(KovraServerHandle server, KovraSocket socket, uint64_
   const uint32_t length = static_cast<uint32_t>(payload.size());
   if (IsSimulatorCommand(code)) {
     RunSimulatorCommand(codes::CodeItemOf(code), value);
+    return;
+  }
+  if (const DeviceCommand* row = FileCommand(code)) {
+    if (row->action == CommandAction::FlightPlan) {
+      FlightPlan(data, length);
+    } else {
+      ConsolePercent(*row, value);
+    }
     return;
   }
   PacketSender* sender = nullptr;
@@ -439,11 +465,14 @@ void NetService::StartSimulator() {
   std::string path;
   std::string param;
   SimLink* link = nullptr;
+  // The file is read without the host lock (a read may wait for the disk
+  // too); a writer replaces it whole, so it is read as one writer left it.
+  IniFile ini;
+  const bool loaded = ini.Load(ctx_.configFile) == 0;
   {
     Lock hold(*ctx_.lock);
     HostShared& s = *ctx_.shared;
-    IniFile ini;
-    if (ini.Load(ctx_.configFile) != 0) {
+    if (!loaded) {
       std::fprintf(ctx_.out, "Can not open cfg.ini file!\n");
       std::fflush(ctx_.out);
     } else {
@@ -571,9 +600,11 @@ void NetService::DeviceCommandAction(const DeviceCommand& row, uint32_t value, u
     case CommandAction::SimSetA2A:
     case CommandAction::SimSetGpsF:
     case CommandAction::SimSetGpsS:
-    case CommandAction::FlightPlan:
       SimulatorCommand(row, value, param1, data, length);
       return;
+    case CommandAction::FlightPlan:
+    case CommandAction::ConsolePercent:
+      return;  // they write a file: run in their turn (QueueInTurn), never here
     default:
       break;
   }
@@ -629,9 +660,6 @@ void NetService::DeviceCommandAction(const DeviceCommand& row, uint32_t value, u
     case CommandAction::ByCalibrateBit:
       driver.Call(calibrating ? row.op : row.alt, arg);
       return;
-    case CommandAction::ConsolePercent:
-      ConsolePercent(row, value);
-      return;
     default:
       return;
   }
@@ -673,23 +701,61 @@ void NetService::CommonCommand(const DeviceCommand& row, uint32_t deviceCode, ui
   }
 }
 
-void NetService::ConsolePercent(const DeviceCommand& row, uint32_t value) {
-  hostcore::ConsoleStateBlock& console = ctx_.blocks->Console();
-  HostShared& s = *ctx_.shared;
-  uint8_t* held[3] = {&console.aileronTrimPercent, &console.rudderTrimPercent, &console.rudderValuePercent};
-  uint8_t* setting[3] = {&s.aileronTrimPercent, &s.rudderTrimPercent, &s.rudderValuePercent};
-  const std::size_t i = row.percentIndex < 3 ? row.percentIndex : 0;
+// ---------------------------------------------------------------------------
+// The commands that write a file, in their turn on the simulator commands'
+// thread. Each holds its file's order lock for the whole write (a
+// load-change-save of "cfg.ini", a flight plan's write and load) and takes
+// the host lock only inside it, never while it waits for the disk.
 
-  uint8_t v = static_cast<uint8_t>(value & 0xFF);
-  if (v == *held[i]) return;
-  IniFile ini;
-  if (ini.Load(ctx_.configFile) != 0) return;
-  if (v < 1) v = 1;
-  if (v > 100) v = 100;
-  *held[i] = v;
-  *setting[i] = v;
-  ini.SetValue("Console", kPercentKeys[i], std::to_string(v));
-  ini.Save();
+// A console percent (the console in test mode): stored, and "cfg.ini"
+// saved, only when the file loads, in one load-change-save with the host's
+// other writers of the file, so that the file ends holding the value the
+// host holds. The held value again touches nothing.
+void NetService::ConsolePercent(const DeviceCommand& row, uint32_t value) {
+  const std::size_t i = row.percentIndex < 3 ? row.percentIndex : 0;
+  const uint8_t wanted = static_cast<uint8_t>(value & 0xFF);
+  // Under the host lock: whether the command takes effect now; a command
+  // that does not, waits for no file.
+  auto held = [&]() -> uint8_t* {
+    hostcore::ConsoleStateBlock& console = ctx_.blocks->Console();
+    const auto* block = reinterpret_cast<const uint8_t*>(&console);
+    if (row.testModeOnly && block[offsetof(hostcore::DeviceStateBlockHeader, DeviceMode)] != 2) return nullptr;
+    uint8_t* percents[3] = {&console.aileronTrimPercent, &console.rudderTrimPercent, &console.rudderValuePercent};
+    return *percents[i] != wanted ? percents[i] : nullptr;
+  };
+  {
+    Lock hold(*ctx_.lock);
+    if (held() == nullptr) return;
+  }
+  hostcore::EditConfigFile(ctx_.configFile, ConfigLock(), [&](IniFile& ini) {
+    Lock hold(*ctx_.lock);
+    uint8_t* percent = held();
+    if (percent == nullptr) return false;
+    HostShared& s = *ctx_.shared;
+    uint8_t* setting[3] = {&s.aileronTrimPercent, &s.rudderTrimPercent, &s.rudderValuePercent};
+    const uint8_t v = hostcore::LimitPercent(wanted);
+    *percent = v;
+    *setting[i] = v;
+    ini.SetValue("Console", kPercentKeys[i], std::to_string(v));
+    return true;
+  });
+}
+
+// A flight plan: written whole into its file, then loaded, one flight plan
+// after another; "_ptmp" is loaded only after its own write succeeded.
+void NetService::FlightPlan(const uint8_t* data, uint32_t length) {
+  if (data == nullptr || length == 0) return;
+  std::string base;
+  if (!FlightPlanPath(ctx_.flightPlanFolder, kFlightPlanName, base)) {
+    std::fprintf(ctx_.out, "Flight plan refused: \"%s\" is not a name inside the flight plan folder.\n",
+                 kFlightPlanName);
+    std::fflush(ctx_.out);
+    return;
+  }
+  std::lock_guard<std::mutex> order(flightPlanLock_);
+  if (WriteFlightPlanFile(data, length, base + kFlightPlanExtension) != 0) return;
+  Lock hold(*ctx_.lock);
+  ctx_.link->FlightPlanLoad(base.c_str());
 }
 
 void NetService::SimulatorCommand(const DeviceCommand& row, uint32_t value, uint32_t param1,
@@ -713,18 +779,6 @@ void NetService::SimulatorCommand(const DeviceCommand& row, uint32_t value, uint
       link.SetGPSDataS(value, copy.c_str());
       return;
     }
-    case CommandAction::FlightPlan: {
-      if (data == nullptr || length == 0) return;
-      std::string base;
-      if (!FlightPlanPath(ctx_.flightPlanFolder, kFlightPlanName, base)) {
-        std::fprintf(ctx_.out, "Flight plan refused: \"%s\" is not a name inside the flight plan folder.\n",
-                     kFlightPlanName);
-        std::fflush(ctx_.out);
-        return;
-      }
-      if (WriteFlightPlanFile(data, length, base + kFlightPlanExtension) == 0) link.FlightPlanLoad(base.c_str());
-      return;
-    }
     default:
       return;
   }
@@ -743,6 +797,7 @@ NetService& HostNetService() {
     c.shared = &HostSharedState();
     c.driver = &QncanDeviceDriver();
     c.link = &unbound;
+    c.configLock = &hostcore::ConfigFileLock();
     c.flightPlanFolder = FlightPlanFolder();
     return c;
   }());

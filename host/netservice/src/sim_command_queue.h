@@ -1,8 +1,9 @@
 // The host service's queue of simulator commands, beside the service: one
 // thread of its own ("simcommands", made by Start, so that no simulator
-// command ever runs on a network worker) carries out, in the order they
-// were taken, the simulator commands and whatever their senders send while
-// one of their own waits there.
+// command and no file write ever runs on a network worker) carries out, in
+// the order they were taken, the simulator commands, the commands that
+// write a file (a flight plan, a console percent) and whatever their
+// senders send while one of their own waits there.
 //
 // At most kMostWaitingPackets packets or kMostWaitingBytes of payload of one
 // client wait there. Once one of its packets is dropped, everything that
@@ -65,9 +66,10 @@ class SimCommandQueue {
   // commands are dropped. Never from the queue's own thread.
   void Stop();
 
-  // Under the host lock, for every packet the dispatcher acts on. A
-  // simulator command (`command`) is queued; so is another packet of a
-  // client (`socket` on its connection `connection`) that has any waiting.
+  // Under the host lock, for every packet the dispatcher acts on. A command
+  // that runs in its turn (`command`: a simulator command, a file write) is
+  // queued; so is another packet of a client (`socket` on its connection
+  // `connection`) that has any waiting.
   // True when the packet was queued or dropped, false when it is to be
   // carried out at once.
   bool Take(bool command, KovraServerHandle server, KovraSocket socket, uint64_t connection, uint32_t code,

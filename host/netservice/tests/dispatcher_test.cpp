@@ -8,13 +8,22 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "common/ini_file.h"
 #include "doubles.h"
+#include "hostcore/elec_load.h"
+#include "hostcore/host_config.h"
 #include "platform/bytes.h"
 #include "platform/process.h"
 #include "testsupport/env.h"
+#include "testsupport/slow_disk.h"
 #include "testsupport/wait.h"
 
 namespace hostnet_test {
@@ -30,6 +39,13 @@ class Dispatcher : public ServiceFixture {
   // service's simulator thread.
   void SendSimulator(uint32_t code, uint32_t value = 0) {
     Send(code, value);
+    ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  }
+  // A command that runs in its turn (a file write), and the wait until it
+  // has run.
+  void SendInTurn(uint32_t code, uint32_t value = 0, const std::string& payload = std::string(),
+                  uint32_t socket = 1) {
+    Send(code, value, 0, 0, payload, socket);
     ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
   }
   // A stop of a simulator that is still found; a start would run
@@ -552,30 +568,35 @@ TEST_F(PowerCommands, RefusedShutdownIsPrintedAfterTheBroadcast) {
 
 TEST_F(Dispatcher, ConsolePercentIsClampedStoredAndWritten) {
   WriteText(dir.File("cfg.ini"), "[Console]\r\nAileronTrimPercent=50\r\n");
-  Send(0x411019, 0);  // console not in test mode
+  SendInTurn(0x411019, 0);  // console not in test mode
   EXPECT_EQ(blocks.Console().aileronTrimPercent, 0);
 
   SetMode(0x2000, 2);
   blocks.Console().aileronTrimPercent = 50;
-  Send(0x411019, 0x100);  // low byte 0 becomes 1
+  SendInTurn(0x411019, 0x100);  // low byte 0 becomes 1
   EXPECT_EQ(blocks.Console().aileronTrimPercent, 1);
   EXPECT_EQ(shared.aileronTrimPercent, 1);
   EXPECT_NE(ftdtest::ReadFile(dir.File("cfg.ini")).find("AileronTrimPercent=1\r\n"), std::string::npos);
 
-  Send(0x41101B, 200);
+  SendInTurn(0x41101B, 200);
   EXPECT_EQ(blocks.Console().rudderValuePercent, 100);
   EXPECT_NE(ftdtest::ReadFile(dir.File("cfg.ini")).find("RudderValuePercent=100\r\n"), std::string::npos);
 
   // The held value again does not touch the file.
   WriteText(dir.File("cfg.ini"), "untouched");
-  Send(0x41101B, 100);
+  SendInTurn(0x41101B, 100);
   EXPECT_EQ(ftdtest::ReadFile(dir.File("cfg.ini")), "untouched");
 
-  // Without the file nothing is stored.
-  std::filesystem::remove(dir.File("cfg.ini"));
-  Send(0x41101A, 30);
-  EXPECT_EQ(blocks.Console().rudderTrimPercent, 0);
-  EXPECT_EQ(shared.rudderTrimPercent, 0);
+  // Without a file that loads nothing is stored: a missing file, and one
+  // whose section header is broken.
+  for (const char* broken : {"", "[Console\r\nRudderTrimPercent=5\r\n"}) {
+    std::filesystem::remove(dir.File("cfg.ini"));
+    if (*broken != '\0') WriteText(dir.File("cfg.ini"), broken);
+    SendInTurn(0x41101A, 30);
+    EXPECT_EQ(blocks.Console().rudderTrimPercent, 0);
+    EXPECT_EQ(shared.rudderTrimPercent, 0);
+  }
+  EXPECT_EQ(ftdtest::ReadFile(dir.File("cfg.ini")), "[Console\r\nRudderTrimPercent=5\r\n");
 }
 
 // --- Simulator variables and flight plans ----------------------------------
@@ -611,17 +632,277 @@ TEST_F(Dispatcher, GpsTextEndsAtItsZeroOrThePayload) {
 }
 
 TEST_F(Dispatcher, FlightPlanIsWrittenInItsFolderThenLoaded) {
-  Send(0x40B001);  // no payload: nothing
+  SendInTurn(0x40B001);  // no payload: nothing
   EXPECT_TRUE(link.Take().empty());
 
   using namespace std::string_literals;
   const std::string plan = "<?xml version=\"1.0\"?>\r\n<SimBase.Document/>\0tail"s;
-  Send(0x40B001, 0, 0, 0, plan);
+  SendInTurn(0x40B001, 0, plan);
   EXPECT_EQ(ftdtest::ReadFile(dir.File("_ptmp.PLN")), plan);
   const std::vector<LinkCall> calls = link.Take();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].fn, "FlightPlanLoad");
   EXPECT_EQ(calls[0].text, dir.File("_ptmp"));
+}
+
+// --- A disk that takes its time --------------------------------------------
+//
+// While another program keeps the disk busy, every sync of a file the host
+// writes takes hundreds of milliseconds. Here every write of the process
+// waits 500 ms (ftdtest::SlowDisk, through the seam every host file write
+// goes through).
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kDiskDelay = std::chrono::milliseconds(500);
+// What another client, the relay and the hardware report callback may wait
+// while a write waits for the disk.
+constexpr auto kMostWait = std::chrono::milliseconds(50);
+
+template <typename Fn>
+Clock::duration Timed(Fn fn) {
+  const auto start = Clock::now();
+  fn();
+  return Clock::now() - start;
+}
+
+std::string Ms(Clock::duration d) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
+}
+
+// A write that waits for the disk (a flight plan; a console percent, whose
+// "cfg.ini" save waits the same) holds up nothing but the commands that
+// run in their turn after it: meanwhile another client's device command is
+// carried out and its broadcast goes out, a relay goes through and the
+// hardware report callback takes the host lock, each at once, also for a
+// client whose packets the same network worker delivers right after the
+// writer's; then the write ends and what it wrote takes effect.
+TEST_F(Dispatcher, AWriteThatWaitsForTheDiskHoldsUpNoOtherClientNorTheHostLock) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    uint32_t value;
+    std::string payload;
+  };
+  const Case cases[] = {
+      {"flight plan", 0x40B001, 0, "<?xml version=\"1.0\"?>\r\n<SimBase.Document>" + std::string(2048, 'w') + "</>"},
+      {"console percent", 0x411019, 30, ""},
+  };
+  WriteText(dir.File("cfg.ini"), "[Console]\r\nAileronTrimPercent=50\r\n");
+  SetMode(0x2000, 2);
+  blocks.Console().aileronTrimPercent = 50;
+  SetMode(0x2007, 2);
+  for (uint32_t socket : {1u, 2u, 3u, 4u}) Connect(socket);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ftdtest::SlowDisk disk(kDiskDelay);
+    sender.sent.clear();
+    driver.Take();
+    link.onCall = [&](const LinkCall& call) {
+      if (call.fn == "FlightPlanLoad") disk.Note("load " + ftdtest::ReadFile(call.text + ".PLN"));
+    };
+    std::mutex timesLock;
+    std::map<uint32_t, Clock::time_point> firstSent;
+    sender.onSend = [&](uint32_t code) {
+      std::lock_guard<std::mutex> hold(timesLock);
+      firstSent.emplace(code, Clock::now());
+    };
+
+    // One network worker: the writer's packet (client 1), then client 2's
+    // device command (the MFD's backlight, which is broadcast).
+    const Clock::time_point workerBegan = Clock::now();
+    std::thread worker([&] {
+      Send(c.code, c.value, 0, 0, c.payload, 1);
+      Send(0x402001, 7, 0, 0, "", 2);
+    });
+    ASSERT_TRUE(disk.WaitBegun(1, std::chrono::milliseconds(ftdtest::kLongWaitMs)));
+
+    // While the write waits: another worker's clients (3 and 4) and the CAN
+    // driver's receive thread.
+    const Clock::duration device = Timed([&] { Send(0x40D008, 250, 0, 0, "", 3); });  // airspeed pointer
+    const Clock::duration broadcast = Timed([&] { Send(0x401001, 5, 0, 0, "", 3); });  // PFD backlight
+    const Clock::duration relay = Timed([&] { Send(0x610000, 9, 0, 0, "", 4); });
+    Clock::duration report{};
+    std::thread receive([&] { report = Timed([&] { blocks.OnDeviceReport(0x2007, nullptr, 0); }); });
+    receive.join();
+    worker.join();
+    EXPECT_EQ(disk.Busy(), 1) << "the write did not wait while the others were served";
+
+    EXPECT_LE(device, kMostWait) << Ms(device);
+    EXPECT_EQ(driver.Take(), (std::vector<DriverCall>{{"SetAirspeedGaugePointer", 250}}));
+    EXPECT_LE(broadcast, kMostWait) << Ms(broadcast);
+    EXPECT_LE(relay, kMostWait) << Ms(relay);
+    EXPECT_LE(report, kMostWait) << Ms(report);
+    {
+      std::lock_guard<std::mutex> hold(timesLock);
+      ASSERT_EQ(firstSent.count(0x402001u), 1u) << "client 2's command waited for the writer's disk";
+      EXPECT_LE(firstSent[0x402001u] - workerBegan, kMostWait) << Ms(firstSent[0x402001u] - workerBegan);
+      EXPECT_EQ(firstSent.count(0x401001u), 1u);
+      EXPECT_EQ(firstSent.count(0x610000u), 1u);
+    }
+
+    // The write ends, and what it wrote takes effect after it.
+    ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+    sender.onSend = nullptr;
+    link.onCall = nullptr;
+    if (c.code == 0x40B001) {
+      const std::string file = dir.File("_ptmp.PLN");
+      EXPECT_EQ(disk.Events(), (std::vector<std::string>{"begin " + file, "end " + file, "load " + c.payload}));
+    } else {
+      EXPECT_EQ(blocks.Console().aileronTrimPercent, 30);
+      EXPECT_NE(ftdtest::ReadFile(dir.File("cfg.ini")).find("AileronTrimPercent=30\r\n"), std::string::npos);
+    }
+  }
+}
+
+// Two clients' flight plans at once: one after the other, each written
+// whole and loaded only after its own write, so that each load reads the
+// plan its own command sent.
+TEST_F(Dispatcher, TwoFlightPlansSentAtOnceAreEachWrittenWholeAndLoadedAfterTheirOwnWrite) {
+  ftdtest::SlowDisk disk(kDiskDelay);
+  const std::string file = dir.File("_ptmp.PLN");
+  link.onCall = [&](const LinkCall& call) {
+    if (call.fn == "FlightPlanLoad") disk.Note("load " + ftdtest::ReadFile(call.text + ".PLN"));
+  };
+  const std::string plans[2] = {std::string(2048, 'a') + "<first/>", std::string(3000, 'b') + "<second/>"};
+  Connect(1);
+  Connect(2);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> senders;
+  for (uint32_t i = 0; i < 2; ++i) {
+    senders.emplace_back([&, i] {
+      ++ready;
+      while (ready.load() < 2) std::this_thread::yield();
+      Send(0x40B001, 0, 0, 0, plans[i], i + 1);
+    });
+  }
+  for (std::thread& t : senders) t.join();
+  ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  link.onCall = nullptr;
+
+  const std::vector<std::string> written = disk.Bytes();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_NE(written[0], written[1]);
+  for (const std::string& w : written) EXPECT_TRUE(w == plans[0] || w == plans[1]) << w.size() << " bytes";
+  EXPECT_EQ(disk.Events(), (std::vector<std::string>{"begin " + file, "end " + file, "load " + written[0],
+                                                     "begin " + file, "end " + file, "load " + written[1]}));
+  std::size_t loads = 0;
+  for (const LinkCall& call : link.Take()) loads += call.fn == "FlightPlanLoad" ? 1 : 0;
+  EXPECT_EQ(loads, 2u);
+}
+
+// --- The writers of "cfg.ini" ------------------------------------------------
+//
+// The host's three writers of "cfg.ini" (the dispatcher's console percents,
+// the cockpit reading thread's COM presets, the control-loading thread's
+// coefficients) each load, change and save the whole file under the file's
+// own order lock, never with the host lock held while they wait for the
+// disk.
+
+class ConfigWriters : public Dispatcher {
+ protected:
+  void SetUp() override {
+    WriteText(dir.File("cfg.ini"),
+              "[Prepar3D]\r\nPort=16236\r\n[Console]\r\nAileronTrimPercent=50\r\n[Com]\r\nCom1=\r\nCom2=\r\n"
+              "[ElecLoadPitchData]\r\nstiffnesscoefficient=1.000000\r\n");
+    SetMode(0x2000, 2);
+    blocks.Console().aileronTrimPercent = 50;
+    for (uint32_t socket : {1u, 2u}) Connect(socket);
+  }
+  ~ConfigWriters() override {
+    for (std::thread& t : threads) t.join();
+  }
+
+  // The cockpit reading thread's save of the COM presets, on a thread of
+  // its own, with `first` in slot 0 of COM 1 (stored under the host lock).
+  void SaveComPresets(uint16_t first) {
+    {
+      std::lock_guard<std::recursive_mutex> hold(lock);
+      presets.com1[0] = first;
+    }
+    threads.emplace_back([this] { hostcore::SaveComPresets(presets, lock, configLock, dir.File("cfg.ini")); });
+  }
+  // The control-loading thread's save of its coefficients.
+  void SaveCoefficients(double stiffness) {
+    hostcore::ElecLoadParamBlock block = hostcore::EmptyElecLoadBlock();
+    block.pitch.x[models::kPitchStiffness] = stiffness;
+    threads.emplace_back([this, block] { hostcore::SaveElecLoadParams(block, configLock, dir.File("cfg.ini")); });
+  }
+  void JoinSavers() {
+    for (std::thread& t : threads) t.join();
+    threads.clear();
+  }
+  std::string Value(const std::string& section, const std::string& key) {
+    IniFile ini;
+    EXPECT_EQ(ini.Load(dir.File("cfg.ini")), 0);
+    return ini.GetValue(section, key);
+  }
+
+  hostcore::ComPresetLists presets;
+  std::vector<std::thread> threads;
+};
+
+// Writers of different keys at the same moment, and a second value of a key
+// sent while the first one's save waits for the disk: the file ends holding
+// every writer's change and the last value of each key, the value the host
+// holds; meanwhile the host lock stays free.
+TEST_F(ConfigWriters, WritersAtOnceKeepEveryChangeAndTheLastValueOfEachKey) {
+  ftdtest::SlowDisk disk(std::chrono::milliseconds(200));
+  Send(0x411019, 30, 0, 0, "", 1);
+  SaveComPresets(12150);
+  SaveCoefficients(2.5);
+  ASSERT_TRUE(disk.WaitBegun(1, std::chrono::milliseconds(ftdtest::kLongWaitMs)));
+  Send(0x411019, 40, 0, 0, "", 2);  // the same key, from another client
+  SaveComPresets(12250);            // the same list again
+  for (int i = 0; i < 3; ++i) {
+    const Clock::duration took = Timed([&] { std::lock_guard<std::recursive_mutex> hold(lock); });
+    EXPECT_LE(took, kMostWait) << "the host lock waited for the disk: " << Ms(took);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  JoinSavers();
+
+  EXPECT_EQ(disk.Bytes().size(), 5u);
+  EXPECT_EQ(Value("Console", "AileronTrimPercent"), "40");
+  EXPECT_EQ(blocks.Console().aileronTrimPercent, 40);
+  EXPECT_EQ(shared.aileronTrimPercent, 40);
+  EXPECT_EQ(Value("Com", "Com1").substr(0, 6), "12250 ");
+  EXPECT_EQ(Value("ElecLoadPitchData", "stiffnesscoefficient"), "2.500000");
+  EXPECT_EQ(Value("Prepar3D", "Port"), "16236");
+}
+
+// A shutdown sent right after a save has begun waits for it: the power
+// layer's command (here a recorder that copies the file) finds the save on
+// the disk, whichever writer made it.
+TEST_F(ConfigWriters, AShutdownRightAfterASaveFindsTheSaveOnTheDisk) {
+  const std::string script = dir.File("power_recorder.sh");
+  const std::string record = dir.File("power_calls.txt");
+  WriteText(script, "#!/bin/sh\ncat '" + dir.File("cfg.ini") + "' >> '" + record + "'\n");
+  chmod(script.c_str(), 0755);
+  ftdtest::ScopedEnv env;
+  env.Set("FTD_POWER_OFF_COMMAND", script);
+
+  struct Case {
+    const char* writer;
+    std::function<void()> save;
+    std::string line;  // what the save leaves in the file
+  };
+  const Case cases[] = {
+      {"console percent", [&] { Send(0x411019, 77, 0, 0, "", 1); }, "AileronTrimPercent=77\r\n"},
+      {"COM presets", [&] { SaveComPresets(13000); }, "Com1=13000 "},
+      {"coefficients", [&] { SaveCoefficients(7.25); }, "stiffnesscoefficient=7.250000\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    std::filesystem::remove(record);
+    ftdtest::SlowDisk disk(std::chrono::milliseconds(300));
+    c.save();
+    ASSERT_TRUE(disk.WaitBegun(1, std::chrono::milliseconds(ftdtest::kLongWaitMs)));
+    Send(0x100007, 0, 0, 0, "", 2);
+    ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+    JoinSavers();
+    EXPECT_NE(ftdtest::ReadFile(record).find(c.line), std::string::npos) << ftdtest::ReadFile(record);
+  }
 }
 
 // --- The allow-list inside the callbacks ------------------------------------

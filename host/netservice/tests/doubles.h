@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -78,6 +79,7 @@ class RecordingLink final : public hostnet::SimLink {
   }
 
   int Add(LinkCall c) {
+    if (onCall) onCall(c);
     std::lock_guard<std::mutex> hold(mu);
     calls.push_back(std::move(c));
     return 0;
@@ -88,6 +90,8 @@ class RecordingLink final : public hostnet::SimLink {
     out.swap(calls);
     return out;
   }
+  // Sees each call as it is made (before it is recorded), on the caller's thread.
+  std::function<void(const LinkCall&)> onCall;
   std::mutex mu;
   std::vector<LinkCall> calls;
   std::atomic<int> running{0};
@@ -156,6 +160,7 @@ class ServiceFixture : public ::testing::Test {
     c.driver = &driver;
     c.link = &link;
     c.configFile = dir.File("cfg.ini");
+    c.configLock = &configLock;
     c.logFile = dir.File("Log/NetLog.log");
     c.flightPlanFolder = dir.path();
     c.out = out;
@@ -217,6 +222,7 @@ class ServiceFixture : public ::testing::Test {
 
   TempDir dir;
   std::recursive_mutex lock;
+  std::mutex configLock;  // the order lock of the service's "cfg.ini"
   hostcore::DeviceBlockStore blocks;
   hostnet::HostShared shared;
   RecordingDriver driver;

@@ -228,7 +228,9 @@ TEST(HostService, HostStopsInOrderWhenTheControlLoadingMutexCannotBeMade) {
   rig.StartHost();
   const int code = rig.WaitHost(120000);
   rmdir(blocker.c_str());
-  EXPECT_EQ(code, 0) << rig.HostOutput();
+  // A failure, after the same orderly stop: not 0, as a console or a service
+  // manager would take for a stop asked for.
+  EXPECT_EQ(code, 255) << rig.HostOutput();
   EXPECT_NE(rig.HostOutput().find("Could not create mutex object("), std::string::npos) << rig.HostOutput();
   // The service was closed with the host: nobody takes a connection.
   Client client(rig.Port());

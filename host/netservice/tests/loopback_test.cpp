@@ -12,6 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -19,6 +22,7 @@
 #include "loopback_client.h"
 #include "platform/process.h"
 #include "testsupport/env.h"
+#include "testsupport/slow_disk.h"
 
 namespace hostnet_test {
 namespace {
@@ -295,6 +299,68 @@ TEST_F(Loopback, StartMakesTheSimulatorCommandsThreadOrFailsWithoutIt) {
   EXPECT_EQ(sentOn, "simcommands");
   other.Stop();
   EXPECT_EQ(ThreadsNamed("simcommands"), before);
+}
+
+// Each network worker delivers the packets of several clients. A client's
+// flight plan whose write waits for the disk holds up none of them: a
+// client bound to the writer's own worker has its device command carried
+// out and broadcast at once while the write still waits, and the flight
+// plan is loaded once its write is done.
+TEST_F(Loopback, AFlightPlanThatWaitsForTheDiskHoldsUpNoClientOfItsWorker) {
+  // The worker of each client: the thread its simulator variable (0x40A000,
+  // id = the client's index) reaches the link on.
+  std::mutex seenLock;
+  std::map<int64_t, std::thread::id> workerOf;
+  link.onCall = [&](const LinkCall& call) {
+    if (call.fn != "SetData") return;
+    std::lock_guard<std::mutex> hold(seenLock);
+    workerOf[call.index] = std::this_thread::get_id();
+  };
+  // More clients than workers (at most 19): two of them share one.
+  std::vector<std::unique_ptr<Client>> clients;
+  int writer = -1;
+  int neighbour = -1;
+  for (int i = 0; i < 20 && neighbour < 0; ++i) {
+    clients.push_back(Join());
+    ASSERT_EQ(clients.back()->Send(0x40A000, static_cast<uint32_t>(1000 + i)), 0);
+    ASSERT_TRUE(WaitFor([&] {
+      std::lock_guard<std::mutex> hold(seenLock);
+      return workerOf.count(1000 + i) == 1;
+    }));
+    std::lock_guard<std::mutex> hold(seenLock);
+    for (int j = 0; j < i; ++j) {
+      if (workerOf[1000 + j] == workerOf[1000 + i]) {
+        writer = j;
+        neighbour = i;
+      }
+    }
+  }
+  link.onCall = nullptr;
+  ASSERT_GE(neighbour, 0) << "no two clients on one worker";
+  link.Take();
+
+  std::atomic<bool> loaded{false};
+  link.onCall = [&](const LinkCall& call) {
+    if (call.fn == "FlightPlanLoad") loaded = true;
+  };
+  ftdtest::SlowDisk disk(std::chrono::milliseconds(500));
+  const std::string plan = "<?xml version=\"1.0\"?>\r\n<SimBase.Document>" + std::string(2048, 'p') + "</>";
+  ASSERT_EQ(clients[static_cast<std::size_t>(writer)]->Send(0x40B001, 0, 0, 0, plan), 0);
+  ASSERT_TRUE(disk.WaitBegun(1, std::chrono::milliseconds(ftdtest::kLongWaitMs)));
+  Client& other = *clients[static_cast<std::size_t>(neighbour)];
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_EQ(other.Send(0x402001, 7), 0);  // the MFD's backlight: broadcast to every client
+  ASSERT_TRUE(WaitFor([&] { return other.Has(0x402001); }));
+  const auto took = std::chrono::steady_clock::now() - sent;
+  EXPECT_LE(took, std::chrono::milliseconds(50))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_EQ(disk.Busy(), 1) << "the write did not wait while the other client was served";
+
+  ASSERT_TRUE(WaitFor([&] { return loaded.load(); }));
+  ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+  link.onCall = nullptr;
+  EXPECT_EQ(ftdtest::ReadFile(dir.File("_ptmp.PLN")), plan);
+  EXPECT_EQ(disk.Bytes(), std::vector<std::string>{plan});
 }
 
 }  // namespace

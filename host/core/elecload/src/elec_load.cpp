@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/ini_file.h"
+#include "hostcore/host_config.h"
 #include "platform/bytes.h"
 #include "platform/numeric.h"
 
@@ -82,15 +83,13 @@ bool LoadElecLoadParams(ElecLoadParamBlock& block, const std::string& file) {
   return true;
 }
 
-bool SaveElecLoadParams(const ElecLoadParamBlock& block, std::recursive_mutex& lock,
-                        const std::string& file) {
-  std::lock_guard<std::recursive_mutex> hold(lock);
-  IniFile ini;
-  if (ini.Load(file) != 0) return false;
-  for (const ElecLoadCoefficient& c : kElecLoadCoefficients) {
-    ini.SetValue(kElecLoadSection, c.key, FormatCoefficient(CoefficientOf(block, c)), "");
-  }
-  return ini.Save(file) == 0;
+bool SaveElecLoadParams(const ElecLoadParamBlock& block, std::mutex& fileLock, const std::string& file) {
+  return EditConfigFile(file, fileLock, [&](IniFile& ini) {
+    for (const ElecLoadCoefficient& c : kElecLoadCoefficients) {
+      ini.SetValue(kElecLoadSection, c.key, FormatCoefficient(CoefficientOf(block, c)), "");
+    }
+    return true;
+  });
 }
 
 bool UpdateElecLoadParams(ElecLoadParamBlock& working, const ElecLoadParamBlock& shared) {

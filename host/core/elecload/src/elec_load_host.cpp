@@ -24,6 +24,7 @@ ElecLoadThreadContext HostElecLoadThreadContext(
   ctx.simLink = &simLink;
   ctx.lastForces = &HostElecLoadLastForces();
   ctx.configFile = kConfigFileName;
+  ctx.configLock = &ConfigFileLock();
   return ctx;
 }
 

@@ -16,7 +16,7 @@ bool Acquired(plat::WaitResult r) {
 
 void SetQuit(ElecLoadThreadContext& ctx) {
   std::lock_guard<std::recursive_mutex> hold(*ctx.lock);
-  ctx.quitFlag->store(1);
+  ctx.quitFlag->store(kQuitControlLoadingFailed);
 }
 
 void Print(std::FILE* log, const char* format, int value) {
@@ -62,8 +62,11 @@ int ElecLoadThread(ElecLoadThreadContext& ctx) {
 
   ElecLoadLastForces ownForces;
   ElecLoadLastForces& lastForces = ctx.lastForces ? *ctx.lastForces : ownForces;
-  std::function<bool(const ElecLoadParamBlock&)> save = [&ctx](const ElecLoadParamBlock& b) {
-    return SaveElecLoadParams(b, *ctx.lock, ctx.configFile);
+  std::mutex ownConfigLock;
+  std::mutex& configLock = ctx.configLock ? *ctx.configLock : ownConfigLock;
+  // On this thread, with no other lock held: it may wait for the disk.
+  std::function<bool(const ElecLoadParamBlock&)> save = [&](const ElecLoadParamBlock& b) {
+    return SaveElecLoadParams(b, configLock, ctx.configFile);
   };
 
   plat::SharedMemory mapping;
@@ -84,7 +87,8 @@ int ElecLoadThread(ElecLoadThreadContext& ctx) {
   SharedElecLoadTuning tuning(mutex, mapping.Bytes());
   ElecLoadStepper stepper(*ctx.driver, *ctx.simLink, lastForces, &tuning, save);
   {
-    std::lock_guard<std::recursive_mutex> hold(*ctx.lock);
+    // The working block is this thread's own: the file's lock is enough.
+    std::lock_guard<std::mutex> reading(configLock);
     LoadElecLoadParams(stepper.Working(), ctx.configFile);
   }
 

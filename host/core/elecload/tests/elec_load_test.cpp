@@ -28,6 +28,7 @@
 #include "testsupport/cleanup.h"
 #include "testsupport/env.h"
 #include "testsupport/files.h"
+#include "testsupport/slow_disk.h"
 #include "testsupport/wait.h"
 
 namespace hostcore {
@@ -272,7 +273,7 @@ TEST(ElecLoadParams, SaveWritesEveryKeyAndEachModelComesBackWithItsOwn) {
   b.roll.x[models::kRollM] = 2.0;
   b.pitch.x[models::kPitchStiffness] = 0.1234567;
   b.roll.x[models::kRollRudderCoef] = -4.0;
-  std::recursive_mutex lock;
+  std::mutex lock;
   ASSERT_TRUE(SaveElecLoadParams(b, lock, file));
   const std::string text = ftdtest::ReadFile(file);
   EXPECT_NE(text.find("mg=3.500000\r\n"), std::string::npos) << text;
@@ -801,6 +802,7 @@ struct ThreadRig {
   std::atomic<uint8_t> model{0};
   RecordingDriver rec;
   ElecLoadLastForces last;
+  std::mutex configLock;
   std::string dir = TempDir();
   std::string log = dir + "/out.txt";
   std::FILE* logFile = std::fopen(log.c_str(), "w+e");
@@ -808,6 +810,7 @@ struct ThreadRig {
 
   ThreadRig() {
     ctx.lock = &lock;
+    ctx.configLock = &configLock;
     ctx.quitFlag = &quit;
     ctx.aircraftModel = &model;
     ctx.driver = &rec;
@@ -832,7 +835,7 @@ TEST(ElecLoadThreadTest, MutexFailureSetsTheQuitFlag) {
     return false;
   };
   EXPECT_EQ(ElecLoadThread(rig.ctx), 0);
-  EXPECT_EQ(rig.quit.load(), 1);
+  EXPECT_EQ(rig.quit.load(), kQuitControlLoadingFailed);
   EXPECT_EQ(rig.Log(), "Could not create mutex object(" + std::to_string(EACCES) + ")");
   EXPECT_TRUE(rig.rec.Take().empty());
 }
@@ -846,14 +849,13 @@ TEST(ElecLoadThreadTest, MappingFailureSetsTheQuitFlag) {
     return false;
   };
   EXPECT_EQ(ElecLoadThread(rig.ctx), 0);
-  EXPECT_EQ(rig.quit.load(), 1);
+  EXPECT_EQ(rig.quit.load(), kQuitControlLoadingFailed);
   EXPECT_EQ(rig.Log(), "Could not create share memory object(" + std::to_string(ENOSPC) + ").\n");
 }
 
-TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
-  UseOwnIpcNamespace();
-  ThreadRig rig;
-  WriteFile(rig.ctx.configFile, "[ElecLoadPitchData]\r\nconstantforce=4\r\n");
+// A ready yoke and rudder, and a running simulation: the thread's passes
+// run the models and fill the shared block.
+void ReadyCockpit(ThreadRig& rig) {
   rig.ctx.getDeviceBlock = [](uint32_t code, uint32_t size, void* dst, uint8_t* online) {
     if (code == 0x2004) {
       YokeBlock y = ReadyYoke();
@@ -870,26 +872,57 @@ TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
     plat::StoreLE<float>(g + 240, 80.0f);
     plat::StoreLE<float>(g + 780, 15.0f);
   };
-  // The real names: the namespace keeps them to this test run.
-  std::thread t([&] { ElecLoadThread(rig.ctx); });
+}
 
+// The thread on the rig, until Stop (model 3) or the end of the scope.
+class RunningThread {
+ public:
+  explicit RunningThread(ThreadRig& rig) : rig_(rig), thread_([&rig] { ElecLoadThread(rig.ctx); }) {}
+  ~RunningThread() { Stop(); }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::recursive_mutex> hold(rig_.lock);
+      rig_.model = 3;
+    }
+    thread_.join();
+  }
+
+ private:
+  ThreadRig& rig_;
+  std::thread thread_;
+};
+
+// The thread over a ready yoke and rudder with the real names (the test's
+// own namespace keeps them to this test run).
+class ElecLoadThreadRun : public ::testing::Test {
+ protected:
+  ElecLoadThreadRun() { UseOwnIpcNamespace(); }
+
+  // Writes "cfg.ini", starts the thread and waits until it has filled the
+  // shared block (its content in `shared`).
+  bool Start(const std::string& config) {
+    WriteFile(rig.ctx.configFile, config);
+    ReadyCockpit(rig);
+    thread.emplace(rig);
+    return ftdtest::WaitUntil([&] {
+      if (!map.IsOpen() && !map.Open(kElecLoadMappingName)) return false;
+      std::memcpy(&shared, map.Data(), sizeof shared);
+      return shared.magic == kElecLoadMagic;
+    });
+  }
+
+  ThreadRig rig;
+  std::optional<RunningThread> thread;
   plat::SharedMemory map;
-  ElecLoadParamBlock b{};
-  const bool filled = ftdtest::WaitUntil([&] {
-    if (!map.IsOpen() && !map.Open(kElecLoadMappingName)) return false;
-    std::memcpy(&b, map.Data(), sizeof b);
-    return b.magic == kElecLoadMagic;
-  });
-  if (filled) {
-    EXPECT_EQ(b.pitch.x[models::kPitchConstantForce], 4.0);
-    EXPECT_EQ(b.roll.x[models::kRollConstantForce], 4.0);
-  }
-  {
-    std::lock_guard<std::recursive_mutex> hold(rig.lock);
-    rig.model = 3;
-  }
-  t.join();
-  EXPECT_TRUE(filled);
+  ElecLoadParamBlock shared{};
+};
+
+TEST_F(ElecLoadThreadRun, RunsPassesUntilModelThreeAndSharesTheBlock) {
+  ASSERT_TRUE(Start("[ElecLoadPitchData]\r\nconstantforce=4\r\n"));
+  EXPECT_EQ(shared.pitch.x[models::kPitchConstantForce], 4.0);
+  EXPECT_EQ(shared.roll.x[models::kRollConstantForce], 4.0);
+  thread->Stop();
   EXPECT_EQ(rig.quit.load(), 0);
   const std::vector<Call> pitch = rig.rec.Named("PitchForce");
   ASSERT_FALSE(pitch.empty());
@@ -898,6 +931,40 @@ TEST(ElecLoadThreadTest, RunsPassesUntilModelThreeAndSharesTheBlock) {
   EXPECT_EQ(rig.last.pitch, 4.0f);
   // Nothing changed in the mapping: cfg.ini is as it was.
   EXPECT_EQ(ftdtest::ReadFile(rig.ctx.configFile), "[ElecLoadPitchData]\r\nconstantforce=4\r\n");
+}
+
+// A tuning change saved while the disk takes its time: the thread waits for
+// its own save holding the file's order lock alone; the host lock stays
+// free for everyone else, and the file ends holding the change.
+TEST_F(ElecLoadThreadRun, ACoefficientSaveWaitsForTheDiskHoldingOnlyTheFilesLock) {
+  ASSERT_TRUE(Start("[ElecLoadPitchData]\r\nstiffnesscoefficient=1\r\n"));
+  ElecLoadParamBlock& b = shared;
+
+  ftdtest::SlowDisk disk(std::chrono::milliseconds(500));
+  plat::NamedMutex tuner;
+  ASSERT_TRUE(tuner.Open(kElecLoadMutexName));
+  ASSERT_EQ(tuner.Wait(), plat::WaitResult::Signaled);
+  std::memcpy(&b, map.Data(), sizeof b);
+  b.pitch.x[models::kPitchStiffness] = 3.0;
+  std::memcpy(map.Data(), &b, sizeof b);
+  tuner.Release();
+
+  ASSERT_TRUE(disk.WaitBegun(1, std::chrono::milliseconds(ftdtest::kLongWaitMs)));
+  const auto before = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::recursive_mutex> hold(rig.lock);
+  }
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_LE(took, std::chrono::milliseconds(50));
+  EXPECT_EQ(disk.Busy(), 1);
+  if (rig.configLock.try_lock()) {
+    rig.configLock.unlock();
+    ADD_FAILURE() << "the save does not hold the file's lock";
+  }
+  ASSERT_TRUE(disk.WaitEnded(1, std::chrono::milliseconds(ftdtest::kLongWaitMs)));
+  thread->Stop();
+  EXPECT_NE(ftdtest::ReadFile(rig.ctx.configFile).find("stiffnesscoefficient=3.000000\r\n"), std::string::npos)
+      << ftdtest::ReadFile(rig.ctx.configFile);
 }
 
 }  // namespace

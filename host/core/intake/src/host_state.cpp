@@ -18,12 +18,21 @@ DeviceBlockStore& HostDeviceBlocks() {
 }
 
 bool LoadComPresets() {
+  // The file is read holding its own lock, not the host lock.
+  std::lock_guard<std::mutex> reading(ConfigFileLock());
+  ComPresetLists lists;
+  {
+    std::lock_guard<std::recursive_mutex> hold(HostStateLock());
+    lists = HostComPresets();
+  }
+  if (!LoadComPresets(lists, kConfigFileName, stdout)) return false;
   std::lock_guard<std::recursive_mutex> hold(HostStateLock());
-  return LoadComPresets(HostComPresets(), kConfigFileName, stdout);
+  HostComPresets() = lists;
+  return true;
 }
 
 bool SaveComPresets() {
-  return SaveComPresets(HostComPresets(), HostStateLock(), kConfigFileName);
+  return SaveComPresets(HostComPresets(), HostStateLock(), ConfigFileLock(), kConfigFileName);
 }
 
 void OnDeviceReport(uint32_t messageId, const uint8_t* payload, uint32_t length, void*) {

@@ -63,7 +63,9 @@ struct StartedParts {
   // the devices.
   void End(std::recursive_mutex& lock) {
     if (threads != nullptr) {
-      Host().quitFlag.store(1);
+      // A reason already given stays.
+      int32_t none = 0;
+      Host().quitFlag.compare_exchange_strong(none, kQuitAsked);
       threads->JoinAll();
     }
     if (networkStarted) StopHostNetService();
@@ -190,7 +192,11 @@ void Da42ngThread() {
 
 // SIGTERM and SIGINT (a service manager, a terminal, the demo) end the host
 // as the quit flag does: the loop ends and everything is closed in order.
-extern "C" void OnStopSignal(int) { Host().quitFlag.store(1); }
+// A quit the control-loading thread raised before stays what it was.
+extern "C" void OnStopSignal(int) {
+  int32_t none = 0;
+  Host().quitFlag.compare_exchange_strong(none, kQuitAsked);
+}
 
 // Whether a process named "Prepar3D.exe" runs. The process found is
 // remembered and the process list is read again only once it is gone, so a
@@ -322,7 +328,10 @@ int HostMain() {
   }
 
   // Orderly stop: every thread has seen the quit flag; join them, and close
-  // the network service, before the shared objects go.
+  // the network service, before the shared objects go. A stop signal ends
+  // the host with 0; the control-loading thread's quit, raised because its
+  // mutex or mapping could not be made, is a failure and says so.
+  const bool failed = g.quitFlag.load() == kQuitControlLoadingFailed;
   hold.unlock();
   started.End(lock);
   hold.lock();
@@ -331,7 +340,7 @@ int HostMain() {
     gaugesLibrary.Unload();
   }
   hold.unlock();
-  return 0;
+  return failed ? kFatalExit : 0;
 }
 
 }  // namespace

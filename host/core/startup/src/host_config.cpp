@@ -130,14 +130,31 @@ bool LoadComPresets(ComPresetLists& lists, const std::string& file, std::FILE* l
   return true;
 }
 
-bool SaveComPresets(const ComPresetLists& lists, std::recursive_mutex& lock,
-                    const std::string& file) {
-  std::lock_guard<std::recursive_mutex> hold(lock);
+std::mutex& ConfigFileLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+bool EditConfigFile(const std::string& file, std::mutex& fileLock, const std::function<bool(IniFile&)>& change) {
+  std::lock_guard<std::mutex> hold(fileLock);
   IniFile ini;
   if (ini.Load(file) != 0) return false;
-  ini.SetValue(kSectionCom, "Com1", PresetText(lists.com1), "");
-  ini.SetValue(kSectionCom, "Com2", PresetText(lists.com2), "");
+  if (!change(ini)) return false;
   return ini.Save(file) == 0;
+}
+
+bool SaveComPresets(const ComPresetLists& lists, std::recursive_mutex& stateLock, std::mutex& fileLock,
+                    const std::string& file) {
+  return EditConfigFile(file, fileLock, [&](IniFile& ini) {
+    ComPresetLists now;
+    {
+      std::lock_guard<std::recursive_mutex> hold(stateLock);
+      now = lists;
+    }
+    ini.SetValue(kSectionCom, "Com1", PresetText(now.com1), "");
+    ini.SetValue(kSectionCom, "Com2", PresetText(now.com2), "");
+    return true;
+  });
 }
 
 Prepar3dCandidates FindPrepar3dCandidates(const plat::RegistryStore& registry) {
@@ -155,17 +172,17 @@ Prepar3dCandidates FindPrepar3dCandidates(const plat::RegistryStore& registry) {
   return c;
 }
 
-bool SaveConsolePercent(const std::string& key, int value, std::recursive_mutex& lock,
-                        const std::string& file) {
-  std::lock_guard<std::recursive_mutex> hold(lock);
-  IniFile ini;
-  if (ini.Load(file) != 0) return false;
-  ini.SetValue(kSectionConsole, key, std::to_string(value), "");
-  return ini.Save(file) == 0;
+bool SaveConsolePercent(const std::string& key, int value, std::mutex& fileLock, const std::string& file) {
+  return EditConfigFile(file, fileLock, [&](IniFile& ini) {
+    ini.SetValue(kSectionConsole, key, std::to_string(value), "");
+    return true;
+  });
 }
 
 ConfigReadResult ReadHostSettings(HostSettings& settings, const Prepar3dCandidates& candidates,
                                   const std::string& file, std::FILE* log, std::FILE* err) {
+  // It may write the Path back: a writer like the others.
+  std::lock_guard<std::mutex> writing(ConfigFileLock());
   IniFile ini;
   if (ini.Load(file) != 0) {
     Print(log, "Can not open cfg.ini file!\n");

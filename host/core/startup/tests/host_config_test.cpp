@@ -115,7 +115,8 @@ TEST_F(ConfigFile, SavedPresetsHoldThirtyTwoNumbersEachWithOneBlankAndReadBack) 
   lists.com1[31] = 13699;
   lists.com2[5] = 11900;
   std::recursive_mutex lock;
-  ASSERT_TRUE(SaveComPresets(lists, lock, path_));
+  std::mutex fileLock;
+  ASSERT_TRUE(SaveComPresets(lists, lock, fileLock, path_));
 
   std::string expected = "Com1=12150 ";
   for (int i = 1; i < 31; ++i) expected += "0 ";
@@ -136,11 +137,12 @@ TEST_F(ConfigFile, SavedPresetsHoldThirtyTwoNumbersEachWithOneBlankAndReadBack) 
 TEST_F(ConfigFile, SavingWithoutAReadableFileWritesNothing) {
   ComPresetLists lists;
   std::recursive_mutex lock;
-  EXPECT_FALSE(SaveComPresets(lists, lock, path_));
+  std::mutex fileLock;
+  EXPECT_FALSE(SaveComPresets(lists, lock, fileLock, path_));
   EXPECT_FALSE(fs::exists(path_));
   Write("[Broken\nCom1=1\n");  // a header without its bracket: not loadable
   const std::string before = Read();
-  EXPECT_FALSE(SaveComPresets(lists, lock, path_));
+  EXPECT_FALSE(SaveComPresets(lists, lock, fileLock, path_));
   EXPECT_EQ(Read(), before);
 }
 
@@ -309,7 +311,7 @@ TEST(Prepar3dCandidates, ComeFromTheSetupPathsOfBothVersions) {
 
 TEST_F(ConfigFile, ConsolePercentIsWrittenAsADecimalAndTheRestKept) {
   Write("[Com]\nCom1=12150\n[Console]\nRudderTrimPercent=20\n[Prepar3D]\nPort=16236\n");
-  std::recursive_mutex lock;
+  std::mutex lock;
   ASSERT_TRUE(SaveConsolePercent("AileronTrimPercent", 42, lock, path_));
   ASSERT_TRUE(SaveConsolePercent("RudderTrimPercent", 7, lock, path_));
   IniFile ini;

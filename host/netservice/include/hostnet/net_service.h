@@ -68,6 +68,7 @@ struct NetServiceContext {
   DeviceDriver* driver = nullptr;                    // CAN driver operations
   SimLink* link = nullptr;                           // simulator link
   std::string configFile = "cfg.ini";                // re-read by start and percent commands
+  std::mutex* configLock = nullptr;                  // its order lock (null: the service's own)
   std::string logFile = "Log/NetLog.log";            // the network module's log
   std::string flightPlanFolder = ".";                // where flight plans are written
   std::FILE* out = stdout;                           // the host's messages
@@ -95,12 +96,15 @@ class NetService {
   // lock held.
   void Stop();
 
-  // The simulator commands (0x100001, 0x100002, 0x100005-0x100009) run in
-  // the order they were taken on a thread of the service's own, so that a
-  // start that waits for the simulator a stop is ending holds up no network
-  // worker and no other client's other commands, and a client's simulator
-  // commands take effect in the order it sent them. Waits until every one
-  // taken so far has run, at most `timeoutMs`; true when none is left.
+  // The simulator commands (0x100001, 0x100002, 0x100005-0x100009) and the
+  // commands that write a file (the flight plan 0x40B001, the console
+  // percents 0x411019-0x41101B) run in the order they were taken on a
+  // thread of the service's own, so that a start that waits for the
+  // simulator a stop is ending, or a write that waits for the disk, holds up
+  // no network worker, no other client's other commands and not the host
+  // lock, and a client's commands take effect in the order it sent them.
+  // Waits until every one taken so far has run, at most `timeoutMs`; true
+  // when none is left.
   bool WaitSimulatorCommands(uint32_t timeoutMs);
   // Makes that thread as Start does (nothing when it runs), for a service
   // whose callbacks are called without a server: 0 or the system error.
@@ -135,6 +139,10 @@ class NetService {
   void RunInTurn(KovraServerHandle server, KovraSocket socket, uint64_t connection, uint32_t code, uint32_t value,
                  uint32_t param1, uint32_t param2, const std::vector<uint8_t>& data);
   void RunSimulatorCommand(uint32_t item, uint32_t value);
+  void PowerCommand(uint32_t code);
+  void FlightPlan(const uint8_t* data, uint32_t length);
+  void ConsolePercent(const DeviceCommand& row, uint32_t value);
+  std::mutex& ConfigLock() { return ctx_.configLock != nullptr ? *ctx_.configLock : ownConfigLock_; }
   void StopSimulator();
   void StartSimulator();
   void StateInput(KovraSocket socket, uint32_t code, uint32_t value, const uint8_t* data, uint32_t length);
@@ -142,7 +150,6 @@ class NetService {
   void DeviceCommandAction(const DeviceCommand& row, uint32_t value, uint32_t param1, const uint8_t* data,
                            uint32_t length);
   void CommonCommand(const DeviceCommand& row, uint32_t deviceCode, uint32_t value);
-  void ConsolePercent(const DeviceCommand& row, uint32_t value);
   void SimulatorCommand(const DeviceCommand& row, uint32_t value, uint32_t param1, const uint8_t* data,
                         uint32_t length);
   uint8_t* DeviceBlock(uint32_t deviceCode);
@@ -164,6 +171,14 @@ class NetService {
   std::thread publisherThread_;
   std::atomic<bool> publisherStop_{false};
   std::mutex startLock_;  // serialises Start and Stop
+
+  // The order locks of the files the commands write: "cfg.ini" (the
+  // context's lock, shared with the host's other writers of the file, or
+  // this one) and the flight plan. Each is held for a whole
+  // load-change-save or write-and-load, never while waiting with the host
+  // lock held; the host lock may be taken inside them.
+  std::mutex ownConfigLock_;
+  std::mutex flightPlanLock_;
 
   // The simulator commands' queue and its thread (made by Start); what a
   // client sends while one of its simulator commands waits there waits

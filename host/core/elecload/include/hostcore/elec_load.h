@@ -83,10 +83,10 @@ bool LoadElecLoadParams(ElecLoadParamBlock& block, const std::string& file);
 
 // Loads `file`, sets every coefficient key of [ElecLoadPitchData] to its
 // field written with "%f" (the pitch keys, then the roll model's own; the
-// shared keys keep the pitch values) and saves the file, all under `lock`. False (nothing written) when
-// the file cannot be loaded or saved.
-bool SaveElecLoadParams(const ElecLoadParamBlock& block, std::recursive_mutex& lock,
-                        const std::string& file);
+// shared keys keep the pitch values) and saves the file, all under the
+// file's order lock `fileLock` (EditConfigFile). False (nothing written)
+// when the file cannot be loaded or saved.
+bool SaveElecLoadParams(const ElecLoadParamBlock& block, std::mutex& fileLock, const std::string& file);
 
 // Takes over the coefficients of the shared block: every usable coefficient
 // that differs from the working block's is copied into it. A coefficient

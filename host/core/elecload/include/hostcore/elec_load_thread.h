@@ -13,6 +13,7 @@
 
 #include "hostcore/elec_load.h"
 #include "hostcore/host_config.h"
+#include "hostcore/host_globals.h"
 #include "platform/named_sync.h"
 #include "platform/shared_memory.h"
 
@@ -52,6 +53,9 @@ struct ElecLoadThreadContext {
   ElecLoadSimLink* simLink = nullptr;
   ElecLoadLastForces* lastForces = nullptr;  // host-wide, kept across restarts
   std::string configFile = kConfigFileName;
+  // The order lock of `configFile` (ConfigFileLock): the coefficients are
+  // read and saved holding it alone, never with `lock`.
+  std::mutex* configLock = nullptr;
   // Make the named objects; null hooks make "_ElecLoadMutex_" and the
   // 1024-byte "_ElecLoadShareMemory_". False with errno set on failure.
   std::function<bool(plat::NamedMutex&)> createMutex;
@@ -61,9 +65,10 @@ struct ElecLoadThreadContext {
 };
 
 // The thread's body. When the mutex or the mapping cannot be made it prints
-// why, sets the quit flag under the lock (which stops the host) and returns
-// without a pass. Otherwise it runs passes until the quit flag is set or the
-// aircraft model is 3. Returns 0.
+// why, sets the quit flag to kQuitControlLoadingFailed under the lock (which
+// stops the host) and returns without a pass. Otherwise it runs passes until
+// the quit flag is set or the aircraft model is 3. A coefficient change is
+// saved on this thread, holding the file's order lock alone. Returns 0.
 int ElecLoadThread(ElecLoadThreadContext& ctx);
 
 // The last forces sent, a host global (zero at program start).
@@ -71,8 +76,8 @@ ElecLoadLastForces& HostElecLoadLastForces();
 
 // A context over the host's own objects: HostStateLock, GetDeviceBlock of
 // the host's device blocks, HostElecLoadLastForces and "cfg.ini" in the
-// working folder, with the given quit flag, aircraft model, simulator
-// record reader, driver and simulator link.
+// working folder with its order lock ConfigFileLock, with the given quit
+// flag, aircraft model, simulator record reader, driver and simulator link.
 ElecLoadThreadContext HostElecLoadThreadContext(
     std::atomic<int32_t>& quitFlag, const std::atomic<uint8_t>& aircraftModel,
     std::function<void(uint8_t* simData, uint8_t* g1000Data)> readSimRecords,

@@ -22,7 +22,9 @@ DeviceBlockStore& HostDeviceBlocks();
 
 // Fills the host's COM preset lists from "cfg.ini" in the working folder.
 bool LoadComPresets();
-// Writes the host's COM preset lists into "cfg.ini" under HostStateLock.
+// Writes the host's COM preset lists into "cfg.ini" under the file's order
+// lock (ConfigFileLock), the lists copied under HostStateLock. Waits for
+// the disk: never called with HostStateLock held.
 bool SaveComPresets();
 
 // The report callback handed to the CAN driver: the host's device blocks

@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
+
+class IniFile;
 
 namespace plat {
 class RegistryStore;
@@ -16,6 +19,20 @@ class RegistryStore;
 namespace hostcore {
 
 inline constexpr const char* kConfigFileName = "cfg.ini";
+
+// The order lock of the host's "cfg.ini": every writer in the host loads,
+// changes and saves the whole file while it holds this lock, so that no
+// writer's change is lost to another's save, and a save (which waits for
+// the disk) holds up only those who wait for the file. Never waited for
+// while HostStateLock is held; HostStateLock may be taken inside it.
+std::mutex& ConfigFileLock();
+
+// Loads `file`, lets `change` set what it changes and saves the file, all
+// while holding `fileLock`; the caller holds no other lock, as the save
+// waits for the disk (`change` may take HostStateLock). False, and nothing
+// written, when the file cannot be loaded or `change` returns false; false
+// too when the save fails.
+bool EditConfigFile(const std::string& file, std::mutex& fileLock, const std::function<bool(IniFile&)>& change);
 
 // A radio's COM presets in units of 10 kHz; 0 is an empty slot.
 inline constexpr std::size_t kComPresetCount = 32;
@@ -42,8 +59,10 @@ std::string ConfigLoadProblem(const std::string& file);
 
 // Writes both lists into [Com] as 32 numbers each followed by one blank and
 // saves the file. False (nothing written) when the file cannot be loaded.
-// Takes `lock` for the whole load-change-save (the lists are read under it).
-bool SaveComPresets(const ComPresetLists& lists, std::recursive_mutex& lock,
+// The load-change-save holds `fileLock` (EditConfigFile); the lists are
+// copied under `stateLock` once the file is loaded, so the file ends
+// holding the lists as they were at the last save's copy.
+bool SaveComPresets(const ComPresetLists& lists, std::recursive_mutex& stateLock, std::mutex& fileLock,
                     const std::string& file = kConfigFileName);
 
 // The start-up settings of [Console] and [Prepar3D].
@@ -86,9 +105,10 @@ ConfigReadResult ReadHostSettings(HostSettings& settings, const Prepar3dCandidat
                                   const std::string& file = kConfigFileName,
                                   std::FILE* log = stdout, std::FILE* err = stderr);
 
-// Writes one [Console] percent ("%d") and saves the file, all under `lock`.
-// False (nothing written) when the file cannot be loaded.
-bool SaveConsolePercent(const std::string& key, int value, std::recursive_mutex& lock,
+// Writes one [Console] percent ("%d") and saves the file, all under
+// `fileLock` (EditConfigFile). False (nothing written) when the file cannot
+// be loaded.
+bool SaveConsolePercent(const std::string& key, int value, std::mutex& fileLock,
                         const std::string& file = kConfigFileName);
 
 // Limits a configured percent to 1..100 (before it is narrowed to a byte).

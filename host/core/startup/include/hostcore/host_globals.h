@@ -86,13 +86,21 @@ constexpr std::size_t DigestOnlineByte(uint32_t deviceCode) {
 inline constexpr std::size_t kBezelRecordSize = sizeof(BezelStateRecord);
 inline constexpr std::size_t kAudioPanelRecordSize = sizeof(AudioPanelStateRecord);
 
+// The quit flag's values: a stop asked for (a stop signal, the end of a
+// start that failed), or the control-loading thread's quit because its
+// mutex or mapping could not be made, after which the host ends with a
+// failure's exit code once it has stopped in order.
+inline constexpr int32_t kQuitAsked = 1;
+inline constexpr int32_t kQuitControlLoadingFailed = 2;
+
 struct HostGlobals {
   // Written by the dispatcher (SYS_SIM_009: the console's machine mode
   // index), read by the supervision loop and the aircraft threads without
   // the lock: one atomic byte.
   std::atomic<uint8_t> aircraftModel{kModelC172G1000};
-  // Set to 1 (under the lock) only by the control-loading thread; every loop
-  // ends when it sees it.
+  // Not 0: every loop ends when it sees it. kQuitControlLoadingFailed is set
+  // (under the lock) only by the control-loading thread; kQuitAsked by a
+  // stop signal or the end of a failed start, only while it is 0.
   std::atomic<int32_t> quitFlag{0};
 
   // [Prepar3D] and [Console] of "cfg.ini" as start-up read them; the start
