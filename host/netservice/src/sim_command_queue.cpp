@@ -66,6 +66,8 @@ void SimCommandQueue::Stop() {
       if (w.dropped > 0) PrintDropped(out_, key.first, w.dropped);
     }
     waiting_.clear();
+    all_ = Waiting{};
+    idleDropping_ = 0;
     dropped.swap(queue_);
     busy_ = false;
     changed_.notify_all();
@@ -97,8 +99,20 @@ bool SimCommandQueue::Take(bool command, KovraServerHandle server, KovraSocket s
     std::fflush(out_);
     return true;
   }
+  if (all_.count >= kMostWaitingInAll || all_.bytes + length > kMostWaitingBytesInAll) {
+    w.dropped = 1;
+    if (w.count == 0) ++idleDropping_;
+    std::fprintf(out_,
+                 "Client socket:%d: the queue of simulator commands is full: what it sends is dropped until none "
+                 "of it waits.\n",
+                 static_cast<int>(socket));
+    std::fflush(out_);
+    return true;
+  }
   ++w.count;
   w.bytes += length;
+  ++all_.count;
+  all_.bytes += length;
   queue_.push_back(Item{server, socket, connection, code, value, param1, param2,
                         data != nullptr ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>{}});
   changed_.notify_all();
@@ -119,6 +133,8 @@ void SimCommandQueue::Run() {
     hold.unlock();
     run_(item);
     hold.lock();
+    --all_.count;
+    all_.bytes -= item.data.size();
     auto waiting = waiting_.find(Key{item.socket, item.connection});
     if (waiting != waiting_.end()) {
       Waiting& w = waiting->second;
@@ -128,6 +144,17 @@ void SimCommandQueue::Run() {
         if (w.dropped > 0) PrintDropped(out_, item.socket, w.dropped);
         waiting_.erase(waiting);
       }
+    }
+    // There is room again: the clients that the full queue dropped while
+    // nothing of theirs waited are taken again.
+    for (auto it = waiting_.begin(); idleDropping_ > 0 && it != waiting_.end();) {
+      if (it->second.count != 0) {
+        ++it;
+        continue;
+      }
+      PrintDropped(out_, it->first.first, it->second.dropped);
+      it = waiting_.erase(it);
+      --idleDropping_;
     }
     busy_ = false;
     changed_.notify_all();

@@ -6,11 +6,15 @@
 // senders send while one of their own waits there.
 //
 // At most kMostWaitingPackets packets or kMostWaitingBytes of payload of one
-// client wait there. Once one of its packets is dropped, everything that
-// client sends is dropped until nothing of it waits any more: one line when
-// the dropping begins, one with the count when its queue is empty (or the
-// queue stops). What is carried out of a client is thus always an unbroken
-// start of what it sent.
+// client wait there, and kMostWaitingInAll packets or kMostWaitingBytesInAll
+// of all clients together, so that many clients behind a slow command (a
+// start that waits, a write that waits for the disk) cost a bounded amount
+// of memory. Once one of a client's packets is dropped, everything that
+// client sends is dropped until nothing of it waits any more (a client that
+// had nothing waiting when the queue was full: until the queue has carried
+// out a packet): one line when the dropping begins, one with the count when
+// it ends (or the queue stops). What is carried out of a client is thus
+// always an unbroken start of what it sent.
 //
 // It also holds the wait of a simulator start for the simulator that a stop
 // before it is ending.
@@ -37,6 +41,8 @@ class SimCommandQueue {
  public:
   static constexpr std::size_t kMostWaitingPackets = 4096;
   static constexpr std::size_t kMostWaitingBytes = 16u << 20;
+  static constexpr std::size_t kMostWaitingInAll = 4 * kMostWaitingPackets;
+  static constexpr std::size_t kMostWaitingBytesInAll = 4 * kMostWaitingBytes;
 
   // One packet taken into the queue.
   struct Item {
@@ -104,6 +110,8 @@ class SimCommandQueue {
   std::condition_variable changed_;
   std::deque<Item> queue_;
   std::map<Key, Waiting> waiting_;  // per client, while it has any
+  Waiting all_;                     // of every client together (count, bytes)
+  std::size_t idleDropping_ = 0;    // clients dropping with nothing waiting
   bool running_ = false;   // started and not stopped: simulator commands are taken
   bool started_ = false;   // the thread has named itself
   bool closing_ = false;   // the thread is to end

@@ -480,6 +480,61 @@ TEST_F(Dispatcher, AFloodBehindAWaitingStartIsCarriedOutAsAnUnbrokenStart) {
   }
 }
 
+// Many clients behind a start that waits: together they have at most the
+// queue's bound in all waiting. The client whose packet no longer fits is
+// dropped from then on, its command and what it sends behind it, and taken
+// again once the queue has carried out a packet; the others' packets are
+// carried out whole, each client's in the order it sent them.
+TEST_F(Dispatcher, ClientsBehindAWaitingStartShareTheQueuesBoundInAll) {
+  constexpr uint32_t kPerClient = 4096;  // a client's own bound: a pause and 4095 relays
+  constexpr uint32_t kLate = 11;         // the client that finds the queue full
+  auto relay = [](uint32_t client, uint32_t i) { return client * 100000 + i; };
+  sender.sent.clear();
+  const std::size_t printedBefore = Printed().size();
+  for (uint32_t client = 6; client <= kLate; ++client) Connect(client);
+
+  const int finds = link.finds.load();
+  StopAStayingSimulator();
+  Send(0x100001, 0, 0, 0, "", 6);
+  ASSERT_TRUE(ftdtest::WaitUntil([&] { return link.finds.load() >= finds + 2; }));  // the start waits
+  // The start, three clients at their own bound and a fourth one short of
+  // it by one fill the queue's bound in all (16384) to the last packet.
+  std::map<uint32_t, uint32_t> relays = {{7, kPerClient - 1}, {8, kPerClient - 1}, {9, kPerClient - 1},
+                                         {10, kPerClient - 2}};
+  for (const auto& [client, count] : relays) {
+    Send(0x100005, 0, 0, 0, "", client);
+    for (uint32_t i = 0; i < count; ++i) Send(0x610000, relay(client, i), 0, 0, "", client);
+  }
+  Send(0x100005, 0, 0, 0, "", kLate);
+  for (uint32_t i = 0; i < 3; ++i) Send(0x610000, relay(kLate, i), 0, 0, "", kLate);
+  link.running = 0;
+  ASSERT_TRUE(service->WaitSimulatorCommands(ftdtest::kLongWaitMs));
+
+  std::map<uint32_t, std::vector<uint32_t>> relayed;
+  for (const SentPacket& p : sender.sent) {
+    if (p.code == 0x610000u) relayed[p.value / 100000].push_back(p.value);
+  }
+  for (const auto& [client, count] : relays) {
+    std::vector<uint32_t> all(count);
+    for (uint32_t i = 0; i < count; ++i) all[i] = relay(client, i);
+    EXPECT_EQ(relayed[client], all) << "client " << client;
+  }
+  EXPECT_TRUE(relayed[kLate].empty());
+  const std::string lines = Printed().substr(printedBefore);
+  const std::string full = "Client socket:11: the queue of simulator commands is full";
+  EXPECT_NE(lines.find(full), std::string::npos) << lines;
+  EXPECT_EQ(lines.find(full), lines.rfind(full)) << lines;
+  EXPECT_NE(lines.find("Client socket:11: 4 packets dropped.\n"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("packets dropped."), lines.rfind("packets dropped.")) << lines;
+  EXPECT_EQ(lines.find("sends faster"), std::string::npos) << lines;
+
+  // Room again: what it sends is carried out at once.
+  Send(0x610000, relay(kLate, 99), 0, 0, "", kLate);
+  ASSERT_FALSE(sender.sent.empty());
+  EXPECT_EQ(sender.sent.back().value, relay(kLate, 99));
+  for (uint32_t client = 6; client <= kLate; ++client) Disconnect(client);
+}
+
 // A simulator that never goes: the start goes on once the link can no
 // longer hold an end of it pending, and leaves the decision to the link's
 // run, which then has no end left to wait for.
