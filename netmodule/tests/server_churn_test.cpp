@@ -75,7 +75,7 @@ struct GatedSide {
     uint32_t value;
   };
   Gate gate;
-  bool greet = false;  // the connected callback answers its client
+  std::atomic<bool> greet{false};  // the connected callback answers its client
   std::mutex mu;
   std::vector<Event> connected, disconnected;
   std::vector<Packet> received;
