@@ -20,6 +20,8 @@
 # the foreground would, but a SIGTERM or SIGINT ends the wait at once (bash
 # runs a trap only when its foreground command has returned); the command or
 # the sleep is stopped with the programs.
+# stand_ins_front SCRIPT ARGS... runs the demo as a front that alone takes
+# the terminal's interrupt and a body in a session of its own (below).
 
 # stand_ins_bench_deploy WHO TOOL [DEPLOY] PROGRAM...: the deploy tree for a
 # script that also needs a benchmark program: with no DEPLOY, builds the
@@ -173,9 +175,74 @@ stand_ins_until() {
   done
 }
 
-# The sleep or command stand_ins_nap or stand_ins_fg waits for now.
+# The sleep or command stand_ins_nap or stand_ins_fg waits for now; a
+# command a script waits for a nap at a time (the demo's steps).
 stand_ins_helper=
+stand_ins_command=
 stand_ins_last_line=
+# The front's id in the demo's body (stand_ins_front), else empty.
+stand_ins_front_pid=
+
+# stand_ins_front SCRIPT ARGS...: the demo's front, called first thing. It
+# starts `bash SCRIPT ARGS...` again as the demo's body, in a session of its
+# own (setsid), and waits for it; in the body it returns at once. So the
+# terminal's Ctrl-C (SIGINT to its whole foreground process group) and its
+# hangup reach the front alone: no program of the demo ends on them by
+# itself, the body stops them in order. The front only ever waits through
+# `wait`, which a trapped signal always interrupts (while bash waits for a
+# command in the foreground it acts on a SIGINT only when that command died
+# of it, and drops it when the command ended otherwise), and passes a
+# SIGINT, SIGTERM or SIGHUP on to the body as SIGTERM at once. It ends as
+# the body did; after a stop with exit code 130 and "demo: stopped (SIGNAL)"
+# as the last line, unless the body had found a fault (1) or refused a
+# setting (2) before, whose line is then the last.
+stand_ins_front() {
+  if [ -n "${FTD_STAND_INS_FRONT:-}" ]; then
+    stand_ins_front_pid=$FTD_STAND_INS_FRONT
+    unset FTD_STAND_INS_FRONT
+    return 0
+  fi
+  local body code stop= seen passed=
+  trap 'stop=${stop:-INT} seen=1' INT
+  trap 'stop=${stop:-TERM} seen=1' TERM
+  trap 'stop=${stop:-HUP} seen=1' HUP
+  # (setsid starts the body as it is, without a process of its own: a child
+  # of a script is no process group leader.)
+  FTD_STAND_INS_FRONT=$$ setsid bash "$@" &
+  body=$!
+  # A trap that ran during the wait, or after it returned, means another
+  # look: bash keeps the body's exit code for every wait that follows.
+  while :; do
+    seen=
+    wait "$body" && code=0 || code=$?
+    if [ -n "$stop" ] && [ -z "$passed" ]; then
+      passed=1
+      kill -TERM "$body" 2>/dev/null || true
+    fi
+    [ -n "$seen" ] || break
+  done
+  trap '' INT TERM HUP
+  # The body stopped without the front: by the signal its exit code names.
+  case $code in
+    129) stop=${stop:-HUP} ;;
+    130) stop=${stop:-INT} ;;
+    143) stop=${stop:-TERM} ;;
+  esac
+  if [ -n "$stop" ] && [ "$code" != 1 ] && [ "$code" != 2 ]; then
+    echo "demo: stopped (SIG$stop)" >&2
+    exit 130
+  fi
+  exit "$code"
+}
+
+# stand_ins_stopped NAME NUMBER: the trap of a stop asked by signal NAME:
+# exit code 130 (in the demo's body 128 + NUMBER, the signal for the front
+# to name); a failure already on its way (its last line set) stays one.
+stand_ins_stopped() {
+  [ -z "$stand_ins_last_line" ] || exit 1
+  [ -z "$stand_ins_front_pid" ] || exit $((128 + $2))
+  exit 130
+}
 
 stand_ins_fg() {
   local status=0
@@ -227,11 +294,14 @@ stand_ins_end() {
 }
 
 stand_ins_cleanup() {
-  set +e
-  trap - INT TERM
+  # (Also for a stop that came before every setting was made.)
+  set +eu
+  # The stop is on its way: another signal does not cut it short.
+  trap '' INT TERM HUP
   # Everything is gone within 5 s of a SIGTERM to the script.
   stand_ins_grace=$(( $(stand_ins_clock_us) + 4000000 ))
   [ -n "$stand_ins_helper" ] && stand_ins_end "$stand_ins_helper"
+  [ -n "$stand_ins_command" ] && stand_ins_end "$stand_ins_command"
   # The last started first.
   for ((i=${#stand_ins_pids[@]}-1; i>=0; i--)); do stand_ins_end "${stand_ins_pids[$i]}"; done
   local entry pid
@@ -267,9 +337,18 @@ stand_ins_cleanup() {
 }
 
 stand_ins_setup() {  # NAME DEPLOY
+  # The namespace is named after the process its caller started (the
+  # demo's front, when there is one).
+  export FTD_IPC_NAMESPACE="$1${stand_ins_front_pid:-$$}"
+  # A stop from here on leaves nothing behind.
+  work=
+  programs=
+  trap stand_ins_cleanup EXIT
+  trap 'stand_ins_stopped INT 2' INT
+  trap 'stand_ins_stopped TERM 15' TERM
+  trap 'stand_ins_stopped HUP 1' HUP
   work=$(mktemp -d "${TMPDIR:-/tmp}/ftd-$1.XXXXXX")
   export FTD_RUNTIME_DIR="$work/run"
-  export FTD_IPC_NAMESPACE="$1$$"
   export FTD_SIM_SOCKET="$FTD_RUNTIME_DIR/simconnect.sock"
   export FTD_SIM_CONTROL_SOCKET="$FTD_RUNTIME_DIR/simcontrol.sock"
   export FTD_CAN_BUS="$FTD_RUNTIME_DIR/vcan0.sock"
@@ -294,8 +373,6 @@ stand_ins_setup() {  # NAME DEPLOY
   chmod 700 "$FTD_RUNTIME_DIR" "$XDG_RUNTIME_DIR"
   printf '[HKEY_LOCAL_MACHINE\\Software\\Lockheed Martin\\Prepar3D v3]\r\nSetupPath="%s/"\r\n' \
     "$2/standins/Prepar3D" > "$FTD_REGISTRY_FILE"
-  trap stand_ins_cleanup EXIT
-  trap 'exit 130' INT TERM
 }
 
 stand_ins_run() {
