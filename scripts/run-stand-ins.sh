@@ -40,12 +40,13 @@
 # FTD_DEMO_TRACE set: each command of a step is shown before it runs
 # ("demo: run: simctl sim stop").
 set -euo pipefail
+# First of all, before it runs any command: the front that alone the
+# terminal's Ctrl-C reaches, and from here on the demo's body in a session
+# of its own.
+if [[ "${BASH_SOURCE[0]}" == */* ]]; then source "${BASH_SOURCE[0]%/*}/stand-ins-lib.sh"; else source ./stand-ins-lib.sh; fi
+stand_ins_front "${BASH_SOURCE[0]}" "$@"
 cd "$(dirname "$0")/.."
 deploy=$(cd "${1:-build/default/deploy}" && pwd)
-source scripts/stand-ins-lib.sh
-# From here on in a session of its own; the front that the terminal's
-# Ctrl-C reaches passes it on.
-stand_ins_front scripts/run-stand-ins.sh "$deploy"
 seconds=${FTD_DEMO_SECONDS:-25}
 
 # demo_check_start SECONDS: waits, by the clock, until the console (when it

@@ -200,6 +200,10 @@ stand_ins_front() {
   if [ -n "${FTD_STAND_INS_FRONT:-}" ]; then
     stand_ins_front_pid=$FTD_STAND_INS_FRONT
     unset FTD_STAND_INS_FRONT
+    # A stop before stand_ins_setup ends the body once its command has
+    # ended (one killed meanwhile would still write after the front's line).
+    trap 'stand_ins_stopped TERM 15' TERM
+    trap 'stand_ins_stopped HUP 1' HUP
     return 0
   fi
   local body code stop= seen passed=
@@ -302,9 +306,16 @@ stand_ins_cleanup() {
   stand_ins_grace=$(( $(stand_ins_clock_us) + 4000000 ))
   [ -n "$stand_ins_helper" ] && stand_ins_end "$stand_ins_helper"
   [ -n "$stand_ins_command" ] && stand_ins_end "$stand_ins_command"
+  local entry pid known
+  # A program that a stop came to between its start and the keeping of its
+  # id (the trap runs between two commands): every other child of this
+  # shell but the output filters, the last started first.
+  known=" ${stand_ins_pids[*]} ${stand_ins_filters[*]} "
+  for pid in $(stand_ins_children "$BASHPID" | sort -rn); do
+    [[ "$known" == *" $pid "* ]] || stand_ins_end "$pid"
+  done
   # The last started first.
   for ((i=${#stand_ins_pids[@]}-1; i>=0; i--)); do stand_ins_end "${stand_ins_pids[$i]}"; done
-  local entry pid
   for entry in "${stand_ins_adopted[@]}"; do
     [ "$(readlink "/proc/${entry%% *}/exe" 2>/dev/null)" = "${entry#* }" ] && stand_ins_end "${entry%% *}"
   done
@@ -401,15 +412,19 @@ stand_ins_adopt() {
   stand_ins_adopted+=("$1 $exe")
 }
 
+# stand_ins_children PARENT: the ids of PARENT's children, one a line.
+stand_ins_children() {
+  # One pass over every process's stat line: its id, then its name in
+  # parentheses (which may hold blanks and parentheses), state and parent.
+  cat /proc/[0-9]*/stat 2>/dev/null |
+    awk -v parent="$1" '{ rest = $0; sub(/.*\) /, "", rest); split(rest, f, " "); if (f[2] == parent) print $1 }'
+}
+
 # stand_ins_child PARENT NAME: the id of PARENT's child whose executable is
 # named NAME; fails when it has none.
 stand_ins_child() {
   local pid
-  # One pass over every process's stat line: its id, then its name in
-  # parentheses (which may hold blanks and parentheses), state and parent.
-  for pid in $(cat /proc/[0-9]*/stat 2>/dev/null |
-               awk -v parent="$1" '{ rest = $0; sub(/.*\) /, "", rest); split(rest, f, " ")
-                                     if (f[2] == parent) print $1 }'); do
+  for pid in $(stand_ins_children "$1"); do
     [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = "$2" ] && { echo "$pid"; return 0; }
   done
   return 1
