@@ -3,7 +3,7 @@
 # the build and the test run take at once. FTD_JOBS sets it (for example
 # FTD_JOBS=2 on a machine shared with other work); by default every
 # processor is taken. Leading zeros are allowed (02 is 2, 010 is 10). At
-# most 2147483647: cmake refuses more and builds with every processor.
+# most 2147483647, the most cmake takes (it stops on more, with its usage).
 ftd_jobs=${FTD_JOBS:-$(nproc)}
 # The zeros are cut as text, so that the number is never read as octal; one
 # of more than ten digits is refused before bash's arithmetic could overflow.

@@ -10,7 +10,8 @@
 # with stand_ins_run (and the programs the bridge and the host started) by
 # its id and removes the folder and the namespace's named objects; then it
 # prints $stand_ins_last_line, when set, to standard error: a script's reason
-# for failing comes after everything its programs printed.
+# for failing comes after everything its programs printed. A SIGINT, SIGTERM
+# or SIGHUP ends the script so, with exit code 130.
 # stand_ins_run NAME CMD... starts a program in the background and keeps its
 # id: its output goes to $stand_ins_logs/NAME.log when stand_ins_logs is set,
 # else to standard output, each line after "NAME: " (and, when stand_ins_copy

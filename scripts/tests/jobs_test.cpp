@@ -1,9 +1,8 @@
 // scripts/jobs.sh, which every script that builds or runs tests sources: the
 // number of jobs FTD_JOBS gives, or every processor without it; leading zeros
 // allowed; anything that is not a whole number from 1 to 2147483647 (the
-// most cmake takes, which goes on with every processor when given more)
-// stops the script with exit code 2 and a line naming the value and the
-// maximum.
+// most cmake takes) stops the script with exit code 2 and a line naming the
+// value and the maximum.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
