@@ -529,15 +529,18 @@ struct StopCase {
 
 class DemoStopTest : public DemoWithoutConsoleTest, public ::testing::WithParamInterface<StopCase> {};
 
-// Run by hand ten times at each moment: --gtest_filter='*DemoStopTest*CtrlC*' --gtest_repeat=10
+// Ten times at each moment, by hand:
+//   scripts/test.sh -R '^Stops/.*CtrlC' --repeat until-fail:10
 TEST_P(DemoStopTest, StopsEveryProgramWithExitCode130AndSaysSoLast) {
   const StopCase& c = GetParam();
   ASSERT_TRUE(DeployHas("standins/VirtualCockpit/VirtualCockpit")) << "the steps need the virtual cockpit";
   Terminal terminal;
   ASSERT_GE(terminal.Slave(), 0) << "no pseudo-terminal";
   terminal_ = terminal.Slave();
+  // The shortest demo: its battery master step comes 4 s after the devices
+  // are plugged in.
   DemoRun run = Run(
-      25,
+      12,
       [&](const DemoNow& now) {
         if (now.output.find(c.at) == std::string::npos) return false;
         switch (c.by) {
