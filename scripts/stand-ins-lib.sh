@@ -20,7 +20,8 @@
 # stand_ins_nap SECONDS and stand_ins_fg CMD... wait as sleep and a command in
 # the foreground would, but a SIGTERM or SIGINT ends the wait at once (bash
 # runs a trap only when its foreground command has returned); the command or
-# the sleep is stopped with the programs.
+# the sleep is stopped with the programs. In the demo's body they end the
+# script when the front has asked for a stop.
 # stand_ins_front SCRIPT ARGS... runs the demo as a front that alone takes
 # the terminal's interrupt and a body in a session of its own (below).
 
@@ -181,52 +182,55 @@ stand_ins_until() {
 stand_ins_helper=
 stand_ins_command=
 stand_ins_last_line=
-# The front's id in the demo's body (stand_ins_front), else empty.
+# The front's id in the demo's body (stand_ins_front), else empty, and the
+# file in which the front asks the body to stop.
 stand_ins_front_pid=
+stand_ins_stop_file=
 
 # stand_ins_front SCRIPT ARGS...: the demo's front, called first thing. It
 # starts `bash SCRIPT ARGS...` again as the demo's body, in a session of its
 # own (setsid), and waits for it; in the body it returns at once. So the
 # terminal's Ctrl-C (SIGINT to its whole foreground process group) and its
 # hangup reach the front alone: no program of the demo ends on them by
-# itself, the body stops them in order. The front only ever waits through
-# `wait`, which a trapped signal always interrupts (while bash waits for a
-# command in the foreground it acts on a SIGINT only when that command died
-# of it, and drops it when the command ended otherwise), and passes a
-# SIGINT, SIGTERM or SIGHUP on to the body as SIGTERM at once. It ends as
-# the body did; after a stop with exit code 130 and "demo: stopped (SIGNAL)"
-# as the last line, unless the body had found a fault (1) or refused a
-# setting (2) before, whose line is then the last.
+# itself, the body stops them in order. The front runs no command in the
+# foreground once its traps are set and only ever waits through `wait`,
+# which a trapped signal always interrupts (while bash waits for a command
+# in the foreground it acts on a SIGINT only when that command died of it,
+# and drops it when the command ended otherwise). A SIGINT, SIGTERM or
+# SIGHUP to the front is a stop: its trap writes the signal's name into the
+# stop file, which the body looks at after each of its naps
+# (stand_ins_fg). The body is not sent a signal: with bash 5.2 a trap that
+# runs while bash reads a "$(...)" fails with a syntax error ("unexpected
+# EOF while looking for matching `)'") and the script with exit code 2. The
+# front ends as the body did; after a stop with exit code 130 and
+# "demo: stopped (SIGNAL)" as the last line, unless the body had found a
+# fault (1) or refused a setting (2) before, whose line is then the last.
 stand_ins_front() {
   if [ -n "${FTD_STAND_INS_FRONT:-}" ]; then
     stand_ins_front_pid=$FTD_STAND_INS_FRONT
-    unset FTD_STAND_INS_FRONT
-    # A stop before stand_ins_setup ends the body once its command has
-    # ended (one killed meanwhile would still write after the front's line).
+    stand_ins_stop_file=$FTD_STAND_INS_STOP
+    unset FTD_STAND_INS_FRONT FTD_STAND_INS_STOP
+    # A signal sent to the body itself, not through the front.
     trap 'stand_ins_stopped TERM 15' TERM
     trap 'stand_ins_stopped HUP 1' HUP
     return 0
   fi
-  local body code stop= seen passed=
-  trap 'stop=${stop:-INT} seen=1' INT
-  trap 'stop=${stop:-TERM} seen=1' TERM
-  trap 'stop=${stop:-HUP} seen=1' HUP
-  # (setsid starts the body as it is, without a process of its own: a child
-  # of a script is no process group leader.)
-  FTD_STAND_INS_FRONT=$$ setsid bash "$@" &
+  local body= code stop=
+  # (Made before the traps: after them the front runs nothing in the
+  # foreground.)
+  stand_ins_stop_file=$(mktemp "${TMPDIR:-/tmp}/ftd-stop.XXXXXX")
+  trap 'stand_ins_front_stop INT' INT
+  trap 'stand_ins_front_stop TERM' TERM
+  trap 'stand_ins_front_stop HUP' HUP
+  FTD_STAND_INS_FRONT=$$ FTD_STAND_INS_STOP=$stand_ins_stop_file setsid bash "$@" &
   body=$!
-  # A trap that ran during the wait, or after it returned, means another
-  # look: bash keeps the body's exit code for every wait that follows.
-  while :; do
-    seen=
-    wait "$body" && code=0 || code=$?
-    if [ -n "$stop" ] && [ -z "$passed" ]; then
-      passed=1
-      kill -TERM "$body" 2>/dev/null || true
-    fi
-    [ -n "$seen" ] || break
-  done
+  # A stop that came before the body's id was kept.
+  [ -z "$stop" ] || stand_ins_front_stop "$stop"
+  while ! stand_ins_gone "$body"; do wait "$body" 2>/dev/null || true; done
   trap '' INT TERM HUP
+  # (bash keeps the body's exit code for every wait that follows its end.)
+  wait "$body" && code=0 || code=$?
+  rm -f "$stand_ins_stop_file"
   # The body stopped without the front: by the signal its exit code names.
   case $code in
     129) stop=${stop:-HUP} ;;
@@ -238,6 +242,13 @@ stand_ins_front() {
     exit 130
   fi
   exit "$code"
+}
+
+# stand_ins_front_stop NAME: the front's trap of a stop asked by signal NAME
+# (the first one counts): once the body runs, its stop file says so.
+stand_ins_front_stop() {
+  stop=${stop:-$1}
+  [ -z "$body" ] || printf '%s\n' "$stop" > "$stand_ins_stop_file" || true
 }
 
 # stand_ins_stopped NAME NUMBER: the trap of a stop asked by signal NAME:
@@ -257,6 +268,8 @@ stand_ins_fg() {
   # say what ended and how.)
   wait "$stand_ins_helper" 2>/dev/null || status=$?
   stand_ins_helper=
+  # The demo's body: a stop the front asked for.
+  [ -z "$stand_ins_stop_file" ] || [ ! -s "$stand_ins_stop_file" ] || stand_ins_stopped TERM 15
   return "$status"
 }
 
@@ -301,8 +314,10 @@ stand_ins_end() {
 stand_ins_cleanup() {
   # (Also for a stop that came before every setting was made.)
   set +eu
-  # The stop is on its way: another signal does not cut it short.
+  # The stop is on its way: another signal, or the front's stop file
+  # (stand_ins_fg), does not cut it short.
   trap '' INT TERM HUP
+  stand_ins_stop_file=
   # Everything is gone within 5 s of a SIGTERM to the script.
   stand_ins_grace=$(( $(stand_ins_clock_us) + 4000000 ))
   [ -n "$stand_ins_helper" ] && stand_ins_end "$stand_ins_helper"
@@ -312,7 +327,7 @@ stand_ins_cleanup() {
   # id (the trap runs between two commands): every other child of this
   # shell but the output filters, the last started first.
   known=" ${stand_ins_pids[*]} ${stand_ins_filters[*]} "
-  for pid in $(stand_ins_children "$BASHPID" | sort -rn); do
+  for pid in $(stand_ins_children "$$" | sort -rn); do
     [[ "$known" == *" $pid "* ]] || stand_ins_end "$pid"
   done
   # The last started first.

@@ -262,8 +262,14 @@ class DemoTest : public ::testing::Test {
     }
     run.output = ftdtest::ReadFile(output);
     if (waitStart && run.failed) run.waitToFailure = *run.failed - *waitStart;
-    // Nothing of the demo stays.
-    EXPECT_FALSE(DemoFolderThere()) << "the demo's folder is left";
+    // Nothing of the demo stays: no folder or file of its own (its folder,
+    // its front's stop file) in the temporary folder, no named object, no
+    // process.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      if (entry.path().filename().string().rfind("ftd-", 0) == 0) files.push_back(entry.path().filename().string());
+    }
+    EXPECT_TRUE(files.empty()) << "left in the temporary folder: " << ::testing::PrintToString(files);
     EXPECT_TRUE(ftdtest::NamespaceObjects(ns).empty()) << "named objects of " << ns << " are left";
     std::vector<std::string> left;
     ftdtest::WaitFor([&] {
@@ -567,7 +573,8 @@ TEST_P(DemoStopTest, StopsEveryProgramWithExitCode130AndSaysSoLast) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, DemoStopTest,
-    ::testing::Values(StopCase{"CtrlCOnceTheDevicesAreOnline", kDevicesOnline, StopBy::kCtrlC, "SIGINT"},
+    ::testing::Values(StopCase{"CtrlCWhileTheProgramsStart", "\n== simulator\n", StopBy::kCtrlC, "SIGINT"},
+                      StopCase{"CtrlCOnceTheDevicesAreOnline", kDevicesOnline, StopBy::kCtrlC, "SIGINT"},
                       StopCase{"CtrlCInTheBatteryMasterStep", kBatteryStep, StopBy::kCtrlC, "SIGINT"},
                       StopCase{"SigtermInTheMiddleOfAStep", kDevicesOnline, StopBy::kSigterm, "SIGTERM"},
                       StopCase{"TerminalClosedInTheBatteryMasterStep", kBatteryStep, StopBy::kHangup, "SIGHUP"}),
