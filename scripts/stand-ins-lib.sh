@@ -251,9 +251,10 @@ stand_ins_front_stop() {
   [ -z "$body" ] || printf '%s\n' "$stop" > "$stand_ins_stop_file" || true
 }
 
-# stand_ins_stopped NAME NUMBER: the trap of a stop asked by signal NAME:
-# exit code 130 (in the demo's body 128 + NUMBER, the signal for the front
-# to name); a failure already on its way (its last line set) stays one.
+# stand_ins_stopped NAME NUMBER: a stop asked by signal NAME (a trap's, or
+# in the demo's body the front's stop file): exit code 130 (in the demo's
+# body 128 + NUMBER, the signal for the front to name); a failure already on
+# its way (its last line set) stays one.
 stand_ins_stopped() {
   [ -z "$stand_ins_last_line" ] || exit 1
   [ -z "$stand_ins_front_pid" ] || exit $((128 + $2))
