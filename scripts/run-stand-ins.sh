@@ -21,7 +21,8 @@
 # the host does not hold its port (another program took it after the check),
 # the console does not hold its peer link's port, or the host's digest does
 # not appear; the host listens on 127.0.0.1 alone. From then on every step
-# is a check too: a program of the demo (the console's host too) that ends
+# is a check too, before each step's line, before, while and after each of
+# its commands: a program of the demo (the console's host too) that ends
 # before the demo stops it, a console that cannot bind its peer link's port
 # (its "Skelvar: port binding failed: ..." line), a control command that
 # fails or a step's result that has not come 10 s after the step (the
@@ -31,9 +32,19 @@
 # program and how it ended. Everything runs
 # with a private runtime folder and IPC namespace; every process started here
 # is stopped by its id at the end (SIGTERM, SIGKILL after a grace period) and
-# the folder and the namespace's named objects are removed; a SIGTERM or
-# SIGINT to the demo does that at once.
+# the folder and the namespace's named objects are removed. A Ctrl-C, a
+# SIGTERM or SIGHUP (the terminal closed) is a stop: the programs are
+# stopped in order at once and the demo ends with exit code 130 and
+# "demo: stopped (SIGINT)" (the signal's name) as its last line. Exit code
+# 0 when every step came through, 2 for a setting it refuses.
+# FTD_DEMO_TRACE set: each command of a step is shown before it runs
+# ("demo: run: simctl sim stop").
 set -euo pipefail
+# First of all, before it runs any command: the front that alone the
+# terminal's Ctrl-C reaches, and from here on the demo's body in a session
+# of its own.
+if [[ "${BASH_SOURCE[0]}" == */* ]]; then source "${BASH_SOURCE[0]%/*}/stand-ins-lib.sh"; else source ./stand-ins-lib.sh; fi
+stand_ins_front "${BASH_SOURCE[0]}" "$@"
 cd "$(dirname "$0")/.."
 deploy=$(cd "${1:-build/default/deploy}" && pwd)
 seconds=${FTD_DEMO_SECONDS:-25}
@@ -150,24 +161,63 @@ demo_check() {
   if demo_fault; then demo_fail "$demo_reason"; fi
 }
 
+# demo_say TEXT: a step's line ("demo: TEXT"), once the watch has found
+# every program still there.
+demo_say() {
+  demo_check
+  echo "demo: $*"
+}
+
 # demo_watch_for SECONDS: the demo's pause between two steps, watching.
 demo_watch_for() {
   local deadline=$(( $(stand_ins_clock_us) + $1 * 1000000 ))
   while demo_check && (( $(stand_ins_clock_us) < deadline )); do stand_ins_nap 0.2; done
 }
 
-# demo_until SECONDS CMD...: runs CMD every 0.2 s, watching, until it
-# succeeds (true) or SECONDS have passed by the clock (false).
+# demo_run CMD...: a command of a step (a control command, or a look at the
+# step's result) in the background, waited for through `wait` alone. The
+# watch looks before it starts, every 0.2 s while it runs and once it has
+# ended, whether it succeeded or not: a program that ends meanwhile ends the
+# demo at once, the command stopped with the programs. Its output (standard
+# output and error) is in $demo_out; returns its exit code.
+demo_run() {
+  demo_check
+  [ -z "${FTD_DEMO_TRACE:-}" ] || echo "demo: run: ${1##*/} ${*:2}"
+  local naps=0 status=0
+  "$@" >"$demo_out" 2>&1 &
+  stand_ins_command=$!
+  # Its end is seen within a twentieth of a second. (Not with `wait -n`:
+  # with bash 5.2 a command substitution after it may run the EXIT trap.)
+  while ! stand_ins_gone "$stand_ins_command"; do
+    stand_ins_nap 0.05
+    (( ++naps % 4 )) || demo_check
+  done
+  wait "$stand_ins_command" 2>/dev/null || status=$?
+  stand_ins_command=
+  demo_check
+  return "$status"
+}
+
+# demo_answer NAME: the output of the last demo_run into the variable NAME,
+# without its trailing newlines.
+demo_answer() {
+  local -n demo_answer_into=$1
+  demo_answer_into=
+  IFS= read -r -d '' demo_answer_into < "$demo_out" || true
+  while [[ "$demo_answer_into" == *$'\n' ]]; do demo_answer_into=${demo_answer_into%$'\n'}; done
+}
+
+# demo_until SECONDS CMD...: runs CMD (whose commands go through demo_run)
+# every 0.2 s, watching, until it succeeds (true) or SECONDS have passed by
+# the clock (false).
 demo_until() {
   local deadline=$(( $(stand_ins_clock_us) + $1 * 1000000 ))
   shift
   while :; do
-    demo_check
     "$@" && return 0
     (( $(stand_ins_clock_us) < deadline )) || break
     stand_ins_nap 0.2
   done
-  demo_check
   return 1
 }
 
@@ -176,15 +226,15 @@ demo_until() {
 demo_do() {
   local step=$1 answer
   shift
-  answer=$("$@" 2>&1) && return 0
-  demo_check
-  demo_fail "$step: '$(basename "$1") ${*:2}' failed: ${answer:-no answer}"
+  demo_run "$@" && return 0
+  demo_answer answer
+  demo_fail "$step: '${1##*/} ${*:2}' failed: ${answer:-no answer}"
 }
 
-source scripts/stand-ins-lib.sh
 stand_ins_demo_ports "$deploy"
 stand_ins_check_ports
 stand_ins_setup demo "$deploy"
+demo_out="$work/step.out"
 
 echo "demo: each program's own lines start with its name (cockpit:, simulator:, hub:, host: or console:," \
   "bridge:, client:); the demo's own lines with 'demo:', what the host publishes with 'digest:'"
@@ -275,63 +325,74 @@ started=$SECONDS
 # that could not bind its peer link.
 demo_check_start 30
 if [ -n "$with_cockpit" ]; then
-  echo "demo: the cockpit's devices plugged in"
+  demo_say "the cockpit's devices plugged in"
   demo_do "the cockpit's devices plugged in" "$cockpitctl" plug all
 fi
 demo_watch_for "$((step * 2))"
 if [ -n "$g1000_config" ] && [ -f "$g1000_config" ]; then
-  echo "demo: the bridge filled in the Flight1 G1000 settings ($(basename "$g1000_config")):" \
+  demo_say "the bridge filled in the Flight1 G1000 settings ($(basename "$g1000_config")):" \
     "$(tr -d '\r' < "$g1000_config" | awk -F= '/^\[/ { section = $0 }
       /^(IP|Opened|PFD_Display|MFD_Display)=/ { printf "%s%s %s", (n++ ? ", " : ""), section, $0 }')"
 fi
-echo "demo: simulation stop"
+demo_say "simulation stop"
 demo_do "simulation stop" "$simctl" sim stop
 demo_watch_for "$step"
-echo "demo: simulation start"
+demo_say "simulation start"
 demo_do "simulation start" "$simctl" sim start
 demo_watch_for "$step"
 
 # battery_on: the simulator's battery master ($battery, as simctl answers)
 # is on.
 battery_on() {
-  battery=$("$simctl" get "ELECTRICAL MASTER BATTERY" bool 2>&1) || true
+  demo_run "$simctl" get "ELECTRICAL MASTER BATTERY" bool || true
+  demo_answer battery
   [ "$battery" = "OK 1" ]
 }
 # backlit: the last backlight level the hub recorded on every bezel is on,
 # not 0 ($backlight: the three levels, "none" where there is none). A bezel
-# may have been sent a dark level before the dimmer was turned.
+# may have been sent a dark level before the dimmer was turned. The hub's
+# lines give a report in their fourth field; a backlight report (its 8th
+# byte 02) holds the level in its 9th.
 backlit() {
-  local unit level
+  local unit level report
   backlight=()
   for unit in 0 1 2; do
-    level=$("$hidhubctl" outputs "$unit" 2>&1 | awk 'length($4) == 18 && substr($4, 15, 2) == "02" {
-      last = substr($4, 17) } END { print (last == "" ? "none" : "0x" last) }')
+    demo_run "$hidhubctl" outputs "$unit" || true
+    level=none
+    while read -r _ _ _ report _; do
+      [[ ${#report} -eq 18 && ${report:14:2} == 02 ]] && level=0x${report:16}
+    done < "$demo_out"
     backlight+=("$level")
   done
   [[ " ${backlight[*]} " != *" none "* && " ${backlight[*]} " != *" 0x00 "* ]]
 }
 # key_seen: a client of the host sees a key of the PFD; what it printed in
-# $client_out. Ends the demo when the client does not reach the host.
+# $client_out, each line after "client: ". Ends the demo when the client
+# does not reach the host.
 client_out="$work/client.txt"
 key_seen() {
-  local status=0
-  stand_ins_fg "$deploy/standins/BezelView/hlmkbezels" --port "$port" >"$client_out" 2>&1 || status=$?
-  sed -i '/^client: /!s/^/client: /' "$client_out"
-  if [ "$status" -ne 0 ]; then
-    demo_check
-    demo_fail "PFD key SK1: the client hlmkbezels did not reach the host: $(tail -n 1 "$client_out")"
-  fi
-  grep -Eq 'PFD connected mode [0-9]+, keys [0-9A-F ]*[1-9A-F]' "$client_out"
+  local status=0 line last=
+  demo_run "$deploy/standins/BezelView/hlmkbezels" --port "$port" || status=$?
+  while IFS= read -r line || [ -n "$line" ]; do
+    [[ "$line" == "client: "* ]] || line="client: $line"
+    printf '%s\n' "$line"
+    last=$line
+  done < "$demo_out" > "$client_out"
+  [ "$status" -eq 0 ] || demo_fail "PFD key SK1: the client hlmkbezels did not reach the host: $last"
+  while IFS= read -r line; do
+    [[ "$line" =~ PFD\ connected\ mode\ [0-9]+,\ keys\ [0-9A-F\ ]*[1-9A-F] ]] && return 0
+  done < "$client_out"
+  return 1
 }
 
 if [ -n "$with_cockpit" ]; then
-  echo "demo: battery master on at the switch panel"
+  demo_say "battery master on at the switch panel"
   demo_do "battery master on" "$cockpitctl" set 2001 2102 1
   demo_until 10 battery_on || demo_fail "battery master on: the simulator's battery master is still\
  '$battery' 10 s after the switch panel's was switched on"
-  echo "demo: the simulator's battery master is now: $battery"
+  demo_say "the simulator's battery master is now: $battery"
   if [ -x "$hub" ]; then
-    echo "demo: avionics on and the avionics dimmer to 2048 at the switch panel"
+    demo_say "avionics on and the avionics dimmer to 2048 at the switch panel"
     demo_do "avionics on" "$cockpitctl" set 2001 2103 1
     demo_do "avionics on" "$cockpitctl" set 2001 2104 1
     demo_do "avionics dimmer to 2048" "$cockpitctl" point 2001 2D02 0 2048
@@ -344,22 +405,23 @@ if [ -n "$with_cockpit" ]; then
       demo_fail "avionics dimmer to 2048: 10 s later the hub has recorded no backlight on the bezels: $dark"
     fi
     for i in 0 1 2; do
-      echo "demo: backlight level the hub recorded on the ${bezels[$i]} bezel: ${backlight[$i]}"
+      demo_say "backlight level the hub recorded on the ${bezels[$i]} bezel: ${backlight[$i]}"
     done
   fi
 fi
 if [ -x "$hub" ]; then
-  echo "demo: PFD key SK1 pressed on the hub (hidhubctl bit 0 40 1); what a client sees (hlmkbezels):"
+  demo_say "PFD key SK1 pressed on the hub (hidhubctl bit 0 40 1); what a client sees (hlmkbezels):"
   demo_do "PFD key SK1" "$hidhubctl" bit 0 40 1
   if [ -x "$deploy/standins/BezelView/hlmkbezels" ]; then
     if ! demo_until 10 key_seen; then
       demo_fail "PFD key SK1: the client saw no key of the PFD within 10 s ($(grep -m 1 'PFD' "$client_out"))"
     fi
+    demo_check
     cat "$client_out"
   fi
   demo_do "PFD key SK1 released" "$hidhubctl" bit 0 40 0
 fi
-echo "demo: simulation pause"
+demo_say "simulation pause"
 demo_do "simulation pause" "$simctl" pause 1
 # The pause shows in the digest within a publish cycle; the watch goes on to
 # its full length.

@@ -10,7 +10,8 @@
 # with stand_ins_run (and the programs the bridge and the host started) by
 # its id and removes the folder and the namespace's named objects; then it
 # prints $stand_ins_last_line, when set, to standard error: a script's reason
-# for failing comes after everything its programs printed.
+# for failing comes after everything its programs printed. A SIGINT, SIGTERM
+# or SIGHUP ends the script so, with exit code 130.
 # stand_ins_run NAME CMD... starts a program in the background and keeps its
 # id: its output goes to $stand_ins_logs/NAME.log when stand_ins_logs is set,
 # else to standard output, each line after "NAME: " (and, when stand_ins_copy
@@ -19,7 +20,10 @@
 # stand_ins_nap SECONDS and stand_ins_fg CMD... wait as sleep and a command in
 # the foreground would, but a SIGTERM or SIGINT ends the wait at once (bash
 # runs a trap only when its foreground command has returned); the command or
-# the sleep is stopped with the programs.
+# the sleep is stopped with the programs. In the demo's body they end the
+# script when the front has asked for a stop.
+# stand_ins_front SCRIPT ARGS... runs the demo as a front that alone takes
+# the terminal's interrupt and a body in a session of its own (below).
 
 # stand_ins_bench_deploy WHO TOOL [DEPLOY] PROGRAM...: the deploy tree for a
 # script that also needs a benchmark program: with no DEPLOY, builds the
@@ -173,9 +177,89 @@ stand_ins_until() {
   done
 }
 
-# The sleep or command stand_ins_nap or stand_ins_fg waits for now.
+# The sleep or command stand_ins_nap or stand_ins_fg waits for now; a
+# command a script waits for a nap at a time (the demo's steps).
 stand_ins_helper=
+stand_ins_command=
 stand_ins_last_line=
+# The front's id in the demo's body (stand_ins_front), else empty, and the
+# file in which the front asks the body to stop.
+stand_ins_front_pid=
+stand_ins_stop_file=
+
+# stand_ins_front SCRIPT ARGS...: the demo's front, called first thing. It
+# starts `bash SCRIPT ARGS...` again as the demo's body, in a session of its
+# own (setsid), and waits for it; in the body it returns at once. So the
+# terminal's Ctrl-C (SIGINT to its whole foreground process group) and its
+# hangup reach the front alone: no program of the demo ends on them by
+# itself, the body stops them in order. The front runs no command in the
+# foreground once its traps are set and only ever waits through `wait`,
+# which a trapped signal always interrupts (while bash waits for a command
+# in the foreground it acts on a SIGINT only when that command died of it,
+# and drops it when the command ended otherwise). A SIGINT, SIGTERM or
+# SIGHUP to the front is a stop: its trap writes the signal's name into the
+# stop file, which the body looks at after each of its naps
+# (stand_ins_fg). The body is not sent a signal: with bash 5.2 a trap that
+# runs while bash reads a "$(...)" fails with a syntax error ("unexpected
+# EOF while looking for matching `)'") and the script with exit code 2. The
+# front ends as the body did; after a stop with exit code 130 and
+# "demo: stopped (SIGNAL)" as the last line, unless the body had found a
+# fault (1) or refused a setting (2) before, whose line is then the last.
+stand_ins_front() {
+  if [ -n "${FTD_STAND_INS_FRONT:-}" ]; then
+    stand_ins_front_pid=$FTD_STAND_INS_FRONT
+    stand_ins_stop_file=$FTD_STAND_INS_STOP
+    unset FTD_STAND_INS_FRONT FTD_STAND_INS_STOP
+    # A signal sent to the body itself, not through the front.
+    trap 'stand_ins_stopped TERM 15' TERM
+    trap 'stand_ins_stopped HUP 1' HUP
+    return 0
+  fi
+  local body= code stop=
+  # (Made before the traps: after them the front runs nothing in the
+  # foreground.)
+  stand_ins_stop_file=$(mktemp "${TMPDIR:-/tmp}/ftd-stop.XXXXXX")
+  trap 'stand_ins_front_stop INT' INT
+  trap 'stand_ins_front_stop TERM' TERM
+  trap 'stand_ins_front_stop HUP' HUP
+  FTD_STAND_INS_FRONT=$$ FTD_STAND_INS_STOP=$stand_ins_stop_file setsid bash "$@" &
+  body=$!
+  # A stop that came before the body's id was kept.
+  [ -z "$stop" ] || stand_ins_front_stop "$stop"
+  while ! stand_ins_gone "$body"; do wait "$body" 2>/dev/null || true; done
+  trap '' INT TERM HUP
+  # (bash keeps the body's exit code for every wait that follows its end.)
+  wait "$body" && code=0 || code=$?
+  rm -f "$stand_ins_stop_file"
+  # The body stopped without the front: by the signal its exit code names.
+  case $code in
+    129) stop=${stop:-HUP} ;;
+    130) stop=${stop:-INT} ;;
+    143) stop=${stop:-TERM} ;;
+  esac
+  if [ -n "$stop" ] && [ "$code" != 1 ] && [ "$code" != 2 ]; then
+    echo "demo: stopped (SIG$stop)" >&2
+    exit 130
+  fi
+  exit "$code"
+}
+
+# stand_ins_front_stop NAME: the front's trap of a stop asked by signal NAME
+# (the first one counts): once the body runs, its stop file says so.
+stand_ins_front_stop() {
+  stop=${stop:-$1}
+  [ -z "$body" ] || printf '%s\n' "$stop" > "$stand_ins_stop_file" || true
+}
+
+# stand_ins_stopped NAME NUMBER: a stop asked by signal NAME (a trap's, or
+# in the demo's body the front's stop file): exit code 130 (in the demo's
+# body 128 + NUMBER, the signal for the front to name); a failure already on
+# its way (its last line set) stays one.
+stand_ins_stopped() {
+  [ -z "$stand_ins_last_line" ] || exit 1
+  [ -z "$stand_ins_front_pid" ] || exit $((128 + $2))
+  exit 130
+}
 
 stand_ins_fg() {
   local status=0
@@ -185,6 +269,8 @@ stand_ins_fg() {
   # say what ended and how.)
   wait "$stand_ins_helper" 2>/dev/null || status=$?
   stand_ins_helper=
+  # The demo's body: a stop the front asked for.
+  [ -z "$stand_ins_stop_file" ] || [ ! -s "$stand_ins_stop_file" ] || stand_ins_stopped TERM 15
   return "$status"
 }
 
@@ -227,14 +313,26 @@ stand_ins_end() {
 }
 
 stand_ins_cleanup() {
-  set +e
-  trap - INT TERM
+  # (Also for a stop that came before every setting was made.)
+  set +eu
+  # The stop is on its way: another signal, or the front's stop file
+  # (stand_ins_fg), does not cut it short.
+  trap '' INT TERM HUP
+  stand_ins_stop_file=
   # Everything is gone within 5 s of a SIGTERM to the script.
   stand_ins_grace=$(( $(stand_ins_clock_us) + 4000000 ))
   [ -n "$stand_ins_helper" ] && stand_ins_end "$stand_ins_helper"
+  [ -n "$stand_ins_command" ] && stand_ins_end "$stand_ins_command"
+  local entry pid known
+  # A program that a stop came to between its start and the keeping of its
+  # id (the trap runs between two commands): every other child of this
+  # shell but the output filters, the last started first.
+  known=" ${stand_ins_pids[*]} ${stand_ins_filters[*]} "
+  for pid in $(stand_ins_children "$$" | sort -rn); do
+    [[ "$known" == *" $pid "* ]] || stand_ins_end "$pid"
+  done
   # The last started first.
   for ((i=${#stand_ins_pids[@]}-1; i>=0; i--)); do stand_ins_end "${stand_ins_pids[$i]}"; done
-  local entry pid
   for entry in "${stand_ins_adopted[@]}"; do
     [ "$(readlink "/proc/${entry%% *}/exe" 2>/dev/null)" = "${entry#* }" ] && stand_ins_end "${entry%% *}"
   done
@@ -267,9 +365,18 @@ stand_ins_cleanup() {
 }
 
 stand_ins_setup() {  # NAME DEPLOY
+  # The namespace is named after the process its caller started (the
+  # demo's front, when there is one).
+  export FTD_IPC_NAMESPACE="$1${stand_ins_front_pid:-$$}"
+  # A stop from here on leaves nothing behind.
+  work=
+  programs=
+  trap stand_ins_cleanup EXIT
+  trap 'stand_ins_stopped INT 2' INT
+  trap 'stand_ins_stopped TERM 15' TERM
+  trap 'stand_ins_stopped HUP 1' HUP
   work=$(mktemp -d "${TMPDIR:-/tmp}/ftd-$1.XXXXXX")
   export FTD_RUNTIME_DIR="$work/run"
-  export FTD_IPC_NAMESPACE="$1$$"
   export FTD_SIM_SOCKET="$FTD_RUNTIME_DIR/simconnect.sock"
   export FTD_SIM_CONTROL_SOCKET="$FTD_RUNTIME_DIR/simcontrol.sock"
   export FTD_CAN_BUS="$FTD_RUNTIME_DIR/vcan0.sock"
@@ -294,8 +401,6 @@ stand_ins_setup() {  # NAME DEPLOY
   chmod 700 "$FTD_RUNTIME_DIR" "$XDG_RUNTIME_DIR"
   printf '[HKEY_LOCAL_MACHINE\\Software\\Lockheed Martin\\Prepar3D v3]\r\nSetupPath="%s/"\r\n' \
     "$2/standins/Prepar3D" > "$FTD_REGISTRY_FILE"
-  trap stand_ins_cleanup EXIT
-  trap 'exit 130' INT TERM
 }
 
 stand_ins_run() {
@@ -324,15 +429,19 @@ stand_ins_adopt() {
   stand_ins_adopted+=("$1 $exe")
 }
 
+# stand_ins_children PARENT: the ids of PARENT's children, one a line.
+stand_ins_children() {
+  # One pass over every process's stat line: its id, then its name in
+  # parentheses (which may hold blanks and parentheses), state and parent.
+  cat /proc/[0-9]*/stat 2>/dev/null |
+    awk -v parent="$1" '{ rest = $0; sub(/.*\) /, "", rest); split(rest, f, " "); if (f[2] == parent) print $1 }'
+}
+
 # stand_ins_child PARENT NAME: the id of PARENT's child whose executable is
 # named NAME; fails when it has none.
 stand_ins_child() {
   local pid
-  # One pass over every process's stat line: its id, then its name in
-  # parentheses (which may hold blanks and parentheses), state and parent.
-  for pid in $(cat /proc/[0-9]*/stat 2>/dev/null |
-               awk -v parent="$1" '{ rest = $0; sub(/.*\) /, "", rest); split(rest, f, " ")
-                                     if (f[2] == parent) print $1 }'); do
+  for pid in $(stand_ins_children "$1"); do
     [ "$(basename "$(readlink "/proc/$pid/exe" 2>/dev/null)")" = "$2" ] && { echo "$pid"; return 0; }
   done
   return 1

@@ -4,15 +4,18 @@
 // demo with exit code 1 and one line saying why (the console's own reason
 // within 5 s of its line); so do a program of the demo that ends once the
 // devices are online and a step whose result does not come, each with the
-// reason as the demo's last line. With every port free the demo runs to its
-// end and exits 0; a SIGTERM ends it and its programs within 5 s. The
-// console runs on a virtual X display the test starts itself. Every demo
-// leaves nothing behind: no folder, no named object, no process of its
-// namespace.
+// reason as the demo's last line, also when the program ends while a step's
+// command runs. With every port free the demo runs to its end and exits 0;
+// a Ctrl-C at its terminal, a SIGTERM or the terminal's hangup stops it and
+// its programs within 5 s with exit code 130. The console runs on a virtual
+// X display the test starts itself. Every demo leaves nothing behind: no
+// folder, no named object, no process of its namespace.
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,7 +54,8 @@ constexpr uint32_t kDemoEndMs = 240000;
 // From a fault to the demo's end, its programs stopped: a program that ends,
 // or a step whose result has not come (the step's wait of 10 s included).
 constexpr auto kFaultToEnd = std::chrono::seconds(15);
-// From the console's line on its peer link, or from a SIGTERM, to the end.
+// From the console's line on its peer link, or from a stop, to the end; from
+// a program's end during a step to the failure line.
 constexpr auto kQuickEnd = std::chrono::seconds(5);
 
 // A socket bound to 127.0.0.1:port (a listening one for TCP); -1 when the
@@ -149,8 +153,9 @@ struct DemoRun {
   // When the case acted, and how much output there was then.
   std::optional<Clock::time_point> acted;
   size_t outputAtAction = 0;
-  // When the output first held the run's mark.
+  // When the output first held the run's mark, and its failure line.
   std::optional<Clock::time_point> marked;
+  std::optional<Clock::time_point> failed;
   std::optional<Clock::time_point> ended;
   // The demo's processes still there when it had ended.
   std::vector<std::string> leftAtEnd;
@@ -228,9 +233,10 @@ class DemoTest : public ::testing::Test {
     env.Set("FTD_DEMO_SECONDS", std::to_string(seconds));
     const std::string output = folder_ + "/demo.out";
     ftdtest::ChildProgram demo("/bin/bash", folder_, output,
-                               {std::string(FTD_TEST_SCRIPTS_DIR) + "/run-stand-ins.sh", FTD_TEST_DEPLOY_DIR});
+                               {std::string(FTD_TEST_SCRIPTS_DIR) + "/run-stand-ins.sh", FTD_TEST_DEPLOY_DIR},
+                               terminal_);
     const std::string ns = "demo" + std::to_string(demo.Pid());
-    std::optional<Clock::time_point> waitStart, failed;
+    std::optional<Clock::time_point> waitStart;
     auto until = Clock::now() + std::chrono::milliseconds(kDemoEndMs);
     while (Clock::now() < until) {
       const std::string text = ftdtest::ReadFile(output);
@@ -240,7 +246,7 @@ class DemoTest : public ::testing::Test {
         until = std::min(until, *run.acted + afterAction + kWaitSlack);
       }
       if (!waitStart && text.find("\n== digest changes") != std::string::npos) waitStart = Clock::now();
-      if (!failed && text.find("demo: failed:") != std::string::npos) failed = Clock::now();
+      if (!run.failed && text.find("demo: failed:") != std::string::npos) run.failed = Clock::now();
       if (!mark.empty() && !run.marked && text.find(mark) != std::string::npos) run.marked = Clock::now();
       run.exitCode = demo.Wait(0);
       if (run.exitCode != -1000) {
@@ -255,9 +261,15 @@ class DemoTest : public ::testing::Test {
       demo.End();
     }
     run.output = ftdtest::ReadFile(output);
-    if (waitStart && failed) run.waitToFailure = *failed - *waitStart;
-    // Nothing of the demo stays.
-    EXPECT_FALSE(DemoFolderThere()) << "the demo's folder is left";
+    if (waitStart && run.failed) run.waitToFailure = *run.failed - *waitStart;
+    // Nothing of the demo stays: no folder or file of its own (its folder,
+    // its front's stop file) in the temporary folder, no named object, no
+    // process.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      if (entry.path().filename().string().rfind("ftd-", 0) == 0) files.push_back(entry.path().filename().string());
+    }
+    EXPECT_TRUE(files.empty()) << "left in the temporary folder: " << ::testing::PrintToString(files);
     EXPECT_TRUE(ftdtest::NamespaceObjects(ns).empty()) << "named objects of " << ns << " are left";
     std::vector<std::string> left;
     ftdtest::WaitFor([&] {
@@ -271,6 +283,9 @@ class DemoTest : public ::testing::Test {
 
   std::string folder_;
   uint16_t base_ = 0;
+  // The demo's controlling terminal (a pseudo-terminal's slave side), when
+  // a case gives it one.
+  int terminal_ = -1;
 
  public:
   // The demo's failure line (the first), or "".
@@ -309,7 +324,8 @@ class DemoWithConsoleTest : public DemoTest {
 
 // A demo that failed: exit code 1, the failure line naming `what` as its
 // last line, and after `from` (a position in the output) no line of a step
-// of the demo but the failure line, nor its end.
+// of the demo but the failure line, nor its end, nor (with FTD_DEMO_TRACE)
+// a command of a step.
 void ExpectFailedLast(const DemoRun& run, const std::string& what, size_t from) {
   EXPECT_EQ(run.exitCode, 1) << run.output;
   const std::string line = DemoTest::FailureLine(run.output);
@@ -367,19 +383,26 @@ TEST_F(DemoWithConsoleTest, ConsolePortTakenAfterTheCheckEndsTheDemoWithTheConso
   EXPECT_TRUE(run.leftAtEnd.empty()) << ::testing::PrintToString(run.leftAtEnd);
 }
 
+constexpr char kDevicesOnline[] = "(30 online)";
+constexpr char kBatteryStep[] = "demo: battery master on at the switch panel\n";
+constexpr char kKeyStep[] = "demo: PFD key SK1 pressed";
+
 // A fault once the demo's checks have passed. `kill`: the program of the
-// demo (its process name) killed once the digest shows the cockpit's devices
-// online; else the switch panel is unplugged then, and the fault shows at
-// the battery master step. `reason`: what the failure line says.
+// demo (its process name) killed once the output holds `at` (and, when
+// `during` names a command of the step, while that runs); else the switch
+// panel is unplugged once the digest shows the cockpit's devices online,
+// and the fault shows at the battery master step. `reason`: what the
+// failure line says. No step's line follows the fault, nor (shown with
+// FTD_DEMO_TRACE) a command of a step; killed during a step's command, the
+// failure line comes within 5 s.
 struct FaultCase {
   const char* name;
   const char* kill;
   const char* needs;  // a program of the deploy tree the case needs
   const char* reason;
+  const char* at = kDevicesOnline;
+  const char* during = nullptr;
 };
-
-constexpr char kDevicesOnline[] = "(30 online)";
-constexpr char kBatteryStep[] = "demo: battery master on at the switch panel\n";
 
 class DemoFaultTest : public DemoWithoutConsoleTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -389,9 +412,13 @@ TEST_P(DemoFaultTest, StopsTheDemoWithTheReasonAsItsLastLine) {
   for (const char* program : {"standins/VirtualCockpit/VirtualCockpit", c.needs}) {
     ASSERT_TRUE(DeployHas(program)) << program << " is missing from the deploy tree";
   }
+  // Every command of a step shows, so that one after the kill would.
+  ftdtest::ScopedEnv trace;
+  if (c.kill != nullptr) trace.Set("FTD_DEMO_TRACE", "1");
   pid_t killed = 0;
   const DemoAction fault = [&](const DemoNow& now) {
-    if (now.output.find(kDevicesOnline) == std::string::npos) return false;
+    if (now.output.find(c.at) == std::string::npos) return false;
+    if (c.during != nullptr && ProcessNamed(now.ns, c.during) == 0) return false;
     if (c.kill != nullptr) {
       killed = ProcessNamed(now.ns, c.kill);
       if (killed > 0) ::kill(killed, SIGKILL);
@@ -422,6 +449,10 @@ TEST_P(DemoFaultTest, StopsTheDemoWithTheReasonAsItsLastLine) {
   ExpectFailedLast(run, c.reason, from);
   ASSERT_TRUE(faultAt && run.ended);
   EXPECT_LE(*run.ended - *faultAt, kFaultToEnd);
+  if (c.during != nullptr) {
+    ASSERT_TRUE(run.failed) << run.output;
+    EXPECT_LE(*run.failed - *faultAt, kQuickEnd);
+  }
 }
 
 #ifdef FTD_DEMO_FAULTS
@@ -432,6 +463,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"BridgeKilled", "Fennick", "Fennick/Fennick", "the bridge Fennick ended by signal 9"},
         FaultCase{"SimulatorKilled", "Prepar3D", "standins/Prepar3D/Prepar3D",
                   "the simulator Prepar3D ended by signal 9"},
+        // The key step's client takes a second or more to look at the host:
+        // the simulator's end is seen while it runs, not after it.
+        FaultCase{"SimulatorKilledAtTheKeyStep", "Prepar3D", "standins/Prepar3D/Prepar3D",
+                  "the simulator Prepar3D ended by signal 9", kKeyStep, "hlmkbezels"},
         FaultCase{"SwitchPanelUnplugged", nullptr, "standins/VirtualCockpit/cockpitctl",
                   "battery master on: the simulator's battery master is still 'OK 0' 10 s after"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
@@ -456,23 +491,94 @@ TEST_F(DemoWithConsoleTest, HostTheConsoleStartedEndingStopsTheDemo) {
   EXPECT_LE(*run.ended - *run.acted, kFaultToEnd);
 }
 
-TEST_F(DemoWithoutConsoleTest, SigtermInTheMiddleOfAStepStopsEveryProgramAtOnce) {
-  // The devices are online during the wait after they were plugged in: the
-  // demo's steps wait 223 s each, this one 446 s.
+// A pseudo-terminal: the demo's controlling terminal in the stop cases.
+class Terminal {
+ public:
+  Terminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128];
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0 &&
+        ::ptsname_r(master_, name, sizeof name) == 0) {
+      slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+  }
+  ~Terminal() {
+    Close();
+    if (slave_ >= 0) ::close(slave_);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  int Slave() const { return slave_; }
+  // Ctrl-C typed at the terminal: SIGINT to its foreground process group.
+  bool Interrupt() const { return master_ >= 0 && ::write(master_, "\x03", 1) == 1; }
+  // The terminal closed: its session's leader gets SIGHUP.
+  void Close() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+// A stop asked once the output holds `at`: Ctrl-C at the demo's terminal,
+// the terminal closed, or a SIGTERM to the demo.
+enum class StopBy { kCtrlC, kHangup, kSigterm };
+struct StopCase {
+  const char* name;
+  const char* at;
+  StopBy by;
+  const char* signal;  // as the demo's last line names it
+};
+
+class DemoStopTest : public DemoWithoutConsoleTest, public ::testing::WithParamInterface<StopCase> {};
+
+// Ten times at each moment, by hand:
+//   scripts/test.sh -R '^Stops/.*CtrlC' --repeat until-fail:10
+TEST_P(DemoStopTest, StopsEveryProgramWithExitCode130AndSaysSoLast) {
+  const StopCase& c = GetParam();
+  ASSERT_TRUE(DeployHas("standins/VirtualCockpit/VirtualCockpit")) << "the steps need the virtual cockpit";
+  Terminal terminal;
+  ASSERT_GE(terminal.Slave(), 0) << "no pseudo-terminal";
+  terminal_ = terminal.Slave();
+  // The shortest demo: its battery master step comes 4 s after the devices
+  // are plugged in.
   DemoRun run = Run(
-      900,
-      [](const DemoNow& now) {
-        if (now.output.find(kDevicesOnline) == std::string::npos) return false;
-        ::kill(now.pid, SIGTERM);
+      12,
+      [&](const DemoNow& now) {
+        if (now.output.find(c.at) == std::string::npos) return false;
+        switch (c.by) {
+          case StopBy::kCtrlC:
+            EXPECT_TRUE(terminal.Interrupt());
+            break;
+          case StopBy::kHangup:
+            terminal.Close();
+            break;
+          case StopBy::kSigterm:
+            ::kill(now.pid, SIGTERM);
+            break;
+        }
         return true;
       },
       "", kQuickEnd);
   ASSERT_TRUE(run.acted && run.ended) << run.output;
   EXPECT_LE(*run.ended - *run.acted, kQuickEnd);
-  EXPECT_NE(run.exitCode, 0);
-  EXPECT_EQ(FailureLine(run.output), "");
+  EXPECT_EQ(run.exitCode, 130) << run.output;
+  EXPECT_EQ(LastLine(run.output), std::string("demo: stopped (") + c.signal + ")") << run.output;
+  EXPECT_EQ(FailureLine(run.output), "") << run.output;
   EXPECT_TRUE(run.leftAtEnd.empty()) << "still there at the demo's end: " << ::testing::PrintToString(run.leftAtEnd);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, DemoStopTest,
+    ::testing::Values(StopCase{"CtrlCWhileTheProgramsStart", "\n== simulator\n", StopBy::kCtrlC, "SIGINT"},
+                      StopCase{"CtrlCOnceTheDevicesAreOnline", kDevicesOnline, StopBy::kCtrlC, "SIGINT"},
+                      StopCase{"CtrlCInTheBatteryMasterStep", kBatteryStep, StopBy::kCtrlC, "SIGINT"},
+                      StopCase{"SigtermInTheMiddleOfAStep", kDevicesOnline, StopBy::kSigterm, "SIGTERM"},
+                      StopCase{"TerminalClosedInTheBatteryMasterStep", kBatteryStep, StopBy::kHangup, "SIGHUP"}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // A demo with every port free runs its whole watch, `starter` ("== host" or
 // "== console") starting the host, each step with its result, and exits 0.

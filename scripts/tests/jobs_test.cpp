@@ -1,7 +1,8 @@
 // scripts/jobs.sh, which every script that builds or runs tests sources: the
 // number of jobs FTD_JOBS gives, or every processor without it; leading zeros
-// allowed; anything that is not a whole number of at least 1 stops the
-// script with exit code 2 and a line naming the value.
+// allowed; anything that is not a whole number from 1 to 2147483647 (the
+// most cmake takes) stops the script with exit code 2 and a line naming the
+// value and the maximum.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -57,7 +58,8 @@ TEST_P(JobsSetting, TakesTheJobsOrStopsWithExitCode2) {
   const Outcome got = SourceJobs();
   if (c.refused) {
     EXPECT_EQ(got.exitCode, 2) << got.output;
-    EXPECT_EQ(got.output, "FTD_JOBS must be a whole number of jobs of at least 1, not \"" + *c.value + "\"\n");
+    EXPECT_EQ(got.output, "FTD_JOBS must be a whole number of jobs from 1 to 2147483647 (the most cmake takes), not \"" +
+                              *c.value + "\"\n");
     return;
   }
   std::string jobs = c.jobs;
@@ -75,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(JobsCase{"one", "1", "1"}, JobsCase{"two", "2", "2"},
                       JobsCase{"leading zero", "02", "2"}, JobsCase{"leading zeros", "0002", "2"},
                       JobsCase{"ten not octal", "010", "10"}, JobsCase{"sixteen", "16", "16"},
-                      JobsCase{"long number as it stands", "00099999999999999999999", "99999999999999999999"},
+                      JobsCase{"the most cmake takes", "2147483647", "2147483647"},
+                      JobsCase{"the most with a leading zero", "02147483647", "2147483647"},
+                      JobsCase{"one more than the most", "2147483648", "", true},
+                      JobsCase{"two to the 32 and one", "4294967297", "", true},
+                      JobsCase{"twenty digits", "99999999999999999999", "", true},
+                      JobsCase{"long number as it stands", "00099999999999999999999", "", true},
+                      JobsCase{"eleven digits", "10000000000", "", true},
                       JobsCase{"unset", std::nullopt, "nproc"}, JobsCase{"empty", "", "nproc"},
                       JobsCase{"zero", "0", "", true}, JobsCase{"zeros", "00", "", true},
                       JobsCase{"letters", "two", "", true}, JobsCase{"number and letter", "2x", "", true},

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +22,13 @@ namespace ftdtest {
 
 class ChildProgram {
  public:
+  // `terminal`, when given: a pseudo-terminal's slave side that the program
+  // runs with as its controlling terminal and standard input, in a session
+  // of its own, with the stop signals as a shell leaves them (taken, not
+  // blocked), as a program started from a terminal: what the test writes to
+  // the master side, ^C for one, reaches it as typed there.
   ChildProgram(const std::string& program, const std::string& folder, const std::string& output,
-               const std::vector<std::string>& args = {})
+               const std::vector<std::string>& args = {}, int terminal = -1)
       : output_(output) {
     // Everything the child needs is made before fork: after it, only exec.
     std::vector<std::string> argStore{program};
@@ -32,6 +38,14 @@ class ChildProgram {
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+      if (terminal >= 0) {
+        if (setsid() < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0 || dup2(terminal, 0) < 0) _exit(123);
+        // A shell starts it so, whatever the test run ignores or blocks.
+        for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+      }
       if (chdir(folder.c_str()) != 0) _exit(120);
       const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       if (fd < 0) _exit(121);
