@@ -346,8 +346,11 @@ void NetService::RunSimulatorCommand(uint32_t item, uint32_t value) {
 // shuts its own computer down too.
 void NetService::PowerCommand(uint32_t code) {
   std::scoped_lock saves(ConfigLock(), flightPlanLock_);
-  Lock hold(*ctx_.lock);
-  Broadcast(code, 0, 0, 0, nullptr, 0);
+  {
+    Lock hold(*ctx_.lock);
+    Broadcast(code, 0, 0, 0, nullptr, 0);
+  }
+  // The power layer waits for the command it runs: not with the host lock.
   const bool shutdown = code == codes::SYS_SIM_007;
   if (!(shutdown ? plat::RequestPowerOff() : plat::RequestRestart())) {
     std::fprintf(ctx_.out, shutdown ? "Shut down.Failed\n" : "Restart.Failed\n");

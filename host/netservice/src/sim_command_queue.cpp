@@ -66,7 +66,7 @@ void SimCommandQueue::Stop() {
       if (w.dropped > 0) PrintDropped(out_, key.first, w.dropped);
     }
     waiting_.clear();
-    all_ = Waiting{};
+    allBytes_ = 0;
     idleDropping_ = 0;
     dropped.swap(queue_);
     busy_ = false;
@@ -99,7 +99,9 @@ bool SimCommandQueue::Take(bool command, KovraServerHandle server, KovraSocket s
     std::fflush(out_);
     return true;
   }
-  if (all_.count >= kMostWaitingInAll || all_.bytes + length > kMostWaitingBytesInAll) {
+  // Every client's packets queued or running.
+  const std::size_t all = queue_.size() + (busy_ ? 1 : 0);
+  if (all >= kMostWaitingInAll || allBytes_ + length > kMostWaitingBytesInAll) {
     w.dropped = 1;
     if (w.count == 0) ++idleDropping_;
     std::fprintf(out_,
@@ -111,8 +113,7 @@ bool SimCommandQueue::Take(bool command, KovraServerHandle server, KovraSocket s
   }
   ++w.count;
   w.bytes += length;
-  ++all_.count;
-  all_.bytes += length;
+  allBytes_ += length;
   queue_.push_back(Item{server, socket, connection, code, value, param1, param2,
                         data != nullptr ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>{}});
   changed_.notify_all();
@@ -133,8 +134,7 @@ void SimCommandQueue::Run() {
     hold.unlock();
     run_(item);
     hold.lock();
-    --all_.count;
-    all_.bytes -= item.data.size();
+    allBytes_ -= item.data.size();
     auto waiting = waiting_.find(Key{item.socket, item.connection});
     if (waiting != waiting_.end()) {
       Waiting& w = waiting->second;

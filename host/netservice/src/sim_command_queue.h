@@ -110,7 +110,7 @@ class SimCommandQueue {
   std::condition_variable changed_;
   std::deque<Item> queue_;
   std::map<Key, Waiting> waiting_;  // per client, while it has any
-  Waiting all_;                     // of every client together (count, bytes)
+  std::size_t allBytes_ = 0;        // of every client's packets queued or running
   std::size_t idleDropping_ = 0;    // clients dropping with nothing waiting
   bool running_ = false;   // started and not stopped: simulator commands are taken
   bool started_ = false;   // the thread has named itself
