@@ -301,7 +301,10 @@ stand_ins_stop() {
 # The cleanup's stop: every process has until $stand_ins_grace (the clock)
 # to end after its SIGTERM, then it gets SIGKILL. Each gets its SIGTERM in
 # turn, once the one before has ended or after half a second, so that in
-# the usual case they end in order.
+# the usual case they end in order. The whole stop, the output filters'
+# last lines included, fits in 4 s, so that a stop or fault the demo sees
+# within a second of its cause ends the demo within 5 s even on a busy
+# machine, where the sanitizer builds' programs take a while to end.
 stand_ins_grace=0
 stand_ins_ending=()
 stand_ins_end() {
@@ -319,8 +322,10 @@ stand_ins_cleanup() {
   # (stand_ins_fg), does not cut it short.
   trap '' INT TERM HUP
   stand_ins_stop_file=
-  # Everything is gone within 5 s of a SIGTERM to the script.
-  stand_ins_grace=$(( $(stand_ins_clock_us) + 4000000 ))
+  # Every program is gone 3.5 s into the stop, every filter 4 s into it.
+  local stop_start
+  stop_start=$(stand_ins_clock_us)
+  stand_ins_grace=$(( stop_start + 3500000 ))
   [ -n "$stand_ins_helper" ] && stand_ins_end "$stand_ins_helper"
   [ -n "$stand_ins_command" ] && stand_ins_end "$stand_ins_command"
   local entry pid known
@@ -351,9 +356,13 @@ stand_ins_cleanup() {
   for pid in "${stand_ins_ending[@]}"; do
     stand_ins_until "$stand_ins_grace" stand_ins_gone "$pid" || kill -KILL "$pid" 2>/dev/null
   done
-  # Each filter ends once everything that writes into it has ended; one
-  # that a stray process still feeds a second later is stopped.
-  local filter last=$(( $(stand_ins_clock_us) + 1000000 ))
+  # Each filter ends once everything that writes into it has ended (within
+  # milliseconds of its writers' end); one that a stray process still feeds
+  # 4 s into the stop, and at least 0.2 s after the last program's end, is
+  # stopped.
+  local filter last=$(( stop_start + 4000000 )) now
+  now=$(stand_ins_clock_us)
+  (( last > now + 200000 )) || last=$(( now + 200000 ))
   for filter in "${stand_ins_filters[@]}"; do
     stand_ins_until "$last" stand_ins_gone "$filter" || kill -TERM "$filter" 2>/dev/null
     wait "$filter" 2>/dev/null

@@ -524,13 +524,16 @@ class Terminal {
 };
 
 // A stop asked once the output holds `at`: Ctrl-C at the demo's terminal,
-// the terminal closed, or a SIGTERM to the demo.
+// the terminal closed, or a SIGTERM to the demo. `frozen`: a program of the
+// demo (its process name) stopped with SIGSTOP just before, so that it does
+// not end on the demo's SIGTERM and has to be killed within the stop's time.
 enum class StopBy { kCtrlC, kHangup, kSigterm };
 struct StopCase {
   const char* name;
   const char* at;
   StopBy by;
   const char* signal;  // as the demo's last line names it
+  const char* frozen = nullptr;
 };
 
 class DemoStopTest : public DemoWithoutConsoleTest, public ::testing::WithParamInterface<StopCase> {};
@@ -549,6 +552,11 @@ TEST_P(DemoStopTest, StopsEveryProgramWithExitCode130AndSaysSoLast) {
       12,
       [&](const DemoNow& now) {
         if (now.output.find(c.at) == std::string::npos) return false;
+        if (c.frozen != nullptr) {
+          const pid_t frozen = ProcessNamed(now.ns, c.frozen);
+          EXPECT_GT(frozen, 0) << "no process " << c.frozen << " of the demo";
+          if (frozen > 0) ::kill(frozen, SIGSTOP);
+        }
         switch (c.by) {
           case StopBy::kCtrlC:
             EXPECT_TRUE(terminal.Interrupt());
@@ -577,7 +585,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"CtrlCOnceTheDevicesAreOnline", kDevicesOnline, StopBy::kCtrlC, "SIGINT"},
                       StopCase{"CtrlCInTheBatteryMasterStep", kBatteryStep, StopBy::kCtrlC, "SIGINT"},
                       StopCase{"SigtermInTheMiddleOfAStep", kDevicesOnline, StopBy::kSigterm, "SIGTERM"},
-                      StopCase{"TerminalClosedInTheBatteryMasterStep", kBatteryStep, StopBy::kHangup, "SIGHUP"}),
+                      StopCase{"TerminalClosedInTheBatteryMasterStep", kBatteryStep, StopBy::kHangup, "SIGHUP"},
+                      StopCase{"CtrlCWithTheHostFrozen", kDevicesOnline, StopBy::kCtrlC, "SIGINT", "Strandel_CAN"}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // A demo with every port free runs its whole watch, `starter` ("== host" or
