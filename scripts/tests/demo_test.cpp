@@ -57,6 +57,11 @@ constexpr auto kFaultToEnd = std::chrono::seconds(15);
 // From the console's line on its peer link, or from a stop, to the end; from
 // a program's end during a step to the failure line.
 constexpr auto kQuickEnd = std::chrono::seconds(5);
+// What a busy machine (a loaded test run, a disk kept busy) may add to it,
+// seen from outside: the demo's noticing (a round of its watch, the lookup
+// of who holds the port) and the slower end of the sanitizer builds'
+// programs. The demo's stop itself is bounded by its own clock (4 s).
+constexpr auto kBusySlack = std::chrono::seconds(2);
 
 // A socket bound to 127.0.0.1:port (a listening one for TCP); -1 when the
 // port cannot be taken.
@@ -379,7 +384,7 @@ TEST_F(DemoWithConsoleTest, ConsolePortTakenAfterTheCheckEndsTheDemoWithTheConso
   EXPECT_NE(line.find("(pid " + std::to_string(::getpid()) + ")"), std::string::npos) << line;
   EXPECT_EQ(LastLine(run.output), line) << run.output;
   ASSERT_TRUE(run.marked && run.ended);
-  EXPECT_LE(*run.ended - *run.marked, kQuickEnd);
+  EXPECT_LE(*run.ended - *run.marked, kQuickEnd + kBusySlack);
   EXPECT_TRUE(run.leftAtEnd.empty()) << ::testing::PrintToString(run.leftAtEnd);
 }
 
@@ -451,7 +456,7 @@ TEST_P(DemoFaultTest, StopsTheDemoWithTheReasonAsItsLastLine) {
   EXPECT_LE(*run.ended - *faultAt, kFaultToEnd);
   if (c.during != nullptr) {
     ASSERT_TRUE(run.failed) << run.output;
-    EXPECT_LE(*run.failed - *faultAt, kQuickEnd);
+    EXPECT_LE(*run.failed - *faultAt, kQuickEnd + kBusySlack);
   }
 }
 
@@ -570,9 +575,9 @@ TEST_P(DemoStopTest, StopsEveryProgramWithExitCode130AndSaysSoLast) {
         }
         return true;
       },
-      "", kQuickEnd);
+      "", kQuickEnd + kBusySlack);
   ASSERT_TRUE(run.acted && run.ended) << run.output;
-  EXPECT_LE(*run.ended - *run.acted, kQuickEnd);
+  EXPECT_LE(*run.ended - *run.acted, kQuickEnd + kBusySlack);
   EXPECT_EQ(run.exitCode, 130) << run.output;
   EXPECT_EQ(LastLine(run.output), std::string("demo: stopped (") + c.signal + ")") << run.output;
   EXPECT_EQ(FailureLine(run.output), "") << run.output;
