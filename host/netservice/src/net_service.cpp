@@ -339,13 +339,14 @@ void NetService::RunSimulatorCommand(uint32_t item, uint32_t value) {
   }
 }
 
-// A shutdown or restart: a save of a file that is under way ends first (it
-// has the file's order lock), and none begins until the power layer has
-// been asked, so that what the host saved is on the disk when the computer
-// goes down. Every client gets the command first, so that each bezel bridge
-// shuts its own computer down too.
+// A shutdown or restart, in its turn on the simulator commands' thread
+// (after any flight plan taken before it): a save of "cfg.ini" that is under
+// way ends first (it has the file's order lock), and none begins until the
+// power layer has been asked, so that what the host saved is on the disk
+// when the computer goes down. Every client gets the command first, so that
+// each bezel bridge shuts its own computer down too.
 void NetService::PowerCommand(uint32_t code) {
-  std::scoped_lock saves(ConfigLock(), flightPlanLock_);
+  std::lock_guard<std::mutex> saves(ConfigLock());
   {
     Lock hold(*ctx_.lock);
     Broadcast(code, 0, 0, 0, nullptr, 0);
@@ -379,6 +380,12 @@ bool IsSimulatorCommand(uint32_t code) {
   if (codes::CodeClassOf(code) != static_cast<uint32_t>(codes::CodeClass::SimControl)) return false;
   const uint32_t item = codes::MakeCode(codes::CodeClass::SimControl, 0, codes::CodeItemOf(code));
   return item != codes::SYS_SIM_003 && item != codes::SYS_SIM_004;
+}
+
+// Whether the device (its state block) is in a mode the command is
+// carried out in: a test-mode command only while DeviceMode is 2.
+bool ModeAllows(const DeviceCommand& row, const uint8_t* block) {
+  return !row.testModeOnly || block[offsetof(hostcore::DeviceStateBlockHeader, DeviceMode)] == 2;
 }
 
 // A device command that writes a file, which waits for the disk: the flight
@@ -615,7 +622,7 @@ void NetService::DeviceCommandAction(const DeviceCommand& row, uint32_t value, u
   const uint32_t deviceCode = device->deviceCode;
   uint8_t* block = DeviceBlock(deviceCode);
   if (block == nullptr) return;
-  if (row.testModeOnly && block[offsetof(hostcore::DeviceStateBlockHeader, DeviceMode)] != 2) return;
+  if (!ModeAllows(row, block)) return;
   const bool calibrating = (block[offsetof(hostcore::DeviceStateBlockHeader, statusFlags)] &
                             hostcore::kFlagCalibrateMode) != 0;
   DeviceDriver& driver = *ctx_.driver;
@@ -706,9 +713,10 @@ void NetService::CommonCommand(const DeviceCommand& row, uint32_t deviceCode, ui
 
 // ---------------------------------------------------------------------------
 // The commands that write a file, in their turn on the simulator commands'
-// thread. Each holds its file's order lock for the whole write (a
-// load-change-save of "cfg.ini", a flight plan's write and load) and takes
-// the host lock only inside it, never while it waits for the disk.
+// thread: a "cfg.ini" percent holds the file's order lock for its whole
+// load-change-save, a flight plan is written and loaded in its turn; each
+// takes the host lock only once its file is written or loaded, never while
+// it waits for the disk.
 
 // A console percent (the console in test mode): stored, and "cfg.ini"
 // saved, only when the file loads, in one load-change-save with the host's
@@ -722,7 +730,7 @@ void NetService::ConsolePercent(const DeviceCommand& row, uint32_t value) {
   auto held = [&]() -> uint8_t* {
     hostcore::ConsoleStateBlock& console = ctx_.blocks->Console();
     const auto* block = reinterpret_cast<const uint8_t*>(&console);
-    if (row.testModeOnly && block[offsetof(hostcore::DeviceStateBlockHeader, DeviceMode)] != 2) return nullptr;
+    if (!ModeAllows(row, block)) return nullptr;
     uint8_t* percents[3] = {&console.aileronTrimPercent, &console.rudderTrimPercent, &console.rudderValuePercent};
     return *percents[i] != wanted ? percents[i] : nullptr;
   };
@@ -744,8 +752,9 @@ void NetService::ConsolePercent(const DeviceCommand& row, uint32_t value) {
   });
 }
 
-// A flight plan: written whole into its file, then loaded, one flight plan
-// after another; "_ptmp" is loaded only after its own write succeeded.
+// A flight plan: written whole into its file, then loaded; "_ptmp" is
+// loaded only after its own write succeeded. One flight plan after another:
+// they all run on the simulator commands' thread.
 void NetService::FlightPlan(const uint8_t* data, uint32_t length) {
   if (data == nullptr || length == 0) return;
   std::string base;
@@ -755,7 +764,6 @@ void NetService::FlightPlan(const uint8_t* data, uint32_t length) {
     std::fflush(ctx_.out);
     return;
   }
-  std::lock_guard<std::mutex> order(flightPlanLock_);
   if (WriteFlightPlanFile(data, length, base + kFlightPlanExtension) != 0) return;
   Lock hold(*ctx_.lock);
   ctx_.link->FlightPlanLoad(base.c_str());

@@ -75,6 +75,13 @@ void SimCommandQueue::Stop() {
   // The dropped items (and their payloads) go without the lock.
 }
 
+void SimCommandQueue::BeginDropping(Waiting& w, KovraSocket socket, const char* why) {
+  w.dropped = 1;
+  std::fprintf(out_, "Client socket:%d%s: what it sends is dropped until none of it waits.\n",
+               static_cast<int>(socket), why);
+  std::fflush(out_);
+}
+
 bool SimCommandQueue::Take(bool command, KovraServerHandle server, KovraSocket socket, uint64_t connection,
                            uint32_t code, uint32_t value, uint32_t param1, uint32_t param2, const uint8_t* data,
                            uint32_t length) {
@@ -91,24 +98,14 @@ bool SimCommandQueue::Take(bool command, KovraServerHandle server, KovraSocket s
     return true;
   }
   if (w.count >= kMostWaitingPackets || w.bytes + length > kMostWaitingBytes) {
-    w.dropped = 1;
-    std::fprintf(out_,
-                 "Client socket:%d sends faster than its simulator command runs: what it sends is dropped until "
-                 "none of it waits.\n",
-                 static_cast<int>(socket));
-    std::fflush(out_);
+    BeginDropping(w, socket, " sends faster than its simulator command runs");
     return true;
   }
   // Every client's packets queued or running.
   const std::size_t all = queue_.size() + (busy_ ? 1 : 0);
   if (all >= kMostWaitingInAll || allBytes_ + length > kMostWaitingBytesInAll) {
-    w.dropped = 1;
     if (w.count == 0) ++idleDropping_;
-    std::fprintf(out_,
-                 "Client socket:%d: the queue of simulator commands is full: what it sends is dropped until none "
-                 "of it waits.\n",
-                 static_cast<int>(socket));
-    std::fflush(out_);
+    BeginDropping(w, socket, ": the queue of simulator commands is full");
     return true;
   }
   ++w.count;

@@ -101,6 +101,8 @@ class SimCommandQueue {
     std::size_t dropped = 0;  // dropped since the dropping began (0: not dropping)
   };
   using Key = std::pair<KovraSocket, uint64_t>;  // socket, connection
+  // The client's dropping begins: one line, "Client socket:N" and `why`.
+  void BeginDropping(Waiting& w, KovraSocket socket, const char* why);
 
   const Runner run_;
   const ThreadMaker maker_;

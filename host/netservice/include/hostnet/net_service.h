@@ -172,13 +172,12 @@ class NetService {
   std::atomic<bool> publisherStop_{false};
   std::mutex startLock_;  // serialises Start and Stop
 
-  // The order locks of the files the commands write: "cfg.ini" (the
-  // context's lock, shared with the host's other writers of the file, or
-  // this one) and the flight plan. Each is held for a whole
-  // load-change-save or write-and-load, never while waiting with the host
-  // lock held; the host lock may be taken inside them.
+  // The order lock of "cfg.ini" when the context gives none (the host's is
+  // shared with its other writers of the file): held for a whole
+  // load-change-save, never while waiting with the host lock held; the host
+  // lock may be taken inside it. The flight plans need none: they are
+  // written and loaded on the simulator commands' one thread, in turn.
   std::mutex ownConfigLock_;
-  std::mutex flightPlanLock_;
 
   // The simulator commands' queue and its thread (made by Start); what a
   // client sends while one of its simulator commands waits there waits
